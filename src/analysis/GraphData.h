@@ -1,0 +1,31 @@
+#pragma once
+// The night-flow graph's title and four series, computed from the last refresh's results.
+
+#include "model/Project.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace nivlaro {
+
+inline constexpr int GraphSeriesCount = 4;
+inline constexpr int GraphPointsPerPage = 10;
+extern const std::array<const char*, GraphSeriesCount> GraphSeriesTitles;
+
+struct GraphPoint {
+    double X; // date value
+    std::array<double, GraphSeriesCount> Y;
+};
+
+struct GraphData {
+    std::string Title;
+    std::vector<GraphPoint> Points; // ascending X; equal dates keep zone order
+};
+
+// Fills data zone by zone; undated zones are skipped. An invalid date raises its
+// ConvertError after data holds the (sorted) points of the zones before it.
+void BuildGraph(const Project& project, GraphData& data);
+int GraphPageCount(std::size_t pointCount); // at least 1
+
+} // namespace nivlaro

@@ -1,0 +1,27 @@
+#pragma once
+// The ".nfa" project file: line-positional key lines under four section headers.
+
+#include "model/Project.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace nivlaro {
+
+// The file's text as lines (UTF-8, without line ends), exactly as WriteProjectFile writes them.
+std::vector<std::string> ProjectFileLines(const Project& project);
+
+// Writes the whole project, replacing the file atomically: a failed save leaves the old
+// file as it was and no temporary file behind. Sets DataSaved on success.
+// Raises FileError naming the file and the system's reason.
+void WriteProjectFile(Project& project, const std::filesystem::path& fileName);
+
+// Reads the file into the project, whose zone list the caller has emptied. On a failure the
+// constants and zones read so far stay in the project and the error propagates (DataSaved
+// keeps its value); on success CurrentZone is the first zone (or none) and DataSaved is true.
+void ReadProjectFile(Project& project, const std::filesystem::path& fileName);
+// The same reader over the file's bytes (already decoded or not; see Encoding.h).
+void ReadProjectBytes(Project& project, std::string_view bytes);
+
+} // namespace nivlaro

@@ -1,0 +1,44 @@
+#pragma once
+// Everything a person answers, and the printer, goes through this interface, so tests can
+// script the answers and no test blocks on a modal box.
+
+#include <QString>
+#include <memory>
+
+class QDialog;
+class QPrinter;
+class QWidget;
+
+namespace nivlaro {
+
+class Prompts {
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~Prompts() = default;
+
+    virtual Answer askSaveChanges(QWidget* parent) = 0; // "Save Changes ?"
+    virtual QString openFileName(QWidget* parent) = 0;  // empty when cancelled
+    virtual QString saveFileName(QWidget* parent) = 0;  // empty when cancelled
+    // A PDF to print into when no printer is installed, or for "Export PDF...".
+    virtual QString pdfFileName(QWidget* parent, const QString& suggestedName) = 0;
+    virtual void showError(QWidget* parent, const QString& message) = 0;
+    // Every modal window is shown through here; returns the dialog's result.
+    virtual int execModal(QDialog& dialog) = 0;
+    // The default printer, or null when none is installed.
+    virtual std::unique_ptr<QPrinter> defaultPrinter() = 0;
+};
+
+// The real boxes and dialogs.
+class QtPrompts : public Prompts {
+public:
+    Answer askSaveChanges(QWidget* parent) override;
+    QString openFileName(QWidget* parent) override;
+    QString saveFileName(QWidget* parent) override;
+    QString pdfFileName(QWidget* parent, const QString& suggestedName) override;
+    void showError(QWidget* parent, const QString& message) override;
+    int execModal(QDialog& dialog) override;
+    std::unique_ptr<QPrinter> defaultPrinter() override;
+};
+
+} // namespace nivlaro

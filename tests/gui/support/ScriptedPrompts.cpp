@@ -1,0 +1,62 @@
+#include "support/ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPrinter>
+
+namespace nivlaro::test {
+
+namespace {
+template <class T> T take(std::deque<T>& queue, T fallback) {
+    if (queue.empty())
+        return fallback;
+    T value = queue.front();
+    queue.pop_front();
+    return value;
+}
+} // namespace
+
+Prompts::Answer ScriptedPrompts::askSaveChanges(QWidget*) {
+    asked << QStringLiteral("save");
+    return take(saveAnswers, Answer::Cancel);
+}
+
+QString ScriptedPrompts::openFileName(QWidget*) {
+    asked << QStringLiteral("open");
+    return take(openNames, QString());
+}
+
+QString ScriptedPrompts::saveFileName(QWidget*) {
+    asked << QStringLiteral("saveas");
+    return take(saveNames, QString());
+}
+
+QString ScriptedPrompts::pdfFileName(QWidget*, const QString&) {
+    asked << QStringLiteral("pdf");
+    return take(pdfNames, QString());
+}
+
+void ScriptedPrompts::showError(QWidget*, const QString& message) { errors << message; }
+
+int ScriptedPrompts::execModal(QDialog& dialog) {
+    modalShown << (dialog.objectName().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className())
+                                                 : dialog.objectName());
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    QApplication::processEvents();
+    const int result = onModal ? onModal(dialog) : QDialog::Rejected;
+    if (dialog.isVisible())
+        dialog.done(result);
+    return dialog.result();
+}
+
+std::unique_ptr<QPrinter> ScriptedPrompts::defaultPrinter() {
+    if (!havePrinter)
+        return nullptr;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(printerOutput);
+    return printer;
+}
+
+} // namespace nivlaro::test

@@ -13,7 +13,9 @@ ZoneRec BlankZone() {
 }
 } // namespace
 
-Project::Project() { NewProject(); }
+Project::Project() {
+    NewProject();
+}
 
 void Project::NewProject() {
     Zones.clear();

@@ -61,7 +61,8 @@ double TextToReal(std::string_view text);
 // Fixed-point text with the given decimals, or the exponent form for very large/small values.
 std::string RealToText(int decimals, double value);
 std::string EmptyToZero(std::string_view text);
-// The text from the second character after the first '=' (a line without '=' loses its first character).
+// The text from the second character after the first '=' (a line without '=' loses its first
+// character).
 std::string ValueAfterEquals(std::string_view line);
 std::int32_t StrToInt(std::string_view text);
 std::string IntToStr(std::int32_t n);

@@ -1,65 +1,516 @@
 #include "model/uGlobals.h"
 
-// Placeholder bodies until the text forms are built.
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <limits>
+
 namespace nivlaro {
 
-MathError::MathError(MathFault fault) : Error("Invalid floating point operation"), fault_(fault) {}
-ConvertError InvalidInteger(std::string_view t) {
-    return ConvertError(std::string(t));
+namespace {
+
+const char* MathMessage(MathFault fault) {
+    switch (fault) {
+    case MathFault::DivisionByZero:
+        return "Floating point division by zero";
+    case MathFault::Overflow:
+        return "Floating point overflow";
+    case MathFault::InvalidOperation:
+        break;
+    }
+    return "Invalid floating point operation";
 }
-ConvertError InvalidDate(std::string_view t) {
-    return ConvertError(std::string(t));
+
+std::string Quoted(std::string_view text, const char* tail) {
+    std::string message;
+    message.reserve(text.size() + 40);
+    message += '\'';
+    message += text;
+    message += '\'';
+    message += tail;
+    return message;
 }
-ConvertError InvalidFloat(std::string_view t) {
-    return ConvertError(std::string(t));
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Exact in the 64-bit mantissa up to 10^27.
+constexpr std::array<Extended, 28> ExactTens = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L,
+};
+
+Extended TenTo(int k) {
+    if (k < static_cast<int>(ExactTens.size()))
+        return ExactTens[static_cast<std::size_t>(k)];
+    return std::pow(10.0L, static_cast<Extended>(k));
+}
+
+// Digits beyond this many significant ones cannot change the extended value; they only
+// shift the decimal exponent, which keeps huge digit runs from overflowing the mantissa.
+constexpr int MaxKeptDigits = 36;
+// Decimal exponents past these bounds give an infinite value or 0 whatever the digits.
+constexpr int ExponentLimit = 5120;
+
+} // namespace
+
+MathError::MathError(MathFault fault) : Error(MathMessage(fault)), fault_(fault) {}
+
+ConvertError InvalidInteger(std::string_view text) {
+    return ConvertError(Quoted(text, " is not a valid integer value"));
+}
+ConvertError InvalidDate(std::string_view text) {
+    return ConvertError(Quoted(text, " is not a valid date"));
+}
+ConvertError InvalidFloat(std::string_view text) {
+    return ConvertError(Quoted(text, " is not a valid floating point value"));
+}
+
 Extended Checked(Extended x) {
+    if (std::isnan(x))
+        throw MathError(MathFault::InvalidOperation);
+    if (std::isinf(x))
+        throw MathError(MathFault::Overflow);
     return x;
 }
+
 Extended Divide(Extended x, Extended y) {
-    return x / y;
+    if (y == 0) {
+        if (x == 0 || std::isnan(x))
+            throw MathError(MathFault::InvalidOperation);
+        throw MathError(MathFault::DivisionByZero);
+    }
+    return Checked(x / y);
 }
+
 double ToDouble(Extended x) {
-    return static_cast<double>(x);
+    const double d = static_cast<double>(Checked(x));
+    if (std::isinf(d))
+        throw MathError(MathFault::Overflow);
+    return d;
 }
-Extended Power(Extended, Extended) {
-    return 0;
+
+Extended Power(Extended x, Extended y) {
+    constexpr Extended MaxWhole = 2147483647.0L;
+    if (y == std::trunc(y) && std::fabs(y) <= MaxWhole) {
+        auto bits = static_cast<std::uint32_t>(std::fabs(y));
+        Extended result = 1;
+        Extended base = x;
+        while (bits != 0) {
+            if (bits & 1u)
+                result *= base;
+            bits >>= 1;
+            if (bits != 0)
+                base *= base;
+        }
+        result = Checked(result);
+        return y < 0 ? Divide(1, result) : result;
+    }
+    if (x == 0)
+        return 0;
+    if (x < 0 || std::isnan(x))
+        throw MathError(MathFault::InvalidOperation);
+    return Checked(std::exp2(y * std::log2(x)));
 }
-double TextToReal(std::string_view) {
-    return 0;
+
+double TextToReal(std::string_view text) {
+    if (text.empty())
+        return 0.0; // EmptyToZero gives "0"
+    const std::size_t end = text.size();
+    std::size_t pos = 0;
+    while (pos < end && text[pos] == ' ')
+        ++pos;
+    bool negative = false;
+    bool hasSign = false;
+    if (pos < end && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        hasSign = true;
+        ++pos;
+    }
+
+    // All mantissa digits, before and after the point run together: digits = kept * 10^dropped.
+    Extended kept = 0;
+    int keptCount = 0; // significant digits in kept
+    std::int64_t dropped = 0;
+    std::int64_t fractionDigits = 0;
+    auto takeDigit = [&](char c) {
+        if (keptCount < MaxKeptDigits) {
+            kept = kept * 10 + (c - '0');
+            if (kept != 0)
+                ++keptCount;
+        } else {
+            ++dropped;
+        }
+    };
+    // The value where the text stops early: the mantissa digits as one whole number.
+    auto wholeNumber = [&]() -> double {
+        if (kept == 0)
+            return 0.0;
+        if (dropped >= ExponentLimit)
+            throw MathError(MathFault::Overflow);
+        return ToDouble(kept * TenTo(static_cast<int>(dropped)));
+    };
+
+    const std::size_t mantissaStart = pos;
+    while (pos < end && IsDigit(text[pos]))
+        takeDigit(text[pos++]);
+    if (pos < end && text[pos] == '.') {
+        ++pos;
+        while (pos < end && IsDigit(text[pos])) {
+            takeDigit(text[pos++]);
+            ++fractionDigits;
+        }
+    }
+    if (hasSign && pos == end && pos == mantissaStart)
+        return 0.0; // a lone sign still needs a digit
+
+    std::int64_t exponent = 0;
+    if (pos < end && (text[pos] == 'e' || text[pos] == 'E')) {
+        ++pos;
+        bool negativeExponent = false;
+        if (pos < end && (text[pos] == '+' || text[pos] == '-')) {
+            negativeExponent = text[pos] == '-';
+            ++pos;
+        }
+        if (pos == end || !IsDigit(text[pos]))
+            return wholeNumber();
+        while (pos < end && IsDigit(text[pos])) {
+            if (exponent < 1'000'000'000'000)
+                exponent = exponent * 10 + (text[pos] - '0');
+            ++pos;
+        }
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (pos != end)
+        return wholeNumber();
+
+    double value = 0.0;
+    if (kept != 0) {
+        const std::int64_t scale = exponent + dropped - fractionDigits;
+        if (scale >= ExponentLimit)
+            throw MathError(MathFault::Overflow);
+        if (scale > -ExponentLimit) {
+            const int k = static_cast<int>(scale);
+            value = ToDouble(k >= 0 ? kept * TenTo(k) : kept / TenTo(-k));
+        }
+    }
+    return negative ? -value : value;
 }
-std::string RealToText(int, double) {
-    return {};
+
+std::string RealToText(int decimals, double value) {
+    if (std::isnan(value))
+        return "Nan";
+    if (std::isinf(value))
+        return value > 0 ? "+Inf" : "-Inf";
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 216)
+        decimals = 216;
+
+    const double magnitude = std::fabs(value);
+    // The magnitude to 18 significant digits: digits[0] stands at the place 10^exp10.
+    std::array<int, 19> digits{};
+    int exp10 = 0;
+    if (magnitude != 0) {
+        char buffer[40];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                          std::chars_format::scientific, 17);
+        digits[0] = buffer[0] - '0';
+        for (int i = 1; i < 18; ++i)
+            digits[static_cast<std::size_t>(i)] = buffer[i + 1] - '0';
+        // "d.ddddddddddddddddde+XX": the exponent's sign at 20, its digits after it.
+        for (const char* p = buffer + 21; p < result.ptr; ++p)
+            exp10 = exp10 * 10 + (*p - '0');
+        if (buffer[20] == '-')
+            exp10 = -exp10;
+    }
+
+    // Keeps the first `count` digits, rounding on the first dropped one; returns whether the
+    // rounding carried out past the first digit (the kept digits are then 1 followed by zeros).
+    auto roundTo = [&](int count) {
+        if (count >= 18)
+            return;
+        if (count < 0) {
+            digits.fill(0);
+            return;
+        }
+        const bool up = digits[static_cast<std::size_t>(count)] >= 5;
+        for (int i = count; i < 19; ++i)
+            digits[static_cast<std::size_t>(i)] = 0;
+        if (!up)
+            return;
+        int i = count - 1;
+        while (i >= 0 && digits[static_cast<std::size_t>(i)] == 9)
+            digits[static_cast<std::size_t>(i--)] = 0;
+        if (i >= 0) {
+            ++digits[static_cast<std::size_t>(i)];
+        } else {
+            digits.fill(0);
+            digits[0] = 1;
+            ++exp10;
+        }
+    };
+
+    const bool exponentForm =
+        magnitude > 6.64613997892457936e35 || (magnitude != 0 && magnitude < std::ldexp(1.0, -116));
+    if (exponentForm) {
+        roundTo(2);
+        std::string text;
+        text += value < 0 ? '-' : ' ';
+        text += static_cast<char>('0' + digits[0]);
+        text += '.';
+        text += static_cast<char>('0' + digits[1]);
+        text += 'E';
+        text += exp10 < 0 ? '-' : '+';
+        const int e = exp10 < 0 ? -exp10 : exp10;
+        text += static_cast<char>('0' + e / 1000 % 10);
+        text += static_cast<char>('0' + e / 100 % 10);
+        text += static_cast<char>('0' + e / 10 % 10);
+        text += static_cast<char>('0' + e % 10);
+        return text;
+    }
+
+    if (magnitude != 0)
+        roundTo(exp10 + 1 + decimals);
+    auto digitAt = [&](int place) { // the digit at 10^place
+        const int index = exp10 - place;
+        return index >= 0 && index < 18 ? digits[static_cast<std::size_t>(index)] : 0;
+    };
+    std::string text;
+    text.reserve(static_cast<std::size_t>(decimals) + 40);
+    if (value < 0)
+        text += '-';
+    if (magnitude == 0 || exp10 < 0) {
+        text += '0';
+    } else {
+        for (int place = exp10; place >= 0; --place)
+            text += static_cast<char>('0' + digitAt(place));
+    }
+    if (decimals > 0) {
+        text += '.';
+        for (int place = -1; place >= -decimals; --place)
+            text += static_cast<char>('0' + (magnitude == 0 ? 0 : digitAt(place)));
+    }
+    return text;
 }
-std::string EmptyToZero(std::string_view t) {
-    return std::string(t);
+
+std::string EmptyToZero(std::string_view text) {
+    return text.empty() ? std::string("0") : std::string(text);
 }
-std::string ValueAfterEquals(std::string_view) {
-    return {};
+
+namespace {
+// Length of the UTF-8 sequence that starts with the byte c (1 for stray bytes).
+std::size_t CharLength(unsigned char c) {
+    if (c >= 0xF0 && c < 0xF8)
+        return 4;
+    if (c >= 0xE0)
+        return c < 0xF0 ? 3 : 1;
+    if (c >= 0xC0)
+        return 2;
+    return 1;
 }
-std::int32_t StrToInt(std::string_view) {
-    return 0;
+} // namespace
+
+std::string ValueAfterEquals(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    std::size_t skip = equals == std::string_view::npos ? 0 : equals + 1;
+    if (skip >= line.size())
+        return {};
+    skip += CharLength(static_cast<unsigned char>(line[skip]));
+    if (skip >= line.size())
+        return {};
+    return std::string(line.substr(skip));
 }
+
+std::int32_t StrToInt(std::string_view text) {
+    const std::size_t end = text.size();
+    std::size_t pos = 0;
+    while (pos < end && text[pos] == ' ')
+        ++pos;
+    bool negative = false;
+    if (pos < end && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    bool hex = false;
+    if (pos < end && (text[pos] == '$' || text[pos] == 'x' || text[pos] == 'X')) {
+        hex = true;
+        ++pos;
+    } else if (pos + 1 < end && text[pos] == '0' &&
+               (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
+        hex = true;
+        pos += 2;
+    }
+
+    std::uint64_t magnitude = 0;
+    const std::size_t digitsStart = pos;
+    if (hex) {
+        int significant = 0;
+        while (pos < end && HexValue(text[pos]) >= 0) {
+            magnitude = magnitude * 16 + static_cast<std::uint64_t>(HexValue(text[pos]));
+            if (magnitude != 0 && ++significant > 8)
+                throw InvalidInteger(text);
+            ++pos;
+        }
+    } else {
+        const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+        while (pos < end && IsDigit(text[pos])) {
+            magnitude = magnitude * 10 + static_cast<std::uint64_t>(text[pos] - '0');
+            if (magnitude > limit)
+                throw InvalidInteger(text);
+            ++pos;
+        }
+    }
+    if (pos == digitsStart || pos != end)
+        throw InvalidInteger(text);
+
+    // Hexadecimal numbers are taken as 32 bits; negation wraps as the machine does.
+    auto bits = static_cast<std::uint32_t>(magnitude);
+    if (negative)
+        bits = 0u - bits;
+    return static_cast<std::int32_t>(bits);
+}
+
 std::string IntToStr(std::int32_t n) {
     return std::to_string(n);
 }
-double EncodeDate(int, int, int) {
-    return 0;
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr sys_days DayZero = sys_days{year{1899} / December / 30};
+constexpr double FirstDay = -693593.0; // 01/01/0001
+constexpr double LastDay = 2958465.0;  // 31/12/9999
+
+bool IsValidDate(int y, int m, int d) {
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1)
+        return false;
+    const year_month_day ymd{year{y}, month{static_cast<unsigned>(m)},
+                             day{static_cast<unsigned>(d)}};
+    return ymd.ok();
 }
-CalendarDate DecodeDate(double) {
-    return {1899, 12, 30};
+
+void TwoDigits(std::string& text, int n) {
+    text += static_cast<char>('0' + n / 10 % 10);
+    text += static_cast<char>('0' + n % 10);
 }
-std::string DateToStr(double) {
-    return {};
+
+std::string DateText(int y, int m, int d) {
+    std::string text;
+    text.reserve(10);
+    TwoDigits(text, d);
+    text += '/';
+    TwoDigits(text, m);
+    text += '/';
+    TwoDigits(text, y / 100);
+    TwoDigits(text, y % 100);
+    return text;
 }
-double StrToDate(std::string_view, int) {
-    return 0;
+
+} // namespace
+
+double EncodeDate(int year, int month, int day) {
+    if (!IsValidDate(year, month, day))
+        throw InvalidDate(std::to_string(day) + '/' + std::to_string(month) + '/' +
+                          std::to_string(year));
+    const year_month_day ymd{std::chrono::year{year},
+                             std::chrono::month{static_cast<unsigned>(month)},
+                             std::chrono::day{static_cast<unsigned>(day)}};
+    return static_cast<double>((sys_days{ymd} - DayZero).count());
 }
-double StrToDate(std::string_view) {
-    return 0;
+
+CalendarDate DecodeDate(double date) {
+    // The fraction is a time of day; values outside the calendar's years are held at its ends.
+    double whole = std::isnan(date) ? 0.0 : std::trunc(date);
+    if (whole < FirstDay)
+        whole = FirstDay;
+    if (whole > LastDay)
+        whole = LastDay;
+    const year_month_day ymd{DayZero + days{static_cast<int>(whole)}};
+    return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+            static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
+
+std::string DateToStr(double date) {
+    const CalendarDate d = DecodeDate(date);
+    return DateText(d.Year, d.Month, d.Day);
+}
+
+double StrToDate(std::string_view text, int currentYear) {
+    const std::size_t end = text.size();
+    std::size_t pos = 0;
+    auto skipBlanks = [&] {
+        while (pos < end && text[pos] == ' ')
+            ++pos;
+    };
+    auto scanChar = [&](char c) {
+        skipBlanks();
+        if (pos < end && text[pos] == c) {
+            ++pos;
+            return true;
+        }
+        return false;
+    };
+    // At most four significant digits: reading stops once the value reaches 1000.
+    auto scanNumber = [&](int& number, int& count) {
+        skipBlanks();
+        const std::size_t start = pos;
+        number = 0;
+        while (pos < end && IsDigit(text[pos]) && number < 1000)
+            number = number * 10 + (text[pos++] - '0');
+        count = static_cast<int>(pos - start);
+        return count > 0;
+    };
+
+    int dayNumber = 0, dayCount = 0, monthNumber = 0, monthCount = 0;
+    if (!scanNumber(dayNumber, dayCount) || !scanChar('/') || !scanNumber(monthNumber, monthCount))
+        throw InvalidDate(text);
+    int yearNumber = currentYear;
+    if (scanChar('/')) {
+        int yearCount = 0;
+        if (!scanNumber(yearNumber, yearCount))
+            throw InvalidDate(text);
+        if (yearCount <= 2) {
+            const int base = currentYear - 50;
+            yearNumber += base / 100 * 100;
+            if (yearNumber < base)
+                yearNumber += 100;
+        }
+    }
+    scanChar('/');
+    skipBlanks();
+    if (pos != end || !IsValidDate(yearNumber, monthNumber, dayNumber))
+        throw InvalidDate(text);
+    return EncodeDate(yearNumber, monthNumber, dayNumber);
+}
+
 int CurrentYear() {
-    return 2026;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr)
+        return static_cast<int>(
+            year_month_day{floor<days>(system_clock::now())}.year()); // UTC as a fallback
+    return local.tm_year + 1900;
+}
+
+double StrToDate(std::string_view text) {
+    return StrToDate(text, CurrentYear());
 }
 
 } // namespace nivlaro

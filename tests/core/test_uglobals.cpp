@@ -1,0 +1,360 @@
+#include "model/uGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace nivlaro;
+
+namespace {
+
+template <typename F> std::string MessageOf(F&& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+template <typename F> MathFault FaultOf(F&& f) {
+    try {
+        f();
+    } catch (const MathError& e) {
+        return e.fault();
+    }
+    ADD_FAILURE() << "no arithmetic error";
+    return MathFault::InvalidOperation;
+}
+
+} // namespace
+
+TEST(TextToReal, LenientReading) {
+    struct Case {
+        std::string text;
+        double value;
+    };
+    const std::vector<Case> cases = {
+        {"12.5", 12.5},
+        {"  -3", -3},
+        {"1e3", 1000},
+        {"2.5E-1", 0.25},
+        {"12 ", 12},
+        {"1.5 ", 15},
+        {"-2.50 m3", 250},
+        {"1,5", 1},
+        {"-3x", 3},
+        {"1e5 ", 1},
+        {"2.5e", 25},
+        {"2.5e-", 25},
+        {"1.2.3", 12},
+        {"abc", 0},
+        {"   ", 0},
+        {"", 0},
+        {"-", 0},
+        {"+", 0},
+        {".5", 0.5},
+        {"5.", 5},
+        {".", 0},
+        {"+7.25", 7.25},
+        {"\t5", 0},   // a tab is an ordinary character
+        {"0.1", 0.1}, // the nearest double, whatever the route
+        {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+        {"4.9406564584124654e-324", std::numeric_limits<double>::denorm_min()},
+        {"1e-400", 0},
+        {"0e99999", 0},
+        {"0.000000000000000000000000000000000000000000000000001e51", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextToReal(c.text), c.value) << "text '" << c.text << "'";
+}
+
+TEST(TextToReal, FaithfulToTheNearestDouble) {
+    // Any faithful rounding is acceptable; these must come out exact or one unit off.
+    for (const char* text : {"3.14159265358979323846", "2.2250738585072014e-308", "6.02214076e23",
+                             "0.3", "1234567.891", "9007199254740993",
+                             "123456789012345678901234567890", "1e-310", "8.5e-5"}) {
+        const double expected = std::strtod(text, nullptr);
+        const double got = TextToReal(text);
+        EXPECT_LE(std::fabs(got - expected), std::fabs(std::nextafter(expected, 0.0) - expected))
+            << text;
+    }
+}
+
+TEST(TextToReal, TooLargeForADoubleOverflows) {
+    for (const char* text : {"1e309", "-2e308", "1e5000", "1e99999999999999999999"})
+        EXPECT_EQ(MessageOf([&] { TextToReal(text); }), "Floating point overflow") << text;
+    // The whole-number fallback overflows the same way.
+    EXPECT_EQ(MessageOf([&] { TextToReal(std::string(400, '9') + " "); }),
+              "Floating point overflow");
+}
+
+TEST(RealToText, FixedAndExponentForms) {
+    struct Case {
+        double value;
+        int decimals;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {0.125, 2, "0.13"},
+        {2.5, 0, "3"},
+        {0.25, 1, "0.3"},
+        {-0.25, 1, "-0.3"},
+        {-0.04, 1, "-0.0"},
+        {-0.0, 2, "0.00"},
+        {0.0, 0, "0"},
+        {0.0, 3, "0.000"},
+        {9.96, 1, "10.0"},
+        {99.96, 1, "100.0"},
+        {0.05, 1, "0.1"},
+        {0.0052, 2, "0.01"},
+        {0.004, 1, "0.0"},
+        {0.0049, 2, "0.00"},
+        {1234567.891, 2, "1234567.89"},
+        {1e20, 1, "100000000000000000000.0"},
+        {12.5, 3, "12.500"},
+        {-3.2018, 2, "-3.20"},
+        {0.15, 1, "0.1"}, // the double just below 0.15: the first dropped digit is 4
+        {1.0 / 3.0, 20, "0.33333333333333331500"},
+        {1e36, 2, " 1.0E+0036"},
+        {-2.46e-40, 3, "-2.5E-0040"},
+        {9.96e40, 0, " 1.0E+0041"},
+        {1.234e-300, 5, " 1.2E-0300"},
+        {std::numeric_limits<double>::max(), 2, " 1.8E+0308"},
+        {std::numeric_limits<double>::denorm_min(), 2, " 4.9E-0324"},
+        {6.64613997892457936e35, 0, "664613997892457936000000000000000000"},
+        {std::ldexp(1.0, -116), 2, "0.00"},
+        {std::nextafter(std::ldexp(1.0, -116), 0.0), 2, " 1.2E-0035"},
+        {std::numeric_limits<double>::infinity(), 2, "+Inf"},
+        {-std::numeric_limits<double>::infinity(), 2, "-Inf"},
+        {std::numeric_limits<double>::quiet_NaN(), 2, "Nan"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RealToText(c.decimals, c.value), c.text)
+            << "value " << c.value << " decimals " << c.decimals;
+}
+
+TEST(RealToText, DecimalsAreCappedAt216) {
+    const std::string text = RealToText(300, 1.5);
+    EXPECT_EQ(text.size(), 2u + 216u);
+    EXPECT_EQ(text, "1.5" + std::string(215, '0'));
+    EXPECT_EQ(RealToText(216, 1.5), text);
+    // Places past the 18th significant digit are written as zeros.
+    EXPECT_EQ(RealToText(25, 1e-5), "0.0000100000000000000008000");
+}
+
+TEST(EmptyToZero, OnlyTheEmptyTextChanges) {
+    EXPECT_EQ(EmptyToZero(""), "0");
+    EXPECT_EQ(EmptyToZero("  "), "  ");
+    EXPECT_EQ(EmptyToZero("abc"), "abc");
+}
+
+TEST(ValueAfterEquals, SkipsOneCharacterAfterTheEquals) {
+    EXPECT_EQ(ValueAfterEquals("Mains Losses = 40.000"), "40.000");
+    EXPECT_EQ(ValueAfterEquals("Key=x"), "");
+    EXPECT_EQ(ValueAfterEquals("Key="), "");
+    EXPECT_EQ(ValueAfterEquals("Key=xyz"), "yz");
+    EXPECT_EQ(ValueAfterEquals("Key = a = b"), "a = b");
+    EXPECT_EQ(ValueAfterEquals("no equals"), "o equals");
+    EXPECT_EQ(ValueAfterEquals(""), "");
+    // The character skipped is a whole character, not one byte of it.
+    EXPECT_EQ(ValueAfterEquals("Name =\xC3\xA9t\xC3\xA9"), "t\xC3\xA9");
+    EXPECT_EQ(ValueAfterEquals("\xC3\xA9t\xC3\xA9"), "t\xC3\xA9");
+}
+
+TEST(StrToInt, AcceptedForms) {
+    struct Case {
+        std::string text;
+        std::int32_t value;
+    };
+    const std::vector<Case> cases = {
+        {"007", 7},
+        {" 42", 42},
+        {"+5", 5},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+        {"2147483647", 2147483647},
+        {"0000000000002147483647", 2147483647},
+        {"$1F", 31},
+        {"-x10", -16},
+        {"X10", 16},
+        {"0x1f", 31},
+        {"0XfF", 255},
+        {"$FFFFFFFF", -1},
+        {"$80000000", std::numeric_limits<std::int32_t>::min()},
+        {"-$80000000", std::numeric_limits<std::int32_t>::min()},
+        {"$000000007FFFFFFF", 2147483647},
+        {"0", 0},
+        {"-0", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StrToInt(c.text), c.value) << "text '" << c.text << "'";
+}
+
+TEST(StrToInt, RejectedFormsNameTheWholeText) {
+    for (const char* text : {"1 ",
+                             "1.0",
+                             "1,000",
+                             "12.5",
+                             "",
+                             "   ",
+                             "-",
+                             "+",
+                             "2147483648",
+                             "-2147483649",
+                             "99999999999999999999",
+                             "$",
+                             "0x",
+                             "$100000000",
+                             "$1G",
+                             "1e3",
+                             "--1",
+                             "+-1",
+                             "0x-1",
+                             "00x1",
+                             "\t1"})
+        EXPECT_EQ(MessageOf([&] { StrToInt(text); }),
+                  std::string("'") + text + "' is not a valid integer value")
+            << "text '" << text << "'";
+}
+
+TEST(IntToStr, Digits) {
+    EXPECT_EQ(IntToStr(0), "0");
+    EXPECT_EQ(IntToStr(-15), "-15");
+    EXPECT_EQ(IntToStr(std::numeric_limits<std::int32_t>::min()), "-2147483648");
+}
+
+TEST(Dates, DayNumbersFrom30December1899) {
+    EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);
+    EXPECT_EQ(EncodeDate(1900, 1, 1), 2.0);
+    EXPECT_EQ(EncodeDate(2000, 1, 1), 36526.0);
+    EXPECT_EQ(EncodeDate(1, 1, 1), -693593.0);
+    EXPECT_EQ(EncodeDate(9999, 12, 31), 2958465.0);
+    EXPECT_EQ(DateToStr(EncodeDate(2000, 1, 1)), "01/01/2000");
+    EXPECT_EQ(DateToStr(EncodeDate(2016, 3, 5)), "05/03/2016");
+    EXPECT_EQ(DateToStr(EncodeDate(16, 3, 5)), "05/03/0016");
+    // A fraction is a time of day and changes nothing.
+    EXPECT_EQ(DateToStr(36526.75), "01/01/2000");
+    EXPECT_EQ(DateToStr(-1.25), "29/12/1899");
+    EXPECT_EQ(MessageOf([] { EncodeDate(2015, 2, 29); }), "'29/2/2015' is not a valid date");
+}
+
+TEST(Dates, RoundTripEveryDayOfYears1To9999) {
+    const double first = EncodeDate(1, 1, 1);
+    const double last = EncodeDate(9999, 12, 31);
+    int mismatches = 0;
+    CalendarDate previous{0, 12, 31};
+    for (double day = first; day <= last; ++day) {
+        const CalendarDate d = DecodeDate(day);
+        const std::string text = DateToStr(day);
+        if (StrToDate(text, 2016) != day || EncodeDate(d.Year, d.Month, d.Day) != day)
+            ++mismatches;
+        // Consecutive day numbers are consecutive calendar days.
+        const bool next = (d.Day == previous.Day + 1 && d.Month == previous.Month) ||
+                          (d.Day == 1 && (d.Month == previous.Month % 12 + 1));
+        if (!next)
+            ++mismatches;
+        previous = d;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(StrToDate, AcceptedForms) {
+    struct Case {
+        std::string text;
+        int year, month, day;
+    };
+    const std::vector<Case> cases = {
+        {"5/3/2016", 2016, 3, 5},
+        {"05/03/2016", 2016, 3, 5},
+        {"  05 / 03 / 2016  ", 2016, 3, 5},
+        {"05/03/2016/", 2016, 3, 5},
+        {"05/03/2016 / ", 2016, 3, 5},
+        {"05/03", 2016, 3, 5},
+        {" 5 / 3 ", 2016, 3, 5},
+        {"05/03/16", 2016, 3, 5},
+        {"05/03/70", 1970, 3, 5},
+        {"05/03/66", 1966, 3, 5},
+        {"05/03/65", 2065, 3, 5},
+        {"05/03/0", 2000, 3, 5},
+        {"5/3/016", 16, 3, 5},
+        {"5/3/0016", 16, 3, 5},
+        {"0005/003/00002016", 2016, 3, 5}, // leading zeros are not significant
+        {"29/02/2016", 2016, 2, 29},
+        {"31/12/9999", 9999, 12, 31},
+        {"01/01/0001", 1, 1, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StrToDate(c.text, 2016), EncodeDate(c.year, c.month, c.day))
+            << "text '" << c.text << "'";
+}
+
+TEST(StrToDate, TwoDigitYearsFollowTheCurrentYear) {
+    EXPECT_EQ(StrToDate("1/1/30", 2026), EncodeDate(2030, 1, 1));
+    EXPECT_EQ(StrToDate("1/1/75", 2026), EncodeDate(2075, 1, 1));
+    EXPECT_EQ(StrToDate("1/1/76", 2026), EncodeDate(1976, 1, 1));
+    EXPECT_EQ(StrToDate("1/1", 2026), EncodeDate(2026, 1, 1));
+}
+
+TEST(StrToDate, RejectedFormsNameTheWholeText) {
+    for (const char* text : {"31/02/2016", "05-03-2016", "05/03/20160", "05/03/2016 x",
+                             "0/3/2016",   "05/03/",     "05/03//",     "05/03/2016//",
+                             "",           " ",          "5",           "5/",
+                             "/3/2016",    "29/02/2015", "05/13/2016",  "05/00/2016",
+                             "32/01/2016", "05/03/0000", "05/03/2016.", "5.3.2016",
+                             "10000/1/1",  "05/03 /"})
+        EXPECT_EQ(MessageOf([&] { StrToDate(text, 2016); }),
+                  std::string("'") + text + "' is not a valid date")
+            << "text '" << text << "'";
+}
+
+TEST(StrToDate, WithoutAYearUsesTheClock) {
+    EXPECT_EQ(DecodeDate(StrToDate("05/03")).Year, CurrentYear());
+}
+
+TEST(ArithmeticErrors, ExactMessages) {
+    EXPECT_EQ(MessageOf([] { Divide(1, 0); }), "Floating point division by zero");
+    EXPECT_EQ(MessageOf([] { Divide(0, 0); }), "Invalid floating point operation");
+    EXPECT_EQ(MessageOf([] { ToDouble(1e309L); }), "Floating point overflow");
+    EXPECT_EQ(MessageOf([] { Checked(std::numeric_limits<Extended>::quiet_NaN()); }),
+              "Invalid floating point operation");
+    EXPECT_EQ(MessageOf([] { Checked(std::numeric_limits<Extended>::infinity()); }),
+              "Floating point overflow");
+    EXPECT_EQ(ToDouble(1e-400L), 0.0); // underflow is no error
+    EXPECT_EQ(std::string(InvalidFloat("1..2").what()),
+              "'1..2' is not a valid floating point value");
+}
+
+TEST(Power, EdgeRules) {
+    struct Case {
+        Extended x, y, value;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 1},
+        {5, 0, 1},
+        {-2, 3, -8},
+        {2, -2, 0.25},
+        {0, 1.5, 0},
+        {0, 1, 0},
+        {0, -1.5, 0},
+        {0.9L, 1.5L, 0.85381496824546L},
+        {1, 0.5, 1},
+        {4, 0.5, 2},
+        {-2, -1, -0.5},
+        {2, 62, 4611686018427387904.0L},
+        {-1, 2147483647, -1},
+        {1, 1e12L, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(static_cast<double>(Power(c.x, c.y)), static_cast<double>(c.value),
+                    1e-12 * std::fabs(static_cast<double>(c.value)))
+            << c.x << " ^ " << c.y;
+    EXPECT_EQ(FaultOf([] { Power(-2, 1.5); }), MathFault::InvalidOperation);
+    EXPECT_EQ(FaultOf([] { Power(-1, 4294967296.0L); }), MathFault::InvalidOperation);
+    EXPECT_EQ(FaultOf([] { Power(0, -1); }), MathFault::DivisionByZero);
+    EXPECT_EQ(FaultOf([] { Power(0, -2); }), MathFault::DivisionByZero);
+    EXPECT_EQ(FaultOf([] { Power(10, 5000); }), MathFault::Overflow);
+    EXPECT_EQ(FaultOf([] { Power(10, 5000.5L); }), MathFault::Overflow);
+}

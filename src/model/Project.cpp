@@ -22,6 +22,9 @@ void Project::NewProject() {
     Constants = ZoneConstants{};
     Zones.push_back(BlankZone());
     CurrentZone = 0;
+    // The entry cursors pointed into lists that are gone.
+    CurrentUnmetered.reset();
+    CurrentMetered.reset();
     DataSaved = true;
 }
 

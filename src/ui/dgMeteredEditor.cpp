@@ -1,9 +1,43 @@
 #include "ui/dgMeteredEditor.h"
 
+#include "model/NightUseFigures.h"
+#include "model/uGlobals.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
 namespace nivlaro {
 
 TdlgMeteredEditor::TdlgMeteredEditor(Project& project, Prompts& prompts, QWidget* parent)
-    : EditorDialog(project, prompts, parent) {
+    : EntryEditor(project, prompts, parent) {
+    setObjectName(QStringLiteral("dlgMeteredEditor"));
+    setWindowTitle(QStringLiteral("Non-Domestic Night Use (Metered)"));
+
+    Description =
+        AddCaptionedBox(fields(), 0, QStringLiteral("Description"), QStringLiteral("Description"));
+    Use = AddCaptionedBox(fields(), 1, QStringLiteral("Total Use (m\u00b3/hr)"),
+                          QStringLiteral("Use"));
+    finishLayout(QSize(267, 117), {Description, Use});
+}
+
+std::optional<std::size_t> TdlgMeteredEditor::cursor() const {
+    return project_.CurrentMetered;
+}
+
+bool TdlgMeteredEditor::hasEntry(std::size_t entry) const {
+    return entry < project_.Current()->Metered.size();
+}
+
+void TdlgMeteredEditor::fill(std::size_t zone, std::size_t entry) {
+    const MeteredRec& rec = project_.Zones[zone].Metered[entry];
+    Description->setText(Q(rec.Description));
+    Use->setText(Q(RealToText(3, rec.Use)));
+}
+
+bool TdlgMeteredEditor::write(std::size_t zone, std::size_t entry) {
+    return SaveMetered(project_, zone, entry, S(Description->text()), S(Use->text()));
 }
 
 } // namespace nivlaro

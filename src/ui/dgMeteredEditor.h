@@ -2,18 +2,27 @@
 
 #include "model/Project.h"
 #include "ui/Prompts.h"
-#include "ui/uiCommon.h"
+#include "ui/dgEntryEditor.h"
+
+class QLineEdit;
 
 namespace nivlaro {
 
-// Placeholder until the window is built.
-class TdlgMeteredEditor : public EditorDialog {
+// Edits one metered non-domestic entry (CurrentMetered) beside the normal night use dialog.
+class TdlgMeteredEditor : public EntryEditor {
     Q_OBJECT
 public:
     TdlgMeteredEditor(Project& project, Prompts& prompts, QWidget* parent = nullptr);
 
-private:
+protected:
+    std::optional<std::size_t> cursor() const override;
+    bool hasEntry(std::size_t entry) const override;
+    void fill(std::size_t zone, std::size_t entry) override;
+    bool write(std::size_t zone, std::size_t entry) override;
 
+private:
+    QLineEdit* Description;
+    QLineEdit* Use;
 };
 
 } // namespace nivlaro

@@ -2,18 +2,32 @@
 
 #include "model/Project.h"
 #include "ui/Prompts.h"
-#include "ui/uiCommon.h"
+#include "ui/dgEntryEditor.h"
+
+class QLineEdit;
 
 namespace nivlaro {
 
-// Placeholder until the window is built.
-class TdlgUnMeteredEditor : public EditorDialog {
+// Edits one unmetered non-domestic entry (CurrentUnmetered) beside the normal night use
+// dialog, with a live total.
+class TdlgUnMeteredEditor : public EntryEditor {
     Q_OBJECT
 public:
     TdlgUnMeteredEditor(Project& project, Prompts& prompts, QWidget* parent = nullptr);
 
-private:
+    void UseChange();
 
+protected:
+    std::optional<std::size_t> cursor() const override;
+    bool hasEntry(std::size_t entry) const override;
+    void fill(std::size_t zone, std::size_t entry) override;
+    bool write(std::size_t zone, std::size_t entry) override;
+
+private:
+    QLineEdit* Description;
+    QLineEdit* Number;
+    QLineEdit* Use;
+    QLineEdit* Total;
 };
 
 } // namespace nivlaro

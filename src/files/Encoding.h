@@ -1,14 +1,27 @@
 #pragma once
 // Project files are read as UTF-8 when valid, else as Windows-1252; written as
-// Windows-1252 when every character fits, else as UTF-8.
+// Windows-1252 when every character fits, else as UTF-8. Never with a byte-order mark.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace nivlaro {
 
+bool IsAscii(std::string_view bytes);
+// Strict: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);
+
+// Every byte has a character; the five bytes that Windows-1252 leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for U+0081 etc., so any file can be read.
+std::string DecodeWindows1252(std::string_view bytes); // to UTF-8
+// None when a character has no Windows-1252 byte (or the text is not valid UTF-8).
+std::optional<std::string> EncodeWindows1252(std::string_view utf8);
+
 std::string DecodeFileText(std::string_view bytes); // to UTF-8
-std::string EncodeFileText(std::string_view utf8);  // to the bytes to write
+// The bytes to write. Windows-1252 is kept only when reading it back gives the same text:
+// bytes that happen to form valid UTF-8 (such as "Ã©") would read back as something else,
+// so such a text is written as UTF-8. Text that is not valid UTF-8 is written unchanged.
+std::string EncodeFileText(std::string_view utf8);
 
 } // namespace nivlaro

@@ -6,11 +6,15 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nivlaro {
 
 // The file's text as lines (UTF-8, without line ends), exactly as WriteProjectFile writes them.
+// A CR, LF or Ctrl-Z inside a text would break the file's lines and is written as a blank.
 std::vector<std::string> ProjectFileLines(const Project& project);
+// The bytes WriteProjectFile writes: the lines with CR LF after each, encoded (Encoding.h).
+std::string ProjectFileBytes(const Project& project);
 
 // Writes the whole project, replacing the file atomically: a failed save leaves the old
 // file as it was and no temporary file behind. Sets DataSaved on success.
@@ -20,6 +24,7 @@ void WriteProjectFile(Project& project, const std::filesystem::path& fileName);
 // Reads the file into the project, whose zone list the caller has emptied. On a failure the
 // constants and zones read so far stay in the project and the error propagates (DataSaved
 // keeps its value); on success CurrentZone is the first zone (or none) and DataSaved is true.
+// A file that cannot be opened or read raises FileError and changes nothing.
 void ReadProjectFile(Project& project, const std::filesystem::path& fileName);
 // The same reader over the file's bytes (already decoded or not; see Encoding.h).
 void ReadProjectBytes(Project& project, std::string_view bytes);

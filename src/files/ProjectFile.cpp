@@ -1,0 +1,507 @@
+#include "files/ProjectFile.h"
+
+#include "files/Encoding.h"
+#include "model/uGlobals.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nivlaro {
+
+namespace {
+
+constexpr std::string_view ConstantsHeader = "[Zone Constants]";
+constexpr std::string_view ZoneHeader = "[Zone Variables]";
+constexpr std::string_view UnmeteredHeader = "[Non-Domestic unmetered night use]";
+constexpr std::string_view MeteredHeader = "[Non-Domestic metered night use]";
+constexpr char CtrlZ = '\x1A';
+
+// ---- Writing ----------------------------------------------------------------------------
+
+// RealToText(3, value) without its general machinery for the values a project holds. Returns
+// the length written to out, or 0 where RealToText must decide: huge and tiny magnitudes,
+// and values so near a half-thousandth that its 18-digit rounding could tip the result.
+std::size_t FixedThreeDecimals(double value, char* out) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 1e12) || (magnitude != 0.0 && magnitude < 1e-30))
+        return 0;
+    // Exact: 53 mantissa bits times the 10 bits of 1000 fit in the 64 of long double.
+    const long double thousandths = static_cast<long double>(magnitude) * 1000.0L;
+    const long double whole = std::floor(thousandths);
+    const long double fraction = thousandths - whole;
+    if (std::fabs(fraction - 0.5L) <= thousandths * 1e-15L)
+        return 0;
+    const auto rounded = static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1 : 0);
+    char* p = out;
+    if (value < 0) // also when every digit shown is 0; negative zero is not below zero
+        *p++ = '-';
+    p = std::to_chars(p, p + 24, rounded / 1000).ptr;
+    const auto decimals = static_cast<unsigned>(rounded % 1000);
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + decimals / 100);
+    *p++ = static_cast<char>('0' + decimals / 10 % 10);
+    *p++ = static_cast<char>('0' + decimals % 10);
+    return static_cast<std::size_t>(p - out);
+}
+
+bool BreaksLine(char ch) {
+    return ch == '\r' || ch == '\n' || ch == CtrlZ;
+}
+
+// Feeds every line of the file, as key and value, to out.Line.
+template <class Out> void EmitProject(const Project& project, Out& out) {
+    char number[64];
+    std::string scratch;
+    std::string realText;
+    const auto text = [&](std::string_view key, std::string_view value) {
+        if (std::find_if(value.begin(), value.end(), BreaksLine) == value.end()) {
+            out.Line(key, value);
+            return;
+        }
+        scratch.assign(value);
+        std::replace_if(scratch.begin(), scratch.end(), BreaksLine, ' ');
+        out.Line(key, scratch);
+    };
+    const auto real = [&](std::string_view key, double value) {
+        if (const std::size_t length = FixedThreeDecimals(value, number)) {
+            out.Line(key, std::string_view(number, length));
+            return;
+        }
+        realText = RealToText(3, value);
+        out.Line(key, realText);
+    };
+    const auto integer = [&](std::string_view key, std::int32_t value) {
+        const char* end = std::to_chars(number, number + sizeof number, value).ptr;
+        out.Line(key, std::string_view(number, static_cast<std::size_t>(end - number)));
+    };
+    const ZoneConstants& c = project.Constants;
+    out.Line(ConstantsHeader, {});
+    text("Zone Name = ", c.ZoneName);
+    real("MainsLosses = ", c.MainsLosses);
+    real("ConnectionLosses = ", c.ConnectionLosses);
+    real("PropertyLosses = ", c.PropertyLosses);
+    real("ActivePopulation = ", c.ActivePopulation);
+    real("UnitNightUse = ", c.UnitNightUse);
+    real("BackgroundPCF = ", c.BackgroundPCF);
+    real("BurstPCF = ", c.BurstPCF);
+    real("UnitESPB = ", c.UnitESPB);
+    for (const ZoneRec& zone : project.Zones) {
+        out.Line(ZoneHeader, {});
+        text("NightFlowReference = ", zone.NightFlowReference);
+        text("MeasurementDate = ", zone.MeasureDate);
+        real("MeasuredAZNP = ", zone.AZNP);
+        real("MeasuredMinimumNightFlow = ", zone.MeasuredMinNF);
+        real("MainsLength = ", zone.MainsLength);
+        integer("NumberOfConnections = ", zone.NumConnections);
+        integer("NumberOfProperties = ", zone.NumProperties);
+        integer("Population = ", zone.Population);
+        out.Line(UnmeteredHeader, {});
+        for (const UnmeteredRec& entry : zone.UnMetered) {
+            text("Description = ", entry.Description);
+            integer("NumberOff = ", entry.NumOff);
+            real("Use = ", entry.Use);
+        }
+        out.Line(MeteredHeader, {});
+        for (const MeteredRec& entry : zone.Metered) {
+            text("Description = ", entry.Description);
+            real("Use = ", entry.Use);
+        }
+    }
+}
+
+struct LinesOut {
+    std::vector<std::string> lines;
+    void Line(std::string_view key, std::string_view value) {
+        std::string& line = lines.emplace_back();
+        line.reserve(key.size() + value.size());
+        line.append(key).append(value);
+    }
+};
+
+struct TextOut {
+    std::string text;
+    void Line(std::string_view key, std::string_view value) {
+        text.append(key).append(value).append("\r\n");
+    }
+};
+
+// ---- Files --------------------------------------------------------------------------------
+
+[[noreturn]] void Fail(std::string_view action, const std::filesystem::path& file,
+                       std::string_view reason) {
+    std::string message = "Cannot ";
+    message.append(action).append(" file \"").append(file.string()).append("\". ");
+    message.append(reason);
+    throw FileError(message);
+}
+
+[[noreturn]] void Fail(std::string_view action, const std::filesystem::path& file, int error) {
+    Fail(action, file, std::generic_category().message(error));
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() { Reset(); }
+    int Get() const { return fd_; }
+    void Reset(int fd = -1) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+    // Closes and reports the close's own failure (a network file may report a lost write).
+    int Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+    }
+
+private:
+    int fd_;
+};
+
+std::string ReadFileBytes(const std::filesystem::path& fileName) {
+    // Non-blocking, so that opening a pipe by mistake cannot hang; regular files ignore it.
+    FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.Get() < 0)
+        Fail("open", fileName, errno);
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0)
+        Fail("open", fileName, errno);
+    if (S_ISDIR(info.st_mode))
+        Fail("open", fileName, EISDIR);
+    if (!S_ISREG(info.st_mode))
+        Fail("open", fileName, "Not a regular file");
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1);
+    std::size_t used = 0;
+    for (;;) {
+        if (used == bytes.size()) // the file grew meanwhile
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(file.Get(), bytes.data() + used, bytes.size() - used);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail("read", fileName, errno);
+        }
+        if (got == 0)
+            break;
+        used += static_cast<std::size_t>(got);
+    }
+    bytes.resize(used);
+    return bytes;
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return 0;
+}
+
+std::string TemporaryName(const std::filesystem::path& target) {
+    static std::atomic<unsigned> counter{0};
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    const unsigned long long tag = static_cast<unsigned long long>(ticks) * 31u +
+                                   static_cast<unsigned long long>(::getpid()) * 7919u +
+                                   counter.fetch_add(1);
+    char suffix[32];
+    const char* end = std::to_chars(suffix, suffix + sizeof suffix, tag % 0xFFFFFFFFu, 36).ptr;
+    std::string name = ".";
+    name.append(target.filename().string()).append(".");
+    name.append(suffix, static_cast<std::size_t>(end - suffix)).append(".tmp");
+    return (target.parent_path() / name).string();
+}
+
+// A named temporary file beside the target, removed again unless Keep() is called.
+class TemporaryFile {
+public:
+    ~TemporaryFile() {
+        if (!name_.empty())
+            ::unlink(name_.c_str());
+    }
+    // Creates the file; returns 0 or the system's error.
+    int Create(const std::filesystem::path& target, FileDescriptor& fd, mode_t mode) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = TemporaryName(target);
+            const int created = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (created >= 0) {
+                fd.Reset(created);
+                name_ = std::move(name);
+                return 0;
+            }
+            if (errno != EEXIST)
+                return errno;
+        }
+        return EEXIST;
+    }
+    // Gives a name to an unnamed file (O_TMPFILE); returns 0 or the system's error.
+    int Link(const std::filesystem::path& target, int fd) {
+        const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = TemporaryName(target);
+            if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
+                0) {
+                name_ = std::move(name);
+                return 0;
+            }
+            if (errno != EEXIST)
+                return errno;
+        }
+        return EEXIST;
+    }
+    const std::string& Name() const { return name_; }
+    void Keep() { name_.clear(); }
+
+private:
+    std::string name_;
+};
+
+void SyncFolder(const std::filesystem::path& folder) {
+    // Makes the rename itself durable; the new file is complete either way.
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0)
+        ::fsync(dir.Get());
+}
+
+// Writes bytes to a new file beside target, flushes it to the disk and renames it over
+// target, so that the target holds either its old contents or all of the new.
+void ReplaceFile(const std::filesystem::path& fileName, std::string_view bytes) {
+    std::filesystem::path target = fileName;
+    std::error_code ignored;
+    // Saving through a link replaces the file it points to, not the link.
+    if (std::filesystem::is_symlink(fileName, ignored)) {
+        std::filesystem::path resolved = std::filesystem::canonical(fileName, ignored);
+        if (!ignored)
+            target = resolved;
+    }
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    // The new file keeps the permissions of the one it replaces.
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+
+    TemporaryFile temporary;
+    FileDescriptor file;
+    // An unnamed file leaves nothing behind if the program is killed while it writes.
+    bool unnamed = true;
+    file.Reset(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (file.Get() < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            Fail("create", fileName, errno);
+        unnamed = false;
+        if (const int error = temporary.Create(target, file, 0666))
+            Fail("create", fileName, error);
+    }
+    if (replacing)
+        ::fchmod(file.Get(), old.st_mode & 07777);
+    if (const int error = WriteAll(file.Get(), bytes))
+        Fail("write", fileName, error);
+    if (::fsync(file.Get()) != 0)
+        Fail("write", fileName, errno);
+    if (unnamed) {
+        if (temporary.Link(target, file.Get()) != 0) {
+            // No /proc to name the file by: write a named one instead.
+            file.Reset();
+            if (const int again = temporary.Create(target, file, 0666))
+                Fail("create", fileName, again);
+            if (replacing)
+                ::fchmod(file.Get(), old.st_mode & 07777);
+            if (const int failed = WriteAll(file.Get(), bytes))
+                Fail("write", fileName, failed);
+            if (::fsync(file.Get()) != 0)
+                Fail("write", fileName, errno);
+        }
+    }
+    if (const int error = file.Close())
+        Fail("write", fileName, error);
+    if (::rename(temporary.Name().c_str(), target.c_str()) != 0)
+        Fail("replace", fileName, errno);
+    temporary.Keep();
+    SyncFolder(folder);
+}
+
+// ---- Reading ------------------------------------------------------------------------------
+
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : text_(text) {}
+
+    bool AtEnd() const { return position_ >= text_.size(); }
+
+    // The next line without its end; a CR anywhere in it is dropped. Past the end of the file
+    // an empty line. The view lasts until the next call.
+    std::string_view Next() {
+        if (AtEnd())
+            return {};
+        const std::size_t lf = text_.find('\n', position_);
+        const std::size_t end = lf == std::string_view::npos ? text_.size() : lf;
+        std::string_view line = text_.substr(position_, end - position_);
+        position_ = lf == std::string_view::npos ? text_.size() : lf + 1;
+        if (line.find('\r') == std::string_view::npos)
+            return line;
+        stripped_.clear();
+        for (const char ch : line)
+            if (ch != '\r')
+                stripped_ += ch;
+        return stripped_;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t position_ = 0;
+    std::string stripped_;
+};
+
+// ValueAfterEquals, without building a string for the usual " = " form.
+class Values {
+public:
+    std::string_view Of(std::string_view line) {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos && equals + 1 < line.size() &&
+            static_cast<unsigned char>(line[equals + 1]) < 0x80)
+            return line.substr(equals + 2);
+        value_ = ValueAfterEquals(line);
+        return value_;
+    }
+
+private:
+    std::string value_;
+};
+
+std::size_t CountOf(std::string_view text, std::string_view needle) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(needle); at != std::string_view::npos;
+         at = text.find(needle, at + needle.size()))
+        ++count;
+    return count;
+}
+
+void ReadProjectText(Project& project, std::string_view text) {
+    LineReader in(text);
+    Values values;
+    const auto real = [&](std::string_view line) { return TextToReal(values.Of(line)); };
+    const auto integer = [&](std::string_view line) { return StrToInt(values.Of(line)); };
+
+    ZoneConstants& c = project.Constants;
+    in.Next();
+    c.ZoneName = values.Of(in.Next());
+    c.MainsLosses = real(in.Next());
+    c.ConnectionLosses = real(in.Next());
+    c.PropertyLosses = real(in.Next());
+    c.ActivePopulation = real(in.Next());
+    c.UnitNightUse = real(in.Next());
+    c.BackgroundPCF = real(in.Next());
+    c.BurstPCF = real(in.Next());
+    c.UnitESPB = real(in.Next());
+    in.Next();
+
+    // One zone per header at most, plus the first: room for them all at once spares the
+    // copies of a growing list.
+    project.Zones.reserve(project.Zones.size() + CountOf(text, ZoneHeader) + 1);
+
+    std::string_view line = in.Next();
+    while (!in.AtEnd()) {
+        ZoneRec& zone = project.Zones.emplace_back();
+        project.CurrentZone = project.Zones.size() - 1;
+        if (line != UnmeteredHeader) {
+            zone.NightFlowReference = values.Of(line);
+            zone.MeasureDate = values.Of(in.Next());
+            zone.AZNP = real(in.Next());
+            zone.MeasuredMinNF = real(in.Next());
+            zone.MainsLength = real(in.Next());
+            zone.NumConnections = integer(in.Next());
+            zone.NumProperties = integer(in.Next());
+            zone.Population = integer(in.Next());
+            in.Next();
+        }
+        line = in.Next();
+        // No end test: past the end the empty lines fail as whole numbers.
+        while (line != MeteredHeader) {
+            UnmeteredRec& entry = zone.UnMetered.emplace_back();
+            entry.Description = values.Of(line);
+            entry.NumOff = integer(in.Next());
+            entry.Use = real(in.Next());
+            line = in.Next();
+        }
+        line = in.Next();
+        while (line != ZoneHeader && !in.AtEnd()) {
+            MeteredRec& entry = zone.Metered.emplace_back();
+            entry.Description = values.Of(line);
+            entry.Use = real(in.Next());
+            line = in.Next();
+        }
+        line = in.Next();
+    }
+    if (project.Zones.empty())
+        project.CurrentZone.reset();
+    else
+        project.CurrentZone = 0;
+    project.DataSaved = true;
+}
+
+} // namespace
+
+std::vector<std::string> ProjectFileLines(const Project& project) {
+    LinesOut out;
+    out.lines.reserve(10 + project.Zones.size() * 21);
+    EmitProject(project, out);
+    return std::move(out.lines);
+}
+
+std::string ProjectFileBytes(const Project& project) {
+    TextOut out;
+    std::size_t entries = 0;
+    for (const ZoneRec& zone : project.Zones)
+        entries += zone.UnMetered.size() + zone.Metered.size();
+    out.text.reserve(256 + project.Zones.size() * 320 + entries * 40);
+    EmitProject(project, out);
+    if (IsAscii(out.text))
+        return std::move(out.text);
+    return EncodeFileText(out.text);
+}
+
+void WriteProjectFile(Project& project, const std::filesystem::path& fileName) {
+    ReplaceFile(fileName, ProjectFileBytes(project));
+    project.DataSaved = true;
+}
+
+void ReadProjectFile(Project& project, const std::filesystem::path& fileName) {
+    const std::string bytes = ReadFileBytes(fileName);
+    ReadProjectBytes(project, bytes);
+}
+
+void ReadProjectBytes(Project& project, std::string_view bytes) {
+    // Ctrl-Z ends the text, whatever follows it.
+    if (const std::size_t end = bytes.find(CtrlZ); end != std::string_view::npos)
+        bytes = bytes.substr(0, end);
+    if (IsValidUtf8(bytes)) {
+        ReadProjectText(project, bytes);
+        return;
+    }
+    const std::string text = DecodeWindows1252(bytes);
+    ReadProjectText(project, text);
+}
+
+} // namespace nivlaro

@@ -1,0 +1,676 @@
+#include "files/Encoding.h"
+#include "files/ProjectFile.h"
+#include "model/uGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace nivlaro;
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Fixture(const std::string& name) {
+    return ReadBytes(fs::path(NIVLARO_FIXTURES) / name);
+}
+
+std::vector<std::string> SplitCrLf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", start);
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string JoinCrLf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// A project as LoadProject hands it to the reader: emptied, and DataSaved false so that
+// a failed read can be seen to leave it.
+Project Emptied() {
+    Project project;
+    project.Zones.clear();
+    project.CurrentZone.reset();
+    project.DataSaved = false;
+    return project;
+}
+
+// The read's outcome in short: the entry counts of each zone, then the error if any.
+std::string Outcome(const Project& project, const std::string& error) {
+    std::string text = std::to_string(project.Zones.size()) + " zones";
+    for (const ZoneRec& zone : project.Zones)
+        text += " " + std::to_string(zone.UnMetered.size()) + "u" +
+                std::to_string(zone.Metered.size()) + "m";
+    if (!error.empty())
+        text += " | " + error;
+    return text;
+}
+
+std::string ReadOutcome(const std::string& bytes, Project& project) {
+    try {
+        ReadProjectBytes(project, bytes);
+    } catch (const Error& e) {
+        return Outcome(project, e.what());
+    }
+    return Outcome(project, {});
+}
+
+std::string ReadOutcome(const std::string& bytes) {
+    Project project = Emptied();
+    return ReadOutcome(bytes, project);
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "nivlaro-files-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& Path() const { return path_; }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(path_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    fs::path path_;
+};
+
+std::string FileErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const FileError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+Project TwoZones() {
+    Project project = Emptied();
+    ReadProjectBytes(project, Fixture("two_zones.nfa"));
+    return project;
+}
+
+// ---- Writing ------------------------------------------------------------------------------
+
+TEST(ProjectFileWrite, NewProjectSavedAtOnceGivesTheTwentySixLines) {
+    Project project;
+    const std::string expected = Fixture("new_project.nfa");
+    EXPECT_EQ(ProjectFileLines(project), SplitCrLf(expected));
+    EXPECT_EQ(ProjectFileLines(project).size(), 26u);
+
+    TempFolder folder;
+    const fs::path file = folder.Path() / "new.nfa";
+    project.DataSaved = false;
+    WriteProjectFile(project, file);
+    EXPECT_EQ(ReadBytes(file), expected);
+    EXPECT_TRUE(project.DataSaved);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"new.nfa"});
+}
+
+TEST(ProjectFileWrite, WritesTheFileItReadsLineForLine) {
+    const Project project = TwoZones();
+    EXPECT_EQ(ProjectFileBytes(project), Fixture("two_zones.nfa"));
+}
+
+TEST(ProjectFileWrite, RoundTripKeepsEverythingButRoundsRealsToThreeDecimals) {
+    Project project;
+    project.Constants.ZoneName = "DMA = 7";
+    project.Constants.MainsLosses = 12.3456;
+    project.Constants.UnitESPB = -0.0004;
+    ZoneRec& first = project.Zones.front();
+    first.NightFlowReference = "A=B";
+    first.MeasureDate = "05/03/2016";
+    first.AZNP = 1234567.8916;
+    first.MeasuredMinNF = -2.5;
+    first.MainsLength = 1e-7;
+    first.NumConnections = std::numeric_limits<std::int32_t>::min();
+    first.NumProperties = std::numeric_limits<std::int32_t>::max();
+    first.Population = -7;
+    first.UnMetered = {{"School", 3, 150.0}, {"", 0, 0.0005}, {"Pool", -1, 1e20}};
+    first.Metered = {{"Hospital", 1.2}};
+    const ZoneRec written = first;
+    project.AddZone();
+    project.Zones.back().UnMetered.clear();
+    project.Zones.back().Metered.clear();
+    project.AddZone();
+
+    const std::vector<std::string> lines = ProjectFileLines(project);
+    // 10 + 9 + 1 + 3u + 1 + 2m lines for each zone's block with its entries.
+    EXPECT_EQ(lines.size(), 10u + (9 + 1 + 9 + 1 + 2) + (9 + 1 + 1) + (9 + 1 + 1));
+    EXPECT_EQ(lines[2], "MainsLosses = 12.346");
+    EXPECT_EQ(lines[9], "UnitESPB = -0.000");
+    EXPECT_EQ(lines[13], "MeasuredAZNP = 1234567.892");
+    EXPECT_EQ(lines[16], "NumberOfConnections = -2147483648");
+
+    Project back = Emptied();
+    ReadProjectBytes(back, ProjectFileBytes(project));
+    EXPECT_EQ(back.Constants.ZoneName, "DMA = 7");
+    EXPECT_EQ(back.Constants.MainsLosses, 12.346);
+    ASSERT_EQ(back.Zones.size(), 3u);
+    const ZoneRec& read = back.Zones.front();
+    EXPECT_EQ(read.NightFlowReference, "A=B");
+    EXPECT_EQ(read.MeasureDate, "05/03/2016");
+    EXPECT_EQ(read.MeasuredMinNF, -2.5);
+    EXPECT_EQ(read.MainsLength, 0.0);
+    EXPECT_EQ(read.NumConnections, written.NumConnections);
+    EXPECT_EQ(read.NumProperties, written.NumProperties);
+    EXPECT_EQ(read.Population, -7);
+    ASSERT_EQ(read.UnMetered.size(), 3u);
+    EXPECT_EQ(read.UnMetered[1].Use, 0.001);
+    EXPECT_EQ(read.UnMetered[2].NumOff, -1);
+    EXPECT_EQ(read.UnMetered[2].Use, 1e20);
+    EXPECT_TRUE(back.Zones[1].UnMetered.empty() && back.Zones[1].Metered.empty());
+    EXPECT_TRUE(back.Zones[2].UnMetered.empty() && back.Zones[2].Metered.empty());
+    // -0.0004 is written as -0.000, which reads back as zero.
+    EXPECT_EQ(back.Constants.UnitESPB, 0.0);
+    std::vector<std::string> again = lines;
+    again[9] = "UnitESPB = 0.000";
+    EXPECT_EQ(ProjectFileLines(back), again);
+}
+
+TEST(ProjectFileWrite, NumbersAreTheTextFormsExactly) {
+    // The writer's own fast path for three decimals must agree with RealToText everywhere,
+    // above all next to the half-thousandths where rounding turns.
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.0005,
+                                  -0.0005,
+                                  0.0625,
+                                  2.0005,
+                                  0.125,
+                                  9.9995,
+                                  999999999999.9995,
+                                  1e12,
+                                  -1e12,
+                                  1e15 + 0.5,
+                                  1e-30,
+                                  9.99e-31,
+                                  std::ldexp(1.0, -116),
+                                  std::ldexp(1.0, -117),
+                                  6.64613997892457936e35,
+                                  1e36,
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    for (int k = -3000; k <= 3000; ++k) {
+        const double half = (k + 0.5) / 1000.0;
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 1e300));
+        values.push_back(std::nextafter(half, -1e300));
+    }
+    for (double scale = 1e-4; scale < 1e13; scale *= 10) {
+        for (int k = 0; k < 200; ++k) {
+            const double half = std::floor(scale * 7.31 + k) + 0.0005 + k * 0.001;
+            values.push_back(half);
+            values.push_back(std::nextafter(half, 1e300));
+            values.push_back(std::nextafter(half, 0.0));
+        }
+    }
+    std::mt19937_64 random(20160305);
+    for (int i = 0; i < 100000; ++i) {
+        const double magnitude = std::pow(10.0, static_cast<double>(random() % 6000) / 100.0 - 35);
+        const double value = magnitude * static_cast<double>(random() % 1000000) / 1e5;
+        values.push_back(i % 2 ? value : -value);
+    }
+
+    Project project;
+    project.Zones.front().Metered.clear();
+    for (const double value : values)
+        project.Zones.front().Metered.push_back({"", value});
+    const std::vector<std::string> lines = ProjectFileLines(project);
+    const std::size_t first = 10 + 9 + 1 + 3 + 1; // the first metered entry
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string& line = lines[first + 2 * i + 1];
+        ASSERT_EQ(line, "Use = " + RealToText(3, values[i])) << std::hexfloat << values[i];
+    }
+
+    for (const std::int32_t n : {std::numeric_limits<std::int32_t>::min(), -1, 0, 1, 10,
+                                 std::numeric_limits<std::int32_t>::max()}) {
+        project.Zones.front().Population = n;
+        EXPECT_EQ(ProjectFileLines(project)[18], "Population = " + IntToStr(n));
+    }
+}
+
+TEST(ProjectFileWrite, LineBreaksInsideTextsBecomeBlanks) {
+    // Written as they stand they would shift every later line and spoil the file.
+    Project project;
+    project.Constants.ZoneName = "North\r\nHill";
+    project.Zones.front().NightFlowReference = "a\nb";
+    project.Zones.front().Metered.front().Description = "end\x1A of file";
+    project.AddZone();
+    Project back = Emptied();
+    ReadProjectBytes(back, ProjectFileBytes(project));
+    EXPECT_EQ(back.Constants.ZoneName, "North  Hill");
+    ASSERT_EQ(back.Zones.size(), 2u);
+    EXPECT_EQ(back.Zones[0].NightFlowReference, "a b");
+    EXPECT_EQ(back.Zones[0].Metered.front().Description, "end  of file");
+}
+
+TEST(ProjectFileWrite, EncodesWindows1252WhenEveryCharacterFitsElseUtf8) {
+    Project project;
+    project.Constants.ZoneName = "Z\u00FCrich \u20AC";
+    std::string bytes = ProjectFileBytes(project);
+    EXPECT_NE(bytes.find("Zone Name = Z\xFCrich \x80\r\n"), std::string::npos);
+    Project back = Emptied();
+    ReadProjectBytes(back, bytes);
+    EXPECT_EQ(back.Constants.ZoneName, project.Constants.ZoneName);
+
+    project.Zones.front().Metered.front().Description = "\u0141\u00F3d\u017A";
+    bytes = ProjectFileBytes(project);
+    EXPECT_NE(bytes.find("Zone Name = Z\u00FCrich \u20AC\r\n"), std::string::npos);
+    EXPECT_NE(bytes.rfind("[Zone Constants]", 0), std::string::npos); // no byte-order mark
+    back = Emptied();
+    ReadProjectBytes(back, bytes);
+    EXPECT_EQ(back.Constants.ZoneName, project.Constants.ZoneName);
+    EXPECT_EQ(back.Zones.front().Metered.front().Description, "\u0141\u00F3d\u017A");
+}
+
+// ---- Reading ------------------------------------------------------------------------------
+
+TEST(ProjectFileRead, ReadsEveryFieldInPlace) {
+    Project project = Emptied();
+    project.CurrentUnmetered = 5;
+    project.CurrentMetered = 6;
+    ReadProjectFile(project, fs::path(NIVLARO_FIXTURES) / "two_zones.nfa");
+    const ZoneConstants& c = project.Constants;
+    EXPECT_EQ(c.ZoneName, "North Hill DMA 12");
+    EXPECT_EQ(c.MainsLosses, 40.0);
+    EXPECT_EQ(c.ConnectionLosses, 3.0);
+    EXPECT_EQ(c.PropertyLosses, 1.0);
+    EXPECT_EQ(c.ActivePopulation, 6.0);
+    EXPECT_EQ(c.UnitNightUse, 10.0);
+    EXPECT_EQ(c.BackgroundPCF, 1.5);
+    EXPECT_EQ(c.BurstPCF, 0.5);
+    EXPECT_EQ(c.UnitESPB, 1.6);
+    ASSERT_EQ(project.Zones.size(), 2u);
+    const ZoneRec& z = project.Zones[0];
+    EXPECT_EQ(z.NightFlowReference, "NH-2016-03");
+    EXPECT_EQ(z.MeasureDate, "05/03/2016");
+    EXPECT_EQ(z.AZNP, 45.0);
+    EXPECT_EQ(z.MeasuredMinNF, 25.0);
+    EXPECT_EQ(z.MainsLength, 12.5);
+    EXPECT_EQ(z.NumConnections, 800);
+    EXPECT_EQ(z.NumProperties, 850);
+    EXPECT_EQ(z.Population, 3000);
+    ASSERT_EQ(z.UnMetered.size(), 2u);
+    EXPECT_EQ(z.UnMetered[1].Description, "Care home");
+    EXPECT_EQ(z.UnMetered[1].NumOff, 1);
+    EXPECT_EQ(z.UnMetered[1].Use, 500.0);
+    ASSERT_EQ(z.Metered.size(), 2u);
+    EXPECT_EQ(z.Metered[0].Use, 1.2);
+    EXPECT_EQ(z.Metered[1].Description, "Bakery = night shift");
+    EXPECT_EQ(project.Zones[1].Population, -1);
+    EXPECT_EQ(project.CurrentZone, 0u);
+    EXPECT_TRUE(project.DataSaved);
+    EXPECT_EQ(project.CurrentUnmetered, 5u);
+    EXPECT_EQ(project.CurrentMetered, 6u);
+}
+
+TEST(ProjectFileRead, DamagedFixtures) {
+    const struct {
+        const char* file;
+        const char* outcome;
+    } cases[] = {
+        {"new_project.nfa", "1 zones 1u1m"},
+        {"two_zones.nfa", "2 zones 2u2m 0u0m"},
+        {"truncated_variables.nfa", "1 zones 0u0m | '' is not a valid integer value"},
+        {"truncated_unmetered.nfa", "1 zones 2u0m | '' is not a valid integer value"},
+        // The entry whose Use line is missing is dropped.
+        {"truncated_metered.nfa", "1 zones 2u1m"},
+        // Not a header: it and the zone after it are read two lines to a metered entry.
+        {"lowercase_header.nfa", "1 zones 2u7m"},
+        // Without blanks a one-digit value is lost altogether.
+        {"keys_without_blanks.nfa", "1 zones 1u0m | '' is not a valid integer value"},
+        {"lone_cr.nfa", "2 zones 2u2m 0u0m"},
+        {"ctrl_z.nfa", "1 zones 2u2m"},
+        {"no_final_line_end.nfa", "2 zones 2u2m 0u0m"},
+        {"bad_integer.nfa", "1 zones 0u0m | '12.5' is not a valid integer value"},
+        {"windows1252.nfa", "1 zones 2u2m"},
+        {"utf8.nfa", "1 zones 2u2m"},
+    };
+    for (const auto& c : cases) {
+        Project project = Emptied();
+        std::string error;
+        try {
+            ReadProjectFile(project, fs::path(NIVLARO_FIXTURES) / c.file);
+        } catch (const Error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(Outcome(project, error), c.outcome) << c.file;
+        // A failed read leaves DataSaved as it was; the zone read last stays current.
+        EXPECT_EQ(project.DataSaved, error.empty()) << c.file;
+        if (!error.empty()) {
+            EXPECT_EQ(project.CurrentZone, project.Zones.size() - 1) << c.file;
+        }
+    }
+}
+
+TEST(ProjectFileRead, DamagedFixtureValues) {
+    const auto read = [](const char* file) {
+        Project project = Emptied();
+        try {
+            ReadProjectFile(project, fs::path(NIVLARO_FIXTURES) / file);
+        } catch (const Error&) {
+        }
+        return project;
+    };
+    // A key without blanks loses the first character of its value.
+    Project p = read("keys_without_blanks.nfa");
+    EXPECT_EQ(p.Constants.ZoneName, "orth Hill DMA 12");
+    EXPECT_EQ(p.Zones[0].MainsLength, 2.5);
+    EXPECT_EQ(p.Zones[0].NumConnections, 0); // "00"
+    EXPECT_EQ(p.Zones[0].NumProperties, 50);
+    EXPECT_EQ(p.Zones[0].UnMetered[0].Description, "chools");
+
+    EXPECT_EQ(read("lone_cr.nfa").Zones[0].MainsLength, 12.5);
+
+    // What was read before the failing line stays, the last zone partly filled.
+    p = read("bad_integer.nfa");
+    EXPECT_EQ(p.Constants.ZoneName, "North Hill DMA 12");
+    EXPECT_EQ(p.Zones[0].NightFlowReference, "NH-2016-03");
+    EXPECT_EQ(p.Zones[0].MainsLength, 12.5);
+    EXPECT_EQ(p.Zones[0].NumConnections, 0);
+
+    p = read("lowercase_header.nfa");
+    const std::vector<MeteredRec>& m = p.Zones[0].Metered;
+    ASSERT_EQ(m.size(), 7u);
+    EXPECT_EQ(m[2].Description, "zone variables]");
+    EXPECT_EQ(m[2].Use, 0.0); // "NH-2016-04" stops before its first digit
+    EXPECT_EQ(m[3].Description, "02/04/2016");
+    EXPECT_EQ(m[3].Use, 44.5);
+
+    p = read("windows1252.nfa");
+    EXPECT_EQ(p.Constants.ZoneName, "Z\u00FCrich S\u00FCd");
+    EXPECT_EQ(p.Zones[0].UnMetered[0].Description, "Caf\u00E9 \u20AC24 \u0081");
+    // Written back as it came: every character fits Windows-1252.
+    EXPECT_EQ(ProjectFileBytes(p), Fixture("windows1252.nfa"));
+
+    p = read("utf8.nfa");
+    EXPECT_EQ(p.Constants.ZoneName, "\u0141\u00F3d\u017A \u6C34");
+    EXPECT_EQ(p.Zones[0].UnMetered[0].Description, "\u0160kola \u2013 \u00E9cole");
+    EXPECT_EQ(ProjectFileBytes(p), Fixture("utf8.nfa"));
+}
+
+TEST(ProjectFileRead, LineEdgeCases) {
+    const std::vector<std::string> two = SplitCrLf(Fixture("two_zones.nfa"));
+    const auto first = [&](std::size_t n) {
+        return std::vector<std::string>(two.begin(), two.begin() + static_cast<std::ptrdiff_t>(n));
+    };
+    const auto join = [&](std::vector<std::string> lines) { return JoinCrLf(lines); };
+    std::string lfOnly;
+    for (const std::string& line : two)
+        lfOnly += line + "\n";
+    std::vector<std::string> plusOne = two, plusTwo = two, zeroZone = first(11);
+    plusOne.push_back("");
+    plusTwo.insert(plusTwo.end(), {"", ""});
+    zeroZone.insert(zeroZone.end(), two.begin() + 19, two.begin() + 31);
+    std::vector<std::string> headerTwice = first(31);
+    headerTwice.insert(headerTwice.end(), {"[Zone Variables]", "[Zone Variables]"});
+    std::string midCtrlZ = join(two);
+    midCtrlZ.insert(midCtrlZ.find("Population = 3000") + 14, "\x1A");
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* outcome;
+    } cases[] = {
+        {"empty file", "", "0 zones"},
+        {"twelve lines", join(first(12)), "0 zones"},
+        {"thirteen lines", join(first(13)), "1 zones 0u0m | '' is not a valid integer value"},
+        {"last block only its header", join(first(32)), "1 zones 2u2m"},
+        {"last block its header and one line", join(first(33)), "1 zones 2u2m"},
+        {"one empty line at the end", join(plusOne), "2 zones 2u2m 0u0m"},
+        {"two empty lines at the end", join(plusTwo), "2 zones 2u2m 0u1m"},
+        {"LF line ends", lfOnly, "2 zones 2u2m 0u0m"},
+        {"CRs inside a header",
+         join(first(26)) + "\r[Non-Domestic\r metered night use]\r\r\n" +
+             join(std::vector<std::string>(two.begin() + 27, two.end())),
+         "2 zones 2u2m 0u0m"},
+        {"zone starting at its unmetered header", join(zeroZone), "1 zones 2u2m"},
+        {"Ctrl-Z inside a line", midCtrlZ, "1 zones 1u0m | '' is not a valid integer value"},
+        {"two headers at the end", join(headerTwice), "1 zones 2u2m"},
+        {"value past the end of its line", join(first(16)) + "NumberOfConnections =7\r\n",
+         "1 zones 0u0m | '' is not a valid integer value"},
+        {"real too large", join(first(15)) + "MainsLength = 1e999\r\n",
+         "1 zones 0u0m | Floating point overflow"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadOutcome(c.bytes), c.outcome) << c.name;
+
+    Project zero = Emptied();
+    ReadProjectBytes(zero, join(zeroZone));
+    EXPECT_EQ(zero.Zones[0].NightFlowReference, "");
+    EXPECT_EQ(zero.Zones[0].MainsLength, 0.0);
+    EXPECT_EQ(zero.Zones[0].UnMetered[0].Description, "Schools");
+
+    Project twoEmpty = Emptied();
+    ReadProjectBytes(twoEmpty, join(plusTwo));
+    EXPECT_EQ(twoEmpty.Zones[1].Metered[0].Description, "");
+    EXPECT_EQ(twoEmpty.Zones[1].Metered[0].Use, 0.0);
+
+    Project none = Emptied();
+    ReadProjectBytes(none, "");
+    EXPECT_FALSE(none.CurrentZone.has_value());
+    EXPECT_TRUE(none.DataSaved);
+    EXPECT_EQ(none.Constants.MainsLosses, 0.0);
+}
+
+TEST(ProjectFileRead, HugeLinesAndNoLineEnds) {
+    // One line of 3 MB and no line end: the constants read as 0 and there is no zone.
+    EXPECT_EQ(ReadOutcome(std::string(3'000'000, 'x')), "0 zones");
+    std::string lines = Fixture("new_project.nfa");
+    const std::string digits(1'000'000, '9');
+    const std::size_t at = lines.find("NumberOfConnections = 0");
+    lines.replace(at, 23, "NumberOfConnections = " + digits);
+    EXPECT_EQ(ReadOutcome(lines), "1 zones 0u0m | '" + digits + "' is not a valid integer value");
+}
+
+// ---- Files --------------------------------------------------------------------------------
+
+TEST(ProjectFileErrors, OpeningFailsWithTheFileAndTheReason) {
+    TempFolder folder;
+    const fs::path missing = folder.Path() / "missing.nfa";
+    Project project = Emptied();
+    project.Constants.MainsLosses = 99;
+    EXPECT_EQ(FileErrorOf([&] { ReadProjectFile(project, missing); }),
+              "Cannot open file \"" + missing.string() + "\". No such file or directory");
+    EXPECT_EQ(FileErrorOf([&] { ReadProjectFile(project, folder.Path()); }),
+              "Cannot open file \"" + folder.Path().string() + "\". Is a directory");
+    EXPECT_EQ(project.Constants.MainsLosses, 99.0);
+    EXPECT_FALSE(project.DataSaved);
+}
+
+TEST(ProjectFileErrors, FailedSaveLeavesTheOldFileAndNoTemporary) {
+    TempFolder folder;
+    const fs::path file = folder.Path() / "zone.nfa";
+    Project project = TwoZones();
+    WriteProjectFile(project, file);
+    const std::string before = ReadBytes(file);
+    project.Constants.ZoneName = "changed";
+    project.DataSaved = false;
+
+    const fs::path noFolder = folder.Path() / "no such folder" / "zone.nfa";
+    EXPECT_EQ(FileErrorOf([&] { WriteProjectFile(project, noFolder); }),
+              "Cannot create file \"" + noFolder.string() + "\". No such file or directory");
+
+    const fs::path aFolder = folder.Path() / "a folder";
+    fs::create_directory(aFolder);
+    fs::path inside = aFolder / "kept.txt";
+    std::ofstream(inside) << "kept";
+    EXPECT_EQ(FileErrorOf([&] { WriteProjectFile(project, aFolder); }),
+              "Cannot replace file \"" + aFolder.string() + "\". Is a directory");
+    EXPECT_EQ(ReadBytes(inside), "kept");
+
+    // A write that fails part-way: the file size limit stops it after 100 bytes.
+    for (int i = 0; i < 2000; ++i)
+        project.AddZone();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 100;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const std::string error = FileErrorOf([&] { WriteProjectFile(project, file); });
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(error, "Cannot write file \"" + file.string() + "\". File too large");
+
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_FALSE(project.DataSaved);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a folder", "zone.nfa"}));
+}
+
+TEST(ProjectFileErrors, SaveKeepsPermissionsAndWritesThroughLinks) {
+    TempFolder folder;
+    const fs::path file = folder.Path() / "zone.nfa";
+    const fs::path link = folder.Path() / "link.nfa";
+    Project project = TwoZones();
+    WriteProjectFile(project, file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(file, link);
+
+    project.Constants.ZoneName = "through the link";
+    WriteProjectFile(project, link);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(file), ProjectFileBytes(project));
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"link.nfa", "zone.nfa"}));
+}
+
+// ---- Damaged input at large -----------------------------------------------------------------
+
+bool IsReadMessage(const std::string& message, bool hasNul) {
+    if (message == "Floating point overflow")
+        return true;
+    if (message.empty() || message.front() != '\'')
+        return false;
+    // what() ends at a NUL byte inside the quoted value.
+    const std::string suffix = "' is not a valid integer value";
+    return hasNul || (message.size() > suffix.size() &&
+                      message.compare(message.size() - suffix.size(), suffix.size(), suffix) == 0);
+}
+
+std::string Mutated(std::string bytes, std::mt19937& random) {
+    const auto pick = [&](std::size_t n) { return n == 0 ? 0 : random() % n; };
+    const char specials[] = {'\r', '\n', '\x1A', '=', ' ', '[', ']', '-', '.', 'e', '0', '9'};
+    const int steps = 1 + static_cast<int>(random() % 4);
+    for (int step = 0; step < steps; ++step) {
+        const std::size_t at = pick(bytes.size() + 1);
+        switch (random() % 9) {
+        case 0: // a byte changed to anything
+            if (!bytes.empty())
+                bytes[pick(bytes.size())] = static_cast<char>(random());
+            break;
+        case 1: // a character that matters to the reader put in
+            bytes.insert(at, 1, specials[pick(sizeof specials)]);
+            break;
+        case 2: // a run cut out
+            bytes.erase(at, pick(60));
+            break;
+        case 3: // cut short
+            bytes.resize(at);
+            break;
+        case 4: { // lines repeated
+            const std::string run = bytes.substr(at, pick(120));
+            bytes.insert(pick(bytes.size() + 1), run);
+            break;
+        }
+        case 5: // random bytes
+            for (std::size_t n = pick(40); n > 0; --n)
+                bytes.insert(at, 1, static_cast<char>(random()));
+            break;
+        case 6: // a long line
+            if (random() % 8 == 0)
+                bytes.insert(at, std::string(50'000 + pick(50'000), random() % 2 ? '7' : 'w'));
+            break;
+        case 7: // a header in another case or with a blank
+            if (const std::size_t h = bytes.find('[', at); h != std::string::npos)
+                bytes[h + 1 < bytes.size() ? h + 1 : h] ^= 0x20;
+            break;
+        default: // a digit turned into something StrToInt rejects
+            if (const std::size_t d = bytes.find_first_of("0123456789", at); d != std::string::npos)
+                bytes[d] = random() % 2 ? '.' : ',';
+            break;
+        }
+    }
+    return bytes;
+}
+
+TEST(ProjectFileRead, DamagedFilesLoadOrFailWithTheirMessage) {
+    std::vector<std::string> seeds;
+    for (const auto& entry : fs::directory_iterator(NIVLARO_FIXTURES))
+        if (entry.path().extension() == ".nfa")
+            seeds.push_back(ReadBytes(entry.path()));
+    std::sort(seeds.begin(), seeds.end());
+    ASSERT_GE(seeds.size(), 10u);
+
+    std::mt19937 random(4012);
+    int loaded = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::string bytes;
+        if (round % 50 == 0) {
+            for (std::size_t n = random() % 3000; n > 0; --n)
+                bytes += static_cast<char>(random());
+        } else {
+            bytes = Mutated(seeds[random() % seeds.size()], random);
+        }
+        Project project = Emptied();
+        try {
+            ReadProjectBytes(project, bytes);
+        } catch (const Error& e) {
+            ASSERT_TRUE(IsReadMessage(e.what(), bytes.find('\0') != std::string::npos)) << e.what();
+            ASSERT_LE(project.Zones.size(), bytes.size());
+            continue;
+        }
+        ++loaded;
+        // What loads is saved and read back unchanged.
+        const std::vector<std::string> lines = ProjectFileLines(project);
+        Project back = Emptied();
+        ReadProjectBytes(back, ProjectFileBytes(project));
+        ASSERT_EQ(ProjectFileLines(back), lines) << "round " << round;
+    }
+    EXPECT_GT(loaded, 400);
+}
+
+} // namespace

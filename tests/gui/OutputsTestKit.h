@@ -1,0 +1,70 @@
+#pragma once
+// Projects and PDF readers shared by the report, graph and sensitivity window tests.
+
+#include "model/Project.h"
+#include "model/uGlobals.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+namespace nivlaro::test {
+
+// A zone with plausible inputs; the results come from CalculateAll.
+inline ZoneRec SampleZone(const std::string& reference, const std::string& date, double aznp,
+                          double nightFlow) {
+    ZoneRec zone;
+    zone.NightFlowReference = reference;
+    zone.MeasureDate = date;
+    zone.MainsLength = 12.5;
+    zone.NumConnections = 1500;
+    zone.NumProperties = 1600;
+    zone.Population = 4000;
+    zone.AZNP = aznp;
+    zone.MeasuredMinNF = nightFlow;
+    zone.UnMetered.push_back({"School", 2, 50.0});
+    zone.Metered.push_back({"Dairy", 1.25});
+    return zone;
+}
+
+inline void SetZones(Project& project, std::vector<ZoneRec> zones) {
+    project.Zones = std::move(zones);
+    CalculateAll(project);
+    project.CurrentZone = 0;
+}
+
+inline QString Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+inline QString PdfText(const QString& file) {
+    return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+}
+
+// A field of pdfinfo ("Pages", "Title", "Page size").
+inline QString PdfInfo(const QString& file, const QString& field) {
+    const QString info = Run(QStringLiteral("pdfinfo"), {file});
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(field),
+                                  QRegularExpression::MultilineOption);
+    return line.match(info).captured(1).trimmed();
+}
+
+// Whether every needle occurs in text, in the order given.
+inline bool InOrder(const QString& text, const QStringList& needles) {
+    qsizetype from = 0;
+    for (const QString& needle : needles) {
+        from = text.indexOf(needle, from);
+        if (from < 0)
+            return false;
+        from += needle.size();
+    }
+    return true;
+}
+
+} // namespace nivlaro::test

@@ -1,0 +1,179 @@
+#include "OutputsTestKit.h"
+#include "outputs/fmReport.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+
+using namespace nivlaro;
+using namespace nivlaro::test;
+
+class TestReport : public QObject {
+    Q_OBJECT
+
+    QStringList Lines(const TfrmReport& report) {
+        return report.ReportRichEdit->toPlainText().split(QLatin1Char('\n'));
+    }
+
+    void Open(TfrmReport& report, int start, int finish) {
+        report.Start = start;
+        report.Finish = finish;
+        report.show();
+        report.hide();
+    }
+
+    Project project;
+    ScriptedPrompts prompts;
+    QTemporaryDir dir;
+
+private Q_SLOTS:
+    void init() {
+        project.NewProject();
+        project.Constants.ZoneName = "Riverside";
+        SetZones(project,
+                 {SampleZone("R-01", "05/03/2016", 45, 30.0), SampleZone("R-02", "", 52.5, 28.4),
+                  SampleZone("", "01/02/2016", 48, 31.7)});
+        prompts = ScriptedPrompts{};
+    }
+
+    void oneZoneWithFormats() {
+        TfrmReport report(project, prompts, nullptr);
+        Open(report, 1, 1);
+        const QStringList lines = Lines(report);
+        QCOMPARE(lines.size(), 16);
+        QCOMPARE(lines[0], QStringLiteral("REPORT FOR ZONE:                   \tRiverside"));
+        QCOMPARE(lines[1], QString(QStringLiteral("Reference Number:")).leftJustified(37) +
+                               QStringLiteral("\tR-02"));
+        QCOMPARE(lines[2], QString());
+        QCOMPARE(lines[3], QString(QStringLiteral("Measurement Date:")).leftJustified(37) +
+                               QLatin1Char('\t')); // an empty date leaves nothing after the tab
+        QCOMPARE(lines[8], QStringLiteral("Average Night Zone Pressure (m):     \t52.5"));
+        QCOMPARE(lines[9], QStringLiteral("Measured Minimum Night Flow (m³/hr): \t28.4"));
+        QCOMPARE(lines[15], QString());
+
+        const QTextDocument* document = report.ReportRichEdit->document();
+        struct Expected {
+            int block;
+            qreal points;
+            bool bold;
+            QColor colour;
+        };
+        for (const Expected& e :
+             {Expected{0, 10, false, Qt::black}, Expected{1, 9, true, QColor(0, 128, 0)},
+              Expected{3, 9, false, Qt::black}, Expected{14, 9, false, Qt::black}}) {
+            const QTextBlock block = document->findBlockByNumber(e.block);
+            const QTextCharFormat format = block.begin().fragment().charFormat();
+            QCOMPARE(format.fontPointSize(), e.points);
+            QCOMPARE(format.fontWeight() == QFont::Bold, e.bold);
+            QCOMPARE(format.foreground().color(), e.colour);
+            const QList<QTextOption::Tab> tabs = block.blockFormat().tabPositions();
+            QCOMPARE(tabs.size(), 1);
+            QCOMPARE(tabs[0].position, 250 * 96 / 72.0);
+        }
+        QCOMPARE(report.ReportRichEdit->textCursor().position(), 0);
+        QVERIFY(!report.ReportRichEdit->textCursor().hasSelection());
+        QVERIFY(!report.ReportRichEdit->isReadOnly());
+    }
+
+    void rangeInListOrderAndFinishPastTheEnd() {
+        TfrmReport report(project, prompts, nullptr);
+        Open(report, 0, 7);
+        const QStringList lines = Lines(report);
+        QCOMPARE(lines.size(), 1 + 3 * 15);
+        for (int z = 0; z < 3; ++z)
+            QVERIFY(lines[1 + 15 * z].startsWith(QStringLiteral("Reference Number:")));
+        QVERIFY(lines[1].endsWith(QStringLiteral("\tR-01")));
+        QVERIFY(lines[16].endsWith(QStringLiteral("\tR-02")));
+        QVERIFY(lines[31].endsWith(QLatin1Char('\t')));
+        QVERIFY(lines[3].endsWith(QStringLiteral("\t05/03/2016")));
+        QVERIFY(lines[33].endsWith(QStringLiteral("\t01/02/2016")));
+    }
+
+    void emptyZoneNameEndsTitleWithTab() {
+        project.Constants.ZoneName.clear();
+        TfrmReport report(project, prompts, nullptr);
+        Open(report, 0, 0);
+        QCOMPARE(Lines(report)[0], QStringLiteral("REPORT FOR ZONE:                   \t"));
+    }
+
+    void editsArePrintedAndDiscardedOnReopen() {
+        prompts.havePrinter = true;
+        prompts.printerOutput = dir.filePath(QStringLiteral("report.pdf"));
+        TfrmReport report(project, prompts, nullptr);
+        Open(report, 0, 2);
+        report.ReportRichEdit->moveCursor(QTextCursor::End);
+        report.ReportRichEdit->insertPlainText(QStringLiteral("Checked by the night crew"));
+        report.actPrint->trigger();
+        QVERIFY(prompts.errors.isEmpty());
+        QVERIFY(prompts.asked.isEmpty()); // no dialog with a printer installed
+        const QString text = PdfText(prompts.printerOutput);
+        QVERIFY2(InOrder(text, {QStringLiteral("REPORT FOR ZONE:"), QStringLiteral("Riverside"),
+                                QStringLiteral("R-01"), QStringLiteral("05/03/2016"),
+                                QStringLiteral("R-02"), QStringLiteral("01/02/2016"),
+                                QStringLiteral("Checked by the night crew")}),
+                 qPrintable(text));
+        QCOMPARE(PdfInfo(prompts.printerOutput, QStringLiteral("Title")),
+                 QStringLiteral("Riverside"));
+
+        Open(report, 0, 2);
+        QVERIFY(!report.ReportRichEdit->toPlainText().contains(QStringLiteral("night crew")));
+    }
+
+    void longReportRunsOverPages() {
+        std::vector<ZoneRec> zones;
+        for (int i = 0; i < 12; ++i)
+            zones.push_back(SampleZone("Z-" + std::to_string(i), "01/01/2017", 50, 25 + i));
+        SetZones(project, zones);
+        prompts.havePrinter = true;
+        prompts.printerOutput = dir.filePath(QStringLiteral("long.pdf"));
+        TfrmReport report(project, prompts, nullptr);
+        Open(report, 0, 11);
+        report.actPrintExecute();
+        QVERIFY(prompts.errors.isEmpty());
+        QVERIFY(PdfInfo(prompts.printerOutput, QStringLiteral("Pages")).toInt() >= 3);
+        QStringList references;
+        for (int i = 0; i < 12; ++i)
+            references << QStringLiteral("Z-%1\n").arg(i);
+        QVERIFY(InOrder(PdfText(prompts.printerOutput), references));
+    }
+
+    void withoutPrinterAsksForPdf() {
+        TfrmReport report(project, prompts, nullptr);
+        Open(report, 0, 0);
+        report.actPrintExecute(); // cancelled: nothing written, nothing reported
+        QCOMPARE(prompts.asked, QStringList{QStringLiteral("pdf")});
+        QVERIFY(prompts.errors.isEmpty());
+
+        const QString pdf = dir.filePath(QStringLiteral("nopr.pdf"));
+        prompts.pdfNames = {pdf};
+        report.actPrintExecute();
+        QVERIFY(PdfText(pdf).contains(QStringLiteral("R-01")));
+
+        const QString exported = dir.filePath(QStringLiteral("export.pdf"));
+        prompts.havePrinter = true; // Export PDF asks even with a printer
+        prompts.printerOutput = dir.filePath(QStringLiteral("unused.pdf"));
+        prompts.pdfNames = {exported};
+        report.actExportPdf->trigger();
+        QVERIFY(QFile::exists(exported));
+        QVERIFY(!QFile::exists(prompts.printerOutput));
+    }
+
+    void printerErrorReachesErrorBox() {
+        prompts.havePrinter = true;
+        prompts.printerOutput = dir.filePath(QStringLiteral("missing/folder/out.pdf"));
+        TfrmReport report(project, prompts, nullptr);
+        report.show();
+        report.actPrintExecute();
+        QCOMPARE(prompts.errors,
+                 QStringList{QStringLiteral("Unable to write to ") + prompts.printerOutput});
+        QVERIFY(report.isVisible());
+    }
+};
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"

@@ -1,10 +1,12 @@
 #include "ui/Prompts.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QUrl>
 
 namespace nivlaro {
 
@@ -28,11 +30,14 @@ QString askFileName(QWidget* parent, QFileDialog::AcceptMode mode, const QString
 }
 } // namespace
 
+bool Prompts::openDocument(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
+
 Prompts::Answer QtPrompts::askSaveChanges(QWidget* parent) {
-    const auto button =
-        QMessageBox::question(parent, Title, QStringLiteral("Save Changes ?"),
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                              QMessageBox::Cancel);
+    const auto button = QMessageBox::question(
+        parent, Title, QStringLiteral("Save Changes ?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
     if (button == QMessageBox::Yes)
         return Answer::Yes;
     if (button == QMessageBox::No)
@@ -57,7 +62,9 @@ void QtPrompts::showError(QWidget* parent, const QString& message) {
     QMessageBox::critical(parent, Title, message);
 }
 
-int QtPrompts::execModal(QDialog& dialog) { return dialog.exec(); }
+int QtPrompts::execModal(QDialog& dialog) {
+    return dialog.exec();
+}
 
 std::unique_ptr<QPrinter> QtPrompts::defaultPrinter() {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();

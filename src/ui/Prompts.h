@@ -7,6 +7,7 @@
 
 class QDialog;
 class QPrinter;
+class QUrl;
 class QWidget;
 
 namespace nivlaro {
@@ -27,6 +28,8 @@ public:
     virtual int execModal(QDialog& dialog) = 0;
     // The default printer, or null when none is installed.
     virtual std::unique_ptr<QPrinter> defaultPrinter() = 0;
+    // Opens a document (the user guide) in the desktop's viewer; false when none took it.
+    virtual bool openDocument(const QUrl& url);
 };
 
 // The real boxes and dialogs.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPrinter>
+#include <QUrl>
 
 namespace nivlaro::test {
 
@@ -36,11 +37,14 @@ QString ScriptedPrompts::pdfFileName(QWidget*, const QString&) {
     return take(pdfNames, QString());
 }
 
-void ScriptedPrompts::showError(QWidget*, const QString& message) { errors << message; }
+void ScriptedPrompts::showError(QWidget*, const QString& message) {
+    errors << message;
+}
 
 int ScriptedPrompts::execModal(QDialog& dialog) {
-    modalShown << (dialog.objectName().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className())
-                                                 : dialog.objectName());
+    modalShown << (dialog.objectName().isEmpty()
+                       ? QString::fromLatin1(dialog.metaObject()->className())
+                       : dialog.objectName());
     dialog.setResult(QDialog::Rejected);
     dialog.show();
     QApplication::processEvents();
@@ -57,6 +61,11 @@ std::unique_ptr<QPrinter> ScriptedPrompts::defaultPrinter() {
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(printerOutput);
     return printer;
+}
+
+bool ScriptedPrompts::openDocument(const QUrl& url) {
+    openedDocuments << url.toString();
+    return true;
 }
 
 } // namespace nivlaro::test

@@ -12,18 +12,19 @@ namespace nivlaro::test {
 
 class ScriptedPrompts : public Prompts {
 public:
-    std::deque<Answer> saveAnswers;  // Cancel when empty
-    std::deque<QString> openNames;   // cancelled when empty
-    std::deque<QString> saveNames;   // cancelled when empty
-    std::deque<QString> pdfNames;    // cancelled when empty
-    QStringList errors;              // every message shown in the error box
-    QStringList asked;               // "save", "open", "saveas", "pdf" in the order asked
-    bool havePrinter = false;        // a default printer is installed
-    QString printerOutput;           // with havePrinter, the PDF that stands in for it
+    std::deque<Answer> saveAnswers; // Cancel when empty
+    std::deque<QString> openNames;  // cancelled when empty
+    std::deque<QString> saveNames;  // cancelled when empty
+    std::deque<QString> pdfNames;   // cancelled when empty
+    QStringList errors;             // every message shown in the error box
+    QStringList asked;              // "save", "open", "saveas", "pdf" in the order asked
+    bool havePrinter = false;       // a default printer is installed
+    QString printerOutput;          // with havePrinter, the PDF that stands in for it
     // Called with the visible dialog; its return value ends the modal run unless the
     // handler closed the dialog itself. Without a handler the dialog is rejected.
     std::function<int(QDialog&)> onModal;
-    QStringList modalShown; // objectName (or class name) of each modal window
+    QStringList modalShown;      // objectName (or class name) of each modal window
+    QStringList openedDocuments; // every document the program asked the desktop to open
 
     Answer askSaveChanges(QWidget* parent) override;
     QString openFileName(QWidget* parent) override;
@@ -32,6 +33,7 @@ public:
     void showError(QWidget* parent, const QString& message) override;
     int execModal(QDialog& dialog) override;
     std::unique_ptr<QPrinter> defaultPrinter() override;
+    bool openDocument(const QUrl& url) override;
 };
 
 } // namespace nivlaro::test

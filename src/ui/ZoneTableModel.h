@@ -1,0 +1,49 @@
+#pragma once
+// The zone table's model: one row per zone, the two heading rows as a two-line header.
+// Rows keep the texts of the last refresh that reached them, so a refresh that fails part-way
+// leaves the failing row and those below it as they were.
+
+#include "model/Project.h"
+
+#include <QAbstractTableModel>
+#include <vector>
+
+namespace nivlaro {
+
+class ZoneTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ZoneTableModel(Project& project, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Rows as the table counts them: heading rows 0 and 1, then one row per zone.
+    int TableRowCount() const { return HeadingRows + static_cast<int>(rows_.size()); }
+    QString Cell(int tableRow, int column) const;
+
+    // One blank row per zone of the project (after a new project or a load).
+    void ResetRows();
+    // A blank row at the end (after a zone was added).
+    void AppendRow();
+    // Removes the row of zone index (after that zone was deleted).
+    void RemoveRow(int zoneIndex);
+    // Recalculates every zone in order and rewrites its row. An error stops at the failing
+    // zone: the rows above have their new texts, the rest keep their old ones, CurrentZone is
+    // left at the failing zone and the error propagates.
+    void Refresh();
+
+private:
+    struct Row {
+        bool Filled = false;
+        ZoneRec Shown; // the fields shown, without the entry lists
+    };
+    Project& project_;
+    std::vector<Row> rows_;
+};
+
+} // namespace nivlaro

@@ -1,0 +1,134 @@
+// The settings file: where it lies, what it holds, and where it goes when it can't be written.
+
+#include "files/SettingsPath.h"
+#include "model/uGlobals.h"
+#include "ui/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using nivlaro::Settings;
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+    QString makeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(text);
+        return path;
+    }
+
+private Q_SLOTS:
+    void pathRule_data() {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("no extension") << "/opt/tools/Nivlaro"
+                                      << "/opt/tools/Nivlaro.ini";
+        QTest::newRow("extension") << "/opt/tools/Nivlaro.bin"
+                                   << "/opt/tools/Nivlaro.ini";
+        QTest::newRow("version") << "/opt/tools/Nivlaro_v46.bin"
+                                 << "/opt/tools/Nivlaro.ini";
+        QTest::newRow("capital V") << "/opt/tools/Nivlaro_V46.bin"
+                                   << "/opt/tools/Nivlaro_V46.ini";
+        QTest::newRow("folder") << "/data/my_valves/Nivlaro.bin"
+                                << "/data/my.ini";
+    }
+    void pathRule() {
+        QFETCH(QString, executable);
+        QFETCH(QString, settings);
+        QCOMPARE(QString::fromStdString(nivlaro::SettingsFilePath(executable.toStdString())),
+                 settings);
+    }
+
+    void writeThenRead() {
+        QTemporaryDir dir;
+        // Other sections and keys of the file stay as they are.
+        const QString ini = makeFile(dir, "nivlaro.ini", "[Other]\nKey=kept\n");
+        Settings settings(ini);
+        QCOMPARE(settings.ReadLastFile(), QString());
+        settings.WriteLastFile("/home/eng/North, zone 7/år.nfa");
+        QCOMPARE(settings.ReadLastFile(), QString("/home/eng/North, zone 7/år.nfa"));
+        QSettings raw(ini, QSettings::IniFormat);
+        QCOMPARE(raw.value("Other/Key").toString(), QString("kept"));
+        QCOMPARE(raw.value("Data/File").toString(), QString("/home/eng/North, zone 7/år.nfa"));
+    }
+
+    void readCases_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no section") << QByteArray("[Other]\nFile=x\n") << QString();
+        QTest::newRow("no key") << QByteArray("[Data]\nOther=x\n") << QString();
+        QTest::newRow("empty") << QByteArray("[Data]\nFile=\n") << QString();
+        QTest::newRow("plain") << QByteArray("[Data]\nFile=/p/a.nfa\n") << QString("/p/a.nfa");
+        // A hand-edited value with an unquoted comma is still one path.
+        QTest::newRow("comma") << QByteArray("[Data]\nFile=/p/a,b.nfa\n") << QString("/p/a,b.nfa");
+        QTest::newRow("long") << "[Data]\nFile=" + QByteArray(3000, 'x') + "\n"
+                              << QString(2047, 'x');
+        QTest::newRow("exactly 2047") << "[Data]\nFile=" + QByteArray(2047, 'y') + "\n"
+                                      << QString(2047, 'y');
+    }
+    void readCases() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QCOMPARE(Settings(makeFile(dir, "n.ini", text)).ReadLastFile(), expected);
+    }
+
+    void missingFileReadsEmpty() {
+        QTemporaryDir dir;
+        QCOMPARE(Settings(dir.filePath("none.ini")).ReadLastFile(), QString());
+    }
+
+    void unwritableRaises() {
+        QTemporaryDir dir;
+        // A folder that can't exist: its parent is a file (holds for root too).
+        const QString blocker = makeFile(dir, "blocker", "x");
+        const QString ini = blocker + "/nivlaro.ini";
+        Settings settings(ini, blocker + "/config/nivlaro.ini");
+        try {
+            settings.WriteLastFile("/p/a.nfa");
+            QFAIL("no error");
+        } catch (const nivlaro::FileError& e) {
+            QCOMPARE(QString(e.what()), "Unable to write to " + ini);
+        }
+    }
+
+    void fallbackTakesTheSettings() {
+        QTemporaryDir dir;
+        const QString blocker = makeFile(dir, "blocker", "x");
+        const QString ini = blocker + "/nivlaro.ini";
+        const QString fallback = Settings::FallbackFor(ini, dir.filePath("config/nivlaro"));
+        QCOMPARE(fallback, dir.filePath("config/nivlaro/nivlaro.ini"));
+        Settings settings(ini, fallback);
+        settings.WriteLastFile("/p/a.nfa");
+        QCOMPARE(QSettings(fallback, QSettings::IniFormat).value("Data/File").toString(),
+                 QString("/p/a.nfa"));
+        QCOMPARE(Settings(ini, fallback).ReadLastFile(), QString("/p/a.nfa"));
+    }
+
+    void besideTheExecutableComesFirst() {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("nivlaro.ini");
+        const QString fallback = dir.filePath("config/nivlaro.ini");
+        // The user's copy stands in while the file beside the program holds nothing, but the
+        // next write goes beside the program and from then on that file decides.
+        QDir().mkpath(dir.filePath("config"));
+        makeFile(dir, "config/nivlaro.ini", "[Data]\nFile=/old.nfa\n");
+        Settings settings(ini, fallback);
+        QCOMPARE(settings.ReadLastFile(), QString("/old.nfa"));
+        settings.WriteLastFile("/p/new.nfa");
+        QVERIFY(QFile::exists(ini));
+        QCOMPARE(settings.ReadLastFile(), QString("/p/new.nfa"));
+        QCOMPARE(QSettings(fallback, QSettings::IniFormat).value("Data/File").toString(),
+                 QString("/old.nfa"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"

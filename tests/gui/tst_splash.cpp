@@ -1,0 +1,125 @@
+// The splash window: its timing rules, which parts take a click, and its look.
+
+#include "ui/fmSplash.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+using nivlaro::TfrmSplash;
+
+class TestSplash : public QObject {
+    Q_OBJECT
+
+    qint64 now_ = 1000;
+    TfrmSplash::TickSource ticks() {
+        return [this] { return now_; };
+    }
+
+private Q_SLOTS:
+    void init() { now_ = 1000; }
+
+    void timing_data() {
+        QTest::addColumn<bool>("okToClose");
+        QTest::addColumn<bool>("clicked");
+        QTest::addColumn<int>("elapsed");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("ok, early") << true << false << 2500 << false;
+        QTest::newRow("ok, exactly 3000") << true << false << 3000 << false;
+        QTest::newRow("ok, past 3000") << true << false << 3001 << true;
+        QTest::newRow("not ok, long after") << false << false << 60000 << false;
+        QTest::newRow("clicked, early") << false << true << 100 << true;
+        QTest::newRow("clicked and ok") << true << true << 0 << true;
+    }
+    void timing() {
+        QFETCH(bool, okToClose);
+        QFETCH(bool, clicked);
+        QFETCH(int, elapsed);
+        QFETCH(bool, closes);
+        TfrmSplash splash(nullptr, ticks());
+        splash.show();
+        splash.SetOKToClose(okToClose);
+        if (clicked)
+            splash.FormClick();
+        QVERIFY(splash.isVisible()); // a click never closes at once
+        now_ += elapsed;
+        splash.Timer1Timer();
+        QCOMPARE(!splash.isVisible(), closes);
+    }
+
+    void timerTicksEveryHalfSecond() {
+        TfrmSplash splash(nullptr, ticks());
+        QVERIFY(splash.Timer1->isActive());
+        QCOMPARE(splash.Timer1->interval(), 500);
+        QVERIFY(!splash.OKToClose());
+        QVERIFY(!splash.ForceClose());
+    }
+
+    void realClickClosesAtNextTick() {
+        auto* splash = new TfrmSplash; // the real clock
+        splash->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<TfrmSplash> watch(splash);
+        splash->show();
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        QTest::mouseClick(splash->findChild<QWidget*>("Image2"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(watch.isNull(), 1500); // closed and destroyed
+    }
+
+    void clickTargets_data() {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<bool>("forces");
+        QTest::newRow("window") << QString() << true;
+        for (const char* name : {"panMain", "Image1", "Image2", "Image3", "panLogo"})
+            QTest::newRow(name) << QString(name) << true;
+        QTest::newRow("Memo1") << QString("Memo1") << true;
+        QTest::newRow("labAppName") << QString("labAppName") << false;
+        QTest::newRow("labAppVersion") << QString("labAppVersion") << false;
+    }
+    void clickTargets() {
+        QFETCH(QString, part);
+        QFETCH(bool, forces);
+        TfrmSplash splash(nullptr, ticks());
+        splash.show();
+        QWidget* target = &splash;
+        QPoint at(0, 0); // the white frame of the window itself
+        if (!part.isEmpty()) {
+            target = splash.findChild<QWidget*>(part);
+            QVERIFY(target);
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(target))
+                target = memo->viewport();
+            at = target->rect().center();
+        }
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        QCOMPARE(splash.ForceClose(), forces);
+        splash.Timer1Timer();
+        QCOMPARE(!splash.isVisible(), forces);
+    }
+
+    void layout() {
+        TfrmSplash splash(nullptr, ticks());
+        QCOMPARE(splash.size(), QSize(547, 315));
+        QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+        auto* panel = splash.findChild<QFrame*>("panMain");
+        QCOMPARE(panel->geometry(), QRect(1, 1, 545, 313));
+        QCOMPARE(panel->palette().color(QPalette::Window), QColor(0, 116, 188));
+        QCOMPARE(splash.palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(splash.findChild<QLabel*>("labAppName")->text(), QString("Nivlaro"));
+        QCOMPARE(splash.findChild<QLabel*>("labAppVersion")->text(), QString("v4.6"));
+        QCOMPARE(splash.findChild<QWidget*>("panLogo")->geometry(), QRect(33, 88, 233, 137));
+        const QString memo = splash.findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+        QCOMPARE(memo.split('\n'),
+                 QStringList({"Whilst every effort has been made by the developers to ensure "
+                              "that Nivlaro ",
+                              "is free from error, those using the model do so at their own "
+                              "risk. The developers ",
+                              "of Nivlaro accept no liability of any nature for losses (direct "
+                              "or indirect)incurred ",
+                              "through the use of this model."}));
+    }
+};
+
+QTEST_MAIN(TestSplash)
+#include "tst_splash.moc"

@@ -76,7 +76,7 @@ QLabel* ResultLabel(QWidget* parent, const QString& name, const QString& accessi
     auto* label = new QLabel(QString::fromUtf8(UndefinedText), parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("0000000.00")));
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("00000.00")));
     label->setAccessibleName(accessibleName);
     return label;
 }
@@ -172,7 +172,7 @@ void TfrmNormalNightUse::FormCreate() {
     TotalNightUse =
         ResultLabel(panBottom, QStringLiteral("TotalNightUse"), QStringLiteral("Total night use"));
     bottom->addLayout(TotalRow(TotalNightUse));
-    bottom->addSpacing(12);
+    bottom->addSpacing(6);
     SaveBtn = new QPushButton(QStringLiteral("OK"), panBottom);
     SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
     CancelBtn = new QPushButton(QStringLiteral("&Cancel"), panBottom);

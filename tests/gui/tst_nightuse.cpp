@@ -1,0 +1,625 @@
+// The normal night use dialog, its grid operations and the two entry editors, driven directly.
+
+#include "model/Project.h"
+#include "support/ScriptedPrompts.h"
+#include "ui/dgMeteredEditor.h"
+#include "ui/dgUnMeteredEditor.h"
+#include "ui/fmNormalNightUse.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace nivlaro;
+using nivlaro::test::ScriptedPrompts;
+
+namespace {
+
+template <class W = QLineEdit> W* child(QWidget& window, const QString& name) {
+    W* widget = window.findChild<W*>(name);
+    if (!widget)
+        qFatal("no widget %s", qPrintable(name));
+    return widget;
+}
+
+QStringList rowTexts(QTableWidget* grid, int row) {
+    QStringList texts;
+    for (int column = 0; column < grid->columnCount(); ++column)
+        texts << (grid->item(row, column) ? grid->item(row, column)->text() : QString());
+    return texts;
+}
+
+void rightClick(QWidget* widget, QPoint at) {
+    QTest::mouseClick(widget, Qt::RightButton, {}, at);
+}
+
+void rightClickCell(QTableWidget* grid, int row, int column) {
+    rightClick(grid->viewport(), grid->visualRect(grid->model()->index(row, column)).center());
+}
+
+// Zone 0: three unmetered entries A, B, C and two metered X, Y.
+void exampleProject(Project& project) {
+    project.Constants.ZoneName = "North";
+    ZoneRec& zone = project.Zones.front();
+    zone.NightFlowReference = "NF-1";
+    zone.Population = 1000;
+    zone.UnMetered = {{"A", 1, 10}, {"B", 2, 20}, {"C", 3, 30}};
+    zone.Metered = {{"X", 1.5}, {"Y", 2.5}};
+    project.CurrentZone = 0;
+    project.DataSaved = true;
+}
+
+} // namespace
+
+class TestNightUse : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void windowBeforeAndAfterTheFirstFill();
+    void tabOrderAndFocus();
+    void figures();
+    void gridsShowOnlyTheCurrentZonesEntries();
+    void typedDomesticTextAndTheRefills();
+    void okWritesInOrder();
+    void okRefusesABadPopulation();
+    void cancelWritesNothing();
+
+    void rightClickOnARowOpensItsEntry();
+    void appendPaths();
+    void deleteKey();
+    void unmeteredEditorOkAndFailure();
+    void meteredEditorOk();
+    void editorCancelWritesNothing();
+    void editorsWindowsAndTabOrder();
+    void editorFollowsItsEntry();
+    void editorsCloseWithTheDialog();
+    void emptyListAppendsTheHead();
+
+private:
+    void open() {
+        dialog->show();
+        QApplication::processEvents();
+    }
+    QTableWidget* unmeteredGrid() { return child<QTableWidget>(*dialog, "UnmeteredGrid"); }
+    QTableWidget* meteredGrid() { return child<QTableWidget>(*dialog, "MeteredGrid"); }
+    QString label(const char* name) { return child<QLabel>(*dialog, name)->text(); }
+    ZoneRec& zone() { return project.Zones.front(); }
+
+    Project project;
+    ScriptedPrompts prompts;
+    std::unique_ptr<QWidget> mainWindow;
+    TfrmNormalNightUse* dialog = nullptr;
+    TdlgMeteredEditor* metered = nullptr;
+    TdlgUnMeteredEditor* unmetered = nullptr;
+};
+
+void TestNightUse::init() {
+    project = Project();
+    prompts = ScriptedPrompts();
+    exampleProject(project);
+    mainWindow = std::make_unique<QWidget>();
+    mainWindow->resize(900, 700);
+    dialog = new TfrmNormalNightUse(project, prompts, mainWindow.get());
+    metered = new TdlgMeteredEditor(project, prompts, mainWindow.get());
+    unmetered = new TdlgUnMeteredEditor(project, prompts, mainWindow.get());
+    dialog->setEditors(metered, unmetered);
+}
+
+void TestNightUse::cleanup() {
+    QVERIFY2(prompts.errors.isEmpty() || QTest::currentTestFailed(),
+             qPrintable(prompts.errors.join(" | ")));
+    mainWindow.reset();
+}
+
+void TestNightUse::windowBeforeAndAfterTheFirstFill() {
+    QCOMPARE(dialog->windowTitle(), QString("Normal Night Use"));
+    QCOMPARE(dialog->width(), 524);
+    QCOMPARE(label("ZoneLabel"), QString("Unknown"));
+    QCOMPARE(label("RefLabel"), QString("Unknown"));
+    for (const char* name : {"DomNU", "NonDomNUUnMet", "NonDomNUMet", "TotalNightUse"})
+        QCOMPARE(label(name), QString("Undefined"));
+    QCOMPARE(unmeteredGrid()->rowCount(), 1);
+
+    const struct {
+        QTableWidget* grid;
+        QStringList headings;
+        QList<int> widths;
+    } grids[] = {
+        {unmeteredGrid(),
+         {"Description", "Num Off", "Unit Use (l/hr)", "Total Use (m\u00b3/hr)"},
+         {105, 69, 105, 99}},
+        {meteredGrid(), {"Description", "Metered Use (m\u00b3/hr)"}, {102, 140}},
+    };
+    for (const auto& g : grids) {
+        QCOMPARE(g.grid->columnCount(), g.headings.size());
+        for (int column = 0; column < g.headings.size(); ++column) {
+            QCOMPARE(g.grid->horizontalHeaderItem(column)->text(), g.headings[column]);
+            QCOMPARE(g.grid->columnWidth(column), g.widths[column]);
+        }
+        QCOMPARE(g.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(!g.grid->accessibleName().isEmpty());
+    }
+    for (QToolButton* button : dialog->findChildren<QToolButton*>())
+        QCOMPARE(button->toolTip(), QString("Add row"));
+    QCOMPARE(dialog->findChildren<QToolButton*>().size(), 2);
+
+    open();
+    QCOMPARE(label("ZoneLabel"), QString("North"));
+    QCOMPARE(label("RefLabel"), QString("NF-1"));
+    QCOMPARE(unmeteredGrid()->rowCount(), 3);
+}
+
+void TestNightUse::tabOrderAndFocus() {
+    open();
+    dialog->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));
+    QCOMPARE(dialog->focusWidget()->objectName(), QString("CancelBtn"));
+    for (const char* name : {"SaveBtn", "CancelBtn"}) {
+        auto* button = child<QPushButton>(*dialog, name);
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+    const QStringList order = {"SaveBtn",     "Pop",           "Active",
+                               "UnitUse",     "UnmeteredGrid", "actAddUnmet",
+                               "MeteredGrid", "actAddMet",     "CancelBtn"};
+    for (const QString& expected : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        const auto* tool = qobject_cast<QToolButton*>(focus);
+        const QString name = tool ? tool->defaultAction()->objectName() : focus->objectName();
+        QCOMPARE(name, expected);
+    }
+}
+
+void TestNightUse::figures() {
+    const struct {
+        const char* name;
+        int population;
+        std::vector<UnmeteredRec> unmeteredEntries;
+        std::vector<MeteredRec> meteredEntries;
+        QStringList firstRow;
+        const char *domestic, *unmeteredTotal, *meteredTotal, *total;
+    } cases[] = {
+        {"domestic only",
+         1000,
+         {{"", 0, 0}},
+         {{"", 0}},
+         {"", "0", "0.000", "0.000"},
+         "0.60",
+         "0.00",
+         "0.00",
+         "0.60"},
+        {"school",
+         1000,
+         {{"School", 3, 20}},
+         {{"Works", 1.5}},
+         {"School", "3", "20.000", "0.060"},
+         "0.60",
+         "0.06",
+         "1.50",
+         "2.16"},
+        {"displayed figures",
+         0,
+         {{"", 1, 1.6}, {"", 1, 1.6}, {"", 1, 1.6}},
+         {},
+         {"", "1", "1.600", "0.002"},
+         "0.00",
+         "0.01",
+         "0.00",
+         "0.01"},
+        {"empty lists", 12, {}, {}, {}, "0.01", "0.00", "0.00", "0.01"},
+    };
+    for (const auto& c : cases) {
+        zone().Population = c.population;
+        zone().UnMetered = c.unmeteredEntries;
+        zone().Metered = c.meteredEntries;
+        dialog->FormActivate();
+        QCOMPARE(unmeteredGrid()->rowCount(), static_cast<int>(c.unmeteredEntries.size()));
+        QCOMPARE(meteredGrid()->rowCount(), static_cast<int>(c.meteredEntries.size()));
+        if (!c.firstRow.isEmpty())
+            QCOMPARE(rowTexts(unmeteredGrid(), 0), c.firstRow);
+        QCOMPARE(label("DomNU"), QString(c.domestic));
+        QCOMPARE(label("NonDomNUUnMet"), QString(c.unmeteredTotal));
+        QCOMPARE(label("NonDomNUMet"), QString(c.meteredTotal));
+        QCOMPARE(label("TotalNightUse"), QString(c.total));
+    }
+    // 12.5 persons count in the figure although OK will refuse them.
+    child(*dialog, "Pop")->setText("12.5");
+    QCOMPARE(label("DomNU"), QString("0.01"));
+}
+
+void TestNightUse::gridsShowOnlyTheCurrentZonesEntries() {
+    zone().UnMetered = {{"1", 0, 0}, {"2", 0, 0}, {"3", 0, 0}, {"4", 0, 0}, {"5", 0, 0}};
+    project.AddZone();
+    project.AddZone();
+    project.Zones[1].UnMetered = {{"P", 1, 1}, {"Q", 1, 1}, {"R", 1, 1}};
+    project.Zones[2].UnMetered.clear();
+    project.Zones[2].Metered.clear();
+    project.CurrentZone = 0;
+    open();
+    QCOMPARE(unmeteredGrid()->rowCount(), 5);
+    dialog->reject();
+
+    project.CurrentZone = 1;
+    open();
+    QCOMPARE(unmeteredGrid()->rowCount(), 3);
+    QCOMPARE(rowTexts(unmeteredGrid(), 2).first(), QString("R"));
+    dialog->reject();
+
+    project.CurrentZone = 2;
+    open();
+    QCOMPARE(unmeteredGrid()->rowCount(), 0);
+    QCOMPARE(meteredGrid()->rowCount(), 0);
+    QCOMPARE(label("NonDomNUUnMet"), QString("0.00"));
+    QCOMPARE(label("NonDomNUMet"), QString("0.00"));
+}
+
+void TestNightUse::typedDomesticTextAndTheRefills() {
+    open();
+    QCOMPARE(label("DomNU"), QString("0.60"));
+    QCOMPARE(label("TotalNightUse"), QString("4.74")); // 0.60 + 4.00 + 0.14
+    QLineEdit* pop = child(*dialog, "Pop");
+    pop->selectAll();
+    QTest::keyClicks(pop, "2000");
+    QCOMPARE(label("DomNU"), QString("1.20"));
+    QCOMPARE(label("TotalNightUse"), QString("5.34"));
+
+    // Any key in a grid puts the stored values back.
+    QTest::keyClick(unmeteredGrid(), Qt::Key_Down);
+    QCOMPARE(pop->text(), QString("1000"));
+    QCOMPARE(label("DomNU"), QString("0.60"));
+
+    // A fill that leaves a box's text as it is runs no change handling.
+    child<QLabel>(*dialog, "DomNU")->setText("9.99");
+    dialog->FormActivate();
+    QCOMPARE(label("DomNU"), QString("9.99"));
+}
+
+void TestNightUse::okWritesInOrder() {
+    const struct {
+        const char *pop, *active, *unit;
+        int population;
+        double activeValue, unitValue;
+    } cases[] = {
+        {"2000", "7.5", "12", 2000, 7.5, 12},
+        {"", "", "", 0, 0, 0},
+        {" 5", "abc", "1.5 l", 5, 0, 15}, // reals are read leniently
+    };
+    for (const auto& c : cases) {
+        project.DataSaved = true;
+        open();
+        child(*dialog, "Pop")->setText(c.pop);
+        child(*dialog, "Active")->setText(c.active);
+        child(*dialog, "UnitUse")->setText(c.unit);
+        QTest::mouseClick(child<QPushButton>(*dialog, "SaveBtn"), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(zone().Population, c.population);
+        QCOMPARE(project.Constants.ActivePopulation, c.activeValue);
+        QCOMPARE(project.Constants.UnitNightUse, c.unitValue);
+        QVERIFY(!project.DataSaved);
+    }
+}
+
+void TestNightUse::okRefusesABadPopulation() {
+    for (const char* bad : {"12.5", "1,000", "1 ", "x"}) {
+        prompts.errors.clear();
+        open();
+        child(*dialog, "Pop")->setText(bad);
+        child(*dialog, "Active")->setText("9");
+        QTest::mouseClick(child<QPushButton>(*dialog, "SaveBtn"), Qt::LeftButton);
+        QCOMPARE(prompts.errors,
+                 QStringList{QString("'%1' is not a valid integer value").arg(bad)});
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(child(*dialog, "Pop")->text(), QString(bad));
+        QCOMPARE(zone().Population, 1000);
+        QCOMPARE(project.Constants.ActivePopulation, 6.0);
+        QVERIFY(project.DataSaved);
+        dialog->reject();
+    }
+    prompts.errors.clear();
+}
+
+void TestNightUse::cancelWritesNothing() {
+    for (int way = 0; way < 3; ++way) {
+        open();
+        child(*dialog, "Pop")->setText("5");
+        child(*dialog, "Active")->setText("50");
+        if (way == 0)
+            QTest::mouseClick(child<QPushButton>(*dialog, "CancelBtn"), Qt::LeftButton);
+        else if (way == 1)
+            QTest::keyClick(child(*dialog, "Pop"), Qt::Key_Escape);
+        else
+            dialog->close();
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(zone().Population, 1000);
+        QCOMPARE(project.Constants.ActivePopulation, 6.0);
+        QVERIFY(project.DataSaved);
+    }
+}
+
+void TestNightUse::rightClickOnARowOpensItsEntry() {
+    open();
+    QTest::mouseClick(unmeteredGrid()->viewport(), Qt::LeftButton, {},
+                      unmeteredGrid()->visualRect(unmeteredGrid()->model()->index(2, 0)).center());
+    QVERIFY(!unmetered->isVisible());
+
+    rightClickCell(unmeteredGrid(), 2, 1);
+    QCOMPARE(project.CurrentUnmetered, std::optional<std::size_t>(2));
+    QVERIFY(unmetered->isVisible());
+    QCOMPARE(child(*unmetered, "Description")->text(), QString("C"));
+    QCOMPARE(unmeteredGrid()->currentRow(), 2);
+    QCOMPARE(unmeteredGrid()->currentColumn(), 1);
+
+    rightClickCell(meteredGrid(), 1, 0);
+    QCOMPARE(project.CurrentMetered, std::optional<std::size_t>(1));
+    QVERIFY(metered->isVisible());
+    QCOMPARE(child(*metered, "Description")->text(), QString("Y"));
+    QCOMPARE(child(*metered, "Use")->text(), QString("2.500"));
+    QVERIFY(project.DataSaved);
+}
+
+void TestNightUse::appendPaths() {
+    const char* ways[] = {"below", "right", "heading", "button"};
+    for (const char* way : ways) {
+        for (QTableWidget* grid : {unmeteredGrid(), meteredGrid()}) {
+            const bool isUnmetered = grid == unmeteredGrid();
+            project.DataSaved = true;
+            open();
+            const int rows = grid->rowCount();
+            const QString how(way);
+            if (how == "heading")
+                rightClick(grid->horizontalHeader()->viewport(), QPoint(20, 5));
+            else if (how == "below") {
+                const int y = grid->rowViewportPosition(rows - 1) + grid->rowHeight(rows - 1) + 3;
+                QVERIFY(y < grid->viewport()->height());
+                rightClick(grid->viewport(), QPoint(20, y));
+            } else if (how == "right")
+                rightClick(grid->viewport(), QPoint(grid->viewport()->width() - 3, 5));
+            else
+                grid->parentWidget()->findChild<QToolButton*>()->click();
+            QCOMPARE(grid->rowCount(), rows + 1);
+            QVERIFY(!project.DataSaved);
+            EntryEditor* editor = isUnmetered ? static_cast<EntryEditor*>(unmetered) : metered;
+            QVERIFY2(editor->isVisible(), way);
+            QCOMPARE(editor->shownEntry(), std::optional<std::size_t>(rows));
+            QCOMPARE(child(*editor, "Description")->text(), QString());
+            // Cancelling the editor leaves a blank entry that counts 0.
+            editor->CancelBtnClick();
+            const QStringList blank =
+                isUnmetered ? QStringList{"", "0", "0.000", "0.000"} : QStringList{"", "0.000"};
+            QCOMPARE(rowTexts(grid, rows), blank);
+            QCOMPARE(grid->rowCount(), rows + 1);
+            dialog->reject();
+        }
+    }
+    QCOMPARE(zone().UnMetered.size(), 7u);
+    QCOMPARE(zone().Metered.size(), 6u);
+    QCOMPARE(label("NonDomNUUnMet"), QString("0.14"));
+}
+
+void TestNightUse::deleteKey() {
+    open();
+    unmeteredGrid()->setCurrentCell(0, 2);
+    QTest::keyClick(unmeteredGrid(), Qt::Key_Delete);
+    QCOMPARE(unmeteredGrid()->rowCount(), 2);
+    QCOMPARE(zone().UnMetered.front().Description, std::string("B"));
+    QCOMPARE(rowTexts(unmeteredGrid(), 0).first(), QString("B"));
+    QVERIFY(!project.CurrentUnmetered);
+    QVERIFY(!project.DataSaved);
+    QCOMPARE(label("NonDomNUUnMet"), QString("0.13"));
+
+    project.DataSaved = true;
+    meteredGrid()->setCurrentCell(1, 0);
+    QTest::keyClick(meteredGrid(), Qt::Key_Delete);
+    QCOMPARE(meteredGrid()->rowCount(), 1);
+    QTest::keyClick(meteredGrid(), Qt::Key_Delete);
+    QCOMPARE(zone().Metered.size(), 1u);
+    QCOMPARE(zone().Metered.front().Description, std::string("X"));
+    QCOMPARE(meteredGrid()->rowCount(), 1);
+    QCOMPARE(label("NonDomNUMet"), QString("1.50"));
+}
+
+void TestNightUse::unmeteredEditorOkAndFailure() {
+    open();
+    rightClickCell(unmeteredGrid(), 0, 0);
+    QCOMPARE(child(*unmetered, "Number")->text(), QString("1"));
+    QCOMPARE(child(*unmetered, "Use")->text(), QString("10.000"));
+    QCOMPARE(child(*unmetered, "Total")->text(), QString("0.010"));
+    child(*unmetered, "Description")->setText("Shop");
+    child(*unmetered, "Number")->setText("4");
+    child(*unmetered, "Use")->setText("12.5");
+    QCOMPARE(child(*unmetered, "Total")->text(), QString("0.050"));
+    QTest::mouseClick(child<QPushButton>(*unmetered, "SaveBtn"), Qt::LeftButton);
+    QVERIFY(!unmetered->isVisible());
+    QCOMPARE(zone().UnMetered[0].Description, std::string("Shop"));
+    QCOMPARE(zone().UnMetered[0].NumOff, 4);
+    QCOMPARE(zone().UnMetered[0].Use, 12.5);
+    QVERIFY(!project.DataSaved);
+    // The dialog refills when the editor closes.
+    QCOMPARE(rowTexts(unmeteredGrid(), 0), (QStringList{"Shop", "4", "12.500", "0.050"}));
+
+    // A rejected number: the description is written, the rest is not, the editor stays.
+    rightClickCell(unmeteredGrid(), 1, 0);
+    child(*unmetered, "Description")->setText("Hall");
+    child(*unmetered, "Number")->setText("2.5");
+    child(*unmetered, "Use")->setText("100");
+    QCOMPARE(child(*unmetered, "Total")->text(), QString("0.250")); // the number read leniently
+    QTest::mouseClick(child<QPushButton>(*unmetered, "SaveBtn"), Qt::LeftButton);
+    QCOMPARE(prompts.errors, QStringList{"'2.5' is not a valid integer value"});
+    QVERIFY(unmetered->isVisible());
+    QCOMPARE(child(*unmetered, "Number")->text(), QString("2.5"));
+    QCOMPARE(zone().UnMetered[1].Description, std::string("Hall"));
+    QCOMPARE(zone().UnMetered[1].NumOff, 2);
+    QCOMPARE(zone().UnMetered[1].Use, 20.0);
+    prompts.errors.clear();
+
+    // The dialog's Cancel keeps what the editors wrote.
+    project.DataSaved = true;
+    unmetered->CancelBtnClick();
+    dialog->reject();
+    QCOMPARE(zone().UnMetered[0].Description, std::string("Shop"));
+    QVERIFY(project.DataSaved);
+}
+
+void TestNightUse::meteredEditorOk() {
+    open();
+    rightClickCell(meteredGrid(), 0, 1);
+    child(*metered, "Description")->setText("Dairy");
+    child(*metered, "Use")->setText("0.1236");
+    QTest::mouseClick(child<QPushButton>(*metered, "SaveBtn"), Qt::LeftButton);
+    QVERIFY(!metered->isVisible());
+    QCOMPARE(zone().Metered[0].Description, std::string("Dairy"));
+    QCOMPARE(zone().Metered[0].Use, 0.1236);
+    QVERIFY(!project.DataSaved);
+    QCOMPARE(rowTexts(meteredGrid(), 0), (QStringList{"Dairy", "0.124"}));
+    QCOMPARE(label("NonDomNUMet"), QString("2.62"));
+}
+
+void TestNightUse::editorCancelWritesNothing() {
+    for (int way = 0; way < 3; ++way) {
+        open();
+        rightClickCell(unmeteredGrid(), 1, 0);
+        child(*unmetered, "Description")->setText("changed");
+        child(*unmetered, "Number")->setText("77");
+        if (way == 0)
+            QTest::mouseClick(child<QPushButton>(*unmetered, "CancelBtn"), Qt::LeftButton);
+        else if (way == 1)
+            QTest::keyClick(child(*unmetered, "Number"), Qt::Key_Escape);
+        else
+            unmetered->close();
+        QVERIFY(!unmetered->isVisible());
+        QCOMPARE(zone().UnMetered[1].Description, std::string("B"));
+        QCOMPARE(zone().UnMetered[1].NumOff, 2);
+        QVERIFY(project.DataSaved);
+        dialog->reject();
+    }
+}
+
+void TestNightUse::editorsWindowsAndTabOrder() {
+    open();
+    const struct {
+        EntryEditor* editor;
+        QTableWidget* grid;
+        const char* title;
+        QSize client;
+        QStringList order;
+    } cases[] = {
+        {unmetered,
+         unmeteredGrid(),
+         "Non-Domestic Night Use (UnMetered)",
+         {316, 121},
+         {"SaveBtn", "Description", "Number", "Use", "CancelBtn"}},
+        {metered,
+         meteredGrid(),
+         "Non-Domestic Night Use (Metered)",
+         {267, 117},
+         {"SaveBtn", "Description", "Use", "CancelBtn"}},
+    };
+    for (const auto& c : cases) {
+        rightClickCell(c.grid, 0, 0);
+        QCOMPARE(c.editor->windowTitle(), QString(c.title));
+        QVERIFY(c.editor->width() >= c.client.width() && c.editor->height() >= c.client.height());
+        QCOMPARE(c.editor->minimumSize(), c.editor->maximumSize());
+        // Activation arrives from the window system after the click.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(c.editor));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("CancelBtn"));
+        for (const QString& expected : c.order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), expected);
+        }
+        c.editor->CancelBtnClick();
+    }
+    QLineEdit* total = child(*unmetered, "Total");
+    QVERIFY(total->isReadOnly());
+    QCOMPARE(total->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(total->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestNightUse::editorFollowsItsEntry() {
+    open();
+    // Deleting the entry an editor shows closes the editor unwritten.
+    rightClickCell(unmeteredGrid(), 1, 0);
+    child(*unmetered, "Description")->setText("typed");
+    unmeteredGrid()->setCurrentCell(1, 0);
+    QTest::keyClick(unmeteredGrid(), Qt::Key_Delete);
+    QVERIFY(!unmetered->isVisible());
+    QCOMPARE(zone().UnMetered.size(), 2u);
+    QCOMPARE(zone().UnMetered[0].Description, std::string("A"));
+    QCOMPARE(zone().UnMetered[1].Description, std::string("C"));
+
+    // Deleting an earlier entry: the editor goes on writing into its own entry.
+    rightClickCell(unmeteredGrid(), 1, 0);
+    unmeteredGrid()->setCurrentCell(0, 0);
+    QTest::keyClick(unmeteredGrid(), Qt::Key_Delete);
+    QVERIFY(unmetered->isVisible());
+    QCOMPARE(unmetered->shownEntry(), std::optional<std::size_t>(0));
+    child(*unmetered, "Description")->setText("C2");
+    QTest::mouseClick(child<QPushButton>(*unmetered, "SaveBtn"), Qt::LeftButton);
+    QCOMPARE(zone().UnMetered.size(), 1u);
+    QCOMPARE(zone().UnMetered[0].Description, std::string("C2"));
+
+    // Making another entry current refills the open editor; OK writes only that entry.
+    rightClickCell(meteredGrid(), 0, 0);
+    child(*metered, "Description")->setText("typed for X");
+    rightClickCell(meteredGrid(), 1, 0);
+    QCOMPARE(child(*metered, "Description")->text(), QString("Y"));
+    child(*metered, "Use")->setText("9");
+    QTest::mouseClick(child<QPushButton>(*metered, "SaveBtn"), Qt::LeftButton);
+    QCOMPARE(zone().Metered[0].Description, std::string("X"));
+    QCOMPARE(zone().Metered[0].Use, 1.5);
+    QCOMPARE(zone().Metered[1].Use, 9.0);
+    // Picking the entry it already shows keeps what was typed.
+    rightClickCell(meteredGrid(), 0, 0);
+    child(*metered, "Description")->setText("kept");
+    rightClickCell(meteredGrid(), 0, 1);
+    QCOMPARE(child(*metered, "Description")->text(), QString("kept"));
+}
+
+void TestNightUse::editorsCloseWithTheDialog() {
+    open();
+    rightClickCell(unmeteredGrid(), 0, 0);
+    rightClickCell(meteredGrid(), 0, 0);
+    child(*unmetered, "Description")->setText("late");
+    child(*metered, "Description")->setText("late");
+    // The editors are the dialog's own windows, so a modal dialog does not block them.
+    QCOMPARE(unmetered->parentWidget(), dialog);
+    QCOMPARE(metered->parentWidget(), dialog);
+    // An editor that closes gives the dialog back its focus and a refill.
+    child(*dialog, "Pop")->setText("1");
+    metered->CancelBtnClick();
+    QCOMPARE(child(*dialog, "Pop")->text(), QString("1000"));
+
+    QTest::mouseClick(child<QPushButton>(*dialog, "CancelBtn"), Qt::LeftButton);
+    QVERIFY(!unmetered->isVisible());
+    QVERIFY(!metered->isVisible());
+    QCOMPARE(zone().UnMetered[0].Description, std::string("A"));
+    QCOMPARE(zone().Metered[0].Description, std::string("X"));
+    QVERIFY(project.DataSaved);
+}
+
+void TestNightUse::emptyListAppendsTheHead() {
+    zone().UnMetered.clear();
+    open();
+    QCOMPARE(unmeteredGrid()->rowCount(), 0);
+    rightClick(unmeteredGrid()->viewport(), QPoint(20, 10));
+    QCOMPARE(zone().UnMetered.size(), 1u);
+    QCOMPARE(project.CurrentUnmetered, std::optional<std::size_t>(0));
+    QVERIFY(unmetered->isVisible());
+    child(*unmetered, "Description")->setText("First");
+    QTest::mouseClick(child<QPushButton>(*unmetered, "SaveBtn"), Qt::LeftButton);
+    QCOMPARE(zone().UnMetered[0].Description, std::string("First"));
+    QCOMPARE(unmeteredGrid()->rowCount(), 1);
+}
+
+QTEST_MAIN(TestNightUse)
+#include "tst_nightuse.moc"

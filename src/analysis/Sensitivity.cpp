@@ -1,6 +1,509 @@
 #include "analysis/Sensitivity.h"
 
-// Placeholder bodies until the engine is built.
+#include <chrono>
+#include <cmath>
+#include <limits>
+
 namespace nivlaro {
-std::uint32_t RandomGenerator::SeedFromClock() { return 0; }
+
+namespace {
+
+// Labels and decimals of the sixteen input rows (row 0 holds the headings).
+constexpr std::array<const char*, ParamRows> RowLabels = {"Variables",
+                                                          "Mains Loss Coeff.",
+                                                          "Conn. Loss Coeff.",
+                                                          "Prop. Loss Coeff.",
+                                                          "Background PCF",
+                                                          "Burst PCF",
+                                                          "Population",
+                                                          "% Pop. Active",
+                                                          "Unit Night Use",
+                                                          "Unit ESPB",
+                                                          "AZNP",
+                                                          "Measured Min NF",
+                                                          "Mains Length",
+                                                          "No. Connections",
+                                                          "No. Properties",
+                                                          "Unmetered Use",
+                                                          "Metered Use"};
+constexpr std::array<const char*, ParamColumns> Headings = {"Variables", "Min", "Best Est.", "Max"};
+constexpr std::array<int, ParamRows> RowDecimals = {0, 1, 1, 1, 1, 2, 0, 1, 1,
+                                                    2, 1, 1, 2, 0, 0, 2, 2};
+
+// The seventeen draws of one trial, by row, in the order the trial makes them.
+constexpr int DrawsPerTrial = 17;
+constexpr std::array<int, DrawsPerTrial> DrawOrder = {10, 4, 12, 1,  13, 2,  14, 3, 6,
+                                                      7,  8, 15, 16, 11, 10, 5,  9};
+
+constexpr std::uint32_t DrawRange = 10000;
+constexpr int BinCount = 101;
+
+// One row's triangular distribution, with the products that do not depend on the draw worked
+// out once. The products are the left-hand parts of the formulas as they are evaluated, so
+// the offsets come out bit for bit as if computed in full at every draw.
+struct Triangle {
+    double A = 0, B = 0;
+    double D2 = 0;
+    bool Flat = true;   // range narrower than 1e-10: always the Best Est.
+    Extended Ratio = 0; // d1 / d2
+    Extended Lower = 0; // d1 * d2
+    Extended Upper = 0; // (d2 - d1) * d2
+};
+
+Triangle MakeTriangle(double a, double b, double c) {
+    Triangle t;
+    t.A = a;
+    t.B = b;
+    const double d1 = b - a;
+    const double d2 = c - a;
+    if (std::isinf(d1) || std::isinf(d2))
+        throw MathError(MathFault::Overflow);
+    t.D2 = d2;
+    t.Flat = d2 < 1e-10;
+    if (!t.Flat) {
+        t.Ratio = static_cast<Extended>(d1) / d2;
+        t.Lower = static_cast<Extended>(d1) * d2;
+        t.Upper = (static_cast<Extended>(d2) - d1) * d2;
+    }
+    return t;
+}
+
+double DrawU(RandomGenerator& random) {
+    return static_cast<double>(random.Next(DrawRange)) / DrawRange;
+}
+
+// The offset from Min for a non-flat row, rounded to a double; a failing offset counts as 0.
+double OffsetOf(const Triangle& t, double u) {
+    Extended o;
+    if (t.Ratio > u)
+        o = std::sqrt(t.Lower * u);
+    else
+        o = t.D2 - std::sqrt(t.Upper * (1 - static_cast<Extended>(u)));
+    if (std::isfinite(o) && std::fabs(o) <= std::numeric_limits<double>::max())
+        return static_cast<double>(o);
+    return 0.0;
+}
+
+Extended Value(const Triangle& t, double u) {
+    return t.Flat ? static_cast<Extended>(t.B) : static_cast<Extended>(t.A) + OffsetOf(t, u);
+}
+
+// A row's value for each of the 10000 possible draws. A draw has only 10000 outcomes, so
+// the run looks its offsets up instead of working them out 850,000 times.
+class RowDraws {
+public:
+    RowDraws() = default;
+    RowDraws(const Triangle& t, const std::vector<double>& u) : flat_(t.Flat), a_(t.A), b_(t.B) {
+        if (!flat_) {
+            offsets_.resize(DrawRange);
+            for (std::uint32_t r = 0; r < DrawRange; ++r)
+                offsets_[r] = OffsetOf(t, u[r]);
+        }
+    }
+    Extended operator[](std::uint32_t r) const {
+        return flat_ ? static_cast<Extended>(b_) : static_cast<Extended>(a_) + offsets_[r];
+    }
+    void Prefetch(std::uint32_t r) const {
+        if (!flat_)
+            __builtin_prefetch(&offsets_[r]);
+    }
+
+private:
+    bool flat_ = true;
+    double a_ = 0, b_ = 0;
+    std::vector<double> offsets_;
+};
+
+struct Cells {
+    double A, B, C;
+};
+
+Cells ReadRow(const ParamTable& table, int row) {
+    const double a = ReadCell(table[row][1]);
+    const double b = ReadCell(table[row][2]);
+    const double c = ReadCell(table[row][3]);
+    return {a, b, c};
+}
+
+[[noreturn]] void Overflow() {
+    throw MathError(MathFault::Overflow);
+}
+
+Extended CheckOverflow(Extended x) {
+    if (std::isinf(x))
+        Overflow();
+    return x;
+}
+
+// Nearest integer, halves to even, for |x| < 2^62: adding 1.5 * 2^63 leaves no fraction
+// bits in the 64-bit mantissa, so the sum is rounded by the hardware's own rule.
+Extended RoundToNearest(Extended x) {
+    constexpr Extended Shift = 13835058055282163712.0L; // 1.5 * 2^63
+    return (x + Shift) - Shift;
+}
+
+bool IsWhole(Extended y) {
+    return std::fabs(y) <= 2147483647.0L && RoundToNearest(y) == y;
+}
+
+// Power with its division-by-zero and invalid-operation faults failing the trial; an
+// overflow ends the run.
+Extended TrialPower(Extended b, Extended e, bool& failed) {
+    try {
+        return Power(b, e);
+    } catch (const MathError& error) {
+        if (error.fault() == MathFault::Overflow)
+            throw;
+        failed = true;
+        return 0;
+    }
+}
+
+// 2^z as the C library computes it for an 80-bit argument (round z to an integer n,
+// 2^(z - n) - 1 by f2xm1, add 1, scale by 2^n), done inline: the library call with its error
+// wrapper costs three times the arithmetic. Tiny arguments and results that are 0 or not
+// finite are left to the library, which treats them specially.
+Extended Exp2(Extended z) {
+#if defined(__x86_64__) && defined(__GLIBC__)
+    if (std::fabs(z) >= 0x1p-65L && std::isfinite(z)) {
+        Extended result;
+        asm("fld %%st(0)\n\t"
+            "frndint\n\t"
+            "fsubr %%st, %%st(1)\n\t"
+            "fxch %%st(1)\n\t"
+            "f2xm1\n\t"
+            "fld1\n\t"
+            "faddp\n\t"
+            "fscale\n\t"
+            "fstp %%st(1)"
+            : "=t"(result)
+            : "0"(z)
+            : "st(1)", "st(2)");
+        if (result != 0 && std::isfinite(result))
+            return result;
+    }
+#endif
+    return std::exp2(z);
+}
+
+// The pressure ratio AZNP / 50 of each possible draw of the AZNP row, with its log2, so that
+// the pressure corrections need one exp2 each. Power computes a fractional power as
+// exp2(y * log2 x); the log2 of a ratio is the same whichever trial uses it.
+class PressureRatios {
+public:
+    explicit PressureRatios(const RowDraws& aznp) : entries_(DrawRange) {
+        for (std::uint32_t r = 0; r < DrawRange; ++r) {
+            Entry& entry = entries_[r];
+            entry.Ratio = aznp[r] / 50;
+            entry.Log2 = entry.Ratio > 0 ? std::log2(entry.Ratio) : 0;
+        }
+    }
+    // Power(ratio of draw r, y), faults as TrialPower.
+    Extended Correction(std::uint32_t r, Extended y, bool& failed) const {
+        const Entry& entry = entries_[r];
+        if (IsWhole(y))
+            return TrialPower(entry.Ratio, y, failed);
+        if (entry.Ratio == 0)
+            return 0;
+        if (entry.Ratio < 0) {
+            failed = true;
+            return 0;
+        }
+        return CheckOverflow(Exp2(y * entry.Log2));
+    }
+    void Prefetch(std::uint32_t r) const { __builtin_prefetch(&entries_[r]); }
+
+private:
+    struct Entry {
+        Extended Ratio;
+        Extended Log2;
+    };
+    std::vector<Entry> entries_;
+};
+
+// Rounds half to even into a 32-bit integer; a value that does not fit fails the trial.
+bool RoundToInt32(Extended x, std::int32_t& out) {
+    if (!(std::fabs(x) < 4294967296.0L))
+        return false;
+    const Extended r = RoundToNearest(x);
+    if (r < -2147483648.0L || r > 2147483647.0L)
+        return false;
+    out = static_cast<std::int32_t>(r);
+    return true;
+}
+
+std::int64_t RoundHalfEven(Extended x) {
+    if (!std::isfinite(x) || std::fabs(x) >= 9223372036854775808.0L)
+        throw MathError(MathFault::InvalidOperation);
+    return static_cast<std::int64_t>(std::nearbyint(x));
+}
+
+struct RunTables {
+    std::vector<RowDraws> Rows; // indexed by row; row 0 unused
+    PressureRatios Pressure;
+};
+
+// One trial on the drawn inputs; false when it failed. Draws stop where the trial fails.
+// The trial's seventeen draws are made up front, so that their table entries are fetched
+// together; a trial that fails leaves the generator where its last draw left it.
+bool RunTrial(const RunTables& tables, RandomGenerator& random, Extended& t) {
+    const auto& rows = tables.Rows;
+    std::array<std::uint32_t, DrawsPerTrial> r;
+    std::array<std::uint32_t, DrawsPerTrial> state;
+    RandomGenerator ahead = random;
+    for (int k = 0; k < DrawsPerTrial; ++k) {
+        r[k] = ahead.Next(DrawRange);
+        state[k] = ahead.State;
+        if (DrawOrder[k] == 10)
+            tables.Pressure.Prefetch(r[k]);
+        else
+            rows[DrawOrder[k]].Prefetch(r[k]);
+    }
+    int k = 0;
+    auto draw = [&](const RowDraws& row) { return row[r[k++]]; };
+
+    bool failed = false;
+    const std::uint32_t a1 = r[k++];
+    const Extended nb = draw(rows[4]);
+    const Extended cb = tables.Pressure.Correction(a1, nb, failed);
+    if (failed) {
+        random.State = state[k - 1];
+        return false;
+    }
+
+    const Extended l = draw(rows[12]);
+    const Extended km = draw(rows[1]);
+    const Extended nc = draw(rows[13]);
+    const Extended kc = draw(rows[2]);
+    const Extended np = draw(rows[14]);
+    const Extended kp = draw(rows[3]);
+    const Extended bl = CheckOverflow(cb * (l * km / 1000 + nc * kc / 1000 + np * kp / 1000));
+
+    const Extended p = draw(rows[6]);
+    const Extended a = draw(rows[7]);
+    const Extended u = draw(rows[8]);
+    const Extended qu = draw(rows[15]);
+    const Extended qm = draw(rows[16]);
+    const Extended nnu = p * a / 100 * u / 1000 + qu + qm;
+
+    const Extended enf = CheckOverflow(nnu + bl);
+    const Extended m = draw(rows[11]);
+    const Extended x = CheckOverflow(m - enf);
+
+    const std::uint32_t a2 = r[k++];
+    const Extended nx = draw(rows[5]);
+    const Extended cx = tables.Pressure.Correction(a2, nx, failed);
+    random.State = failed ? state[k - 1] : state[DrawsPerTrial - 1];
+    if (failed)
+        return false;
+
+    const Extended e = draw(rows[9]);
+    const Extended denominator = CheckOverflow(cx * e);
+    if (denominator == 0)
+        return false; // division by zero, or 0 / 0
+    t = CheckOverflow(x / denominator);
+    return true;
+}
+
+} // namespace
+
+std::uint32_t RandomGenerator::Next(std::uint32_t range) {
+    State = State * 134775813u + 1u;
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(State) * range) >> 32);
+}
+
+std::uint32_t RandomGenerator::SeedFromClock() {
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ticks));
+}
+
+void LabelParamTable(ParamTable& table) {
+    for (int column = 0; column < ParamColumns; ++column)
+        table[0][column] = Headings[column];
+    for (int row = 1; row < ParamRows; ++row)
+        table[row][0] = RowLabels[row];
+}
+
+void FillParamTable(ParamTable& table, const Project& project) {
+    static const ZoneRec blank;
+    const ZoneRec* current = project.Current();
+    const ZoneRec& zone = current ? *current : blank;
+    const ZoneConstants& c = project.Constants;
+
+    double unmetered = 0.0;
+    for (const UnmeteredRec& entry : zone.UnMetered)
+        unmetered = ToDouble(unmetered + static_cast<Extended>(entry.Use) / 1000 * entry.NumOff);
+    double metered = 0.0;
+    for (const MeteredRec& entry : zone.Metered)
+        metered = ToDouble(static_cast<Extended>(metered) + entry.Use);
+
+    const std::array<double, ParamRows> best = {0.0,
+                                                c.MainsLosses,
+                                                c.ConnectionLosses,
+                                                c.PropertyLosses,
+                                                c.BackgroundPCF,
+                                                c.BurstPCF,
+                                                static_cast<double>(zone.Population),
+                                                c.ActivePopulation,
+                                                c.UnitNightUse,
+                                                c.UnitESPB,
+                                                zone.AZNP,
+                                                zone.MeasuredMinNF,
+                                                zone.MainsLength,
+                                                static_cast<double>(zone.NumConnections),
+                                                static_cast<double>(zone.NumProperties),
+                                                unmetered,
+                                                metered};
+    constexpr double Spread = 0.2;
+    for (int row = 1; row < ParamRows; ++row) {
+        const double v = best[row];
+        const int d = RowDecimals[row];
+        table[row][1] = RealToText(d, ToDouble(v * (1 - static_cast<Extended>(Spread))));
+        table[row][2] = RealToText(d, v);
+        table[row][3] = RealToText(d, ToDouble(v * (1 + static_cast<Extended>(Spread))));
+    }
+}
+
+std::string SensitivityCaption(const Project& project) {
+    const ZoneRec* zone = project.Current();
+    return "Sensitivity Analysis - Zone: " + (zone ? zone->NightFlowReference : std::string());
+}
+
+double ReadCell(const std::string& text) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t from = i;
+        while (i < n && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - from;
+    };
+    while (i < n && text[i] == ' ')
+        ++i;
+    const std::size_t begin = i;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t mantissa = digits();
+    if (i < n && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    bool valid = mantissa > 0;
+    if (valid && i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        valid = digits() > 0;
+    }
+    const std::size_t end = i;
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (!valid || i != n)
+        throw InvalidFloat(text);
+    // A well-formed number reads the same with the program's own reader, which also raises
+    // the overflow of a value too large for a double.
+    const double value = TextToReal(std::string_view(text).substr(begin, end - begin));
+    if (!std::isfinite(value))
+        throw MathError(MathFault::Overflow);
+    return value;
+}
+
+SensitivityEngine::SensitivityEngine(const ParamTable& table, RandomGenerator& random)
+    : table_(table), random_(random) {}
+
+Extended SensitivityEngine::Z(int row) {
+    const Cells cells = ReadRow(table_, row);
+    const double u = DrawU(random_);
+    return Value(MakeTriangle(cells.A, cells.B, cells.C), u);
+}
+
+SensitivityResult SensitivityEngine::CalcValues(double zoneESPB,
+                                                const std::function<void(int)>& progress) {
+    SensitivityResult result;
+    // The scale is an integer: a zone ESPB beyond its range cannot be binned.
+    std::int64_t scale = RoundHalfEven(2 * static_cast<Extended>(zoneESPB));
+    if (scale < 5)
+        scale = 5;
+    if (scale > std::numeric_limits<std::int32_t>::max())
+        throw MathError(MathFault::InvalidOperation);
+    const int s = static_cast<int>(scale);
+    result.Scale = s;
+
+    // The cells cannot change during a run, so each row is read once. Reading them in the
+    // order of the first trial's draws, with the draws that trial would have made before a
+    // faulty cell, raises the same error with the generator in the same state.
+    std::array<Triangle, ParamRows> triangles{};
+    std::array<bool, ParamRows> read{};
+    for (int draw = 0; draw < DrawsPerTrial; ++draw) {
+        const int row = DrawOrder[draw];
+        if (read[row])
+            continue;
+        int drawsMade = draw;
+        try {
+            const Cells cells = ReadRow(table_, row);
+            ++drawsMade; // a row's cells are read before its draw, its ranges after it
+            triangles[row] = MakeTriangle(cells.A, cells.B, cells.C);
+        } catch (...) {
+            for (int skipped = 0; skipped < drawsMade; ++skipped)
+                random_.Next(DrawRange);
+            throw;
+        }
+        read[row] = true;
+    }
+
+    std::vector<double> u(DrawRange);
+    for (std::uint32_t r = 0; r < DrawRange; ++r)
+        u[r] = static_cast<double>(r) / DrawRange;
+    std::vector<RowDraws> rows(ParamRows);
+    for (int row = 1; row < ParamRows; ++row)
+        rows[row] = RowDraws(triangles[row], u);
+    PressureRatios pressure(rows[10]);
+    const RunTables tables{std::move(rows), std::move(pressure)};
+
+    int valid = TrialCount;
+    std::array<int, BinCount> bins{};
+    Extended sum = 0;
+    Extended sumOfSquares = 0;
+
+    for (int i = 1; i <= TrialCount; ++i) {
+        Extended t = 0;
+        std::int32_t k = 0;
+        if (RunTrial(tables, random_, t) && RoundToInt32(CheckOverflow(t * 100) / s, k)) {
+            if (k >= 0 && k <= 100) {
+                ++bins[k];
+                sum += t;
+                sumOfSquares += t * t;
+            }
+        } else {
+            --valid;
+        }
+        if (i % ProgressEvery == 0 && progress)
+            progress(static_cast<int>(RoundHalfEven(static_cast<Extended>(i) / TrialCount * 100)));
+    }
+
+    result.Valid = valid;
+    if (valid == 0)
+        return result;
+
+    int cumulative = 0;
+    result.Curve.reserve(BinCount - 1);
+    for (int j = 1; j < BinCount; ++j) {
+        cumulative += bins[j];
+        const Extended x = static_cast<Extended>(s) / 100 * j;
+        const Extended y = static_cast<Extended>(valid - cumulative) / valid * 100;
+        result.Curve.push_back({static_cast<double>(x), static_cast<double>(RoundHalfEven(y))});
+    }
+
+    const Extended mean = sum / valid;
+    result.Mean = RealToText(1, ToDouble(mean));
+    // One valid trial has no spread; a radicand a little below 0 by rounding counts as 0.
+    double deviation = 0.0;
+    if (valid > 1) {
+        const Extended radicand = (sumOfSquares - valid * (mean * mean)) / (valid - 1);
+        deviation = radicand > 0 ? ToDouble(std::sqrt(radicand)) : 0.0;
+    }
+    result.StdDev = RealToText(1, deviation);
+    return result;
+}
+
 } // namespace nivlaro

@@ -1,0 +1,421 @@
+#include "analysis/Sensitivity.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+using namespace nivlaro;
+
+namespace {
+
+// The state from which the generator's next draw of range 10000 is r.
+std::uint32_t StateBeforeDraw(std::uint32_t r) {
+    const std::uint32_t next =
+        static_cast<std::uint32_t>(((static_cast<std::uint64_t>(r) << 32) + 9999) / 10000);
+    std::uint32_t inverse = 134775813u; // Newton's iteration for the inverse modulo 2^32
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2u - 134775813u * inverse;
+    return (next - 1u) * inverse;
+}
+
+ParamTable TableOf(const std::map<int, std::array<const char*, 3>>& rows) {
+    ParamTable table;
+    LabelParamTable(table);
+    for (int row = 1; row < ParamRows; ++row) {
+        const auto found = rows.find(row);
+        for (int column = 1; column < ParamColumns; ++column)
+            table[row][column] = std::string(found == rows.end() ? "0" : found->second[column - 1]);
+    }
+    return table;
+}
+
+// Every input fixed, pressures at 50 m and a Unit ESPB of 1: each trial gives t = measured.
+ParamTable ConstantResultTable(const char* measured) {
+    return TableOf({{10, {"50", "50", "50"}},
+                    {4, {"1", "1", "1"}},
+                    {5, {"1", "1", "1"}},
+                    {9, {"1", "1", "1"}},
+                    {11, {measured, measured, measured}}});
+}
+
+Project WorkedExample() {
+    Project project;
+    ZoneRec& zone = project.Zones[0];
+    zone.NightFlowReference = "N7-01";
+    zone.MainsLength = 12.5;
+    zone.NumConnections = 800;
+    zone.NumProperties = 850;
+    zone.Population = 3000;
+    zone.AZNP = 45;
+    zone.MeasuredMinNF = 25;
+    zone.UnMetered = {{"School", 2, 150}, {"Hospital", 1, 500}};
+    zone.Metered = {{"Dairy", 1.2}, {"Laundry", 0.8}};
+    CalculateAll(project);
+    project.CurrentZone = 0;
+    return project;
+}
+
+ParamTable FilledTable(const Project& project) {
+    ParamTable table;
+    LabelParamTable(table);
+    FillParamTable(table, project);
+    return table;
+}
+
+std::uint32_t StateAfter(std::uint32_t state, long draws) {
+    RandomGenerator random(state);
+    for (long i = 0; i < draws; ++i)
+        random.Next(10000);
+    return random.State;
+}
+
+} // namespace
+
+TEST(RandomGenerator, StreamFromStateZero) {
+    RandomGenerator random(0);
+    EXPECT_EQ(random.Next(10000), 0u);
+    EXPECT_EQ(random.Next(10000), 313u);
+    EXPECT_EQ(random.Next(10000), 8610u);
+    for (std::uint32_t r : {0u, 1u, 2500u, 5000u, 7500u, 9999u}) {
+        RandomGenerator positioned(StateBeforeDraw(r));
+        EXPECT_EQ(positioned.Next(10000), r);
+    }
+}
+
+TEST(ParamTable, NewProjectConstantsAndZoneRows) {
+    Project project;
+    ZoneRec& zone = project.Zones[0];
+    zone.NightFlowReference = "North 7";
+    zone.Population = 1234;
+    zone.AZNP = 45;
+    zone.MainsLength = 12.5;
+    zone.NumConnections = 800;
+    zone.UnMetered = {{"School", 2, 150}, {"Hospital", 1, 500}};
+    zone.Metered.clear();
+    project.CurrentZone = 0;
+
+    const ParamTable table = FilledTable(project);
+    const std::vector<std::array<std::string, 4>> expected = {
+        {"Variables", "Min", "Best Est.", "Max"},
+        {"Mains Loss Coeff.", "32.0", "40.0", "48.0"},
+        {"Conn. Loss Coeff.", "2.4", "3.0", "3.6"},
+        {"Prop. Loss Coeff.", "0.8", "1.0", "1.2"},
+        {"Background PCF", "1.2", "1.5", "1.8"},
+        {"Burst PCF", "0.40", "0.50", "0.60"},
+        {"Population", "987", "1234", "1481"},
+        {"% Pop. Active", "4.8", "6.0", "7.2"},
+        {"Unit Night Use", "8.0", "10.0", "12.0"},
+        {"Unit ESPB", "1.28", "1.60", "1.92"},
+        {"AZNP", "36.0", "45.0", "54.0"},
+        {"Measured Min NF", "0.0", "0.0", "0.0"},
+        {"Mains Length", "10.00", "12.50", "15.00"},
+        {"No. Connections", "640", "800", "960"},
+        {"No. Properties", "0", "0", "0"},
+        {"Unmetered Use", "0.64", "0.80", "0.96"},
+        {"Metered Use", "0.00", "0.00", "0.00"},
+    };
+    for (int row = 0; row < ParamRows; ++row)
+        for (int column = 0; column < ParamColumns; ++column)
+            EXPECT_EQ(table[row][column], expected[row][column]) << row << "," << column;
+    EXPECT_EQ(SensitivityCaption(project), "Sensitivity Analysis - Zone: North 7");
+}
+
+TEST(ParamTable, FillingKeepsLabelsAndOverwritesEdits) {
+    Project project;
+    ParamTable table;
+    LabelParamTable(table);
+    table[3][0] = "My label";
+    table[1][2] = "99";
+    FillParamTable(table, project);
+    EXPECT_EQ(table[3][0], "My label");
+    EXPECT_EQ(table[1][2], "40.0");
+    EXPECT_EQ(table[0][1], "Min");
+}
+
+TEST(ReadCell, StrictForm) {
+    const std::vector<std::pair<std::string, double>> good = {
+        {"12", 12}, {"  -1.5e3  ", -1500}, {"+2.25", 2.25}, {".5", 0.5},
+        {"5.", 5},  {"2E-2", 0.02},        {"0", 0},        {"-0.40", -0.4},
+    };
+    for (const auto& [text, value] : good)
+        EXPECT_DOUBLE_EQ(ReadCell(text), value) << text;
+    for (const std::string text :
+         {"", " ", "1,5", "abc", "1e", "1.2.3", "-", ".", "1 2", "12x", "\t1", "e5"}) {
+        try {
+            ReadCell(text);
+            ADD_FAILURE() << "accepted '" << text << "'";
+        } catch (const ConvertError& error) {
+            EXPECT_EQ(error.what(), "'" + text + "' is not a valid floating point value");
+        }
+    }
+    EXPECT_THROW(ReadCell("1e400"), MathError);
+}
+
+TEST(Z, TriangularDraws) {
+    struct Case {
+        const char *min, *best, *max;
+        std::uint32_t r;
+        long double expected;
+    };
+    const std::vector<Case> cases = {
+        {"32", "40", "48", 2500, 32 + std::sqrt(32.0L)},
+        {"32", "40", "48", 5000, 40}, // the tie takes the second formula
+        {"32", "40", "48", 7500, 48 - std::sqrt(32.0L)},
+        {"32", "40", "48", 0, 32},
+        {"0", "0", "10", 2500, 10 - std::sqrt(75.0L)}, // Best Est. at Min: second formula
+        {"0", "10", "10", 2500, 5},                    // Best Est. at Max: first formula
+        {"48", "40", "32", 2500, 40},                  // Max below Min: always Best Est.
+        {"5", "5", "5", 9999, 5},
+    };
+    for (const Case& c : cases) {
+        const ParamTable table = TableOf({{7, {c.min, c.best, c.max}}});
+        RandomGenerator random(StateBeforeDraw(c.r));
+        const std::uint32_t start = random.State;
+        SensitivityEngine engine(table, random);
+        EXPECT_NEAR(static_cast<double>(engine.Z(7)), static_cast<double>(c.expected), 1e-12)
+            << c.min << " " << c.best << " " << c.max << " r=" << c.r;
+        EXPECT_EQ(random.State, StateAfter(start, 1)) << "every call draws once";
+    }
+}
+
+TEST(Z, ReadsTheCellsAtEveryCallAndFailsBeforeDrawing) {
+    ParamTable table = TableOf({{2, {"1", "1", "1"}}});
+    RandomGenerator random(7);
+    SensitivityEngine engine(table, random);
+    EXPECT_EQ(engine.Z(2), 1);
+    table[2][2] = "2";
+    table[2][1] = table[2][3] = "2";
+    EXPECT_EQ(engine.Z(2), 2);
+    table[2][3] = "x";
+    const std::uint32_t before = random.State;
+    EXPECT_THROW(engine.Z(2), ConvertError);
+    EXPECT_EQ(random.State, before);
+}
+
+TEST(CalcValues, ScaleFromZoneBursts) {
+    const ParamTable table = ConstantResultTable("1");
+    const std::vector<std::pair<double, int>> cases = {{2.25, 5},  {2.75, 6}, {3.25, 6},
+                                                       {10.3, 21}, {0, 5},    {-4, 5}};
+    for (const auto& [espb, scale] : cases) {
+        RandomGenerator random(1);
+        SensitivityEngine engine(table, random);
+        const SensitivityResult result = engine.CalcValues(espb);
+        EXPECT_EQ(result.Scale, scale) << espb;
+        ASSERT_EQ(result.Curve.size(), 100u);
+        EXPECT_DOUBLE_EQ(result.Curve.front().X, scale / 100.0);
+        EXPECT_DOUBLE_EQ(result.Curve.back().X, scale);
+    }
+}
+
+// With t fixed and S = 200 (a zone ESPB of 100), t * 100 / S lands exactly on the halves.
+TEST(CalcValues, BinsRoundHalfToEvenAndDropOutOfRange) {
+    struct Case {
+        const char* t;
+        int valid;
+        int firstZeroPoint; // index j of the first curve point with y = 0; 0 for none
+        const char* mean;
+    };
+    const std::vector<Case> cases = {
+        {"201", 50000, 100, "201.0"}, // 100.5 goes to bin 100
+        {"203", 50000, 0, "0.0"},     // 101.5 is dropped but still counted
+        {"5", 50000, 2, "5.0"},       // 2.5 goes to bin 2, not 3
+        {"-1", 50000, 0, "-1.0"},     // -0.5 goes to bin 0, which exceeds every x
+        {"1e300", 0, 0, nullptr},     // a bin number beyond 32 bits fails the trial
+    };
+    for (const Case& c : cases) {
+        const ParamTable table = ConstantResultTable(c.t);
+        RandomGenerator random(99);
+        SensitivityEngine engine(table, random);
+        const SensitivityResult result = engine.CalcValues(100);
+        EXPECT_EQ(result.Valid, c.valid) << c.t;
+        if (!c.mean) {
+            EXPECT_TRUE(result.Curve.empty());
+            EXPECT_FALSE(result.Mean);
+            EXPECT_FALSE(result.StdDev);
+            continue;
+        }
+        ASSERT_EQ(result.Curve.size(), 100u);
+        for (int j = 1; j <= 100; ++j)
+            EXPECT_EQ(result.Curve[j - 1].Y, c.firstZeroPoint && j >= c.firstZeroPoint ? 0 : 100)
+                << c.t << " j=" << j;
+        EXPECT_EQ(result.Mean, c.mean) << c.t;
+        EXPECT_EQ(result.StdDev, "0.0") << c.t;
+    }
+}
+
+TEST(CalcValues, EqualResultsGiveZeroDeviationDespiteRounding) {
+    const ParamTable table = ConstantResultTable("0.1");
+    RandomGenerator random(3);
+    SensitivityEngine engine(table, random);
+    const SensitivityResult result = engine.CalcValues(0);
+    EXPECT_EQ(result.Valid, TrialCount);
+    EXPECT_EQ(result.Mean, "0.1");
+    EXPECT_EQ(result.StdDev, "0.0");
+}
+
+TEST(CalcValues, FailedTrialsStopDrawingWhereTheyFail) {
+    struct Case {
+        const char* name;
+        std::map<int, std::array<const char*, 3>> rows;
+        long drawsPerTrial;
+    };
+    const std::vector<Case> cases = {
+        // A negative pressure with a fractional exponent: invalid at the background correction.
+        {"negative base", {{10, {"-50", "-50", "-50"}}, {4, {"1.5", "1.5", "1.5"}}}, 2},
+        // 0 to a negative whole power divides by zero.
+        {"zero base", {{10, {"0", "0", "0"}}, {4, {"-1", "-1", "-1"}}}, 2},
+        // Unit ESPB 0: every trial divides by zero at the end.
+        {"unit espb 0", {{10, {"50", "50", "50"}}, {11, {"3", "3", "3"}}}, 17},
+        // 0 / 0 is an invalid operation.
+        {"zero over zero", {{10, {"50", "50", "50"}}}, 17},
+    };
+    for (const Case& c : cases) {
+        const ParamTable table = TableOf(c.rows);
+        RandomGenerator random(2024);
+        SensitivityEngine engine(table, random);
+        std::vector<int> progress;
+        const SensitivityResult result =
+            engine.CalcValues(1, [&](int position) { progress.push_back(position); });
+        EXPECT_EQ(result.Valid, 0) << c.name;
+        EXPECT_TRUE(result.Curve.empty()) << c.name;
+        EXPECT_FALSE(result.Mean) << c.name;
+        EXPECT_FALSE(result.StdDev) << c.name;
+        EXPECT_EQ(random.State, StateAfter(2024, TrialCount * c.drawsPerTrial)) << c.name;
+        EXPECT_EQ(progress, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+    }
+}
+
+TEST(CalcValues, OverflowEndsTheRun) {
+    const ParamTable table =
+        TableOf({{10, {"100", "100", "100"}}, {4, {"100000", "100000", "100000"}}});
+    RandomGenerator random(5);
+    SensitivityEngine engine(table, random);
+    int calls = 0;
+    try {
+        engine.CalcValues(1, [&](int) { ++calls; });
+        ADD_FAILURE() << "no error";
+    } catch (const MathError& error) {
+        EXPECT_EQ(error.fault(), MathFault::Overflow);
+        EXPECT_STREQ(error.what(), "Floating point overflow");
+    }
+    EXPECT_EQ(calls, 0);
+}
+
+// The first faulty cell in the order of the first trial's draws raises its error, after the
+// draws that trial made before it.
+TEST(CalcValues, FirstFaultyCellInDrawOrderEndsTheRun) {
+    struct Case {
+        std::vector<std::pair<int, int>> faulty; // (row, column)
+        std::string text;
+        int drawsBefore;
+    };
+    const std::vector<Case> cases = {
+        {{{10, 1}}, "'' is not a valid floating point value", 0},
+        {{{1, 2}, {12, 3}}, "'bad 12,3' is not a valid floating point value", 2},
+        {{{14, 3}, {14, 1}}, "'bad 14,1' is not a valid floating point value", 6},
+        {{{5, 1}}, "'bad 5,1' is not a valid floating point value", 15},
+        {{{9, 2}}, "'bad 9,2' is not a valid floating point value", 16},
+    };
+    Project project = WorkedExample();
+    for (const Case& c : cases) {
+        ParamTable table = FilledTable(project);
+        for (const auto& [row, column] : c.faulty)
+            table[row][column] =
+                row == 10 ? "" : "bad " + std::to_string(row) + "," + std::to_string(column);
+        RandomGenerator random(77);
+        SensitivityEngine engine(table, random);
+        try {
+            engine.CalcValues(project.Zones[0].ESPB);
+            ADD_FAILURE() << c.text;
+        } catch (const ConvertError& error) {
+            EXPECT_EQ(error.what(), c.text);
+        }
+        EXPECT_EQ(random.State, StateAfter(77, c.drawsBefore)) << c.text;
+    }
+}
+
+// The run reads each cell once; a plain trial that reads the cells at every draw, as Z does,
+// must give exactly the same figures from the same state.
+TEST(CalcValues, MatchesTrialsDrawnCellByCell) {
+    const Project project = WorkedExample();
+    ParamTable table = FilledTable(project);
+    table[10][1] = "-2"; // some trials fail on a negative pressure
+    const double espb = project.Zones[0].ESPB;
+
+    RandomGenerator plainRandom(424242);
+    SensitivityEngine plain(table, plainRandom);
+    int valid = TrialCount;
+    const int s = static_cast<int>(std::nearbyint(2.0L * espb));
+    std::array<int, 101> bins{};
+    long double sum = 0;
+    for (int i = 0; i < TrialCount; ++i) {
+        try {
+            const Extended a1 = plain.Z(10);
+            const Extended cb = Power(a1 / 50, plain.Z(4));
+            const Extended l = plain.Z(12), km = plain.Z(1), nc = plain.Z(13), kc = plain.Z(2),
+                           np = plain.Z(14), kp = plain.Z(3);
+            const Extended bl = cb * (l * km / 1000 + nc * kc / 1000 + np * kp / 1000);
+            const Extended p = plain.Z(6), a = plain.Z(7), u = plain.Z(8), qu = plain.Z(15),
+                           qm = plain.Z(16);
+            const Extended enf = p * a / 100 * u / 1000 + qu + qm + bl;
+            const Extended x = plain.Z(11) - enf;
+            const Extended a2 = plain.Z(10);
+            const Extended cx = Power(a2 / 50, plain.Z(5));
+            const Extended t = Divide(x, cx * plain.Z(9));
+            const long k = std::lrint(t * 100 / s);
+            if (k >= 0 && k <= 100) {
+                ++bins[k];
+                sum += t;
+            }
+        } catch (const MathError&) {
+            --valid;
+        }
+    }
+
+    RandomGenerator random(424242);
+    SensitivityEngine engine(table, random);
+    const SensitivityResult result = engine.CalcValues(espb);
+    EXPECT_GT(valid, 0);
+    EXPECT_LT(valid, TrialCount);
+    EXPECT_EQ(result.Valid, valid);
+    EXPECT_EQ(random.State, plainRandom.State);
+    EXPECT_EQ(result.Mean, RealToText(1, static_cast<double>(sum / valid)));
+    ASSERT_EQ(result.Curve.size(), 100u);
+    int cumulative = 0;
+    for (int j = 1; j <= 100; ++j) {
+        cumulative += bins[j];
+        EXPECT_EQ(result.Curve[j - 1].Y,
+                  std::nearbyint(static_cast<long double>(valid - cumulative) / valid * 100));
+    }
+}
+
+// A fixed starting state fixes every figure of the run.
+TEST(CalcValues, PinnedRunOfTheWorkedExample) {
+    const Project project = WorkedExample();
+    const ParamTable table = FilledTable(project);
+    RandomGenerator random(12345);
+    SensitivityEngine engine(table, random);
+    const SensitivityResult result = engine.CalcValues(project.Zones[0].ESPB);
+    EXPECT_EQ(result.Scale, 23);
+    EXPECT_EQ(result.Valid, TrialCount);
+    EXPECT_EQ(result.Mean, "11.4");
+    EXPECT_EQ(result.StdDev, "1.8");
+    EXPECT_EQ(random.State, 1027421353u);
+    const std::vector<int> pinned = {99, 99, 98, 97, 95, 94, 91, 89, 86, 82, 78, 74, 69,
+                                     65, 59, 54, 49, 44, 39, 35, 30, 26, 22, 19, 16, 13,
+                                     11, 9,  7,  6,  5,  4,  3,  2,  2,  1,  1,  1};
+    ASSERT_EQ(result.Curve.size(), 100u);
+    for (int j = 1; j <= 100; ++j) {
+        const int expected = j <= 32 ? 100 : j <= 32 + 38 ? pinned[j - 33] : 0;
+        EXPECT_EQ(result.Curve[j - 1].Y, expected) << "j=" << j;
+        EXPECT_DOUBLE_EQ(result.Curve[j - 1].X, static_cast<double>(23.0L / 100 * j));
+    }
+    // The next run continues the stream, so it differs.
+    const SensitivityResult again = engine.CalcValues(project.Zones[0].ESPB);
+    bool differs = again.Mean != result.Mean || again.StdDev != result.StdDev;
+    for (int j = 0; j < 100; ++j)
+        differs = differs || again.Curve[j].Y != result.Curve[j].Y;
+    EXPECT_TRUE(differs);
+}

@@ -1,0 +1,237 @@
+#include "OutputsTestKit.h"
+#include "analysis/StatsPrintLayout.h"
+#include "outputs/fmStats.h"
+#include "support/ScriptedPrompts.h"
+#include "ui/uiCommon.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nivlaro;
+using namespace nivlaro::test;
+
+class TestStats : public QObject {
+    Q_OBJECT
+
+    static QString Cell(const TfrmStats& stats, int row, int column) {
+        return row == 0 ? stats.StatDataGrid->horizontalHeaderItem(column)->text()
+                        : stats.StatDataGrid->item(row - 1, column)->text();
+    }
+    static void SetCell(TfrmStats& stats, int row, int column, const QString& text) {
+        stats.StatDataGrid->item(row - 1, column)->setText(text);
+    }
+
+    Project project;
+    ScriptedPrompts prompts;
+    RandomGenerator random{0};
+    QTemporaryDir dir;
+    const QString blanks = QString(15, QLatin1Char(' '));
+
+private Q_SLOTS:
+    void init() {
+        project.NewProject();
+        project.Constants.ZoneName = "Riverside";
+        ZoneRec zone = SampleZone("RZ-7", "14/06/2016", 45, 30.0);
+        zone.Population = 1234;
+        zone.Metered.clear();
+        SetZones(project, {SampleZone("RZ-1", "01/01/2016", 50, 20), zone});
+        project.CurrentZone = 1;
+        prompts = ScriptedPrompts{};
+        random.State = 0;
+    }
+
+    void fillsTableAndCaption() {
+        TfrmStats stats(project, prompts, random, nullptr);
+        QCOMPARE(stats.size(), QSize(842, 425));
+        QCOMPARE(stats.MeanLabel->text(), blanks);
+        QCOMPARE(stats.StdDevLabel->text(), blanks);
+        stats.show();
+        QCOMPARE(stats.windowTitle(), QStringLiteral("Sensitivity Analysis - Zone: RZ-7"));
+        struct Row {
+            int row;
+            const char* label;
+            const char *min, *best, *max;
+        };
+        const Row rows[] = {{0, "Variables", "Min", "Best Est.", "Max"},
+                            {1, "Mains Loss Coeff.", "32.0", "40.0", "48.0"},
+                            {5, "Burst PCF", "0.40", "0.50", "0.60"},
+                            {6, "Population", "987", "1234", "1481"},
+                            {9, "Unit ESPB", "1.28", "1.60", "1.92"},
+                            {10, "AZNP", "36.0", "45.0", "54.0"},
+                            {16, "Metered Use", "0.00", "0.00", "0.00"}};
+        for (const Row& r : rows) {
+            QCOMPARE(Cell(stats, r.row, 0), QString::fromUtf8(r.label));
+            QCOMPARE(Cell(stats, r.row, 1), QString::fromUtf8(r.min));
+            QCOMPARE(Cell(stats, r.row, 2), QString::fromUtf8(r.best));
+            QCOMPARE(Cell(stats, r.row, 3), QString::fromUtf8(r.max));
+        }
+        QVERIFY(stats.StatDataGrid->tabKeyNavigation());
+        QVERIFY(stats.StatDataGrid->editTriggers() != QAbstractItemView::NoEditTriggers);
+
+        // Edits last until the next showing, which refills the values but not the labels.
+        SetCell(stats, 1, 0, QStringLiteral("Mains coefficient"));
+        SetCell(stats, 1, 2, QStringLiteral("41"));
+        stats.hide();
+        stats.show();
+        QCOMPARE(Cell(stats, 1, 0), QStringLiteral("Mains coefficient"));
+        QCOMPARE(Cell(stats, 1, 2), QStringLiteral("40.0"));
+    }
+
+    void startMatchesEngineFromTheSameState() {
+        TfrmStats stats(project, prompts, random, nullptr);
+        stats.show();
+        SetCell(stats, 10, 1, QStringLiteral("40")); // an edited AZNP Min is used
+        QList<int> progress;
+        connect(stats.ProgressBar1, &QProgressBar::valueChanged, this,
+                [&progress](int v) { progress << v; });
+
+        random.State = 4242;
+        const ParamTable table = stats.GridTable();
+        QCOMPARE(table[10][1], std::string("40"));
+        RandomGenerator expectedRandom(4242);
+        const SensitivityResult expected =
+            SensitivityEngine(table, expectedRandom).CalcValues(project.Zones[1].ESPB);
+
+        stats.StartBtn->click();
+        QVERIFY(prompts.errors.isEmpty());
+        QCOMPARE(progress, (QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+        QCOMPARE(random.State, expectedRandom.State);
+        QVERIFY(expected.Mean.has_value());
+        QCOMPARE(stats.MeanLabel->text(), Q(*expected.Mean));
+        QCOMPARE(stats.StdDevLabel->text(), Q(*expected.StdDev));
+        const QList<QPointF> points = stats.Series1->points();
+        QCOMPARE(points.size(), 100);
+        for (int i = 0; i < 100; ++i) {
+            QCOMPARE(points[i].x(), expected.Curve[i].X);
+            QCOMPARE(points[i].y(), expected.Curve[i].Y);
+        }
+
+        // The run's results stay when the window is shown again, for another zone too.
+        stats.hide();
+        project.CurrentZone = 0;
+        stats.show();
+        QCOMPARE(stats.windowTitle(), QStringLiteral("Sensitivity Analysis - Zone: RZ-1"));
+        QCOMPARE(stats.Series1->count(), 100);
+        QCOMPARE(stats.MeanLabel->text(), Q(*expected.Mean));
+
+        // A second run continues the random stream and gives another curve.
+        stats.StartBtnClick();
+        QVERIFY(stats.Series1->points() != points);
+
+        const QStringList copied = stats.CopyText().split(QLatin1Char('\n'));
+        QCOMPARE(copied[0], QStringLiteral("Variables\tMin\tBest Est.\tMax"));
+        QCOMPARE(copied[1], QStringLiteral("Mains Loss Coeff.\t32.0\t40.0\t48.0"));
+        QCOMPARE(copied[18], QStringLiteral("Mean :\t") + stats.MeanLabel->text());
+        QCOMPARE(copied[21], QStringLiteral("Number of Bursts\tProbability of Exceedance (%)"));
+        const QStringList firstPoint = copied[22].split(QLatin1Char('\t'));
+        QCOMPARE(firstPoint[0].toDouble(), stats.Curve().front().X);
+        QCOMPARE(firstPoint[1].toDouble(), stats.Curve().front().Y);
+        QCOMPARE(copied.size(), 22 + 100 + 1);
+        stats.CopyDataBtn->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), stats.CopyText());
+    }
+
+    void badCellAndFailedTrialsLeaveEmptyOutputs() {
+        TfrmStats stats(project, prompts, random, nullptr);
+        stats.show();
+        stats.StartBtnClick();
+        QCOMPARE(stats.Series1->count(), 100);
+
+        SetCell(stats, 13, 3, QStringLiteral("1,800"));
+        stats.StartBtnClick();
+        QCOMPARE(prompts.errors,
+                 QStringList{QStringLiteral("'1,800' is not a valid floating point value")});
+        QCOMPARE(stats.Series1->count(), 0);
+        QVERIFY(stats.Curve().empty());
+        QCOMPARE(stats.MeanLabel->text(), QString());
+        QCOMPARE(stats.StdDevLabel->text(), QString());
+        QCOMPARE(stats.ProgressBar1->value(), 0);
+        QVERIFY(stats.isVisible());
+
+        // Unit ESPB of 0 everywhere: every trial divides by zero; nothing is reported.
+        prompts.errors.clear();
+        stats.hide();
+        stats.show(); // refills the bad cell
+        for (int c = 1; c <= 3; ++c)
+            SetCell(stats, 9, c, QStringLiteral("0"));
+        stats.StartBtnClick();
+        QVERIFY(prompts.errors.isEmpty());
+        QCOMPARE(stats.Series1->count(), 0);
+        QCOMPARE(stats.MeanLabel->text(), QString());
+        QCOMPARE(stats.ProgressBar1->value(), 100);
+    }
+
+    void printsThePageAtTheLayoutPositions() {
+        prompts.havePrinter = true;
+        prompts.printerOutput = dir.filePath(QStringLiteral("stats.pdf"));
+        TfrmStats stats(project, prompts, random, nullptr);
+        stats.show();
+        SetCell(stats, 3, 0, QStringLiteral("Property coefficient"));
+        stats.PrintBtn->click(); // before any run: fifteen blanks after the colons
+        QVERIFY(prompts.errors.isEmpty());
+        QVERIFY(prompts.asked.isEmpty());
+        const QString before = PdfText(prompts.printerOutput);
+        QVERIFY2(
+            InOrder(before,
+                    {QStringLiteral("BURST SENSITIVITY ANALYSIS FOR ZONE : Riverside"),
+                     QStringLiteral("Measurement Date : 14/06/2016"), QStringLiteral("MEAN :"),
+                     QStringLiteral("STD DEV :"), QStringLiteral("FREQUENCY DISTRIBUTION CHART"),
+                     QStringLiteral("SENSITIVITY PARAMETERS"), QStringLiteral("Variables"),
+                     QStringLiteral("Mains Loss Coeff."), QStringLiteral("Property coefficient"),
+                     QStringLiteral("Population"), QStringLiteral("1481"),
+                     QStringLiteral("Metered Use")}),
+            qPrintable(before));
+        QCOMPARE(PdfInfo(prompts.printerOutput, QStringLiteral("Pages")), QStringLiteral("1"));
+
+        stats.StartBtnClick();
+        stats.PrintBtnClick();
+        const QString after = PdfText(prompts.printerOutput);
+        QVERIFY(after.contains(QStringLiteral("MEAN : ") + stats.MeanLabel->text()));
+        QVERIFY(after.contains(QStringLiteral("STD DEV : ") + stats.StdDevLabel->text()));
+
+        // Word positions, in points from the page's top, against the layout function.
+        QPrinter reference(QPrinter::HighResolution);
+        reference.setOutputFormat(QPrinter::PdfFormat);
+        const qreal dpi = reference.resolution();
+        const StatsPrintLayout at =
+            ComputeStatsPrintLayout(reference.width(), reference.height(), reference.logicalDpiY());
+        const QRectF paint = reference.pageLayout().paintRect(QPageLayout::Point);
+        const QString boxes =
+            Run(QStringLiteral("pdftotext"),
+                {QStringLiteral("-bbox"), prompts.printerOutput, QStringLiteral("-")});
+        const auto wordAt = [&](const QString& word, int nth = 0) {
+            const QRegularExpression re(
+                QString::fromLatin1(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>%1</word>)re")
+                    .arg(QRegularExpression::escape(word)));
+            auto it = re.globalMatch(boxes);
+            QRegularExpressionMatch m;
+            for (int i = 0; i <= nth && it.hasNext(); ++i)
+                m = it.next();
+            return QPointF((m.captured(1).toDouble() - paint.left()) * dpi / 72,
+                           (m.captured(2).toDouble() - paint.top()) * dpi / 72);
+        };
+        const qreal slack = at.LineUnit / 4.0; // glyph boxes sit a little inside the line
+        const auto near = [&](QPointF got, int x, int y) {
+            return std::abs(got.x() - x) < slack && std::abs(got.y() - y) < slack;
+        };
+        QVERIFY(near(wordAt(QStringLiteral("BURST")), at.Margin, at.TextLineY[0]));
+        QVERIFY(near(wordAt(QStringLiteral("MEAN")), at.Margin, at.TextLineY[2]));
+        QVERIFY(near(wordAt(QStringLiteral("SENSITIVITY"), 1), at.Margin, at.ParametersHeadingY));
+        QVERIFY(near(wordAt(QStringLiteral("Variables")), at.ColumnX[0], at.RowY[0]));
+        QVERIFY(near(wordAt(QStringLiteral("Best")), at.ColumnX[2], at.RowY[0]));
+        QVERIFY(near(wordAt(QStringLiteral("1481")), at.ColumnX[3], at.RowY[6]));
+        QVERIFY(near(wordAt(QStringLiteral("Metered")), at.ColumnX[0], at.RowY[16]));
+    }
+};
+
+QTEST_MAIN(TestStats)
+#include "tst_stats.moc"

@@ -1,0 +1,94 @@
+// The sensitivity window's Start button (50,000 trials, ten repaints, the chart) and the zone
+// report for 1,000 zones, built and shown. Runs on the offscreen platform.
+
+#include "analysis/Sensitivity.h"
+#include "model/Project.h"
+#include "outputs/fmReport.h"
+#include "outputs/fmStats.h"
+#include "ui/Prompts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Nobody answers: the benchmarks open no box.
+class SilentPrompts : public nivlaro::Prompts {
+public:
+    Answer askSaveChanges(QWidget*) override { return Answer::Cancel; }
+    QString openFileName(QWidget*) override { return {}; }
+    QString saveFileName(QWidget*) override { return {}; }
+    QString pdfFileName(QWidget*, const QString&) override { return {}; }
+    void showError(QWidget*, const QString& message) override { errors << message; }
+    int execModal(QDialog& dialog) override { return dialog.result(); }
+    std::unique_ptr<QPrinter> defaultPrinter() override { return nullptr; }
+    QStringList errors;
+};
+
+nivlaro::ZoneRec Zone(int i) {
+    nivlaro::ZoneRec zone;
+    zone.NightFlowReference = "NF-" + std::to_string(i);
+    zone.MeasureDate = std::to_string(1 + i % 28) + "/0" + std::to_string(1 + i % 9) + "/2016";
+    zone.MainsLength = 10 + i % 40;
+    zone.NumConnections = 1000 + i % 700;
+    zone.NumProperties = 1100 + i % 700;
+    zone.Population = 3000 + i % 900;
+    zone.AZNP = 35 + i % 25;
+    zone.MeasuredMinNF = 20 + i % 30;
+    zone.UnMetered.push_back({"School", 2, 50.0});
+    zone.Metered.push_back({"Dairy", 1.25});
+    return zone;
+}
+
+void BM_StatsStartButton(benchmark::State& state) {
+    nivlaro::Project project;
+    project.Zones = {Zone(7)};
+    nivlaro::CalculateAll(project);
+    project.CurrentZone = 0;
+    SilentPrompts prompts;
+    nivlaro::RandomGenerator random(12345);
+    nivlaro::TfrmStats stats(project, prompts, random, nullptr);
+    stats.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        stats.StartBtn->click();
+        QApplication::processEvents(); // the chart's update is part of the run
+    }
+    if (!prompts.errors.isEmpty())
+        state.SkipWithError(qPrintable(prompts.errors.front()));
+}
+BENCHMARK(BM_StatsStartButton)->Unit(benchmark::kMillisecond);
+
+void BM_Report1000ZonesShown(benchmark::State& state) {
+    nivlaro::Project project;
+    project.Constants.ZoneName = "Riverside";
+    project.Zones.clear();
+    for (int i = 0; i < 1000; ++i)
+        project.Zones.push_back(Zone(i));
+    nivlaro::CalculateAll(project);
+    SilentPrompts prompts;
+    nivlaro::TfrmReport report(project, prompts, nullptr);
+    report.Start = 0;
+    report.Finish = 999;
+    for (auto _ : state) {
+        report.show();
+        QApplication::processEvents();
+        report.hide();
+    }
+}
+BENCHMARK(BM_Report1000ZonesShown)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

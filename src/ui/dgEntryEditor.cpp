@@ -49,6 +49,8 @@ void EntryEditor::finishLayout(QSize clientSize, std::initializer_list<QWidget*>
     // The description takes the most room.
     for (int column = 0; column < fields_->columnCount(); ++column)
         fields_->setColumnStretch(column, column == 0 ? 3 : 2);
+    if (QWidget* description = fields_->itemAtPosition(1, 0)->widget())
+        description->setMinimumWidth(description->fontMetrics().averageCharWidth() * 14);
     auto* strip = new QHBoxLayout;
     strip->addStretch(1);
     strip->addWidget(SaveBtn);

@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace nivlaro {
 
 namespace {
@@ -44,8 +46,12 @@ void SetUpGrid(QTableWidget* grid, const std::array<const char*, N>& headings,
     grid->horizontalHeader()->setStretchLastSection(false);
     grid->horizontalHeader()->setHighlightSections(false);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (std::size_t column = 0; column < N; ++column)
-        grid->setColumnWidth(static_cast<int>(column), widths[column]);
+    // The designed widths, wider only where a larger font would clip a heading.
+    for (std::size_t column = 0; column < N; ++column) {
+        const int index = static_cast<int>(column);
+        grid->setColumnWidth(
+            index, std::max(widths[column], grid->horizontalHeader()->sectionSizeHint(index)));
+    }
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 using namespace nivlaro;
@@ -143,7 +144,9 @@ void TestNightUse::windowBeforeAndAfterTheFirstFill() {
         QCOMPARE(g.grid->columnCount(), g.headings.size());
         for (int column = 0; column < g.headings.size(); ++column) {
             QCOMPARE(g.grid->horizontalHeaderItem(column)->text(), g.headings[column]);
-            QCOMPARE(g.grid->columnWidth(column), g.widths[column]);
+            // The designed width, grown only where the font would clip the heading.
+            const int hint = g.grid->horizontalHeader()->sectionSizeHint(column);
+            QCOMPARE(g.grid->columnWidth(column), std::max(g.widths[column], hint));
         }
         QCOMPARE(g.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
         QVERIFY(!g.grid->accessibleName().isEmpty());

@@ -1,7 +1,11 @@
 #include "ui/uiCommon.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -20,9 +24,55 @@ void Describe(QLabel* caption, QWidget* box, const QString& hint) {
     }
 }
 
+QPushButton* MakeDialogButton(QWidget* parent, const QString& objectName, const QString& caption,
+                              const QString& hint) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    QString name = caption;
+    name.remove(QLatin1Char('&'));
+    button->setAccessibleName(name);
+    if (!hint.isEmpty()) {
+        button->setToolTip(hint);
+        button->setAccessibleDescription(hint);
+    }
+    return button;
+}
+
+QHBoxLayout* ButtonStrip(QPushButton* ok, QPushButton* cancel) {
+    auto* strip = new QHBoxLayout;
+    strip->addStretch(1);
+    strip->addWidget(ok);
+    strip->addWidget(cancel);
+    return strip;
+}
+
+void SetTabOrder(std::initializer_list<QWidget*> chain) {
+    QWidget* previous = nullptr;
+    for (QWidget* widget : chain) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+void MakeResultBox(QLineEdit* box) {
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setCursor(Qt::ArrowCursor);
+}
+
 EditorDialog::EditorDialog(Project& project, Prompts& prompts, QWidget* parent, bool centreOnScreen)
     : QDialog(parent), project_(project), prompts_(prompts), centreOnScreen_(centreOnScreen) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+void EditorDialog::setClientSize(int width, int height) {
+    QSize size(width, height);
+    if (layout())
+        size = size.expandedTo(layout()->minimumSize());
+    setFixedSize(size);
 }
 
 void EditorDialog::showEvent(QShowEvent* event) {

@@ -3,9 +3,13 @@
 
 #include <QDialog>
 #include <QString>
+#include <initializer_list>
 #include <string>
 
+class QHBoxLayout;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QShowEvent;
 
 namespace nivlaro {
@@ -20,6 +24,20 @@ inline std::string S(const QString& s) { return s.toStdString(); }
 // name and the hint as tooltip and accessible description.
 void Describe(QLabel* caption, QWidget* box, const QString& hint = {});
 
+// A dialog button that is never the default button, not even while it has the focus, so
+// Enter in a box presses nothing.
+QPushButton* MakeDialogButton(QWidget* parent, const QString& objectName, const QString& caption,
+                              const QString& hint = {});
+
+// The strip of OK and Cancel at the foot of a dialog, right-aligned.
+QHBoxLayout* ButtonStrip(QPushButton* ok, QPushButton* cancel);
+
+// Tab moves through the widgets in this order.
+void SetTabOrder(std::initializer_list<QWidget*> chain);
+
+// A box that shows a computed figure: read-only, skipped by Tab, arrow pointer.
+void MakeResultBox(QLineEdit* box);
+
 // The editor dialogs: fixed size, centred the first time (over the main window, or over
 // the screen), afterwards reopened where they were last; Escape and the close box cancel.
 class EditorDialog : public QDialog {
@@ -29,6 +47,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Fixes the client area at the designed size (logical pixels), or at the layout's minimum
+    // where a larger font needs more room.
+    void setClientSize(int width, int height);
     Project& project_;
     Prompts& prompts_;
 

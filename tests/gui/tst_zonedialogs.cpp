@@ -1,0 +1,627 @@
+// The zone constants, zone variables and background losses dialogs, driven directly.
+
+#include "model/Project.h"
+#include "model/uGlobals.h"
+#include "support/ScriptedPrompts.h"
+#include "ui/fmBackgroundLosses.h"
+#include "ui/fmZoneConstants.h"
+#include "ui/fmZoneVariables.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace nivlaro;
+using nivlaro::test::ScriptedPrompts;
+
+namespace {
+
+template <class W = QLineEdit> W* child(QWidget& dialog, const QString& name) {
+    W* widget = dialog.findChild<W*>(name);
+    if (!widget)
+        qFatal("no widget %s", qPrintable(name));
+    return widget;
+}
+
+QString text(QWidget& dialog, const QString& name) {
+    return child(dialog, name)->text();
+}
+
+void type(QWidget& dialog, const QString& name, const QString& value) {
+    child(dialog, name)->setText(value);
+}
+
+void click(QWidget& dialog, const char* button) {
+    QTest::mouseClick(child<QPushButton>(dialog, QString::fromLatin1(button)), Qt::LeftButton);
+}
+
+QDate pickerDate(QWidget& dialog) {
+    return child<QDateEdit>(dialog, "edDate")->date();
+}
+
+bool pickerEmpty(QWidget& dialog) {
+    return child<QDateEdit>(dialog, "edDate")->text().trimmed().isEmpty();
+}
+
+// The example zone of the background losses figures.
+void exampleZone(Project& project) {
+    ZoneRec& z = project.Zones.front();
+    z.NightFlowReference = "NF-12";
+    z.MainsLength = 10;
+    z.NumConnections = 1000;
+    z.NumProperties = 800;
+    z.AZNP = 72.5;
+    z.MeasuredMinNF = 9.25;
+    project.Constants.ZoneName = "Zone 7";
+    project.CurrentZone = 0;
+}
+
+// OK's writes arrive field by field: true in `arrived` where the typed value did. A rejected
+// whole number in `box` stops OK there, with the message, the dialog open and DataSaved kept.
+void checkOkStopped(QDialog& dialog, const Project& project, const ScriptedPrompts& prompts,
+                    const QList<bool>& arrived, int written, const QString& box,
+                    const QString& bad) {
+    for (int i = 0; i < arrived.size(); ++i)
+        QVERIFY2(arrived[i] == (i < written), qPrintable(QString("field %1").arg(i)));
+    if (box.isEmpty()) {
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(!project.DataSaved);
+        QVERIFY(prompts.errors.isEmpty());
+    } else {
+        QVERIFY(dialog.isVisible());
+        QVERIFY(project.DataSaved);
+        QCOMPARE(prompts.errors,
+                 QStringList{QString("'%1' is not a valid integer value").arg(bad)});
+        QCOMPARE(text(dialog, box), bad);
+    }
+}
+
+std::unique_ptr<EditorDialog> makeDialog(const QString& kind, Project& project, Prompts& prompts) {
+    if (kind == "constants")
+        return std::make_unique<TfrmZoneConstants>(project, prompts);
+    if (kind == "variables")
+        return std::make_unique<TfrmZoneVariables>(project, prompts);
+    return std::make_unique<TfrmBackgroundLosses>(project, prompts);
+}
+
+} // namespace
+
+class TestZoneDialogs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void frameAndButtons_data();
+    void frameAndButtons();
+    void tabOrder_data();
+    void tabOrder();
+    void cancelWritesNothing_data();
+    void cancelWritesNothing();
+
+    void constantsFillAndOk();
+    void variablesFillAndOk();
+    void variablesOkStopsAtBadNumber_data();
+    void variablesOkStopsAtBadNumber();
+    void variablesDatePicker();
+    void variablesInvalidStoredDate();
+    void variablesTypedDate();
+
+    void backgroundFigures_data();
+    void backgroundFigures();
+    void backgroundCascade();
+    void backgroundInvalidPower();
+    void backgroundOkStopsAtBadNumber_data();
+    void backgroundOkStopsAtBadNumber();
+};
+
+void TestZoneDialogs::frameAndButtons_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("constants") << "constants"
+                               << "Zone Constants" << QSize(348, 530);
+    QTest::newRow("variables") << "variables"
+                               << "Zone Infrastructure Variables" << QSize(437, 175);
+    QTest::newRow("background") << "background"
+                                << "Background Losses" << QSize(423, 303);
+}
+
+void TestZoneDialogs::frameAndButtons() {
+    QFETCH(QString, kind);
+    QFETCH(QString, caption);
+    QFETCH(QSize, size);
+    Project project;
+    ScriptedPrompts prompts;
+    auto dialog = makeDialog(kind, project, prompts);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    QCOMPARE(dialog->windowTitle(), caption);
+    QCOMPARE(dialog->size(), size);
+    QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+    QCOMPARE(QApplication::focusWidget(), child<QPushButton>(*dialog, "CancelBtn"));
+    for (const char* name : {"SaveBtn", "CancelBtn"}) {
+        auto* button = child<QPushButton>(*dialog, name);
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+        QVERIFY(!button->accessibleName().isEmpty());
+    }
+    QCOMPARE(child<QPushButton>(*dialog, "SaveBtn")->text(), QString("OK"));
+    QCOMPARE(child<QPushButton>(*dialog, "CancelBtn")->text(), QString("&Cancel"));
+    // Every box is named for a screen reader; its hint is tooltip and description alike.
+    for (QWidget* box : dialog->findChildren<QWidget*>()) {
+        if (!qobject_cast<QLineEdit*>(box) && !qobject_cast<QDateEdit*>(box))
+            continue;
+        if (!box->isVisibleTo(dialog.get()) || qobject_cast<QDateEdit*>(box->parentWidget()))
+            continue; // the picker's own line edit, its calendar's year box
+        QVERIFY2(!box->accessibleName().isEmpty(), qPrintable(box->objectName()));
+        QCOMPARE(box->toolTip(), box->accessibleDescription());
+    }
+    // Enter presses no button.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(project.DataSaved);
+}
+
+void TestZoneDialogs::tabOrder_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("constants") << "constants"
+                               << QStringList{"CancelBtn",       "ZoneEdit", "MainLoss",
+                                              "ConnLoss",        "PropLoss", "ESPB",
+                                              "PCFBack",         "PCFBurst", "ActivePop",
+                                              "UnitConsumption", "SaveBtn",  "CancelBtn"};
+    QTest::newRow("variables") << "variables"
+                               << QStringList{"CancelBtn",   "SaveBtn",       "Reference",
+                                              "AZNP",        "MeasuredMinNF", "MainLength",
+                                              "Connections", "Properties",    "Pop",
+                                              "edDate",      "CancelBtn"};
+    QTest::newRow("background") << "background"
+                                << QStringList{"CancelBtn", "AZNP",     "MainLength", "MainLoss",
+                                               "ConnNum",   "ConnLoss", "PropNum",    "PropLoss",
+                                               "SaveBtn",   "CancelBtn"};
+}
+
+void TestZoneDialogs::tabOrder() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, order);
+    Project project;
+    exampleZone(project);
+    project.Zones.front().MeasureDate = "05/03/2016";
+    ScriptedPrompts prompts;
+    auto dialog = makeDialog(kind, project, prompts);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    QStringList seen;
+    for (int i = 0; i < order.size(); ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        // The picker's line edit stands for the picker.
+        if (qobject_cast<QDateEdit*>(focus->parentWidget()))
+            focus = focus->parentWidget();
+        seen << focus->objectName();
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QCOMPARE(seen, order);
+}
+
+void TestZoneDialogs::cancelWritesNothing_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("how");
+    for (const char* kind : {"constants", "variables", "background"})
+        for (const char* how : {"button", "escape", "close"})
+            QTest::addRow("%s %s", kind, how) << kind << how;
+}
+
+void TestZoneDialogs::cancelWritesNothing() {
+    QFETCH(QString, kind);
+    QFETCH(QString, how);
+    Project project;
+    exampleZone(project);
+    const ZoneConstants constants = project.Constants;
+    const ZoneRec zone = project.Zones.front();
+    ScriptedPrompts prompts;
+    auto dialog = makeDialog(kind, project, prompts);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    for (QLineEdit* box : dialog->findChildren<QLineEdit*>())
+        if (!box->isReadOnly())
+            box->setText("7");
+    if (how == "button")
+        click(*dialog, "CancelBtn");
+    else if (how == "escape")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        dialog->close();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QVERIFY(project.DataSaved);
+    QCOMPARE(project.Constants.ZoneName, constants.ZoneName);
+    QCOMPARE(project.Constants.MainsLosses, constants.MainsLosses);
+    QCOMPARE(project.Constants.UnitESPB, constants.UnitESPB);
+    const ZoneRec& now = project.Zones.front();
+    QCOMPARE(now.NightFlowReference, zone.NightFlowReference);
+    QCOMPARE(now.MeasureDate, zone.MeasureDate);
+    QCOMPARE(now.AZNP, zone.AZNP);
+    QCOMPARE(now.NumConnections, zone.NumConnections);
+    QCOMPARE(now.Population, zone.Population);
+    QVERIFY(prompts.errors.isEmpty());
+}
+
+void TestZoneDialogs::constantsFillAndOk() {
+    Project project;
+    ScriptedPrompts prompts;
+    TfrmZoneConstants dialog(project, prompts);
+    dialog.show();
+    const QStringList names = {"ZoneEdit", "MainLoss", "ConnLoss",  "PropLoss",       "ESPB",
+                               "PCFBack",  "PCFBurst", "ActivePop", "UnitConsumption"};
+    auto shown = [&] {
+        QStringList texts;
+        for (const QString& name : names)
+            texts << text(dialog, name);
+        return texts;
+    };
+    QCOMPARE(shown(),
+             (QStringList{"", "40.00", "3.00", "1.00", "1.60", "1.50", "0.50", "6.00", "10.00"}));
+    QCOMPARE(child(dialog, "MainLoss")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(child(dialog, "MainLoss")->toolTip(), QString("Mains Loss Coefficient"));
+
+    // Typed texts, a value outside its range and an emptied box are stored as read.
+    type(dialog, "ZoneEdit", " North ");
+    type(dialog, "MainLoss", "100");
+    type(dialog, "ConnLoss", "");
+    type(dialog, "PCFBurst", "0.75");
+    type(dialog, "ESPB", "2.5x");
+    click(dialog, "SaveBtn");
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(project.Constants.ZoneName, std::string(" North "));
+    QCOMPARE(project.Constants.MainsLosses, 100.0);
+    QCOMPARE(project.Constants.ConnectionLosses, 0.0);
+    QCOMPARE(project.Constants.BurstPCF, 0.75);
+    QCOMPARE(project.Constants.UnitESPB, 25.0);
+    QVERIFY(!project.DataSaved);
+
+    // Every showing refills from the project; OK without typing keeps two decimals.
+    project.Constants.PropertyLosses = 1.236;
+    project.DataSaved = true;
+    dialog.show();
+    QCOMPARE(text(dialog, "ZoneEdit"), QString(" North "));
+    QCOMPARE(text(dialog, "PropLoss"), QString("1.24"));
+    QCOMPARE(text(dialog, "ConnLoss"), QString("0.00"));
+    click(dialog, "SaveBtn");
+    QCOMPARE(project.Constants.PropertyLosses, 1.24);
+    QVERIFY(!project.DataSaved);
+}
+
+void TestZoneDialogs::variablesFillAndOk() {
+    Project project;
+    exampleZone(project);
+    project.Zones.front().MeasureDate = "5/3/16";
+    ScriptedPrompts prompts;
+    TfrmZoneVariables dialog(project, prompts);
+    dialog.show();
+    const QStringList names = {"Reference",  "AZNP", "MeasuredMinNF", "MainLength", "Connections",
+                               "Properties", "Pop"};
+    QStringList shown;
+    for (const QString& name : names)
+        shown << text(dialog, name);
+    QCOMPARE(shown, (QStringList{"NF-12", "72.500", "9.250", "10.000", "1000", "800", "0"}));
+    QCOMPARE(pickerDate(dialog), QDate(2016, 3, 5));
+    QCOMPARE(child(dialog, "Reference")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    QCOMPARE(child(dialog, "Pop")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+    type(dialog, "Reference", " R 2 ");
+    type(dialog, "AZNP", "");
+    type(dialog, "MeasuredMinNF", "12.3456");
+    type(dialog, "Connections", "");
+    type(dialog, "Pop", "-5");
+    click(dialog, "SaveBtn");
+    QVERIFY(!dialog.isVisible());
+    const ZoneRec& z = project.Zones.front();
+    QCOMPARE(z.NightFlowReference, std::string(" R 2 "));
+    QCOMPARE(z.MeasureDate, std::string("05/03/2016"));
+    QCOMPARE(z.AZNP, 0.0);
+    QCOMPARE(z.MeasuredMinNF, 12.3456);
+    QCOMPARE(z.NumConnections, 0);
+    QCOMPARE(z.NumProperties, 800);
+    QCOMPARE(z.Population, -5);
+    QVERIFY(!project.DataSaved);
+}
+
+void TestZoneDialogs::variablesOkStopsAtBadNumber_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("bad");
+    QTest::addColumn<int>("written");
+    QTest::newRow("connections") << "Connections"
+                                 << "7.5" << 5;
+    QTest::newRow("properties") << "Properties"
+                                << "1 200" << 6;
+    QTest::newRow("population") << "Pop"
+                                << "abc" << 7;
+    QTest::newRow("none") << ""
+                          << "" << 8;
+}
+
+void TestZoneDialogs::variablesOkStopsAtBadNumber() {
+    QFETCH(QString, box);
+    QFETCH(QString, bad);
+    QFETCH(int, written);
+    Project project;
+    exampleZone(project);
+    ScriptedPrompts prompts;
+    TfrmZoneVariables dialog(project, prompts);
+    dialog.show();
+    dialog.setPickerDay(EncodeDate(2020, 6, 1));
+    const QList<std::pair<QString, QString>> typed = {
+        {"Reference", "New"}, {"AZNP", "60"},          {"MeasuredMinNF", "11"},
+        {"MainLength", "12"}, {"Connections", "1100"}, {"Properties", "900"},
+        {"Pop", "2500"}};
+    for (const auto& [name, value] : typed)
+        type(dialog, name, name == box ? bad : value);
+    click(dialog, "SaveBtn");
+
+    const ZoneRec& z = project.Zones.front();
+    const QList<bool> arrived = {
+        z.NightFlowReference == "New", z.MeasureDate == "01/06/2020", z.AZNP == 60,
+        z.MeasuredMinNF == 11,         z.MainsLength == 12,           z.NumConnections == 1100,
+        z.NumProperties == 900,        z.Population == 2500};
+    checkOkStopped(dialog, project, prompts, arrived, written, box, bad);
+}
+
+void TestZoneDialogs::variablesDatePicker() {
+    // Zones: 0 without a date, 1 dated, 2 without a date, 3 with day 0 stored.
+    Project project;
+    project.Zones.resize(4);
+    project.Zones[1].MeasureDate = "05/03/2016";
+    project.Zones[3].MeasureDate = "30/12/1899";
+    ScriptedPrompts prompts;
+    TfrmZoneVariables dialog(project, prompts);
+    auto open = [&](std::size_t zone) {
+        project.CurrentZone = zone;
+        dialog.show();
+    };
+
+    // Before anyone chose a date the picker is empty, and OK keeps the zone without one.
+    open(0);
+    QVERIFY(pickerEmpty(dialog));
+    QVERIFY(!dialog.pickerDay());
+    click(dialog, "SaveBtn");
+    QCOMPARE(project.Zones[0].MeasureDate, std::string());
+
+    // Once a date was shown, an undated zone shows it and OK stores it.
+    open(1);
+    QCOMPARE(pickerDate(dialog), QDate(2016, 3, 5));
+    click(dialog, "CancelBtn");
+    open(2);
+    QCOMPARE(pickerDate(dialog), QDate(2016, 3, 5));
+    click(dialog, "SaveBtn");
+    QCOMPARE(project.Zones[2].MeasureDate, std::string("05/03/2016"));
+
+    // A date picked in a cancelled showing carries over too.
+    open(0);
+    child<QDateEdit>(dialog, "edDate")->setDate(QDate(1, 1, 1));
+    click(dialog, "CancelBtn");
+    open(0);
+    QCOMPARE(pickerDate(dialog), QDate(1, 1, 1));
+    click(dialog, "SaveBtn");
+    QCOMPARE(project.Zones[0].MeasureDate, std::string("01/01/0001"));
+
+    // A stored day 0 is no date: shown empty, and OK leaves the zone without one.
+    open(3);
+    QVERIFY(pickerEmpty(dialog));
+    click(dialog, "SaveBtn");
+    QCOMPARE(project.Zones[3].MeasureDate, std::string());
+    QVERIFY(prompts.errors.isEmpty());
+}
+
+void TestZoneDialogs::variablesInvalidStoredDate() {
+    Project project;
+    exampleZone(project);
+    project.Zones.front().MeasureDate = "31/02/2016";
+    ScriptedPrompts prompts;
+    TfrmZoneVariables dialog(project, prompts);
+    dialog.setPickerDay(EncodeDate(2019, 1, 2));
+    dialog.show();
+    QCOMPARE(prompts.errors, QStringList{"'31/02/2016' is not a valid date"});
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(pickerDate(dialog), QDate(2019, 1, 2));
+    QCOMPARE(text(dialog, "AZNP"), QString("72.500"));
+    QCOMPARE(text(dialog, "Pop"), QString("0"));
+    click(dialog, "SaveBtn");
+    QCOMPARE(project.Zones.front().MeasureDate, std::string("02/01/2019"));
+}
+
+void TestZoneDialogs::variablesTypedDate() {
+    Project project;
+    ScriptedPrompts prompts;
+    TfrmZoneVariables dialog(project, prompts);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* picker = child<QDateEdit>(dialog, "edDate");
+    picker->setFocus();
+    QVERIFY(pickerEmpty(dialog));
+    QTest::keyClicks(picker, "05032016");
+    QCOMPARE(picker->date(), QDate(2016, 3, 5));
+    click(dialog, "SaveBtn");
+    QCOMPARE(project.Zones.front().MeasureDate, std::string("05/03/2016"));
+}
+
+void TestZoneDialogs::backgroundFigures_data() {
+    QTest::addColumn<QStringList>(
+        "inputs"); // AZNP, MainLength, MainLoss, ConnNum, ConnLoss, PropNum, PropLoss
+    QTest::addColumn<double>("exponent");
+    QTest::addColumn<QStringList>("results"); // the six result boxes
+    const QStringList example = {"72.5", "10", "40", "1000", "3", "800", "1"};
+    QTest::newRow("example") << example << 1.5
+                             << QStringList{"0.400", "3.000", "0.800", "4.200", "1.746", "7.333"};
+    QStringList at50 = example;
+    at50[0] = "50";
+    QTest::newRow("AZNP 50") << at50 << 2.7
+                             << QStringList{"0.400", "3.000", "0.800", "4.200", "1.000", "4.200"};
+    QStringList at0 = example;
+    at0[0] = "";
+    QTest::newRow("AZNP empty") << at0 << 1.5 << QStringList{"0.400", "3.000", "0.800",
+                                                             "4.200", "0.000", "0.000"};
+    QTest::newRow("lenient") << QStringList{"72.5", "10 km", "40", "12.5", "4", "", "1"} << 1.5
+                             << QStringList{"0.400", "0.050", "0.000", "0.450", "1.746", "0.786"};
+}
+
+void TestZoneDialogs::backgroundFigures() {
+    QFETCH(QStringList, inputs);
+    QFETCH(double, exponent);
+    QFETCH(QStringList, results);
+    const QStringList inputBoxes = {"AZNP",     "MainLength", "MainLoss", "ConnNum",
+                                    "ConnLoss", "PropNum",    "PropLoss"};
+    const QStringList resultBoxes = {"MainsLosses", "ConnLosses", "PropLosses",
+                                     "Total50m",    "PCF",        "AZNPLosses"};
+    Project project;
+    project.Constants.BackgroundPCF = exponent;
+    ScriptedPrompts prompts;
+    TfrmBackgroundLosses dialog(project, prompts);
+    dialog.show();
+    for (int i = 0; i < inputBoxes.size(); ++i)
+        type(dialog, inputBoxes[i], inputs[i]);
+    QStringList shown;
+    for (const QString& name : resultBoxes)
+        shown << text(dialog, name);
+    QCOMPARE(shown, results);
+    QVERIFY(prompts.errors.isEmpty());
+    for (const QString& name : resultBoxes) {
+        QLineEdit* box = child(dialog, name);
+        QVERIFY(box->isReadOnly());
+        QCOMPARE(box->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(box->cursor().shape(), Qt::ArrowCursor);
+    }
+}
+
+void TestZoneDialogs::backgroundCascade() {
+    Project project;
+    exampleZone(project);
+    ScriptedPrompts prompts;
+    TfrmBackgroundLosses dialog(project, prompts);
+    QCOMPARE(child<QLabel>(dialog, "ZoneLabel")->text(), QString("Unknown"));
+    dialog.show();
+    QCOMPARE(child<QLabel>(dialog, "ZoneLabel")->text(), QString("Zone 7"));
+    QCOMPARE(child<QLabel>(dialog, "RefLabel")->text(), QString("NF-12"));
+    QCOMPARE(text(dialog, "AZNP"), QString("72.500"));
+    QCOMPARE(text(dialog, "MainLength"), QString("10.000"));
+    QCOMPARE(text(dialog, "MainLoss"), QString("40.000"));
+    QCOMPARE(text(dialog, "ConnNum"), QString("1000"));
+    QCOMPARE(text(dialog, "AZNPLosses"), QString("7.333"));
+
+    // A mains edit reaches the totals through its group result, the PCF stays.
+    type(dialog, "MainLength", "20");
+    QCOMPARE(text(dialog, "MainsLosses"), QString("0.800"));
+    QCOMPARE(text(dialog, "Total50m"), QString("4.600"));
+    QCOMPARE(text(dialog, "PCF"), QString("1.746"));
+    QCOMPARE(text(dialog, "AZNPLosses"), QString("8.032"));
+    // An AZNP edit changes only the PCF and the total at AZNP.
+    type(dialog, "AZNP", "50");
+    QCOMPARE(text(dialog, "Total50m"), QString("4.600"));
+    QCOMPARE(text(dialog, "PCF"), QString("1.000"));
+    QCOMPARE(text(dialog, "AZNPLosses"), QString("4.600"));
+
+    // The totals run only when a group's displayed result changes: with a new exponent
+    // behind the dialog's back, an edit that leaves 0.800 standing recomputes nothing.
+    type(dialog, "AZNP", "72.5");
+    project.Constants.BackgroundPCF = 1;
+    type(dialog, "MainLength", "20.0001");
+    QCOMPARE(text(dialog, "PCF"), QString("1.746"));
+    type(dialog, "MainLength", "30");
+    QCOMPARE(text(dialog, "PCF"), QString("1.450"));
+
+    // The next showing refills the boxes and uses the exponent as stored.
+    click(dialog, "CancelBtn");
+    dialog.show();
+    QCOMPARE(text(dialog, "MainLength"), QString("10.000"));
+    QCOMPARE(text(dialog, "PCF"), QString("1.450"));
+    QCOMPARE(text(dialog, "AZNPLosses"), QString("6.090"));
+    QVERIFY(prompts.errors.isEmpty());
+
+    // OK writes the zone's inputs and the coefficients for the whole project.
+    type(dialog, "MainLoss", "55");
+    click(dialog, "SaveBtn");
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(project.Constants.MainsLosses, 55.0);
+    QVERIFY(!project.DataSaved);
+    TfrmZoneConstants constants(project, prompts);
+    constants.show();
+    QCOMPARE(text(constants, "MainLoss"), QString("55.00"));
+}
+
+void TestZoneDialogs::backgroundInvalidPower() {
+    Project project;
+    exampleZone(project);
+    ScriptedPrompts prompts;
+    TfrmBackgroundLosses dialog(project, prompts);
+    dialog.show();
+    type(dialog, "AZNP", "-10");
+    QCOMPARE(prompts.errors, QStringList{"Invalid floating point operation"});
+    QCOMPARE(text(dialog, "PCF"), QString("1.746"));
+    type(dialog, "MainLength", "20");
+    QCOMPARE(text(dialog, "Total50m"), QString("4.600")); // the totals stop after Total50m
+    QCOMPARE(text(dialog, "PCF"), QString("1.746"));
+    QCOMPARE(text(dialog, "AZNPLosses"), QString("7.333"));
+    click(dialog, "CancelBtn");
+
+    // While showing another zone: one message, every box filled, no stale figures.
+    project.Zones.push_back(project.Zones.front());
+    project.Zones[1].AZNP = -10;
+    project.Zones[1].MainsLength = 5;
+    project.CurrentZone = 1;
+    prompts.errors.clear();
+    dialog.show();
+    QCOMPARE(prompts.errors, QStringList{"Invalid floating point operation"});
+    QCOMPARE(text(dialog, "AZNP"), QString("-10.000"));
+    QCOMPARE(text(dialog, "MainLength"), QString("5.000"));
+    QCOMPARE(text(dialog, "PropLoss"), QString("1.000"));
+    QCOMPARE(text(dialog, "Total50m"), QString("4.000"));
+    QCOMPARE(text(dialog, "PCF"), QString());
+    QCOMPARE(text(dialog, "AZNPLosses"), QString());
+}
+
+void TestZoneDialogs::backgroundOkStopsAtBadNumber_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("bad");
+    QTest::addColumn<int>("written");
+    QTest::newRow("connections") << "ConnNum"
+                                 << "12.5" << 3;
+    QTest::newRow("properties") << "PropNum"
+                                << " 9 " << 5;
+    QTest::newRow("none") << ""
+                          << "" << 7;
+}
+
+void TestZoneDialogs::backgroundOkStopsAtBadNumber() {
+    QFETCH(QString, box);
+    QFETCH(QString, bad);
+    QFETCH(int, written);
+    Project project;
+    exampleZone(project);
+    ScriptedPrompts prompts;
+    TfrmBackgroundLosses dialog(project, prompts);
+    dialog.show();
+    const QList<std::pair<QString, QString>> typed = {
+        {"AZNP", "60"},    {"MainLength", "12"}, {"MainLoss", "45"}, {"ConnNum", "1200"},
+        {"ConnLoss", "4"}, {"PropNum", "900"},   {"PropLoss", "2"}};
+    for (const auto& [name, value] : typed)
+        type(dialog, name, name == box ? bad : value);
+    click(dialog, "SaveBtn");
+
+    const ZoneRec& z = project.Zones.front();
+    const ZoneConstants& c = project.Constants;
+    const QList<bool> arrived = {z.AZNP == 60,
+                                 z.MainsLength == 12,
+                                 c.MainsLosses == 45,
+                                 z.NumConnections == 1200,
+                                 c.ConnectionLosses == 4,
+                                 z.NumProperties == 900,
+                                 c.PropertyLosses == 2};
+    checkOkStopped(dialog, project, prompts, arrived, written, box, bad);
+}
+
+QTEST_MAIN(TestZoneDialogs)
+#include "tst_zonedialogs.moc"

@@ -2,6 +2,9 @@
 
 #include "model/uGlobals.h"
 
+#include <cstring>
+#include <utility>
+
 namespace nivlaro {
 
 namespace {
@@ -75,9 +78,101 @@ const ZoneRec* Project::Current() const {
     return CurrentZone && *CurrentZone < Zones.size() ? &Zones[*CurrentZone] : nullptr;
 }
 
-void CalculateZone(ZoneRec& zone, const ZoneConstants& c) {
-    const Extended pressure = static_cast<Extended>(zone.AZNP) / 50;
-    const Extended b = Power(pressure, c.BackgroundPCF);
+namespace {
+
+// The two pressure corrections of one zone, worked out as the calculation reaches them.
+class DirectCorrections {
+public:
+    DirectCorrections(const ZoneRec& zone, const ZoneConstants& c)
+        : powers_(static_cast<Extended>(zone.AZNP) / 50), c_(c) {}
+    Extended Background() { return powers_(c_.BackgroundPCF); }
+    Extended Burst() { return powers_(c_.BurstPCF); }
+
+private:
+    PowersOf powers_;
+    const ZoneConstants& c_;
+};
+
+// Pressure corrections of one recalculation of all zones. Many zones share a pressure and
+// Power is a pure function of the pressure and the fixed exponents, so each distinct pressure
+// needs its powers only once; the results are the same as without the table.
+class CorrectionTable {
+public:
+    enum : unsigned { HasBackground = 1, HasBurst = 2 };
+    struct Entry {
+        std::uint64_t key = 0;
+        unsigned flags = 0; // which powers the entry holds; 0 for an unused slot
+        Extended background = 0;
+        Extended burst = 0;
+    };
+
+    // Room for about twice as many pressures as there are zones, within a bound.
+    explicit CorrectionTable(std::size_t zones) {
+        while (sizeBits_ < MaxSizeBits && (std::size_t{1} << sizeBits_) < 2 * zones)
+            ++sizeBits_;
+        entries_.resize(std::size_t{1} << sizeBits_);
+    }
+
+    // The slot of this pressure; a slot held by another pressure is taken over.
+    Entry& Find(double aznp) {
+        std::uint64_t key;
+        std::memcpy(&key, &aznp, sizeof key);
+        Entry& entry = entries_[(key * 0x9E3779B97F4A7C15ull) >> (64 - sizeBits_)];
+        if (entry.key != key) {
+            entry.key = key;
+            entry.flags = 0;
+        } else if (entry.flags != 0) {
+            ++hits_;
+        }
+        return entry;
+    }
+
+    // Looks taken and found since the last call.
+    std::size_t TakeHits() { return std::exchange(hits_, 0); }
+
+private:
+    static constexpr unsigned MaxSizeBits = 16;
+    std::size_t hits_ = 0;
+    unsigned sizeBits_ = 1;
+    std::vector<Entry> entries_;
+};
+
+// One zone's corrections taken from the table, computed into it where missing. A power that
+// fails stores nothing, so the next zone with that pressure fails the same way.
+class TableCorrections {
+public:
+    TableCorrections(CorrectionTable& table, const ZoneRec& zone, const ZoneConstants& c)
+        : entry_(table.Find(zone.AZNP)), aznp_(zone.AZNP), c_(c) {}
+    Extended Background() {
+        if (!(entry_.flags & CorrectionTable::HasBackground)) {
+            entry_.background = Powers()(c_.BackgroundPCF);
+            entry_.flags |= CorrectionTable::HasBackground;
+        }
+        return entry_.background;
+    }
+    Extended Burst() {
+        if (!(entry_.flags & CorrectionTable::HasBurst)) {
+            entry_.burst = Powers()(c_.BurstPCF);
+            entry_.flags |= CorrectionTable::HasBurst;
+        }
+        return entry_.burst;
+    }
+
+private:
+    PowersOf& Powers() {
+        if (!powers_)
+            powers_.emplace(static_cast<Extended>(aznp_) / 50);
+        return *powers_;
+    }
+    CorrectionTable::Entry& entry_;
+    double aznp_;
+    const ZoneConstants& c_;
+    std::optional<PowersOf> powers_;
+};
+
+template <typename Corrections>
+void Calculate(ZoneRec& zone, const ZoneConstants& c, Corrections& corrections) {
+    const Extended b = corrections.Background();
     const Extended l = static_cast<Extended>(zone.MainsLength) * c.MainsLosses / 1000 +
                        static_cast<Extended>(zone.NumConnections) * c.ConnectionLosses / 1000 +
                        static_cast<Extended>(zone.NumProperties) * c.PropertyLosses / 1000;
@@ -98,13 +193,39 @@ void CalculateZone(ZoneRec& zone, const ZoneConstants& c) {
     if (zone.AZNP <= 0 || c.UnitESPB <= 0)
         zone.ESPB = 0.0;
     else
-        zone.ESPB = ToDouble(Divide(zone.ExcessNF, Power(pressure, c.BurstPCF) * c.UnitESPB));
+        zone.ESPB = ToDouble(Divide(zone.ExcessNF, corrections.Burst() * c.UnitESPB));
+}
+
+} // namespace
+
+void CalculateZone(ZoneRec& zone, const ZoneConstants& c) {
+    DirectCorrections corrections(zone, c);
+    Calculate(zone, c, corrections);
 }
 
 void CalculateAll(Project& project) {
+    // Where nearly every pressure differs the table costs more than it saves: after a stretch
+    // with few hits the next stretches go without it, then it is tried again.
+    constexpr std::size_t Stretch = 4096;
+    constexpr int StretchesWithout = 3;
+    CorrectionTable table(project.Zones.size());
+    int without = 0;
     for (std::size_t i = 0; i < project.Zones.size(); ++i) {
+        if (i % Stretch == 0 && i != 0) {
+            if (without > 0)
+                --without;
+            else if (table.TakeHits() * 4 < Stretch)
+                without = StretchesWithout;
+        }
         project.CurrentZone = i;
-        CalculateZone(project.Zones[i], project.Constants);
+        ZoneRec& zone = project.Zones[i];
+        if (without > 0) {
+            DirectCorrections corrections(zone, project.Constants);
+            Calculate(zone, project.Constants, corrections);
+        } else {
+            TableCorrections corrections(table, zone, project.Constants);
+            Calculate(zone, project.Constants, corrections);
+        }
     }
     project.CurrentZone.reset();
 }

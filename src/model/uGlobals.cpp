@@ -80,36 +80,23 @@ ConvertError InvalidFloat(std::string_view text) {
     return ConvertError(Quoted(text, " is not a valid floating point value"));
 }
 
-Extended Checked(Extended x) {
-    if (std::isnan(x))
+void RaiseNonFinite(Extended x) {
+    // A finite x here is one too large for a double.
+    throw MathError(std::isnan(x) ? MathFault::InvalidOperation : MathFault::Overflow);
+}
+
+void RaiseDivisionByZero(Extended x) {
+    if (x == 0 || std::isnan(x))
         throw MathError(MathFault::InvalidOperation);
-    if (std::isinf(x))
-        throw MathError(MathFault::Overflow);
-    return x;
+    throw MathError(MathFault::DivisionByZero);
 }
 
-Extended Divide(Extended x, Extended y) {
-    if (y == 0) {
-        if (x == 0 || std::isnan(x))
-            throw MathError(MathFault::InvalidOperation);
-        throw MathError(MathFault::DivisionByZero);
-    }
-    return Checked(x / y);
-}
-
-double ToDouble(Extended x) {
-    const double d = static_cast<double>(Checked(x));
-    if (std::isinf(d))
-        throw MathError(MathFault::Overflow);
-    return d;
-}
-
-Extended Power(Extended x, Extended y) {
+Extended PowersOf::operator()(Extended y) {
     constexpr Extended MaxWhole = 2147483647.0L;
     if (y == std::trunc(y) && std::fabs(y) <= MaxWhole) {
         auto bits = static_cast<std::uint32_t>(std::fabs(y));
         Extended result = 1;
-        Extended base = x;
+        Extended base = x_;
         while (bits != 0) {
             if (bits & 1u)
                 result *= base;
@@ -120,11 +107,19 @@ Extended Power(Extended x, Extended y) {
         result = Checked(result);
         return y < 0 ? Divide(1, result) : result;
     }
-    if (x == 0)
+    if (x_ == 0)
         return 0;
-    if (x < 0 || std::isnan(x))
+    if (x_ < 0 || std::isnan(x_))
         throw MathError(MathFault::InvalidOperation);
-    return Checked(std::exp2(y * std::log2(x)));
+    if (!haveLog2_) {
+        log2_ = std::log2(x_);
+        haveLog2_ = true;
+    }
+    return Checked(std::exp2(y * log2_));
+}
+
+Extended Power(Extended x, Extended y) {
+    return PowersOf(x)(y);
 }
 
 double TextToReal(std::string_view text) {

@@ -2,6 +2,7 @@
 // Shared text forms of numbers and dates, the run-time power function and the
 // program's error types. Every figure shown, printed or stored passes through here.
 
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -46,15 +47,44 @@ ConvertError InvalidFloat(std::string_view text);   // "'%s' is not a valid floa
 // Formulas are carried in 80-bit extended precision (long double on x86-64 g++).
 using Extended = long double;
 
-// Raises the arithmetic error that a non-finite result stands for: NaN is an invalid
-// operation, an infinity an overflow. Returns x unchanged otherwise.
-Extended Checked(Extended x);
+// Raises the arithmetic error that a non-finite x stands for: NaN is an invalid operation,
+// an infinity an overflow.
+[[noreturn]] void RaiseNonFinite(Extended x);
+
+// Returns x unchanged when it is finite, else raises its arithmetic error.
+inline Extended Checked(Extended x) {
+    if (!std::isfinite(x)) [[unlikely]]
+        RaiseNonFinite(x);
+    return x;
+}
+[[noreturn]] void RaiseDivisionByZero(Extended x); // invalid for 0/0 and NaN/0
 // x / y, raising "Floating point division by zero" for y == 0 (and invalid for 0/0).
-Extended Divide(Extended x, Extended y);
+inline Extended Divide(Extended x, Extended y) {
+    if (y == 0) [[unlikely]]
+        RaiseDivisionByZero(x);
+    return Checked(x / y);
+}
 // Rounds to a double; raises overflow when a finite value does not fit.
-double ToDouble(Extended x);
+inline double ToDouble(Extended x) {
+    const double d = static_cast<double>(x);
+    if (!std::isfinite(d)) [[unlikely]]
+        RaiseNonFinite(x);
+    return d;
+}
 // The run-time power function with its edge rules (whole exponents by repeated squaring).
 Extended Power(Extended x, Extended y);
+
+// Powers of one base, each equal to Power(x, y); the base's logarithm is taken only once.
+class PowersOf {
+public:
+    explicit PowersOf(Extended x) : x_(x) {}
+    Extended operator()(Extended y);
+
+private:
+    Extended x_;
+    Extended log2_ = 0;
+    bool haveLog2_ = false;
+};
 
 // Lenient real reader: never rejects a text (see the whole-number fallback).
 double TextToReal(std::string_view text);

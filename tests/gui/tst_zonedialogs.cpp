@@ -62,26 +62,6 @@ void exampleZone(Project& project) {
     project.CurrentZone = 0;
 }
 
-// OK's writes arrive field by field: true in `arrived` where the typed value did. A rejected
-// whole number in `box` stops OK there, with the message, the dialog open and DataSaved kept.
-void checkOkStopped(QDialog& dialog, const Project& project, const ScriptedPrompts& prompts,
-                    const QList<bool>& arrived, int written, const QString& box,
-                    const QString& bad) {
-    for (int i = 0; i < arrived.size(); ++i)
-        QVERIFY2(arrived[i] == (i < written), qPrintable(QString("field %1").arg(i)));
-    if (box.isEmpty()) {
-        QVERIFY(!dialog.isVisible());
-        QVERIFY(!project.DataSaved);
-        QVERIFY(prompts.errors.isEmpty());
-    } else {
-        QVERIFY(dialog.isVisible());
-        QVERIFY(project.DataSaved);
-        QCOMPARE(prompts.errors,
-                 QStringList{QString("'%1' is not a valid integer value").arg(bad)});
-        QCOMPARE(text(dialog, box), bad);
-    }
-}
-
 std::unique_ptr<EditorDialog> makeDialog(const QString& kind, Project& project, Prompts& prompts) {
     if (kind == "constants")
         return std::make_unique<TfrmZoneConstants>(project, prompts);
@@ -104,8 +84,6 @@ private Q_SLOTS:
 
     void constantsFillAndOk();
     void variablesFillAndOk();
-    void variablesOkStopsAtBadNumber_data();
-    void variablesOkStopsAtBadNumber();
     void variablesDatePicker();
     void variablesInvalidStoredDate();
     void variablesTypedDate();
@@ -114,8 +92,8 @@ private Q_SLOTS:
     void backgroundFigures();
     void backgroundCascade();
     void backgroundInvalidPower();
-    void backgroundOkStopsAtBadNumber_data();
-    void backgroundOkStopsAtBadNumber();
+    void okStopsAtBadNumber_data();
+    void okStopsAtBadNumber();
 };
 
 void TestZoneDialogs::frameAndButtons_data() {
@@ -331,46 +309,6 @@ void TestZoneDialogs::variablesFillAndOk() {
     QVERIFY(!project.DataSaved);
 }
 
-void TestZoneDialogs::variablesOkStopsAtBadNumber_data() {
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("bad");
-    QTest::addColumn<int>("written");
-    QTest::newRow("connections") << "Connections"
-                                 << "7.5" << 5;
-    QTest::newRow("properties") << "Properties"
-                                << "1 200" << 6;
-    QTest::newRow("population") << "Pop"
-                                << "abc" << 7;
-    QTest::newRow("none") << ""
-                          << "" << 8;
-}
-
-void TestZoneDialogs::variablesOkStopsAtBadNumber() {
-    QFETCH(QString, box);
-    QFETCH(QString, bad);
-    QFETCH(int, written);
-    Project project;
-    exampleZone(project);
-    ScriptedPrompts prompts;
-    TfrmZoneVariables dialog(project, prompts);
-    dialog.show();
-    dialog.setPickerDay(EncodeDate(2020, 6, 1));
-    const QList<std::pair<QString, QString>> typed = {
-        {"Reference", "New"}, {"AZNP", "60"},          {"MeasuredMinNF", "11"},
-        {"MainLength", "12"}, {"Connections", "1100"}, {"Properties", "900"},
-        {"Pop", "2500"}};
-    for (const auto& [name, value] : typed)
-        type(dialog, name, name == box ? bad : value);
-    click(dialog, "SaveBtn");
-
-    const ZoneRec& z = project.Zones.front();
-    const QList<bool> arrived = {
-        z.NightFlowReference == "New", z.MeasureDate == "01/06/2020", z.AZNP == 60,
-        z.MeasuredMinNF == 11,         z.MainsLength == 12,           z.NumConnections == 1100,
-        z.NumProperties == 900,        z.Population == 2500};
-    checkOkStopped(dialog, project, prompts, arrived, written, box, bad);
-}
-
 void TestZoneDialogs::variablesDatePicker() {
     // Zones: 0 without a date, 1 dated, 2 without a date, 3 with day 0 stored.
     Project project;
@@ -583,44 +521,91 @@ void TestZoneDialogs::backgroundInvalidPower() {
     QCOMPARE(text(dialog, "AZNPLosses"), QString());
 }
 
-void TestZoneDialogs::backgroundOkStopsAtBadNumber_data() {
+void TestZoneDialogs::okStopsAtBadNumber_data() {
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("bad");
-    QTest::addColumn<int>("written");
-    QTest::newRow("connections") << "ConnNum"
-                                 << "12.5" << 3;
-    QTest::newRow("properties") << "PropNum"
-                                << " 9 " << 5;
-    QTest::newRow("none") << ""
-                          << "" << 7;
+    QTest::addColumn<int>("written"); // fields written before OK stops
+    QTest::newRow("variables connections") << "variables"
+                                           << "Connections"
+                                           << "7.5" << 5;
+    QTest::newRow("variables properties") << "variables"
+                                          << "Properties"
+                                          << "1 200" << 6;
+    QTest::newRow("variables population") << "variables"
+                                          << "Pop"
+                                          << "abc" << 7;
+    QTest::newRow("variables none") << "variables"
+                                    << ""
+                                    << "" << 8;
+    QTest::newRow("background connections") << "background"
+                                            << "ConnNum"
+                                            << "12.5" << 3;
+    QTest::newRow("background properties") << "background"
+                                           << "PropNum"
+                                           << " 9 " << 5;
+    QTest::newRow("background none") << "background"
+                                     << ""
+                                     << "" << 7;
 }
 
-void TestZoneDialogs::backgroundOkStopsAtBadNumber() {
+void TestZoneDialogs::okStopsAtBadNumber() {
+    QFETCH(QString, kind);
     QFETCH(QString, box);
     QFETCH(QString, bad);
     QFETCH(int, written);
     Project project;
     exampleZone(project);
     ScriptedPrompts prompts;
-    TfrmBackgroundLosses dialog(project, prompts);
-    dialog.show();
-    const QList<std::pair<QString, QString>> typed = {
-        {"AZNP", "60"},    {"MainLength", "12"}, {"MainLoss", "45"}, {"ConnNum", "1200"},
-        {"ConnLoss", "4"}, {"PropNum", "900"},   {"PropLoss", "2"}};
+    auto dialog = makeDialog(kind, project, prompts);
+    dialog->show();
+    const bool variables = kind == "variables";
+    if (variables)
+        static_cast<TfrmZoneVariables&>(*dialog).setPickerDay(EncodeDate(2020, 6, 1));
+    const QList<std::pair<QString, QString>> typed =
+        variables
+            ? QList<std::pair<QString, QString>>{{"Reference", "New"},    {"AZNP", "60"},
+                                                 {"MeasuredMinNF", "11"}, {"MainLength", "12"},
+                                                 {"Connections", "1100"}, {"Properties", "900"},
+                                                 {"Pop", "2500"}}
+            : QList<std::pair<QString, QString>>{
+                  {"AZNP", "60"},    {"MainLength", "12"}, {"MainLoss", "45"}, {"ConnNum", "1200"},
+                  {"ConnLoss", "4"}, {"PropNum", "900"},   {"PropLoss", "2"}};
     for (const auto& [name, value] : typed)
-        type(dialog, name, name == box ? bad : value);
-    click(dialog, "SaveBtn");
+        type(*dialog, name, name == box ? bad : value);
+    click(*dialog, "SaveBtn");
 
+    // In OK's order, true where the typed value arrived.
     const ZoneRec& z = project.Zones.front();
     const ZoneConstants& c = project.Constants;
-    const QList<bool> arrived = {z.AZNP == 60,
-                                 z.MainsLength == 12,
-                                 c.MainsLosses == 45,
-                                 z.NumConnections == 1200,
-                                 c.ConnectionLosses == 4,
-                                 z.NumProperties == 900,
-                                 c.PropertyLosses == 2};
-    checkOkStopped(dialog, project, prompts, arrived, written, box, bad);
+    const QList<bool> arrived = variables ? QList<bool>{z.NightFlowReference == "New",
+                                                        z.MeasureDate == "01/06/2020",
+                                                        z.AZNP == 60,
+                                                        z.MeasuredMinNF == 11,
+                                                        z.MainsLength == 12,
+                                                        z.NumConnections == 1100,
+                                                        z.NumProperties == 900,
+                                                        z.Population == 2500}
+                                          : QList<bool>{z.AZNP == 60,
+                                                        z.MainsLength == 12,
+                                                        c.MainsLosses == 45,
+                                                        z.NumConnections == 1200,
+                                                        c.ConnectionLosses == 4,
+                                                        z.NumProperties == 900,
+                                                        c.PropertyLosses == 2};
+    for (int i = 0; i < arrived.size(); ++i)
+        QVERIFY2(arrived[i] == (i < written), qPrintable(QString("field %1").arg(i)));
+    if (box.isEmpty()) {
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!project.DataSaved);
+        QVERIFY(prompts.errors.isEmpty());
+    } else {
+        QVERIFY(dialog->isVisible());
+        QVERIFY(project.DataSaved);
+        QCOMPARE(prompts.errors,
+                 QStringList{QString("'%1' is not a valid integer value").arg(bad)});
+        QCOMPARE(text(*dialog, box), bad);
+    }
 }
 
 QTEST_MAIN(TestZoneDialogs)

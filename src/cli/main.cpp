@@ -1,6 +1,237 @@
-#include <cstdio>
+// nivlaro-cli: the engine's tables, reports, graph data and sensitivity runs for batch work.
 
-int main() {
-    std::puts("nivlaro-cli");
+#include "analysis/GraphData.h"
+#include "analysis/Report.h"
+#include "analysis/Sensitivity.h"
+#include "files/ProjectFile.h"
+#include "model/Project.h"
+#include "model/ZoneTable.h"
+#include "model/uGlobals.h"
+
+#include <charconv>
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace nivlaro;
+
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+
+constexpr const char* UsageText = "Usage:\n"
+                                  "  nivlaro-cli table FILE\n"
+                                  "  nivlaro-cli report FILE [FIRST [LAST]]\n"
+                                  "  nivlaro-cli graph FILE\n"
+                                  "  nivlaro-cli sensitivity FILE [--zone N] [--seed S]\n"
+                                  "  nivlaro-cli resave IN OUT\n"
+                                  "  nivlaro-cli --help | --version\n";
+
+constexpr const char* HelpText =
+    "Night-flow analysis of a project file (.nfa) without the desktop program.\n"
+    "\n"
+    "  table FILE          one line per zone: the zone table's nine cells, tab-separated\n"
+    "  report FILE [FIRST [LAST]]\n"
+    "                      the zone report for zones FIRST to LAST (counted from 0;\n"
+    "                      all zones by default)\n"
+    "  graph FILE          one line per graph point in date order: the date, then the\n"
+    "                      four series values\n"
+    "  sensitivity FILE [--zone N] [--seed S]\n"
+    "                      the burst sensitivity analysis of zone N (counted from 0,\n"
+    "                      default 0); S fixes the random generator's starting state\n"
+    "  resave IN OUT       read IN and write it to OUT as the program saves it\n"
+    "\n"
+    "Errors go to standard error; the exit status is 1 when a command fails and 2 for\n"
+    "bad usage.\n";
+
+// Bad command-line usage: reported with the usage text, exit status 2.
+struct UsageError {
+    std::string Message;
+};
+
+template <typename T> T ParseNumber(std::string_view text, const char* what) {
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        throw UsageError{std::string(what) + " must be a whole number, not '" + std::string(text) +
+                         "'"};
+    return value;
+}
+
+Project Load(const std::string& fileName) {
+    Project project;
+    project.Zones.clear();
+    ReadProjectFile(project, fileName);
+    return project;
+}
+
+std::size_t ZoneIndex(const Project& project, long long index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= project.Zones.size())
+        throw UsageError{"zone " + std::to_string(index) + " does not exist (the project has " +
+                         std::to_string(project.Zones.size()) + " zones)"};
+    return static_cast<std::size_t>(index);
+}
+
+void Expect(const std::vector<std::string>& args, std::size_t least, std::size_t most) {
+    if (args.size() < least || args.size() > most)
+        throw UsageError{"wrong number of arguments for '" + args[0] + "'"};
+}
+
+int Table(const std::vector<std::string>& args) {
+    Expect(args, 2, 2);
+    Project project = Load(args[1]);
+    // Row by row, so the rows before a failing zone are printed before its message.
+    for (std::size_t i = 0; i < project.Zones.size(); ++i) {
+        project.CurrentZone = i;
+        CalculateZone(project.Zones[i], project.Constants);
+        const auto cells = ZoneRowCells(project.Zones[i]);
+        std::string line;
+        for (std::size_t column = 0; column < cells.size(); ++column) {
+            if (column > 0)
+                line += '\t';
+            line += cells[column];
+        }
+        std::cout << line << '\n';
+    }
     return 0;
+}
+
+int Report(const std::vector<std::string>& args) {
+    Expect(args, 2, 4);
+    Project project = Load(args[1]);
+    CalculateAll(project);
+    const long long last = static_cast<long long>(project.Zones.size()) - 1;
+    long long first = 0;
+    long long finish = last;
+    if (args.size() > 2)
+        first =
+            static_cast<long long>(ZoneIndex(project, ParseNumber<long long>(args[2], "FIRST")));
+    if (args.size() > 3) {
+        finish = ParseNumber<long long>(args[3], "LAST");
+        if (finish < first)
+            throw UsageError{"LAST must not be below FIRST"};
+        if (finish > last)
+            finish = last; // the report ends at the last zone
+    }
+    std::cout << ReportPlainText(
+                     BuildReport(project, static_cast<int>(first), static_cast<int>(finish)))
+              << '\n';
+    return 0;
+}
+
+void PrintPoints(const GraphData& data) {
+    for (const GraphPoint& point : data.Points) {
+        std::string line = DateToStr(point.X);
+        for (double y : point.Y)
+            line += '\t' + RealToText(3, y);
+        std::cout << line << '\n';
+    }
+}
+
+int Graph(const std::vector<std::string>& args) {
+    Expect(args, 2, 2);
+    Project project = Load(args[1]);
+    CalculateAll(project);
+    GraphData data;
+    try {
+        BuildGraph(project, data);
+    } catch (const Error&) {
+        PrintPoints(data); // the points of the zones before the bad date
+        throw;
+    }
+    PrintPoints(data);
+    return 0;
+}
+
+int Sensitivity(const std::vector<std::string>& args) {
+    if (args.size() < 2)
+        throw UsageError{"wrong number of arguments for 'sensitivity'"};
+    std::optional<long long> zoneArg;
+    std::optional<std::uint32_t> seed;
+    for (std::size_t i = 2; i < args.size(); i += 2) {
+        if (i + 1 >= args.size())
+            throw UsageError{"'" + args[i] + "' needs a value"};
+        if (args[i] == "--zone" && !zoneArg)
+            zoneArg = ParseNumber<long long>(args[i + 1], "N");
+        else if (args[i] == "--seed" && !seed)
+            seed = ParseNumber<std::uint32_t>(args[i + 1], "S");
+        else
+            throw UsageError{"unexpected argument '" + args[i] + "'"};
+    }
+    Project project = Load(args[1]);
+    CalculateAll(project);
+    project.CurrentZone = ZoneIndex(project, zoneArg.value_or(0));
+
+    ParamTable table;
+    LabelParamTable(table);
+    FillParamTable(table, project);
+    for (const auto& row : table)
+        std::cout << row[0] << '\t' << row[1] << '\t' << row[2] << '\t' << row[3] << '\n';
+
+    RandomGenerator random(seed ? *seed : RandomGenerator::SeedFromClock());
+    SensitivityEngine engine(table, random);
+    const SensitivityResult result = engine.CalcValues(project.Current()->ESPB);
+    std::cout << "valid\t" << result.Valid << '\n';
+    std::cout << "mean\t" << result.Mean.value_or("") << '\n';
+    std::cout << "stddev\t" << result.StdDev.value_or("") << '\n';
+    for (const CurvePoint& point : result.Curve)
+        std::cout << RealToText(2, point.X) << '\t' << RealToText(0, point.Y) << '\n';
+    return 0;
+}
+
+int Resave(const std::vector<std::string>& args) {
+    Expect(args, 3, 3);
+    Project project = Load(args[1]);
+    WriteProjectFile(project, args[2]);
+    return 0;
+}
+
+int Run(const std::vector<std::string>& args) {
+    if (args.empty())
+        throw UsageError{"no command given"};
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h") {
+        Expect(args, 1, 1);
+        std::cout << HelpText << '\n' << UsageText;
+        return 0;
+    }
+    if (command == "--version") {
+        Expect(args, 1, 1);
+        std::cout << "nivlaro-cli " << NIVLARO_VERSION << " (" << ProgramVersionText << ")\n";
+        return 0;
+    }
+    if (command == "table")
+        return Table(args);
+    if (command == "report")
+        return Report(args);
+    if (command == "graph")
+        return Graph(args);
+    if (command == "sensitivity")
+        return Sensitivity(args);
+    if (command == "resave")
+        return Resave(args);
+    throw UsageError{"unknown command '" + command + "'"};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        return Run(args);
+    } catch (const UsageError& error) {
+        std::cout.flush();
+        std::cerr << "nivlaro-cli: " << error.Message << "\n" << UsageText;
+        return ExitUsage;
+    } catch (const std::exception& error) {
+        std::cout.flush();
+        std::cerr << error.what() << '\n';
+        return ExitFailure;
+    }
 }

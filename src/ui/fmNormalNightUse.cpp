@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -251,9 +252,6 @@ void TfrmNormalNightUse::setEditors(TdlgMeteredEditor* metered, TdlgUnMeteredEdi
          {static_cast<EntryEditor*>(metered), static_cast<EntryEditor*>(unmetered)}) {
         if (!editor)
             continue;
-        // A window of a modal dialog's own is not blocked by it.
-        if (editor->parentWidget() != this)
-            editor->setParent(this, editor->windowFlags() | Qt::Dialog);
         connect(editor, &EntryEditor::closed, this, &TfrmNormalNightUse::editorClosed);
     }
 }
@@ -385,6 +383,16 @@ void TfrmNormalNightUse::CancelBtnClick() {
     reject();
 }
 
+void TfrmNormalNightUse::openEditor(EntryEditor* editor) {
+    if (!editor)
+        return;
+    // A window that stands on this dialog is not blocked by the dialog's modal run.
+    editor->winId();
+    if (QWindow* window = editor->windowHandle())
+        window->setTransientParent(windowHandle());
+    editor->openEntry();
+}
+
 void TfrmNormalNightUse::gridMouseDown(Qt::MouseButton button, const QModelIndex& cell,
                                        QTableWidget* grid, bool (*pick)(Project&, int),
                                        void (TfrmNormalNightUse::*append)(), EntryEditor* editor) {
@@ -397,8 +405,7 @@ void TfrmNormalNightUse::gridMouseDown(Qt::MouseButton button, const QModelIndex
             return;
         }
         grid->setCurrentCell(cell.row(), cell.column());
-        if (editor)
-            editor->openEntry();
+        openEditor(editor);
     });
 }
 
@@ -419,8 +426,7 @@ void TfrmNormalNightUse::appendRow(std::optional<std::size_t> (*append)(Project&
             return;
         // The new row shows at once; the editor then takes the focus.
         refill();
-        if (editor)
-            editor->openEntry();
+        openEditor(editor);
     });
 }
 

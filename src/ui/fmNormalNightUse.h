@@ -32,8 +32,8 @@ class TfrmNormalNightUse : public EditorDialog {
     Q_OBJECT
 public:
     TfrmNormalNightUse(Project& project, Prompts& prompts, QWidget* parent = nullptr);
-    // The entry editors become this dialog's own windows, so they stay usable while it is
-    // modal, and they close with it.
+    // The entry editors open beside this dialog, stay usable while it is modal, and close
+    // with it.
     void setEditors(TdlgMeteredEditor* metered, TdlgUnMeteredEditor* unmetered);
 
     void FormCreate();
@@ -69,6 +69,7 @@ private:
     void gridKeyDown(int key, QTableWidget* grid, bool (*remove)(Project&, int),
                      EntryEditor* editor);
     void appendRow(std::optional<std::size_t> (*append)(Project&), EntryEditor* editor);
+    void openEditor(EntryEditor* editor);
     void editorClosed();
     // FormActivate's fill; raises where a figure fails.
     void refill();

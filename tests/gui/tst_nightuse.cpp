@@ -83,6 +83,7 @@ private Q_SLOTS:
     void editorsWindowsAndTabOrder();
     void editorFollowsItsEntry();
     void editorsCloseWithTheDialog();
+    void editorsWorkWhileTheDialogIsModal();
     void emptyListAppendsTheHead();
 
 private:
@@ -594,9 +595,6 @@ void TestNightUse::editorsCloseWithTheDialog() {
     rightClickCell(meteredGrid(), 0, 0);
     child(*unmetered, "Description")->setText("late");
     child(*metered, "Description")->setText("late");
-    // The editors are the dialog's own windows, so a modal dialog does not block them.
-    QCOMPARE(unmetered->parentWidget(), dialog);
-    QCOMPARE(metered->parentWidget(), dialog);
     // An editor that closes gives the dialog back its focus and a refill.
     child(*dialog, "Pop")->setText("1");
     metered->CancelBtnClick();
@@ -608,6 +606,31 @@ void TestNightUse::editorsCloseWithTheDialog() {
     QCOMPARE(zone().UnMetered[0].Description, std::string("A"));
     QCOMPARE(zone().Metered[0].Description, std::string("X"));
     QVERIFY(project.DataSaved);
+}
+
+void TestNightUse::editorsWorkWhileTheDialogIsModal() {
+    // Clicks that come from the window system, which a modal window blocks.
+    auto clickThroughWindow = [](QWidget* button) {
+        QWidget* window = button->window();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(window, button->rect().center()));
+    };
+    auto* mainButton = new QPushButton("main", mainWindow.get());
+    bool mainClicked = false;
+    connect(mainButton, &QPushButton::clicked, this, [&] { mainClicked = true; });
+    mainWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
+    dialog->setWindowModality(Qt::ApplicationModal); // as a modal run shows it
+    open();
+    rightClickCell(unmeteredGrid(), 0, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(unmetered));
+    child(*unmetered, "Description")->setText("while modal");
+
+    clickThroughWindow(mainButton);
+    QVERIFY(!mainClicked); // the main window is blocked
+    clickThroughWindow(child<QPushButton>(*unmetered, "SaveBtn"));
+    QTRY_VERIFY(!unmetered->isVisible());
+    QCOMPARE(zone().UnMetered[0].Description, std::string("while modal"));
 }
 
 void TestNightUse::emptyListAppendsTheHead() {

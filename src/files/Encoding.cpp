@@ -90,7 +90,59 @@ const unsigned char* SkipAscii(const unsigned char* p, const unsigned char* end)
     return p;
 }
 
+// The length a sequence with this lead byte must have, or 0 for a byte no sequence starts with.
+std::size_t LengthOfLead(unsigned char b) {
+    if (b < 0x80)
+        return 1;
+    if (b >= 0xC2 && b <= 0xDF)
+        return 2;
+    if (b >= 0xE0 && b <= 0xEF)
+        return 3;
+    if (b >= 0xF0 && b <= 0xF4)
+        return 4;
+    return 0;
+}
+
 } // namespace
+
+void Utf8Checker::Feed(std::string_view piece) {
+    const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
+    const auto* end = p + piece.size();
+    if (!valid_)
+        return;
+    if (carried_ > 0) {
+        const std::size_t needed = LengthOfLead(carry_[0]);
+        while (carried_ < needed && p < end)
+            carry_[carried_++] = *p++;
+        if (carried_ < needed)
+            return;
+        if (SequenceLength(carry_, carry_ + carried_) != needed) {
+            valid_ = false;
+            return;
+        }
+        carried_ = 0;
+    }
+    for (;;) {
+        p = SkipAscii(p, end);
+        if (p == end)
+            return;
+        const std::size_t needed = LengthOfLead(*p);
+        if (needed == 0) {
+            valid_ = false;
+            return;
+        }
+        if (static_cast<std::size_t>(end - p) < needed) {
+            while (p < end)
+                carry_[carried_++] = *p++;
+            return;
+        }
+        if (SequenceLength(p, end) != needed) {
+            valid_ = false;
+            return;
+        }
+        p += needed;
+    }
+}
 
 bool IsAscii(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -115,8 +167,16 @@ bool IsValidUtf8(std::string_view bytes) {
 std::string DecodeWindows1252(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    for (const char ch : bytes)
-        AppendUtf8(out, CharOf1252(static_cast<unsigned char>(ch)));
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const unsigned char* ascii = SkipAscii(p, end);
+        out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(ascii - p));
+        if (ascii == end)
+            break;
+        AppendUtf8(out, CharOf1252(*ascii));
+        p = ascii + 1;
+    }
     return out;
 }
 

@@ -2,6 +2,7 @@
 // Project files are read as UTF-8 when valid, else as Windows-1252; written as
 // Windows-1252 when every character fits, else as UTF-8. Never with a byte-order mark.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,19 @@ namespace nivlaro {
 bool IsAscii(std::string_view bytes);
 // Strict: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);
+
+// Checks UTF-8 that arrives in pieces, split anywhere: Feed each piece, then ask Valid().
+class Utf8Checker {
+public:
+    void Feed(std::string_view piece);
+    // Whether all fed so far is valid UTF-8 and ends with a whole character.
+    bool Valid() const { return valid_ && carried_ == 0; }
+
+private:
+    bool valid_ = true;
+    unsigned char carry_[4] = {};
+    std::size_t carried_ = 0; // the start of a character cut off by the end of a piece
+};
 
 // Every byte has a character; the five bytes that Windows-1252 leaves undefined
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for U+0081 etc., so any file can be read.

@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -37,13 +41,30 @@ std::size_t FixedThreeDecimals(double value, char* out) {
     const double magnitude = std::fabs(value);
     if (!(magnitude < 1e12) || (magnitude != 0.0 && magnitude < 1e-30))
         return 0;
-    // Exact: 53 mantissa bits times the 10 bits of 1000 fit in the 64 of long double.
-    const long double thousandths = static_cast<long double>(magnitude) * 1000.0L;
-    const long double whole = std::floor(thousandths);
-    const long double fraction = thousandths - whole;
-    if (std::fabs(fraction - 0.5L) <= thousandths * 1e-15L)
-        return 0;
-    const auto rounded = static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1 : 0);
+    std::uint64_t rounded = 0; // thousandths
+    if (magnitude != 0.0) {
+        // magnitude = mantissa * 2^exponent exactly; mantissa * 1000 fits in 63 bits.
+        const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+        const std::uint64_t mantissa =
+            (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+        const int exponent = static_cast<int>(bits >> 52) - 1075;
+        const std::uint64_t scaled = mantissa * 1000;
+        if (exponent >= 0) {
+            rounded = scaled << exponent;
+        } else if (exponent > -64) {
+            const int shift = -exponent;
+            const std::uint64_t one = std::uint64_t{1} << shift;
+            const std::uint64_t twiceFraction = (scaled & (one - 1)) << 1;
+            // |fraction - 1/2| against 1e-15 of the value, far above the 18-digit rounding.
+            const std::uint64_t distance =
+                twiceFraction > one ? twiceFraction - one : one - twiceFraction;
+            if (static_cast<double>(distance) <= static_cast<double>(mantissa) * 2e-12)
+                return 0;
+            rounded = (scaled >> shift) + (twiceFraction > one ? 1 : 0);
+        } else if (std::ldexp(static_cast<double>(scaled), exponent) > 0.4999) {
+            return 0;
+        }
+    }
     char* p = out;
     if (value < 0) // also when every digit shown is 0; negative zero is not below zero
         *p++ = '-';
@@ -60,18 +81,61 @@ bool BreaksLine(char ch) {
     return ch == '\r' || ch == '\n' || ch == CtrlZ;
 }
 
-// Feeds every line of the file, as key and value, to out.Line.
-template <class Out> void EmitProject(const Project& project, Out& out) {
+bool HasLineBreak(std::string_view text) {
+    return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos ||
+           text.find(CtrlZ) != std::string_view::npos;
+}
+
+// Every text of the project, in file order.
+template <class Visit> void ForEachText(const Project& project, Visit&& visit) {
+    visit(project.Constants.ZoneName);
+    for (const ZoneRec& zone : project.Zones) {
+        visit(zone.NightFlowReference);
+        visit(zone.MeasureDate);
+        for (const UnmeteredRec& entry : zone.UnMetered)
+            visit(entry.Description);
+        for (const MeteredRec& entry : zone.Metered)
+            visit(entry.Description);
+    }
+}
+
+// Whether the file's texts go out as Windows-1252: the choice EncodeFileText makes for the
+// whole file, made from the texts alone. The rest of the file is ASCII, and no UTF-8
+// sequence can reach across it, so the whole is valid UTF-8 exactly when every text is.
+bool WritesWindows1252(const Project& project) {
+    bool narrowReadsBack = false; // some text's bytes would not pass for UTF-8
+    bool possible = true;
+    ForEachText(project, [&](const std::string& text) {
+        if (!possible || IsAscii(text))
+            return;
+        const std::optional<std::string> narrow =
+            IsValidUtf8(text) ? EncodeWindows1252(text) : std::nullopt;
+        if (!narrow) {
+            possible = false;
+            return;
+        }
+        if (!IsValidUtf8(*narrow))
+            narrowReadsBack = true;
+    });
+    return possible && narrowReadsBack;
+}
+
+// Feeds every line of the file, as key and value, to out.Line; texts in Windows-1252 when
+// narrow is set (WritesWindows1252), else as they stand.
+template <class Out> void EmitProject(const Project& project, Out& out, bool narrow) {
     char number[64];
     std::string scratch;
     std::string realText;
     const auto text = [&](std::string_view key, std::string_view value) {
-        if (std::find_if(value.begin(), value.end(), BreaksLine) == value.end()) {
+        const bool breaks = HasLineBreak(value);
+        if (!breaks && (!narrow || IsAscii(value))) {
             out.Line(key, value);
             return;
         }
         scratch.assign(value);
         std::replace_if(scratch.begin(), scratch.end(), BreaksLine, ' ');
+        if (narrow)
+            scratch = *EncodeWindows1252(scratch);
         out.Line(key, scratch);
     };
     const auto real = [&](std::string_view key, double value) {
@@ -137,6 +201,31 @@ struct TextOut {
     }
 };
 
+int WriteAll(int fd, std::string_view bytes);
+
+// Writes the file a piece at a time, so that a save needs no second copy of a large project.
+struct FileOut {
+    static constexpr std::size_t PieceSize = 1 << 20;
+    explicit FileOut(int fd) : fd_(fd) { text_.reserve(PieceSize + 4096); }
+    void Line(std::string_view key, std::string_view value) {
+        text_.append(key).append(value).append("\r\n");
+        if (text_.size() >= PieceSize)
+            Flush();
+    }
+    // Returns 0 or the system's error of the first write that failed.
+    int Flush() {
+        if (error_ == 0)
+            error_ = WriteAll(fd_, text_);
+        text_.clear();
+        return error_;
+    }
+
+private:
+    int fd_;
+    int error_ = 0;
+    std::string text_;
+};
+
 // ---- Files --------------------------------------------------------------------------------
 
 [[noreturn]] void Fail(std::string_view action, const std::filesystem::path& file,
@@ -174,37 +263,106 @@ private:
     int fd_;
 };
 
-std::string ReadFileBytes(const std::filesystem::path& fileName) {
-    // Non-blocking, so that opening a pipe by mistake cannot hang; regular files ignore it.
-    FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.Get() < 0)
-        Fail("open", fileName, errno);
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0)
-        Fail("open", fileName, errno);
-    if (S_ISDIR(info.st_mode))
-        Fail("open", fileName, EISDIR);
-    if (!S_ISREG(info.st_mode))
-        Fail("open", fileName, "Not a regular file");
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == bytes.size()) // the file grew meanwhile
-            bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(file.Get(), bytes.data() + used, bytes.size() - used);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail("read", fileName, errno);
-        }
-        if (got == 0)
-            break;
-        used += static_cast<std::size_t>(got);
-    }
-    bytes.resize(used);
-    return bytes;
+// Room to make for the zones of a text with this many zone headers. A file of headers alone
+// must not claim more memory than a file of real zones, none shorter than about 200 bytes.
+std::size_t RoomForZones(std::size_t headers, std::size_t textSize) {
+    return std::min(headers, textSize / 200) + 1;
 }
+
+std::size_t CountOf(std::string_view text, std::string_view needle) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(needle); at != std::string_view::npos;
+         at = text.find(needle, at + needle.size()))
+        ++count;
+    return count;
+}
+
+// A project file read a piece at a time: once to find where its text ends and whether it is
+// UTF-8, then again for its lines, so that even a large file needs no copy of itself.
+class ProjectFileReader {
+public:
+    static constexpr std::size_t PieceSize = 1 << 20;
+
+    explicit ProjectFileReader(const std::filesystem::path& fileName) : fileName_(fileName) {
+        // Non-blocking, so that opening a pipe by mistake cannot hang; files ignore it.
+        file_.Reset(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (file_.Get() < 0)
+            Fail("open", fileName, errno);
+        struct stat info {};
+        if (::fstat(file_.Get(), &info) != 0)
+            Fail("open", fileName, errno);
+        if (S_ISDIR(info.st_mode))
+            Fail("open", fileName, EISDIR);
+        if (!S_ISREG(info.st_mode))
+            Fail("open", fileName, "Not a regular file");
+        buffer_ = std::make_unique_for_overwrite<char[]>(PieceSize);
+        Survey();
+    }
+
+    std::size_t ZoneHint() const { return zoneHint_; }
+
+    // The text's pieces (UTF-8) up to its end.
+    std::string_view NextPiece() {
+        if (offset_ >= textEnd_)
+            return {};
+        std::string_view piece = ReadAt(offset_, std::min(PieceSize, textEnd_ - offset_));
+        if (const std::size_t stop = piece.find(CtrlZ); stop != std::string_view::npos)
+            piece = piece.substr(0, stop); // the file changed since the survey
+        if (piece.empty()) {
+            textEnd_ = offset_;
+            return {};
+        }
+        offset_ += piece.size();
+        if (utf8_)
+            return piece;
+        decoded_ = DecodeWindows1252(piece);
+        return decoded_;
+    }
+
+private:
+    // Finds the end of the text (the file's end or its first Ctrl-Z), checks the text for
+    // UTF-8 and counts the zone headers.
+    void Survey() {
+        Utf8Checker checker;
+        std::size_t offset = 0;
+        for (;;) {
+            std::string_view piece = ReadAt(offset, PieceSize);
+            if (piece.empty())
+                break;
+            const std::size_t stop = piece.find(CtrlZ);
+            if (stop != std::string_view::npos)
+                piece = piece.substr(0, stop);
+            checker.Feed(piece);
+            zoneHint_ += CountOf(piece, ZoneHeader);
+            offset += piece.size();
+            if (stop != std::string_view::npos)
+                break;
+        }
+        textEnd_ = offset;
+        utf8_ = checker.Valid();
+        zoneHint_ = RoomForZones(zoneHint_, textEnd_);
+    }
+
+    std::string_view ReadAt(std::size_t offset, std::size_t size) {
+        for (;;) {
+            const ssize_t got =
+                ::pread(file_.Get(), buffer_.get(), size, static_cast<off_t>(offset));
+            if (got >= 0)
+                return {buffer_.get(), static_cast<std::size_t>(got)};
+            if (errno != EINTR)
+                Fail("read", fileName_, errno);
+        }
+    }
+
+    std::filesystem::path fileName_;
+    FileDescriptor file_;
+    std::unique_ptr<char[]> buffer_;
+    std::string decoded_;
+    std::size_t textEnd_ = 0;
+    std::size_t offset_ = 0;
+    std::size_t zoneHint_ = 0;
+    bool utf8_ = true;
+};
 
 int WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -284,9 +442,10 @@ void SyncFolder(const std::filesystem::path& folder) {
         ::fsync(dir.Get());
 }
 
-// Writes bytes to a new file beside target, flushes it to the disk and renames it over
-// target, so that the target holds either its old contents or all of the new.
-void ReplaceFile(const std::filesystem::path& fileName, std::string_view bytes) {
+// Has write fill a new file beside target (returning 0 or the system's error), flushes it to
+// the disk and renames it over target, so that the target holds its old contents or all of
+// the new.
+template <class Write> void ReplaceFile(const std::filesystem::path& fileName, Write&& write) {
     std::filesystem::path target = fileName;
     std::error_code ignored;
     // Saving through a link replaces the file it points to, not the link.
@@ -316,7 +475,7 @@ void ReplaceFile(const std::filesystem::path& fileName, std::string_view bytes) 
     }
     if (replacing)
         ::fchmod(file.Get(), old.st_mode & 07777);
-    if (const int error = WriteAll(file.Get(), bytes))
+    if (const int error = write(file.Get()))
         Fail("write", fileName, error);
     if (::fsync(file.Get()) != 0)
         Fail("write", fileName, errno);
@@ -328,7 +487,7 @@ void ReplaceFile(const std::filesystem::path& fileName, std::string_view bytes) 
                 Fail("create", fileName, again);
             if (replacing)
                 ::fchmod(file.Get(), old.st_mode & 07777);
-            if (const int failed = WriteAll(file.Get(), bytes))
+            if (const int failed = write(file.Get()))
                 Fail("write", fileName, failed);
             if (::fsync(file.Get()) != 0)
                 Fail("write", fileName, errno);
@@ -344,33 +503,71 @@ void ReplaceFile(const std::filesystem::path& fileName, std::string_view bytes) 
 
 // ---- Reading ------------------------------------------------------------------------------
 
+// The text's lines, from one piece in memory or from a file read a piece at a time.
 class LineReader {
 public:
-    explicit LineReader(std::string_view text) : text_(text) {}
+    // The next piece of the text; empty at its end. A piece lasts until the next call.
+    using Source = std::function<std::string_view()>;
 
-    bool AtEnd() const { return position_ >= text_.size(); }
+    explicit LineReader(std::string_view text) : window_(text) {}
+    explicit LineReader(Source source) : source_(std::move(source)) { Refill(); }
 
-    // The next line without its end; a CR anywhere in it is dropped. Past the end of the file
+    bool AtEnd() const { return position_ >= window_.size(); }
+
+    // The next line without its end; a CR anywhere in it is dropped. Past the end of the text
     // an empty line. The view lasts until the next call.
     std::string_view Next() {
         if (AtEnd())
             return {};
-        const std::size_t lf = text_.find('\n', position_);
-        const std::size_t end = lf == std::string_view::npos ? text_.size() : lf;
-        std::string_view line = text_.substr(position_, end - position_);
-        position_ = lf == std::string_view::npos ? text_.size() : lf + 1;
-        if (line.find('\r') == std::string_view::npos)
-            return line;
-        stripped_.clear();
-        for (const char ch : line)
-            if (ch != '\r')
-                stripped_ += ch;
-        return stripped_;
+        std::size_t lf = window_.find('\n', position_);
+        if (lf != std::string_view::npos && lf + 1 < window_.size()) {
+            const std::string_view line = window_.substr(position_, lf - position_);
+            position_ = lf + 1;
+            return WithoutCr(line);
+        }
+        // The line reaches the end of the piece: gather it, then fetch the next piece, so
+        // that AtEnd knows the truth without touching the line handed out.
+        held_.clear();
+        for (;;) {
+            if (lf != std::string_view::npos) {
+                held_.append(window_.substr(position_, lf - position_));
+                position_ = lf + 1;
+                break;
+            }
+            held_.append(window_.substr(position_));
+            position_ = window_.size();
+            if (!Refill())
+                break;
+            lf = window_.find('\n');
+        }
+        if (AtEnd())
+            Refill();
+        return WithoutCr(held_);
     }
 
 private:
-    std::string_view text_;
+    bool Refill() {
+        if (!source_)
+            return false;
+        window_ = source_();
+        position_ = 0;
+        return !window_.empty();
+    }
+
+    std::string_view WithoutCr(std::string_view line) {
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.find('\r') == std::string_view::npos)
+            return line;
+        stripped_.assign(line);
+        stripped_.erase(std::remove(stripped_.begin(), stripped_.end(), '\r'), stripped_.end());
+        return stripped_;
+    }
+
+    Source source_;
+    std::string_view window_;
     std::size_t position_ = 0;
+    std::string held_;
     std::string stripped_;
 };
 
@@ -390,16 +587,8 @@ private:
     std::string value_;
 };
 
-std::size_t CountOf(std::string_view text, std::string_view needle) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(needle); at != std::string_view::npos;
-         at = text.find(needle, at + needle.size()))
-        ++count;
-    return count;
-}
-
-void ReadProjectText(Project& project, std::string_view text) {
-    LineReader in(text);
+// zoneHint: about how many zones the text holds, to make room for them at once.
+void ReadProjectText(Project& project, LineReader& in, std::size_t zoneHint) {
     Values values;
     const auto real = [&](std::string_view line) { return TextToReal(values.Of(line)); };
     const auto integer = [&](std::string_view line) { return StrToInt(values.Of(line)); };
@@ -417,9 +606,8 @@ void ReadProjectText(Project& project, std::string_view text) {
     c.UnitESPB = real(in.Next());
     in.Next();
 
-    // One zone per header at most, plus the first: room for them all at once spares the
-    // copies of a growing list.
-    project.Zones.reserve(project.Zones.size() + CountOf(text, ZoneHeader) + 1);
+    // Room for them all at once spares the copies of a growing list.
+    project.Zones.reserve(project.Zones.size() + zoneHint);
 
     std::string_view line = in.Next();
     while (!in.AtEnd()) {
@@ -466,7 +654,7 @@ void ReadProjectText(Project& project, std::string_view text) {
 std::vector<std::string> ProjectFileLines(const Project& project) {
     LinesOut out;
     out.lines.reserve(10 + project.Zones.size() * 21);
-    EmitProject(project, out);
+    EmitProject(project, out, false);
     return std::move(out.lines);
 }
 
@@ -476,32 +664,39 @@ std::string ProjectFileBytes(const Project& project) {
     for (const ZoneRec& zone : project.Zones)
         entries += zone.UnMetered.size() + zone.Metered.size();
     out.text.reserve(256 + project.Zones.size() * 320 + entries * 40);
-    EmitProject(project, out);
-    if (IsAscii(out.text))
-        return std::move(out.text);
-    return EncodeFileText(out.text);
+    EmitProject(project, out, WritesWindows1252(project));
+    return std::move(out.text);
 }
 
 void WriteProjectFile(Project& project, const std::filesystem::path& fileName) {
-    ReplaceFile(fileName, ProjectFileBytes(project));
+    const bool narrow = WritesWindows1252(project);
+    ReplaceFile(fileName, [&](int fd) {
+        FileOut out(fd);
+        EmitProject(project, out, narrow);
+        return out.Flush();
+    });
     project.DataSaved = true;
 }
 
 void ReadProjectFile(Project& project, const std::filesystem::path& fileName) {
-    const std::string bytes = ReadFileBytes(fileName);
-    ReadProjectBytes(project, bytes);
+    ProjectFileReader file(fileName);
+    LineReader in([&file] { return file.NextPiece(); });
+    ReadProjectText(project, in, file.ZoneHint());
 }
 
 void ReadProjectBytes(Project& project, std::string_view bytes) {
     // Ctrl-Z ends the text, whatever follows it.
     if (const std::size_t end = bytes.find(CtrlZ); end != std::string_view::npos)
         bytes = bytes.substr(0, end);
+    const std::size_t zoneHint = RoomForZones(CountOf(bytes, ZoneHeader), bytes.size());
     if (IsValidUtf8(bytes)) {
-        ReadProjectText(project, bytes);
+        LineReader in(bytes);
+        ReadProjectText(project, in, zoneHint);
         return;
     }
     const std::string text = DecodeWindows1252(bytes);
-    ReadProjectText(project, text);
+    LineReader in{std::string_view(text)};
+    ReadProjectText(project, in, zoneHint);
 }
 
 } // namespace nivlaro

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -63,6 +67,25 @@ TEST(Encoding, ValidUtf8IsStrict) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes;
+}
+
+TEST(Encoding, CheckerOfPiecesAgreesWithTheWholeCheck) {
+    std::mt19937 random(7);
+    const std::string parts[] = {"a",    "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x92\xA7",
+                                 "\xC3", "\x80",     "\xED\xA0\x80", "\xE0\x80\x80",
+                                 "\r\n"};
+    for (int round = 0; round < 20000; ++round) {
+        std::string bytes;
+        for (int n = static_cast<int>(random() % 12); n > 0; --n)
+            bytes += parts[random() % std::size(parts)];
+        Utf8Checker checker;
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t size = std::min<std::size_t>(random() % 4, bytes.size() - at);
+            checker.Feed(std::string_view(bytes).substr(at, size));
+            at += size;
+        }
+        ASSERT_EQ(checker.Valid(), IsValidUtf8(bytes)) << bytes;
+    }
 }
 
 TEST(Encoding, ReadsUtf8WhenValidElseWindows1252) {

@@ -305,6 +305,23 @@ TEST(ProjectFileWrite, EncodesWindows1252WhenEveryCharacterFitsElseUtf8) {
     EXPECT_EQ(back.Zones.front().Metered.front().Description, "\u0141\u00F3d\u017A");
 }
 
+TEST(ProjectFileWrite, SavesTheBytesInPiecesAsAWhole) {
+    // Large enough to be written in several pieces, with texts turned into Windows-1252.
+    Project project;
+    project.Zones.front().UnMetered.front().Description = "Caf\u00E9 \u20AC";
+    for (int i = 0; i < 6000; ++i)
+        project.AddZone();
+    project.Zones.back().NightFlowReference = "\u00C5s";
+    TempFolder folder;
+    const fs::path file = folder.Path() / "large.nfa";
+    WriteProjectFile(project, file);
+    const std::string bytes = ReadBytes(file);
+    EXPECT_GT(bytes.size(), 2u << 20);
+    EXPECT_EQ(bytes, ProjectFileBytes(project));
+    EXPECT_EQ(bytes, EncodeFileText(JoinCrLf(ProjectFileLines(project))));
+    EXPECT_NE(bytes.find("Caf\xE9 \x80"), std::string::npos);
+}
+
 // ---- Reading ------------------------------------------------------------------------------
 
 TEST(ProjectFileRead, ReadsEveryFieldInPlace) {
@@ -505,6 +522,46 @@ TEST(ProjectFileRead, HugeLinesAndNoLineEnds) {
     EXPECT_EQ(ReadOutcome(lines), "1 zones 0u0m | '" + digits + "' is not a valid integer value");
 }
 
+TEST(ProjectFileRead, LargeFilesReadLikeTheirBytes) {
+    // A file is read a megabyte at a time; wherever a piece ends (inside a character, between
+    // CR and LF, after a lone CR, at an empty line) the file reads like its bytes in one.
+    TempFolder folder;
+    const fs::path file = folder.Path() / "large.nfa";
+    const std::string rest =
+        Fixture("two_zones.nfa").substr(Fixture("two_zones.nfa").find("\r\nMains"));
+    const std::string endings[] = {"\xC3\xA9\r\xE2\x82\xAC\r\n\r\n", "\xE9\r\x80\r\n\r\n"};
+    for (const std::string& ending : endings) {
+        for (std::size_t k = 0; k < 16; ++k) {
+            std::string bytes = "[Zone Constants]\r\nZone Name = ";
+            bytes += std::string((1u << 20) - bytes.size() - 14 + k, 'n') + ending + rest.substr(2);
+            std::ofstream(file, std::ios::binary) << bytes;
+            Project fromFile = Emptied();
+            Project fromBytes = Emptied();
+            const std::string fileOutcome = [&] {
+                try {
+                    ReadProjectFile(fromFile, file);
+                } catch (const Error& e) {
+                    return Outcome(fromFile, e.what());
+                }
+                return Outcome(fromFile, {});
+            }();
+            ASSERT_EQ(fileOutcome, ReadOutcome(bytes, fromBytes)) << k;
+            ASSERT_EQ(ProjectFileLines(fromFile), ProjectFileLines(fromBytes)) << k;
+            ASSERT_EQ(fromFile.Constants.ZoneName.substr(fromFile.Constants.ZoneName.size() - 7),
+                      "nn\u00E9\u20AC")
+                << k;
+        }
+    }
+    // Ctrl-Z in a later piece.
+    std::string bytes = Fixture("two_zones.nfa");
+    bytes.insert(bytes.find("Zone Name = ") + 12, std::string(3u << 20, 'x'));
+    bytes.insert(bytes.find("[Zone Variables]\r\nNightFlowReference = NH-2016-04"), "\x1A");
+    std::ofstream(file, std::ios::binary) << bytes;
+    Project project = Emptied();
+    ReadProjectFile(project, file);
+    EXPECT_EQ(Outcome(project, {}), "1 zones 2u2m");
+}
+
 // ---- Files --------------------------------------------------------------------------------
 
 TEST(ProjectFileErrors, OpeningFailsWithTheFileAndTheReason) {
@@ -666,8 +723,10 @@ TEST(ProjectFileRead, DamagedFilesLoadOrFailWithTheirMessage) {
         ++loaded;
         // What loads is saved and read back unchanged.
         const std::vector<std::string> lines = ProjectFileLines(project);
+        const std::string saved = ProjectFileBytes(project);
+        ASSERT_EQ(saved, EncodeFileText(JoinCrLf(lines))) << "round " << round;
         Project back = Emptied();
-        ReadProjectBytes(back, ProjectFileBytes(project));
+        ReadProjectBytes(back, saved);
         ASSERT_EQ(ProjectFileLines(back), lines) << "round " << round;
     }
     EXPECT_GT(loaded, 400);

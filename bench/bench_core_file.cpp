@@ -1,0 +1,169 @@
+// Reading and writing a project of 100,000 zones (two entries in each list), and the memory
+// that project takes once it is held in the model.
+
+#include "files/ProjectFile.h"
+#include "model/Project.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace nivlaro;
+namespace fs = std::filesystem;
+
+constexpr int ZoneCount = 100'000;
+
+fs::path Folder() {
+    static const fs::path folder = [] {
+        std::string pattern = (fs::temp_directory_path() / "nivlaro-bench-XXXXXX").string();
+        return fs::path(::mkdtemp(pattern.data()));
+    }();
+    return folder;
+}
+
+fs::path InputFile() {
+    return Folder() / "zones.nfa";
+}
+
+std::string Three(long thousandths) {
+    return std::to_string(thousandths / 1000) + "." +
+           std::to_string(1000 + thousandths % 1000).substr(1);
+}
+
+// Streams the file in the writer's form, so that no project is held while it is made and the
+// memory figure below sees only the one that is read.
+void GenerateInput() {
+    std::ofstream out(InputFile(), std::ios::binary);
+    std::string text;
+    const auto line = [&](const std::string& s) { text += s + "\r\n"; };
+    line("[Zone Constants]");
+    line("Zone Name = North Hill DMA 12");
+    for (const char* constant :
+         {"MainsLosses = 40.000", "ConnectionLosses = 3.000", "PropertyLosses = 1.000",
+          "ActivePopulation = 6.000", "UnitNightUse = 10.000", "BackgroundPCF = 1.500",
+          "BurstPCF = 0.500", "UnitESPB = 1.600"})
+        line(constant);
+    for (int i = 0; i < ZoneCount; ++i) {
+        line("[Zone Variables]");
+        line("NightFlowReference = NH-" + std::to_string(100000 + i));
+        line("MeasurementDate = " + std::to_string(10 + i % 18) + "/0" + std::to_string(1 + i % 9) +
+             "/" + std::to_string(2000 + i % 25));
+        line("MeasuredAZNP = " + Three(35000 + (i * 37) % 30000));
+        line("MeasuredMinimumNightFlow = " + Three(5000 + (i * 7919) % 90000));
+        line("MainsLength = " + Three(2000 + (i * 131) % 60000));
+        line("NumberOfConnections = " + std::to_string(200 + i % 4000));
+        line("NumberOfProperties = " + std::to_string(220 + i % 4100));
+        line("Population = " + std::to_string(600 + i % 12000));
+        line("[Non-Domestic unmetered night use]");
+        line("Description = Schools");
+        line("NumberOff = " + std::to_string(1 + i % 5));
+        line("Use = " + Three(150000 + i % 1000));
+        line("Description = Care homes");
+        line("NumberOff = " + std::to_string(1 + i % 3));
+        line("Use = " + Three(500000));
+        line("[Non-Domestic metered night use]");
+        line("Description = Hospital");
+        line("Use = " + Three(1200 + i % 700));
+        line("Description = Bakery");
+        line("Use = " + Three(800));
+        if (text.size() > (1 << 20)) {
+            out << text;
+            text.clear();
+        }
+    }
+    out << text;
+}
+
+double ResidentMB() {
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+double PeakResidentMB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1e3; // kilobytes on Linux
+}
+
+Project ReadInput() {
+    Project project;
+    project.Zones.clear();
+    ReadProjectFile(project, InputFile());
+    return project;
+}
+
+// Runs first, before any other benchmark has held a project.
+void BM_ProjectMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        const double before = ResidentMB();
+        const double peakBefore = PeakResidentMB();
+        Project project = ReadInput();
+        benchmark::DoNotOptimize(project.Zones.data());
+        state.counters["held_MB"] = ResidentMB() - before;
+        state.counters["peak_rss_MB"] = PeakResidentMB();
+        state.counters["peak_rss_before_MB"] = peakBefore;
+        state.counters["zones"] = static_cast<double>(project.Zones.size());
+    }
+}
+BENCHMARK(BM_ProjectMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReadProjectFile(benchmark::State& state) {
+    for (auto _ : state) {
+        Project project = ReadInput();
+        benchmark::DoNotOptimize(project.Zones.data());
+        state.PauseTiming();
+        project = Project();
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = static_cast<double>(fs::file_size(InputFile())) / 1e6;
+}
+BENCHMARK(BM_ReadProjectFile)->Unit(benchmark::kMillisecond);
+
+void BM_WriteProjectFile(benchmark::State& state) {
+    Project project = ReadInput();
+    const fs::path output = Folder() / "saved.nfa";
+    for (auto _ : state)
+        WriteProjectFile(project, output);
+    const auto bytes = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    if (bytes(output) != bytes(InputFile()))
+        state.SkipWithError("the saved file differs from the one read");
+}
+BENCHMARK(BM_WriteProjectFile)->Unit(benchmark::kMillisecond);
+
+// The text alone, without the disk: the part of a save that is the program's own work.
+void BM_ProjectFileBytes(benchmark::State& state) {
+    Project project = ReadInput();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ProjectFileBytes(project));
+}
+BENCHMARK(BM_ProjectFileBytes)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    GenerateInput();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(Folder(), ignored);
+    return 0;
+}

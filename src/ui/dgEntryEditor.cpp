@@ -29,14 +29,8 @@ QLineEdit* AddCaptionedBox(QGridLayout* grid, int column, const QString& caption
 
 EntryEditor::EntryEditor(Project& project, Prompts& prompts, QWidget* parent)
     : EditorDialog(project, prompts, parent) {
-    SaveBtn = new QPushButton(QStringLiteral("OK"), this);
-    SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    for (QPushButton* button : {SaveBtn, CancelBtn}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    SaveBtn = MakeDialogButton(this, QStringLiteral("SaveBtn"), QStringLiteral("OK"));
+    CancelBtn = MakeDialogButton(this, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"));
     auto* group = new QGroupBox(this);
     fields_ = new QGridLayout(group);
     fields_->setContentsMargins(6, 6, 6, 6);
@@ -60,8 +54,7 @@ void EntryEditor::finishLayout(QSize clientSize, std::initializer_list<QWidget*>
     layout->addWidget(fields_->parentWidget());
     layout->addStretch(1);
     layout->addLayout(strip);
-    // The size of the 96 dpi design, grown when the fonts need more room.
-    setFixedSize(clientSize.expandedTo(layout->minimumSize()));
+    setClientSize(clientSize.width(), clientSize.height());
 
     QWidget* previous = SaveBtn;
     setTabOrder(CancelBtn, SaveBtn);

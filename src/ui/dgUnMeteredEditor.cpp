@@ -23,9 +23,7 @@ TdlgUnMeteredEditor::TdlgUnMeteredEditor(Project& project, Prompts& prompts, QWi
         AddCaptionedBox(fields(), 2, QStringLiteral("Unit Use (litres/hr)"), QStringLiteral("Use"));
     Total = AddCaptionedBox(fields(), 3, QStringLiteral("Total Use (m\u00b3/hr)"),
                             QStringLiteral("Total"));
-    Total->setReadOnly(true);
-    Total->setFocusPolicy(Qt::NoFocus);
-    Total->setCursor(Qt::ArrowCursor);
+    MakeResultBox(Total);
     finishLayout(QSize(316, 121), {Description, Number, Use});
 
     connect(Number, &QLineEdit::textChanged, this, &TdlgUnMeteredEditor::UseChange);

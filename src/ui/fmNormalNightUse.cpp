@@ -180,15 +180,10 @@ void TfrmNormalNightUse::FormCreate() {
         ResultLabel(panBottom, QStringLiteral("TotalNightUse"), QStringLiteral("Total night use"));
     bottom->addLayout(TotalRow(TotalNightUse));
     bottom->addSpacing(6);
-    SaveBtn = new QPushButton(QStringLiteral("OK"), panBottom);
-    SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("&Cancel"), panBottom);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    for (QPushButton* button : {SaveBtn, CancelBtn}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        bottom->addWidget(button);
-    }
+    SaveBtn = MakeDialogButton(panBottom, QStringLiteral("SaveBtn"), QStringLiteral("OK"));
+    CancelBtn = MakeDialogButton(panBottom, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"));
+    bottom->addWidget(SaveBtn);
+    bottom->addWidget(CancelBtn);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -217,7 +212,7 @@ void TfrmNormalNightUse::FormCreate() {
 
     // Client width 524 and an outer height of 625 with a usual title bar, at 96 dpi; grown
     // when the fonts need more room.
-    setFixedSize(QSize(524, 625 - 34).expandedTo(layout->minimumSize()));
+    setClientSize(524, 625 - 34);
 }
 
 QGroupBox* TfrmNormalNightUse::buildGroup(const QString& title, const QString& name,

@@ -62,6 +62,8 @@ TfrmGraph::TfrmGraph(Project& project, Prompts& prompts, QWidget* parent)
     LeakageChart->setObjectName(QStringLiteral("LeakageChart"));
     LeakageChart->setAccessibleName(QStringLiteral("Night flow graph"));
     LeakageChart->setRenderHint(QPainter::Antialiasing);
+    // Axis labels move when the ranges change; partial updates leave the old ones behind.
+    LeakageChart->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
 
     PrevBtn = MakeButton(this, QStringLiteral("PrevBtn"), QStringLiteral("Prev"));
     NextBtn = MakeButton(this, QStringLiteral("NextBtn"), QStringLiteral("Next"));

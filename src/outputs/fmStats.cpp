@@ -135,6 +135,8 @@ TfrmStats::TfrmStats(Project& project, Prompts& prompts, RandomGenerator& random
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setAccessibleName(QStringLiteral("FREQUENCY DISTRIBUTION CHART"));
     Chart1->setRenderHint(QPainter::Antialiasing);
+    // Axis labels move when the ranges change; partial updates leave the old ones behind.
+    Chart1->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     Chart1->setFrameShape(QFrame::NoFrame);
     auto* panel3Layout = new QVBoxLayout(Panel3);
     panel3Layout->setContentsMargins(0, 0, 0, 0);
@@ -186,6 +188,7 @@ TfrmStats::Chart TfrmStats::MakeChart() {
     c.Bottom->setLineVisible(false);
     c.Bottom->setGridLinePen(QPen(QColor(192, 192, 192), 0));
     c.Bottom->setRange(0, 5);
+    c.Bottom->applyNiceNumbers();
     auto* left = new QValueAxis;
     left->setTitleText(QStringLiteral("Probability of Exceedance (%)"));
     left->setTitleFont(titleFont);

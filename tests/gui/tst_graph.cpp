@@ -134,7 +134,9 @@ private Q_SLOTS:
         QCOMPARE(DateOf(last[0].x()), QStringLiteral("21/01/2018"));
 
         // The page and the buttons survive a close and a new showing.
-        graph.CloseBtn->click();
+        graph.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&graph));
+        QTest::keyClick(graph.NextBtn, Qt::Key_Escape); // Esc presses Close
         QVERIFY(!graph.isVisible());
         graph.show();
         QCOMPARE(graph.Page(), 3);

@@ -123,6 +123,7 @@ void TfrmMain::FormCreate() {
     MainGrid_->setCornerButtonEnabled(false);
     MainGrid_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     MainGrid_->setMouseTracking(true);
+    MainGrid_->viewport()->setMouseTracking(true);
 
     QFont gridFont(QStringLiteral("Segoe UI"));
     gridFont.setPixelSize(12);
@@ -276,8 +277,9 @@ void TfrmMain::CreateToolBar() {
     QToolBar* bar = addToolBar(QStringLiteral("Commands"));
     bar->setObjectName(QStringLiteral("ToolBar"));
     bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    bar->setIconSize(QSize(16, 16));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // Captions under the icons, so that every item fits the window's starting width.
+    bar->setIconSize(QSize(20, 20));
     struct Item {
         QAction* action;
         const char* caption; // nullptr: a separator
@@ -305,7 +307,7 @@ void TfrmMain::CreateToolBar() {
         auto* button = new QToolButton(bar);
         button->setObjectName(QString::fromLatin1(item.name));
         button->setDefaultAction(item.action);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         const QString caption = QString::fromUtf8(item.caption);
         button->setText(caption); // the toolbar's own caption with its access letter
         button->setAccessibleName(caption.trimmed().remove(QLatin1Char('&')));

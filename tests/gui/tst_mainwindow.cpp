@@ -1,0 +1,779 @@
+// The main window driven as a person would: by object names, actions, keys and the mouse,
+// with the scripted prompts answering.
+
+#include "analysis/Sensitivity.h"
+#include "files/ProjectFile.h"
+#include "model/ZoneTable.h"
+#include "model/uGlobals.h"
+#include "outputs/fmGraph.h"
+#include "outputs/fmReport.h"
+#include "outputs/fmStats.h"
+#include "support/ScriptedPrompts.h"
+#include "ui/ZoneTableModel.h"
+#include "ui/fmBackgroundLosses.h"
+#include "ui/fmMain.h"
+#include "ui/fmNormalNightUse.h"
+#include "ui/fmSplash.h"
+#include "ui/fmZoneConstants.h"
+#include "ui/fmZoneVariables.h"
+
+#include <QAction>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+using namespace nivlaro;
+using nivlaro::test::ScriptedPrompts;
+using Answer = Prompts::Answer;
+
+namespace {
+
+// A zone with distinct figures, so that rows can be told apart.
+ZoneRec MakeZone(int n) {
+    ZoneRec zone;
+    zone.NightFlowReference = "Ref " + std::to_string(n);
+    zone.MeasureDate = "0" + std::to_string(n % 9 + 1) + "/03/2015";
+    zone.MainsLength = 10 + n;
+    zone.NumConnections = 800;
+    zone.NumProperties = 850;
+    zone.Population = 3000;
+    zone.AZNP = 45;
+    zone.MeasuredMinNF = 20 + n;
+    zone.UnMetered.push_back({"School", 2, 150});
+    zone.Metered.push_back({"Dairy", 1.2});
+    return zone;
+}
+
+void WriteProject(const QString& path, int zones, const std::string& name = "North 7") {
+    Project project;
+    project.Zones.clear();
+    project.Constants.ZoneName = name;
+    for (int i = 0; i < zones; ++i)
+        project.Zones.push_back(MakeZone(i));
+    WriteProjectFile(project, path.toStdString());
+}
+
+// A mouse move as the window system delivers it, with no button held.
+void MoveMouse(QWidget* widget, QPoint pos) {
+    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+void WriteLines(const QString& path, const std::vector<std::string>& lines) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (const std::string& line : lines)
+        file.write(QByteArray::fromStdString(line + "\r\n"));
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    Project project;
+    ScriptedPrompts prompts;
+    RandomGenerator random{12345};
+    std::unique_ptr<TfrmMain> window;
+    qint64 ticks = 0;
+
+    // exeFolder / configFolder relative to dir; an absolute path is taken as it is.
+    void open(const QString& exeFolder = "bin", const QString& configFolder = "config") {
+        window = std::make_unique<TfrmMain>(project, prompts, random);
+        const auto inDir = [this](const QString& p) {
+            return QDir::isAbsolutePath(p) ? p : dir.filePath(p);
+        };
+        QDir().mkpath(dir.filePath("bin"));
+        window->SetExecutablePath(inDir(exeFolder) + "/nivlaro");
+        window->SetConfigFolder(inDir(configFolder));
+        window->SetSplashTicks([this] { return ticks; });
+        window->show();
+    }
+    QString file(const QString& name) const { return dir.filePath(name); }
+    QTableView* grid() const { return window->MainGrid(); }
+    ZoneTableModel& model() const { return window->Model(); }
+    QString cell(int row, int column) const { return model().Cell(row, column); }
+    QStringList row(int tableRow) const {
+        QStringList cells;
+        for (int c = 0; c < ZoneTableColumns; ++c)
+            cells << cell(tableRow, c);
+        return cells;
+    }
+    QAction* action(const char* name) const { return window->findChild<QAction*>(name); }
+    void select(int firstTableRow, int lastTableRow) const {
+        auto* selection = grid()->selectionModel();
+        const QModelIndex top = model().index(firstTableRow - HeadingRows, 0);
+        selection->setCurrentIndex(top,
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selection->select(
+            QItemSelection(top, model().index(lastTableRow - HeadingRows, ZoneTableColumns - 1)),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QPoint cellCentre(int tableRow, int column) const {
+        return grid()->visualRect(model().index(tableRow - HeadingRows, column)).center();
+    }
+    void rightClick(int tableRow, int column) const {
+        QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, cellCentre(tableRow, column));
+    }
+    QString lastFileSetting() const {
+        return QSettings(window->iniFileName(), QSettings::IniFormat).value("Data/File").toString();
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newProjectTable() {
+        Fixture f;
+        f.open();
+        QCOMPARE(f.model().TableRowCount(), 3);
+        QCOMPARE(f.row(2),
+                 QStringList({"", "", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.0"}));
+        QCOMPARE(f.row(0), QStringList({" Reference", " Date", " AZNP (m)", " Measured Min.",
+                                        " Background", " Normal Night", " Expected Min.",
+                                        " Excess Night", " Equivalent Service"}));
+        QCOMPARE(f.row(1),
+                 QStringList({"", "", "", " Night Flow (m³/hr)", " Losses (m³/hr)", " Use (m³/hr)",
+                              " Night Flow (m³/hr)", " Flow (m³/hr)", " Pipe Bursts"}));
+        // Both heading lines stand in the table's header.
+        QCOMPARE(f.model().headerData(3, Qt::Horizontal).toString(),
+                 QString(" Measured Min.\n Night Flow (m³/hr)"));
+        QCOMPARE(f.window->windowTitle(), QString("Nivlaro, v4.6"));
+        QCOMPARE(f.window->size(), QSize(960, 700));
+        QCOMPARE(f.window->StatusPanelText(0), QString());
+        QCOMPARE(f.window->findChild<QWidget*>("StatusPanel0")->width(), 400);
+        QCOMPARE(f.grid()->objectName(), QString("MainGrid"));
+        QCOMPARE(f.grid()->toolTip(), QString("Right mouse button to edit"));
+        QVERIFY(!f.grid()->accessibleName().isEmpty());
+        QCOMPARE(f.grid()->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(f.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(f.grid()->font().pixelSize(), 12);
+        QCOMPARE(f.grid()->palette().color(QPalette::Text), QColor(Qt::blue));
+        QVERIFY(f.project.DataSaved);
+    }
+
+    void captionAndTextForms() {
+        Fixture f;
+        f.open();
+        f.project.Constants.ZoneName = "North 7";
+        ZoneRec& zone = f.project.Zones[0];
+        zone = MakeZone(0);
+        zone.UnMetered = {{"", 2, 150}, {"", 1, 500}};
+        zone.Metered = {{"", 1.2}, {"", 0.8}};
+        zone.MainsLength = 12.5;
+        zone.MeasuredMinNF = 25;
+        f.window->RefreshDisplay();
+        QCOMPARE(f.window->windowTitle(), QString("Nivlaro, v4.6:   North 7"));
+        QCOMPARE(f.row(2), QStringList({"Ref 0", "01/03/2015", "45.00", "25.00", "3.20", "4.60",
+                                        "7.80", "17.20", "11.3"}));
+        zone = ZoneRec{};
+        zone.MeasuredMinNF = -0.004;
+        f.window->RefreshDisplay();
+        QCOMPARE(f.cell(2, 7), QString("-0.00"));
+    }
+
+    void refreshStopsAtTheFailingZone() {
+        Fixture f;
+        WriteProject(f.file("three.nfa"), 3);
+        f.prompts.openNames = {f.file("three.nfa")};
+        f.open();
+        f.action("actOpen")->trigger();
+        QCOMPARE(f.cell(3, 0), QString("Ref 1"));
+        for (ZoneRec& zone : f.project.Zones)
+            zone.NightFlowReference += " new";
+        f.project.Zones[1].AZNP = -10;           // a negative pressure to the power 1.5
+        f.action("actZoneConstants")->trigger(); // closes, then refreshes
+        QCOMPARE(f.prompts.errors, QStringList({"Invalid floating point operation"}));
+        QCOMPARE(f.cell(2, 0), QString("Ref 0 new"));
+        QCOMPARE(f.cell(3, 0), QString("Ref 1"));
+        QCOMPARE(f.cell(4, 0), QString("Ref 2"));
+        QCOMPARE(f.project.CurrentZone, std::optional<std::size_t>(1));
+        QCOMPARE(f.window->windowTitle(), QString("Nivlaro, v4.6:   North 7"));
+    }
+
+    void actions_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<int>("image");
+        const struct {
+            const char *name, *category, *caption, *hint;
+            int image;
+        } rows[] = {
+            {"actNew", "File", "New", "", 1},
+            {"actOpen", "File", "Open", "", 3},
+            {"actSave", "File", "Save", "", 5},
+            {"actExit", "File", "Exit", "", 2},
+            {"actZoneConstants", "Edit", "Zone constants", "Zonal constants", 0},
+            {"actZoneVariables", "Edit", "Zone variables", "Zonal variables", 0},
+            {"actNewLine", "Edit", "Add Zone", "", 0},
+            {"actNormalNightUse", "Edit", "Normal night use", "Zonal normal night flow", 0},
+            {"actBackgroundLosses", "Edit", "Background losses", "Zonal background losses", 0},
+            {"actReports", "Tools", "Reports", "Preview report", 8},
+            {"actGraphs", "Tools", "Graphs", "Graph data", 8},
+            {"actSensitivity", "Tools", "Sensitivity analysis", "", 8},
+            {"actHelpContents", "Help", "Help contents", "View Help File", -1},
+            {"actHelpAbout", "Help", "Help about", "", -1},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.name) << r.name << r.category << r.caption << r.hint << r.image;
+    }
+    void actions() {
+        QFETCH(QString, name);
+        QFETCH(QString, category);
+        QFETCH(QString, caption);
+        QFETCH(QString, hint);
+        QFETCH(int, image);
+        Fixture f;
+        f.open();
+        QAction* action = f.action(qPrintable(name));
+        QVERIFY(action);
+        QCOMPARE(action->property("category").toString(), category);
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->statusTip(), hint);
+        if (!hint.isEmpty())
+            QCOMPARE(action->toolTip(), hint);
+        QCOMPARE(action->property("imageIndex").toInt(), image);
+        QCOMPARE(action->icon().isNull(), image < 0);
+    }
+
+    void menusAndToolbar() {
+        Fixture f;
+        f.open();
+        QStringList menus;
+        for (QAction* top : f.window->menuBar()->actions()) {
+            QStringList entries;
+            for (QAction* entry : top->menu()->actions())
+                entries << (entry->isSeparator() ? "-"
+                                                 : entry->text() + (entry->isVisible() ? "" : "*"));
+            menus << top->text().remove('&') + ": " + entries.join(", ");
+        }
+        QCOMPARE(menus, QStringList({
+                            "File: New, Open, Save, -, Exit",
+                            "Edit: Zone constants, Zone variables, -, Normal night use, "
+                            "Background losses, -, Add Zone",
+                            "Tools: Reports, Graphs, Sensitivity analysis",
+                            "Help: Help contents*, -, Help about", // * hidden
+                        }));
+        QStringList items;
+        auto* bar = f.window->findChild<QToolBar*>("ToolBar");
+        for (QAction* item : bar->actions()) {
+            if (item->isSeparator()) {
+                items << "-";
+                continue;
+            }
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(item));
+            QVERIFY(button);
+            items << button->text();
+            QVERIFY(!button->accessibleName().isEmpty());
+            // Every item fits the window's starting width.
+            QVERIFY2(button->isVisible(), qPrintable(button->text()));
+        }
+        QCOMPARE(items, QStringList({"  &Open", "-", "&Zone constants", "Zo&ne variables",
+                                     "&Add Zone", "-", "No&rmal night use", "&Background losses",
+                                     "-", "Re&ports", "&Graphs", "&Sensitivity analysis"}));
+    }
+
+    void controlKeys() {
+        Fixture f;
+        f.open();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.project.Zones[0].AZNP = 50;
+        f.project.DataSaved = false;
+        // Ctrl+O offers to save first, Cancel stops; Ctrl+S asks for a name.
+        QTest::keyClick(f.grid(), Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(f.grid(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.prompts.asked, QStringList({"save", "saveas"}));
+        // Ctrl+X closes, with the prompt; No ends it.
+        f.prompts.saveAnswers = {Answer::No};
+        QTest::keyClick(f.grid(), Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(!f.window->isVisible());
+    }
+
+    void newDiscardsOnlyWhenAllowed_data() {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("giveName");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<bool>("renewed");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("saved") << true << 0 << false << QStringList() << true << false;
+        QTest::newRow("yes, name")
+            << false << int(Answer::Yes) << true << QStringList({"save", "saveas"}) << true << true;
+        QTest::newRow("yes, cancel dialog") << false << int(Answer::Yes) << false
+                                            << QStringList({"save", "saveas"}) << false << false;
+        QTest::newRow("no") << false << int(Answer::No) << false << QStringList({"save"}) << true
+                            << false;
+        QTest::newRow("cancel") << false << int(Answer::Cancel) << false << QStringList({"save"})
+                                << false << false;
+    }
+    void newDiscardsOnlyWhenAllowed() {
+        QFETCH(bool, saved);
+        QFETCH(int, answer);
+        QFETCH(bool, giveName);
+        QFETCH(QStringList, asked);
+        QFETCH(bool, renewed);
+        QFETCH(bool, written);
+        Fixture f;
+        f.open();
+        f.window->AddZone();
+        f.project.Zones[1].NightFlowReference = "kept?";
+        f.project.DataSaved = saved;
+        f.prompts.saveAnswers = {Answer(answer)};
+        if (giveName)
+            f.prompts.saveNames = {f.file("saved.nfa")};
+        f.action("actNew")->trigger();
+        QCOMPARE(f.prompts.asked, asked);
+        QCOMPARE(f.project.Zones.size() == 1, renewed);
+        QCOMPARE(f.model().TableRowCount(), HeadingRows + int(f.project.Zones.size()));
+        QCOMPARE(QFile::exists(f.file("saved.nfa")), written);
+        QVERIFY(f.prompts.errors.isEmpty());
+    }
+
+    void openPrompts_data() {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("giveName");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("saved") << true << 0 << false << QStringList({"open"}) << false;
+        QTest::newRow("yes, name")
+            << false << int(Answer::Yes) << true << QStringList({"save", "saveas", "open"}) << true;
+        // Cancelling the save dialog still goes on to the open dialog.
+        QTest::newRow("yes, cancel dialog") << false << int(Answer::Yes) << false
+                                            << QStringList({"save", "saveas", "open"}) << false;
+        QTest::newRow("no") << false << int(Answer::No) << false << QStringList({"save", "open"})
+                            << false;
+        QTest::newRow("cancel") << false << int(Answer::Cancel) << false << QStringList({"save"})
+                                << false;
+    }
+    void openPrompts() {
+        QFETCH(bool, saved);
+        QFETCH(int, answer);
+        QFETCH(bool, giveName);
+        QFETCH(QStringList, asked);
+        QFETCH(bool, written);
+        Fixture f;
+        WriteProject(f.file("two.nfa"), 2);
+        f.open();
+        f.project.DataSaved = saved;
+        f.prompts.saveAnswers = {Answer(answer)};
+        if (giveName)
+            f.prompts.saveNames = {f.file("saved.nfa")};
+        f.prompts.openNames = {f.file("two.nfa")};
+        f.action("actOpen")->trigger();
+        QCOMPARE(f.prompts.asked, asked);
+        QCOMPARE(QFile::exists(f.file("saved.nfa")), written);
+        const bool opened = asked.contains("open");
+        QCOMPARE(f.model().TableRowCount(), opened ? 4 : 3);
+        QCOMPARE(f.window->StatusPanelText(0), opened ? QString("Data file: two.nfa") : QString());
+    }
+
+    void failedSaveEndsOpenBeforeTheDialog() {
+        Fixture f;
+        f.open();
+        f.project.DataSaved = false;
+        f.prompts.saveAnswers = {Answer::Yes};
+        f.prompts.saveNames = {f.file("missing-folder/x.nfa")};
+        f.action("actOpen")->trigger();
+        QCOMPARE(f.prompts.asked, QStringList({"save", "saveas"}));
+        QCOMPARE(f.prompts.errors.size(), 1);
+    }
+
+    void closePrompts_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("saveName"); // empty: the dialog is cancelled
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("yes, name") << int(Answer::Yes) << "saved.nfa" << true << true;
+        QTest::newRow("yes, cancel dialog") << int(Answer::Yes) << "" << false << false;
+        QTest::newRow("yes, write fails") << int(Answer::Yes) << "no/such/x.nfa" << false << false;
+        QTest::newRow("no") << int(Answer::No) << "" << true << false;
+        QTest::newRow("cancel") << int(Answer::Cancel) << "" << false << false;
+    }
+    void closePrompts() {
+        QFETCH(int, answer);
+        QFETCH(QString, saveName);
+        QFETCH(bool, closes);
+        QFETCH(bool, written);
+        Fixture f;
+        f.open();
+        f.window->AddZone(); // an added zone is an unsaved change
+        QVERIFY(!f.project.DataSaved);
+        f.prompts.saveAnswers = {Answer(answer)};
+        if (!saveName.isEmpty())
+            f.prompts.saveNames = {f.file(saveName)};
+        f.action("actExit")->trigger();
+        QCOMPARE(!f.window->isVisible(), closes);
+        QCOMPARE(QFile::exists(f.file("saved.nfa")), written);
+        QCOMPARE(f.prompts.errors.size(), saveName.startsWith("no/") ? 1 : 0);
+    }
+
+    void closeWhenSavedAsksNothing() {
+        Fixture f;
+        f.open();
+        QVERIFY(f.window->close());
+        QVERIFY(f.prompts.asked.isEmpty());
+    }
+
+    void loadShowsTheFile() {
+        Fixture f;
+        WriteProject(f.file("five.nfa"), 5);
+        f.open();
+        f.window->LoadProject(f.file("five.nfa"));
+        QCOMPARE(f.model().TableRowCount(), 7);
+        QCOMPARE(f.cell(6, 0), QString("Ref 4"));
+        QCOMPARE(f.window->StatusPanelText(0), QString("Data file: five.nfa"));
+        QCOMPARE(f.lastFileSetting(), f.file("five.nfa"));
+        QVERIFY(f.project.DataSaved);
+        // Panel 0 keeps the name after New; Save asks for a name again.
+        f.action("actNew")->trigger();
+        QCOMPARE(f.window->StatusPanelText(0), QString("Data file: five.nfa"));
+        f.action("actSave")->trigger();
+        QCOMPARE(f.prompts.asked, QStringList({"saveas"}));
+    }
+
+    void damagedFileKeepsWhatWasRead() {
+        Fixture f;
+        WriteProject(f.file("good.nfa"), 3);
+        QFile good(f.file("good.nfa"));
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        QByteArray text = good.readAll();
+        good.close();
+        // The second zone's connections are not a whole number.
+        const qsizetype second = text.indexOf("NumberOfConnections", text.indexOf("Ref 1"));
+        text.replace(second, QByteArray("NumberOfConnections = 800").size(),
+                     "NumberOfConnections = 8x0");
+        QFile bad(f.file("bad.nfa"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(text);
+        bad.close();
+        f.open();
+        f.prompts.openNames = {f.file("bad.nfa")};
+        f.action("actOpen")->trigger();
+        QCOMPARE(f.prompts.errors, QStringList({"'8x0' is not a valid integer value"}));
+        QCOMPARE(f.project.Zones.size(), std::size_t(2));
+        QCOMPARE(f.model().TableRowCount(), 4); // exactly the zones read
+        QCOMPARE(f.cell(2, 0), QString("Ref 0"));
+        QCOMPARE(f.cell(3, 0), QString("Ref 1"));
+        QCOMPARE(f.window->StatusPanelText(0), QString("Data file: bad.nfa"));
+        QCOMPARE(f.lastFileSetting(), f.file("bad.nfa")); // the next start tries again
+        // The table and the project stay in step for every command.
+        f.select(3, 3);
+        QTest::keyClick(f.grid(), Qt::Key_Delete);
+        QCOMPARE(f.project.Zones.size(), std::size_t(1));
+        QCOMPARE(f.model().TableRowCount(), 3);
+    }
+
+    void projectWithoutZones() {
+        Fixture f;
+        Project blank;
+        std::vector<std::string> lines = ProjectFileLines(blank);
+        lines.resize(12); // too short to hold a zone
+        WriteLines(f.file("empty.nfa"), lines);
+        f.open();
+        f.window->LoadProject(f.file("empty.nfa"));
+        QVERIFY(f.prompts.errors.isEmpty());
+        QCOMPARE(f.model().TableRowCount(), 2);
+        QCOMPARE(f.model().rowCount(), 0);
+        // Commands that need a zone do nothing.
+        for (const char* name : {"actZoneVariables", "actNormalNightUse", "actBackgroundLosses",
+                                 "actReports", "actSensitivity"})
+            f.action(name)->trigger();
+        QTest::keyClick(f.grid(), Qt::Key_Delete);
+        QVERIFY(f.prompts.modalShown.isEmpty());
+        QVERIFY(f.prompts.errors.isEmpty());
+        // A right-click anywhere adds a blank zone, as a new project has.
+        QTest::mouseClick(f.grid()->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+        QCOMPARE(f.project.Zones.size(), std::size_t(1));
+        QCOMPARE(f.project.Zones[0].UnMetered.size(), std::size_t(1));
+        QCOMPARE(f.row(2),
+                 QStringList({"", "", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.0"}));
+    }
+
+    void unwritableSettingsLeaveTheProject() {
+        Fixture f;
+        WriteProject(f.file("two.nfa"), 2);
+        WriteLines(f.file("blocker"), {"a file where a folder should be"});
+        f.open(f.file("blocker"), f.file("blocker") + "/config");
+        f.window->AddZone();
+        f.project.Zones[1].NightFlowReference = "mine";
+        f.window->RefreshDisplay();
+        f.prompts.saveAnswers = {Answer::No};
+        f.prompts.openNames = {f.file("two.nfa")};
+        f.action("actOpen")->trigger();
+        QCOMPARE(f.prompts.errors,
+                 QStringList({"Unable to write to " + f.file("blocker") + "/nivlaro.ini"}));
+        QCOMPARE(f.project.Zones.size(), std::size_t(2));
+        QCOMPARE(f.cell(3, 0), QString("mine"));
+        QCOMPARE(f.window->StatusPanelText(0), QString());
+    }
+
+    void installedProgramKeepsSettingsInTheUserFolder() {
+        Fixture f;
+        WriteProject(f.file("two.nfa"), 2);
+        WriteLines(f.file("blocker"), {"x"});
+        f.open(f.file("blocker"), "config");
+        f.window->LoadProject(f.file("two.nfa"));
+        QVERIFY(f.prompts.errors.isEmpty());
+        QCOMPARE(QSettings(f.file("config/nivlaro.ini"), QSettings::IniFormat)
+                     .value("Data/File")
+                     .toString(),
+                 f.file("two.nfa"));
+        // The next start reopens it from there.
+        f.window.reset();
+        f.project.NewProject();
+        f.open(f.file("blocker"), "config");
+        QCOMPARE(f.project.Zones.size(), std::size_t(2));
+    }
+
+    void startupReopensTheLastProject() {
+        Fixture f;
+        WriteProject(f.file("a.nfa"), 3);
+        f.open();
+        QCOMPARE(f.window->iniFileName(), f.file("bin/nivlaro.ini"));
+        f.window->LoadProject(f.file("a.nfa"));
+        // A new project saved as B is not recorded.
+        f.action("actNew")->trigger();
+        f.prompts.saveNames = {f.file("b.nfa")};
+        f.action("actSave")->trigger();
+        QVERIFY(QFile::exists(f.file("b.nfa")));
+        f.window.reset();
+        f.project.NewProject();
+        f.open();
+        QCOMPARE(f.project.Zones.size(), std::size_t(3));
+        QCOMPARE(f.window->StatusPanelText(0), QString("Data file: a.nfa"));
+        // A recorded file that is gone is ignored without a word, and stays recorded.
+        f.window.reset();
+        QVERIFY(QFile::remove(f.file("a.nfa")));
+        f.project.NewProject();
+        f.open();
+        QCOMPARE(f.project.Zones.size(), std::size_t(1));
+        QVERIFY(f.prompts.errors.isEmpty());
+        QCOMPARE(f.lastFileSetting(), f.file("a.nfa"));
+    }
+
+    void startupWithABrokenLastProjectStillOpens() {
+        Fixture f;
+        WriteLines(f.file("broken.nfa"), {"[Zone Constants]", "Zone Name = X"});
+        QDir().mkpath(f.file("bin"));
+        QSettings(f.file("bin/nivlaro.ini"), QSettings::IniFormat)
+            .setValue("Data/File", f.file("broken.nfa"));
+        f.open();
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.prompts.errors.size(), 0); // too short to hold a zone: an empty project
+        QCOMPARE(f.model().TableRowCount(), 2);
+        f.window.reset();
+        WriteLines(f.file("broken.nfa"),
+                   {"[Zone Constants]", "Zone Name = X", "MainsLosses = 1", "a", "b", "c", "d", "e",
+                    "f", "g", "[Zone Variables]", "NightFlowReference = R",
+                    "MeasurementDate = ", "MeasuredAZNP = 1", "MeasuredMinimumNightFlow = 1",
+                    "MainsLength = 1", "NumberOfConnections = many"});
+        f.open();
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.prompts.errors, QStringList({"'many' is not a valid integer value"}));
+    }
+
+    void rightClickDispatch_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("background losses") << 4 << "TfrmBackgroundLosses";
+        QTest::newRow("normal night use") << 5 << "TfrmNormalNightUse";
+        QTest::newRow("bursts") << 8 << "TfrmZoneVariables";
+        QTest::newRow("reference") << 0 << "TfrmZoneVariables";
+    }
+    void rightClickDispatch() {
+        QFETCH(int, column);
+        QFETCH(QString, window);
+        Fixture f;
+        WriteProject(f.file("three.nfa"), 3);
+        f.open();
+        f.window->LoadProject(f.file("three.nfa"));
+        QString shown;
+        std::optional<std::size_t> current;
+        f.prompts.onModal = [&](QDialog& dialog) {
+            shown = QString::fromLatin1(dialog.metaObject()->className()).section("::", -1);
+            current = f.project.CurrentZone;
+            return int(QDialog::Rejected);
+        };
+        f.rightClick(4, column); // the third zone
+        QCOMPARE(shown, window);
+        QCOMPARE(current, std::optional<std::size_t>(2));
+        QCOMPARE(f.window->SelectedRow(), 4);
+        QCOMPARE(f.project.Zones.size(), std::size_t(3));
+    }
+
+    void rightClickOutsideAddsAZone() {
+        Fixture f;
+        WriteProject(f.file("three.nfa"), 3);
+        f.open();
+        f.window->LoadProject(f.file("three.nfa"));
+        f.select(2, 2);
+        // On the heading rows (the header), then below the last row: a copy of the last zone.
+        QHeaderView* header = f.grid()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::RightButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        QTest::mouseClick(f.grid()->viewport(), Qt::RightButton, {},
+                          QPoint(10, f.grid()->viewport()->height() - 5));
+        QVERIFY(f.prompts.modalShown.isEmpty());
+        QCOMPARE(f.project.Zones.size(), std::size_t(5));
+        QCOMPARE(f.model().TableRowCount(), 7);
+        QCOMPARE(f.cell(6, 0), QString());    // empty reference
+        QCOMPARE(f.cell(6, 1), f.cell(4, 1)); // the third zone's date
+        QVERIFY(!f.project.DataSaved);
+    }
+
+    void deleteKey() {
+        Fixture f;
+        f.open();
+        QTest::keyClick(f.grid(), Qt::Key_Delete); // the only zone stays
+        QCOMPARE(f.model().TableRowCount(), 3);
+        WriteProject(f.file("three.nfa"), 3);
+        f.window->LoadProject(f.file("three.nfa"));
+        f.select(3, 3);
+        QTest::keyClick(f.grid(), Qt::Key_Delete);
+        QCOMPARE(f.model().TableRowCount(), 4);
+        QCOMPARE(f.cell(2, 0), QString("Ref 0"));
+        QCOMPARE(f.cell(3, 0), QString("Ref 2"));
+        QVERIFY(!f.project.DataSaved);
+    }
+
+    void reportRangeFromTheSelection() {
+        Fixture f;
+        WriteProject(f.file("six.nfa"), 6);
+        f.open();
+        f.window->LoadProject(f.file("six.nfa"));
+        f.select(3, 5);
+        int start = -1, finish = -1;
+        f.prompts.onModal = [&](QDialog&) {
+            start = f.window->Report().Start;
+            finish = f.window->Report().Finish;
+            return int(QDialog::Rejected);
+        };
+        f.action("actReports")->trigger();
+        QCOMPARE(start, 1);
+        QCOMPARE(finish, 3);
+    }
+
+    void mouseMoveDescriptions() {
+        Fixture f;
+        f.open();
+        MoveMouse(f.grid()->viewport(), f.cellCentre(2, 8));
+        QCOMPARE(f.window->StatusPanelText(1), QString("Equivalent service pipe bursts"));
+        MoveMouse(f.grid()->viewport(), f.cellCentre(2, 1));
+        QCOMPARE(f.window->StatusPanelText(1), QString("Measurement date"));
+        QHeaderView* header = f.grid()->horizontalHeader();
+        MoveMouse(header->viewport(),
+                  QPoint(header->sectionViewportPosition(8) + 5, header->height() / 2));
+        QCOMPARE(f.window->StatusPanelText(1), QString("Equivalent service pipe bursts"));
+        MoveMouse(f.grid()->viewport(), QPoint(10, f.grid()->viewport()->height() - 5));
+        QCOMPARE(f.window->StatusPanelText(1), QString());
+    }
+
+    void columnWidths() {
+        Fixture f;
+        f.open();
+        QWidget* viewport = f.grid()->viewport();
+        const int extra = f.window->width() - viewport->width();
+        f.window->resize(940 + extra, 700);
+        QTRY_COMPARE(viewport->width(), 940);
+        for (int c = 0; c < ZoneTableColumns; ++c)
+            QCOMPARE(f.grid()->columnWidth(c), 103);
+        f.grid()->horizontalHeader()->resizeSection(0, 250); // dragged wider
+        f.window->resize(900 + extra, 700);
+        QTRY_COMPARE(viewport->width(), 900);
+        for (int c = 0; c < ZoneTableColumns; ++c)
+            QCOMPARE(f.grid()->columnWidth(c), (900 - 12) / 9);
+    }
+
+    void graphIsShownOnceThenRaised() {
+        Fixture f;
+        f.open();
+        QWidget& graph = f.window->Graph();
+        QVERIFY(graph.isWindow());
+        int shows = 0;
+        struct Counter : QObject {
+            int& n;
+            explicit Counter(int& count) : n(count) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                n += e->type() == QEvent::Show;
+                return false;
+            }
+        } counter(shows);
+        graph.installEventFilter(&counter);
+        f.action("actGraphs")->trigger();
+        QVERIFY(graph.isVisible());
+        f.action("actGraphs")->trigger();
+        QCOMPARE(shows, 1);
+        graph.close();
+        f.action("actGraphs")->trigger();
+        QCOMPARE(shows, 2);
+        graph.removeEventFilter(&counter);
+        QVERIFY(f.prompts.modalShown.isEmpty());
+    }
+
+    void editorsOpenForTheSelectedZone() {
+        Fixture f;
+        WriteProject(f.file("three.nfa"), 3);
+        f.open();
+        f.window->LoadProject(f.file("three.nfa"));
+        f.select(3, 3);
+        QStringList shown;
+        f.prompts.onModal = [&](QDialog& dialog) {
+            shown << QString::fromLatin1(dialog.metaObject()->className()).section("::", -1) + " " +
+                         QString::number(f.project.CurrentZone.value_or(99));
+            return int(QDialog::Rejected);
+        };
+        for (const char* name : {"actZoneConstants", "actZoneVariables", "actBackgroundLosses",
+                                 "actNormalNightUse", "actSensitivity"})
+            f.action(name)->trigger();
+        QCOMPARE(shown.mid(1), QStringList({"TfrmZoneVariables 1", "TfrmBackgroundLosses 1",
+                                            "TfrmNormalNightUse 1", "TfrmStats 1"}));
+        QVERIFY(shown.first().startsWith("TfrmZoneConstants"));
+        QVERIFY(f.prompts.errors.isEmpty());
+    }
+
+    void helpAndAbout() {
+        Fixture f;
+        f.open();
+        f.action("actHelpContents")->trigger();
+        QCOMPARE(f.prompts.openedDocuments.size(), 1);
+        QVERIFY(f.prompts.openedDocuments.first().endsWith("/user-guide.html"));
+        bool stayed = false;
+        bool okToClose = true;
+        f.prompts.onModal = [&](QDialog& dialog) {
+            auto& about = static_cast<TfrmSplash&>(dialog);
+            okToClose = about.OKToClose();
+            f.ticks += 60000; // a minute later it is still open
+            about.Timer1Timer();
+            stayed = about.isVisible();
+            about.FormClick();
+            about.Timer1Timer();
+            return about.result();
+        };
+        f.action("actHelpAbout")->trigger();
+        QCOMPARE(f.prompts.modalShown, QStringList({"frmSplash"}));
+        QVERIFY(stayed);
+        QVERIFY(!okToClose);
+    }
+
+    void datesIgnoreTheLocale() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Fixture f;
+        f.open();
+        QCOMPARE(QString::fromStdString(DateToStr(EncodeDate(2015, 3, 5))), QString("05/03/2015"));
+        QLocale::setDefault(QLocale::c());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -67,11 +67,12 @@ Project Emptied() {
 // The read's outcome in short: the entry counts of each zone, then the error if any.
 std::string Outcome(const Project& project, const std::string& error) {
     std::string text = std::to_string(project.Zones.size()) + " zones";
-    for (const ZoneRec& zone : project.Zones)
-        text += " " + std::to_string(zone.UnMetered.size()) + "u" +
-                std::to_string(zone.Metered.size()) + "m";
+    for (const ZoneRec& zone : project.Zones) {
+        text.append(" ").append(std::to_string(zone.UnMetered.size()));
+        text.append("u").append(std::to_string(zone.Metered.size())).append("m");
+    }
     if (!error.empty())
-        text += " | " + error;
+        text.append(" | ").append(error);
     return text;
 }
 

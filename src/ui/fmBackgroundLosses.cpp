@@ -38,12 +38,12 @@ QGroupBox* group(QWidget* parent, const char* title, const Line (&lines)[3],
     grid->setColumnStretch(0, 1);
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(QString::fromUtf8(lines[i].caption), box);
-        label->setWordWrap(true);
         auto* edit = new QLineEdit(box);
         edit->setObjectName(QString::fromLatin1(lines[i].name));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         edit->setFixedWidth(BoxWidth);
         Describe(label, edit, QString::fromUtf8(lines[i].hint));
+        WrapAtBlanks(label);
         grid->addWidget(label, i, 0);
         grid->addWidget(edit, i, 1);
         boxes[i] = edit;

@@ -109,12 +109,12 @@ TfrmZoneConstants::TfrmZoneConstants(Project& project, Prompts& prompts, QWidget
         QWidget* group = grid->parentWidget();
         const int row = nextRow[line.group]++;
         auto* item = new QLabel(QString::fromUtf8(line.item), group);
-        item->setWordWrap(true);
         auto* box = new QLineEdit(group);
         box->setObjectName(QString::fromLatin1(line.box));
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         box->setFixedWidth(ValueColumnWidth);
         Describe(item, box, QString::fromUtf8(line.hint));
+        WrapAtBlanks(item);
         grid->addWidget(item, row, 0);
         grid->addWidget(centred(QString::fromLatin1(line.low), group), row, 1);
         grid->addWidget(centred(QString::fromLatin1(line.standard), group), row, 2);

@@ -24,6 +24,16 @@ void Describe(QLabel* caption, QWidget* box, const QString& hint) {
     }
 }
 
+void WrapAtBlanks(QLabel* caption) {
+    const QString plain = caption->text();
+    QString shown = plain;
+    // A word joiner after each slash keeps "l/km/hr" in one piece.
+    shown.replace(QLatin1Char('/'), QStringLiteral("/\u2060"));
+    caption->setAccessibleName(plain);
+    caption->setText(shown);
+    caption->setWordWrap(true);
+}
+
 QPushButton* MakeDialogButton(QWidget* parent, const QString& objectName, const QString& caption,
                               const QString& hint) {
     auto* button = new QPushButton(caption, parent);

@@ -17,12 +17,20 @@ namespace nivlaro {
 class Project;
 class Prompts;
 
-inline QString Q(const std::string& s) { return QString::fromStdString(s); }
-inline std::string S(const QString& s) { return s.toStdString(); }
+inline QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+inline std::string S(const QString& s) {
+    return s.toStdString();
+}
 
 // Makes a caption label the box's buddy and gives the box the caption as its accessible
 // name and the hint as tooltip and accessible description.
 void Describe(QLabel* caption, QWidget* box, const QString& hint = {});
+
+// Lets a caption wrap onto more lines at its blanks only, never inside a unit such as
+// "(l/km/hr)". Call after Describe: the label's accessible name stays the plain caption.
+void WrapAtBlanks(QLabel* caption);
 
 // A dialog button that is never the default button, not even while it has the focus, so
 // Enter in a box presses nothing.

@@ -79,7 +79,7 @@ double OffsetOf(const Triangle& t, double u) {
         o = std::sqrt(t.Lower * u);
     else
         o = t.D2 - std::sqrt(t.Upper * (1 - static_cast<Extended>(u)));
-    if (std::isfinite(o) && std::fabs(o) <= std::numeric_limits<double>::max())
+    if (std::fabs(o) <= std::numeric_limits<double>::max()) // false for NaN too
         return static_cast<double>(o);
     return 0.0;
 }
@@ -130,7 +130,7 @@ Cells ReadRow(const ParamTable& table, int row) {
 }
 
 Extended CheckOverflow(Extended x) {
-    if (std::isinf(x))
+    if (std::fabs(x) > std::numeric_limits<Extended>::max())
         Overflow();
     return x;
 }
@@ -165,7 +165,8 @@ Extended TrialPower(Extended b, Extended e, bool& failed) {
 // finite are left to the library, which treats them specially.
 Extended Exp2(Extended z) {
 #if defined(__x86_64__) && defined(__GLIBC__)
-    if (std::fabs(z) >= 0x1p-65L && std::isfinite(z)) {
+    constexpr Extended Largest = std::numeric_limits<Extended>::max();
+    if (std::fabs(z) >= 0x1p-65L && std::fabs(z) <= Largest) {
         Extended result;
         asm("fld %%st(0)\n\t"
             "frndint\n\t"
@@ -179,7 +180,7 @@ Extended Exp2(Extended z) {
             : "=t"(result)
             : "0"(z)
             : "st(1)", "st(2)");
-        if (result != 0 && std::isfinite(result))
+        if (result != 0 && std::fabs(result) <= Largest)
             return result;
     }
 #endif
@@ -228,7 +229,9 @@ bool RoundToInt32(Extended x, std::int32_t& out) {
     const Extended r = RoundToNearest(x);
     if (r < -2147483648.0L || r > 2147483647.0L)
         return false;
-    out = static_cast<std::int32_t>(r);
+    // Through a double, which holds r exactly: converting an 80-bit value to an integer
+    // switches the x87 rounding mode, which costs more than the whole trial's arithmetic.
+    out = static_cast<std::int32_t>(static_cast<double>(r));
     return true;
 }
 

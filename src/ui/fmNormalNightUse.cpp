@@ -291,14 +291,14 @@ void TfrmNormalNightUse::changeEvent(QEvent* event) {
     EditorDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isVisible() && isActiveWindow() &&
         !activationFailed_)
-        activationFailed_ = !Guarded(prompts_, this, [this] { refill(); });
+        FormActivate();
 }
 
 void TfrmNormalNightUse::showEvent(QShowEvent* event) {
     EditorDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    activationFailed_ = !Guarded(prompts_, this, [this] { refill(); });
+    FormActivate();
     if (!shownOnce_) {
         shownOnce_ = true;
         CancelBtn->setFocus();
@@ -324,7 +324,7 @@ void TfrmNormalNightUse::editorClosed() {
 }
 
 void TfrmNormalNightUse::FormActivate() {
-    Guarded(prompts_, this, [this] { refill(); });
+    activationFailed_ = !Guarded(prompts_, this, [this] { refill(); });
 }
 
 void TfrmNormalNightUse::refill() {
@@ -406,7 +406,7 @@ void TfrmNormalNightUse::gridMouseDown(Qt::MouseButton button, const QModelIndex
 
 void TfrmNormalNightUse::gridKeyDown(int key, QTableWidget* grid, bool (*remove)(Project&, int),
                                      EntryEditor* editor) {
-    Guarded(prompts_, this, [&] {
+    activationFailed_ = !Guarded(prompts_, this, [&] {
         const int row = grid->currentRow() + 1;
         if (key == Qt::Key_Delete && row >= 1 && remove(project_, row) && editor)
             editor->entryRemoved(static_cast<std::size_t>(row - 1));

@@ -98,8 +98,8 @@ private:
     QPointer<TdlgMeteredEditor> meteredEditor_;
     QPointer<TdlgUnMeteredEditor> unmeteredEditor_;
     bool shownOnce_ = false;
-    // A refill on activation that failed is not retried by the next activation, which the
-    // closing error box itself brings about.
+    // A refill that failed is not retried by the next activation, which the closing error
+    // box itself brings about; the user's next action in the dialog retries it.
     bool activationFailed_ = false;
 };
 

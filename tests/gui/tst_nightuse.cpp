@@ -85,6 +85,7 @@ private Q_SLOTS:
     void editorsCloseWithTheDialog();
     void editorsWorkWhileTheDialogIsModal();
     void emptyListAppendsTheHead();
+    void aFailedFigureIsShownOnce();
 
 private:
     void open() {
@@ -645,6 +646,21 @@ void TestNightUse::emptyListAppendsTheHead() {
     QTest::mouseClick(child<QPushButton>(*unmetered, "SaveBtn"), Qt::LeftButton);
     QCOMPARE(zone().UnMetered[0].Description, std::string("First"));
     QCOMPARE(unmeteredGrid()->rowCount(), 1);
+}
+
+void TestNightUse::aFailedFigureIsShownOnce() {
+    // Too large a row total for a real: the error box closing must not trigger it again.
+    zone().UnMetered = {{"huge", 2147483647, 1e308}};
+    open();
+    QCOMPARE(prompts.errors, QStringList{"Floating point overflow"});
+    dialog->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));
+    QCOMPARE(prompts.errors.size(), 1);
+    // Once the entry is mended, the next refill shows it.
+    zone().UnMetered[0].Use = 1;
+    QTest::keyClick(unmeteredGrid(), Qt::Key_Down);
+    QCOMPARE(rowTexts(unmeteredGrid(), 0).last(), QString("2147483.647"));
+    prompts.errors.clear();
 }
 
 QTEST_MAIN(TestNightUse)

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,9 +48,9 @@ std::size_t FixedThreeDecimals(double value, char* out) {
             (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
         const int exponent = static_cast<int>(bits >> 52) - 1075;
         const std::uint64_t scaled = mantissa * 1000;
-        if (exponent >= 0) {
-            rounded = scaled << exponent;
-        } else if (exponent > -64) {
+        // Below 1e12 the exponent is negative. From -64 down the value in thousandths stays
+        // below 0.49 and the result is zero.
+        if (exponent > -64) {
             const int shift = -exponent;
             const std::uint64_t one = std::uint64_t{1} << shift;
             const std::uint64_t twiceFraction = (scaled & (one - 1)) << 1;
@@ -61,8 +60,6 @@ std::size_t FixedThreeDecimals(double value, char* out) {
             if (static_cast<double>(distance) <= static_cast<double>(mantissa) * 2e-12)
                 return 0;
             rounded = (scaled >> shift) + (twiceFraction > one ? 1 : 0);
-        } else if (std::ldexp(static_cast<double>(scaled), exponent) > 0.4999) {
-            return 0;
         }
     }
     char* p = out;

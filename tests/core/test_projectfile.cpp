@@ -574,6 +574,11 @@ TEST(ProjectFileErrors, OpeningFailsWithTheFileAndTheReason) {
               "Cannot open file \"" + missing.string() + "\". No such file or directory");
     EXPECT_EQ(FileErrorOf([&] { ReadProjectFile(project, folder.Path()); }),
               "Cannot open file \"" + folder.Path().string() + "\". Is a directory");
+    // A pipe is refused at once rather than waited on.
+    const fs::path pipe = folder.Path() / "pipe.nfa";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(FileErrorOf([&] { ReadProjectFile(project, pipe); }),
+              "Cannot open file \"" + pipe.string() + "\". Not a regular file");
     EXPECT_EQ(project.Constants.MainsLosses, 99.0);
     EXPECT_FALSE(project.DataSaved);
 }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <functional>
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void frameAndButtons();
     void tabOrder_data();
     void tabOrder();
+    void placement();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
 
@@ -184,6 +186,27 @@ void TestZoneDialogs::tabOrder() {
         QTest::keyClick(focus, Qt::Key_Tab);
     }
     QCOMPARE(seen, order);
+}
+
+void TestZoneDialogs::placement() {
+    Project project;
+    ScriptedPrompts prompts;
+    QWidget main;
+    main.setGeometry(100, 80, 900, 700);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    TfrmZoneVariables variables(project, prompts, &main);
+    TfrmBackgroundLosses background(project, prompts, &main);
+    variables.show();
+    background.show();
+    QCOMPARE(variables.frameGeometry().center(), main.frameGeometry().center());
+    QCOMPARE(background.frameGeometry().center(), main.screen()->availableGeometry().center());
+    // Reopened where the user left it.
+    variables.move(20, 30);
+    const QPoint left = variables.pos();
+    variables.hide();
+    variables.show();
+    QCOMPARE(variables.pos(), left);
 }
 
 void TestZoneDialogs::cancelWritesNothing_data() {

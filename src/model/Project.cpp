@@ -98,43 +98,65 @@ private:
 // needs its powers only once; the results are the same as without the table.
 class CorrectionTable {
 public:
-    enum : unsigned { HasBackground = 1, HasBurst = 2 };
+    enum : unsigned { HasBackground = 1, HasBurst = 2, Used = 4 };
     struct Entry {
         std::uint64_t key = 0;
-        unsigned flags = 0; // which powers the entry holds; 0 for an unused slot
+        unsigned flags = 0;
         Extended background = 0;
         Extended burst = 0;
     };
 
     // Room for about twice as many pressures as there are zones, within a bound.
     explicit CorrectionTable(std::size_t zones) {
-        while (sizeBits_ < MaxSizeBits && (std::size_t{1} << sizeBits_) < 2 * zones)
-            ++sizeBits_;
-        entries_.resize(std::size_t{1} << sizeBits_);
+        std::size_t size = 2;
+        while (size < MaxSize && size < 2 * zones)
+            size *= 2;
+        entries_.resize(size);
+        mask_ = size - 1;
     }
 
-    // The slot of this pressure; a slot held by another pressure is taken over.
+    // The entry of this pressure (open addressing, linear probing). Once the table is half
+    // full, a new pressure gets a scratch entry that keeps nothing.
     Entry& Find(double aznp) {
         std::uint64_t key;
         std::memcpy(&key, &aznp, sizeof key);
-        Entry& entry = entries_[(key * 0x9E3779B97F4A7C15ull) >> (64 - sizeBits_)];
-        if (entry.key != key) {
-            entry.key = key;
-            entry.flags = 0;
-        } else if (entry.flags != 0) {
-            ++hits_;
+        for (std::size_t slot = Mix(key) & mask_;; slot = (slot + 1) & mask_) {
+            Entry& entry = entries_[slot];
+            if (entry.flags == 0) {
+                if (2 * used_ >= entries_.size())
+                    break;
+                ++used_;
+                entry.key = key;
+                entry.flags = Used;
+                return entry;
+            }
+            if (entry.key == key) {
+                ++hits_;
+                return entry;
+            }
         }
-        return entry;
+        scratch_ = Entry{key, Used};
+        return scratch_;
     }
 
-    // Looks taken and found since the last call.
+    // Lookups that found their pressure since the last call.
     std::size_t TakeHits() { return std::exchange(hits_, 0); }
 
 private:
-    static constexpr unsigned MaxSizeBits = 16;
-    std::size_t hits_ = 0;
-    unsigned sizeBits_ = 1;
+    static std::uint64_t Mix(std::uint64_t x) {
+        x ^= x >> 30;
+        x *= 0xBF58476D1CE4E5B9ull;
+        x ^= x >> 27;
+        x *= 0x94D049BB133111EBull;
+        return x ^ (x >> 31);
+    }
+
+    static constexpr std::size_t MaxSize = std::size_t{1} << 16;
     std::vector<Entry> entries_;
+    std::size_t mask_ = 0;
+    std::size_t used_ = 0;
+    std::size_t hits_ = 0;
+    Entry scratch_;
 };
 
 // One zone's corrections taken from the table, computed into it where missing. A power that

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace nivlaro;
@@ -215,36 +216,41 @@ TEST(CalculateAll, StopsAtTheFailingZone) {
 // CalculateAll shares the pressure corrections of zones with equal pressures; every result
 // must still be the one that CalculateZone gives for that zone alone.
 TEST(CalculateAll, SameResultsAsZoneByZone) {
-    Project project;
-    project.Constants.BackgroundPCF = 1.13;
-    project.Constants.BurstPCF = 0.71;
-    project.Zones.clear();
     std::uint32_t s = 7;
     auto next = [&s](std::uint32_t range) {
         s = s * 134775813u + 1u;
         return static_cast<double>((static_cast<std::uint64_t>(s) * range) >> 32);
     };
-    // Distinct pressures first, so that the table is left out for a while, then repeats.
-    for (int i = 0; i < 30000; ++i) {
-        ZoneRec zone = ExampleZone();
-        zone.MainsLength = 5 + next(5000) / 100;
-        zone.MeasuredMinNF = 10 + next(4000) / 100;
-        zone.AZNP = i < 9000 ? 20 + i * 0.001 : 20 + next(300) / 10;
-        if (i % 97 == 0)
-            zone.AZNP = 0;
-        project.Zones.push_back(zone);
+    // Distinct pressures, then repeats; and a mix of one repeated pressure with more
+    // distinct ones than the shared table holds.
+    const std::vector<std::pair<int, double (*)(int, double)>> layouts = {
+        {30000, [](int i, double r) { return i < 9000 ? 20 + i * 0.001 : 20 + r / 10; }},
+        {70000, [](int i, double) { return i % 2 ? 45 : 20 + i * 0.001; }},
+    };
+    for (const auto& [count, pressure] : layouts) {
+        Project project;
+        project.Constants.BackgroundPCF = 1.13;
+        project.Constants.BurstPCF = 0.71;
+        project.Zones.clear();
+        for (int i = 0; i < count; ++i) {
+            ZoneRec zone = ExampleZone();
+            zone.MainsLength = 5 + next(5000) / 100;
+            zone.MeasuredMinNF = 10 + next(4000) / 100;
+            zone.AZNP = i % 97 == 0 ? 0 : pressure(i, next(300));
+            project.Zones.push_back(zone);
+        }
+        std::vector<ZoneRec> alone = project.Zones;
+        for (ZoneRec& zone : alone)
+            CalculateZone(zone, project.Constants);
+        CalculateAll(project);
+        int differing = 0;
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            const ZoneRec& a = alone[i];
+            const ZoneRec& b = project.Zones[i];
+            if (a.CalcBackLoss != b.CalcBackLoss || a.NormNightUse != b.NormNightUse ||
+                a.ExpectNF != b.ExpectNF || a.ExcessNF != b.ExcessNF || a.ESPB != b.ESPB)
+                ++differing;
+        }
+        EXPECT_EQ(differing, 0) << count << " zones";
     }
-    std::vector<ZoneRec> alone = project.Zones;
-    for (ZoneRec& zone : alone)
-        CalculateZone(zone, project.Constants);
-    CalculateAll(project);
-    int differing = 0;
-    for (std::size_t i = 0; i < alone.size(); ++i) {
-        const ZoneRec& a = alone[i];
-        const ZoneRec& b = project.Zones[i];
-        if (a.CalcBackLoss != b.CalcBackLoss || a.NormNightUse != b.NormNightUse ||
-            a.ExpectNF != b.ExpectNF || a.ExcessNF != b.ExcessNF || a.ESPB != b.ESPB)
-            ++differing;
-    }
-    EXPECT_EQ(differing, 0);
 }

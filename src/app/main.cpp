@@ -6,6 +6,7 @@
 #include "ui/fmSplash.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStringList>
 #include <exception>
@@ -41,8 +42,9 @@ private:
 
 int main(int argc, char* argv[]) {
     NivlaroApplication app(argc, argv);
+    // The application's title is the start of every caption; a display name would be appended
+    // to the captions by some window systems, so none is set.
     app.setApplicationName(QStringLiteral("nivlaro"));
-    app.setApplicationDisplayName(QStringLiteral("Nivlaro"));
     app.setApplicationVersion(QStringLiteral("4.6"));
     app.setDesktopFileName(QStringLiteral("nivlaro"));
     app.setWindowIcon(nivlaro::TdtmMain::AppIcon());
@@ -65,7 +67,7 @@ int main(int argc, char* argv[]) {
     // the last one.
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() > 1)
-        frmMain.SetStartupFile(arguments.at(1));
+        frmMain.SetStartupFile(QFileInfo(arguments.at(1)).absoluteFilePath());
 
     if (frmSplash)
         frmSplash->SetOKToClose(true);

@@ -187,7 +187,7 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::CreateActions() {
-    struct Spec {
+    struct ActionDef {
         QAction** action;
         const char* name;
         const char* category;
@@ -196,7 +196,7 @@ void TfrmMain::CreateActions() {
         int image;
         const char* shortcut;
     };
-    const Spec specs[] = {
+    const ActionDef defs[] = {
         {&actNew, "actNew", "File", "New", nullptr, 1, "Ctrl+N"},
         {&actOpen, "actOpen", "File", "Open", nullptr, 3, "Ctrl+O"},
         {&actSave, "actSave", "File", "Save", nullptr, 5, "Ctrl+S"},
@@ -217,22 +217,22 @@ void TfrmMain::CreateActions() {
          nullptr},
         {&actHelpAbout, "actHelpAbout", "Help", "Help about", nullptr, -1, nullptr},
     };
-    for (const Spec& spec : specs) {
-        auto* action = new QAction(QString::fromUtf8(spec.caption), this);
-        action->setObjectName(QString::fromLatin1(spec.name));
-        action->setProperty("category", QString::fromLatin1(spec.category));
-        action->setProperty("imageIndex", spec.image);
-        if (spec.image >= 0)
-            action->setIcon(dtmMain.Image(spec.image));
-        if (spec.hint) {
-            action->setStatusTip(QString::fromUtf8(spec.hint));
-            action->setToolTip(QString::fromUtf8(spec.hint));
+    for (const ActionDef& def : defs) {
+        auto* action = new QAction(QString::fromUtf8(def.caption), this);
+        action->setObjectName(QString::fromLatin1(def.name));
+        action->setProperty("category", QString::fromLatin1(def.category));
+        action->setProperty("imageIndex", def.image);
+        if (def.image >= 0)
+            action->setIcon(dtmMain.Image(def.image));
+        if (def.hint) {
+            action->setStatusTip(QString::fromUtf8(def.hint));
+            action->setToolTip(QString::fromUtf8(def.hint));
         }
-        if (spec.shortcut)
-            action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
+        if (def.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
         connect(action, &QAction::triggered, this, [this, action] { actItemExecute(action); });
         addAction(action); // shortcuts work wherever the focus is in the window
-        *spec.action = action;
+        *def.action = action;
     }
     // The help contents entry is hidden; F1 still opens the guide.
     auto* help = new QShortcut(QKeySequence::HelpContents, this);

@@ -311,6 +311,7 @@ void TfrmMain::CreateToolBar() {
         const QString caption = QString::fromUtf8(item.caption);
         button->setText(caption); // the toolbar's own caption with its access letter
         button->setAccessibleName(caption.trimmed().remove(QLatin1Char('&')));
+        button->setAccessibleDescription(item.action->statusTip()); // the hint, where it has one
         bar->addWidget(button);
     }
 }

@@ -1,0 +1,192 @@
+// Every window of the program, walked as a screen reader sees it: each box is named by its
+// caption and describes its hint, each button, grid and chart has a name.
+
+#include "analysis/Sensitivity.h"
+#include "outputs/fmGraph.h"
+#include "support/ScriptedPrompts.h"
+#include "ui/fmMain.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+using namespace nivlaro;
+using nivlaro::test::ScriptedPrompts;
+
+namespace {
+
+QString Plain(QString text) {
+    text.remove(QLatin1Char('&'));
+    text.remove(QChar(0x2060)); // the word joiner that keeps a unit on one line
+    return text.trimmed();
+}
+
+QString Where(const QWidget* window, const QWidget* widget) {
+    const QString name = widget->objectName().isEmpty()
+                             ? QString::fromLatin1(widget->metaObject()->className())
+                             : widget->objectName();
+    return window->objectName() + QLatin1Char('/') + name;
+}
+
+// The parts of a compound control (a picker's line edit, a grid's header or cell editor,
+// Qt's own scroll and extension buttons) speak through the control that owns them.
+bool IsInnerPart(const QWidget* window, const QWidget* widget) {
+    if (widget->window() != window || widget->objectName().startsWith(QLatin1String("qt_")))
+        return true; // another window's, or one of Qt's own
+    for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget()) {
+        if (qobject_cast<const QAbstractSpinBox*>(up) || qobject_cast<const QComboBox*>(up) ||
+            qobject_cast<const QAbstractItemView*>(up) || up->objectName().startsWith("qt_"))
+            return true;
+    }
+    return false;
+}
+
+bool IsBox(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w);
+}
+
+// What a screen reader would miss in this window, one line per fault.
+QStringList Audit(QWidget& window) {
+    QStringList faults;
+    QHash<const QWidget*, const QLabel*> buddies;
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->buddy())
+            buddies.insert(label->buddy(), label);
+    QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    widgets.prepend(&window);
+    for (const QWidget* w : widgets) {
+        if (IsInnerPart(&window, w))
+            continue;
+        const QString where = Where(&window, w);
+        if (IsBox(w)) {
+            if (const QLabel* caption = buddies.value(w)) {
+                if (w->accessibleName() != Plain(caption->text()))
+                    faults << where + ": name '" + w->accessibleName() + "', caption '" +
+                                  Plain(caption->text()) + "'";
+            } else if (w->accessibleName().isEmpty()) {
+                faults << where + ": no caption and no name";
+            }
+            if (!w->toolTip().isEmpty() && w->accessibleDescription() != w->toolTip())
+                faults << where + ": hint '" + w->toolTip() + "', description '" +
+                              w->accessibleDescription() + "'";
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(w);
+                   button &&
+                   (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w))) {
+            const QString name =
+                w->accessibleName().isEmpty() ? Plain(button->text()) : w->accessibleName();
+            if (name.isEmpty())
+                faults << where + ": a button without name or text";
+            // A hint beyond the caption is read out too.
+            if (!w->toolTip().isEmpty() && Plain(w->toolTip()) != name &&
+                w->accessibleDescription() != w->toolTip())
+                faults << where + ": hint '" + w->toolTip() + "', description '" +
+                              w->accessibleDescription() + "'";
+        } else if (qobject_cast<const QAbstractItemView*>(w) ||
+                   qobject_cast<const QChartView*>(w)) {
+            if (w->accessibleName().isEmpty())
+                faults << where + ": a grid or chart without a name";
+        }
+    }
+    return faults;
+}
+
+// A widget of the class the window walks, in every one of these windows at least once.
+int Counted(QWidget& window) {
+    int n = 0;
+    for (const QWidget* w : window.findChildren<QWidget*>())
+        n += !IsInnerPart(&window, w) && (IsBox(w) || qobject_cast<const QAbstractButton*>(w));
+    return n;
+}
+
+void RightClickFirstRow(QTableWidget* grid) {
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {},
+                      grid->visualRect(grid->model()->index(0, 0)).center());
+}
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyWindowSpeaks() {
+        QTemporaryDir dir;
+        Project project;
+        ScriptedPrompts prompts;
+        RandomGenerator random{7};
+        TfrmMain main(project, prompts, random);
+        main.SetExecutablePath(dir.filePath("nivlaro"));
+        main.SetConfigFolder(dir.filePath("config"));
+        main.SetStartupFile(QStringLiteral(NIVLARO_EXAMPLES "/riverside-zone.nfa"));
+        main.SetSplashTicks([] { return qint64(0); });
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(project.Zones.size() > 1);
+
+        QMap<QString, QStringList> faults; // by window; every window walked has an entry
+        QMap<QString, int> controls;
+        const auto walk = [&](QWidget& window) {
+            faults[window.objectName()] += Audit(window);
+            controls[window.objectName()] += Counted(window);
+        };
+        walk(main);
+
+        // The entry editors are walked while they stand beside the night use dialog.
+        prompts.onModal = [&](QDialog& dialog) {
+            walk(dialog);
+            if (dialog.objectName() == QLatin1String("frmNormalNightUse")) {
+                const std::pair<const char*, const char*> editors[] = {
+                    {"UnmeteredGrid", "dlgUnMeteredEditor"}, {"MeteredGrid", "dlgMeteredEditor"}};
+                for (const auto& [grid, name] : editors) {
+                    RightClickFirstRow(dialog.findChild<QTableWidget*>(grid));
+                    auto* editor = main.findChild<QDialog*>(name);
+                    if (editor && editor->isVisible()) {
+                        walk(*editor);
+                        editor->close();
+                    }
+                }
+            }
+            return int(QDialog::Rejected);
+        };
+        for (QAction* action :
+             {main.actZoneConstants, main.actZoneVariables, main.actBackgroundLosses,
+              main.actNormalNightUse, main.actReports, main.actSensitivity, main.actHelpAbout})
+            action->trigger();
+        main.actGraphs->trigger();
+        walk(main.Graph());
+        main.Graph().close();
+
+        QCOMPARE(prompts.errors, QStringList());
+        QCOMPARE(faults.keys(),
+                 QStringList({"dlgMeteredEditor", "dlgUnMeteredEditor", "frmBackgroundLosses",
+                              "frmGraph", "frmMain", "frmNormalNightUse", "frmReport", "frmSplash",
+                              "frmStats", "frmZoneConstants", "frmZoneVariables"}));
+        for (auto it = controls.cbegin(); it != controls.cend(); ++it)
+            QVERIFY2(it.value() > 0, qPrintable(it.key()));
+        QStringList all;
+        for (const QStringList& window : faults)
+            all += window;
+        for (const QString& fault : all)
+            qWarning("%s", qPrintable(fault)); // the failure message below is cut short
+        QVERIFY2(all.isEmpty(), qPrintable(all.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"

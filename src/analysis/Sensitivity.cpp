@@ -135,98 +135,38 @@ Extended CheckOverflow(Extended x) {
     return x;
 }
 
-// Nearest integer, halves to even, for |x| < 2^62: adding 1.5 * 2^63 leaves no fraction
-// bits in the 64-bit mantissa, so the sum is rounded by the hardware's own rule.
-Extended RoundToNearest(Extended x) {
-    constexpr Extended Shift = 13835058055282163712.0L; // 1.5 * 2^63
-    return (x + Shift) - Shift;
-}
-
-bool IsWhole(Extended y) {
-    return std::fabs(y) <= 2147483647.0L && RoundToNearest(y) == y;
-}
-
-// Power with its division-by-zero and invalid-operation faults failing the trial; an
-// overflow ends the run.
-Extended TrialPower(Extended b, Extended e, bool& failed) {
-    try {
-        return Power(b, e);
-    } catch (const MathError& error) {
-        if (error.fault() == MathFault::Overflow)
-            throw;
+// The pressure ratio AZNP / 50 of each possible draw of the AZNP row, with the powers of
+// each ratio, so that the logarithm of a ratio is taken once for the whole run.
+class PressureCorrections {
+public:
+    explicit PressureCorrections(const RowDraws& aznp) {
+        powers_.reserve(DrawRange);
+        for (std::uint32_t r = 0; r < DrawRange; ++r)
+            powers_.emplace_back(aznp[r] / 50);
+    }
+    // Power(ratio of draw r, y). Its division by zero and invalid operation fail the trial;
+    // an overflow ends the run.
+    Extended Correction(std::uint32_t r, Extended y, bool& failed) {
+        Extended result;
+        MathFault fault;
+        if (powers_[r].TryPower(y, result, fault)) [[likely]]
+            return result;
+        if (fault == MathFault::Overflow)
+            Overflow();
         failed = true;
         return 0;
     }
-}
-
-// 2^z as the C library computes it for an 80-bit argument (round z to an integer n,
-// 2^(z - n) - 1 by f2xm1, add 1, scale by 2^n), done inline: the library call with its error
-// wrapper costs three times the arithmetic. Tiny arguments and results that are 0 or not
-// finite are left to the library, which treats them specially.
-Extended Exp2(Extended z) {
-#if defined(__x86_64__) && defined(__GLIBC__)
-    constexpr Extended Largest = std::numeric_limits<Extended>::max();
-    if (std::fabs(z) >= 0x1p-65L && std::fabs(z) <= Largest) {
-        Extended result;
-        asm("fld %%st(0)\n\t"
-            "frndint\n\t"
-            "fsubr %%st, %%st(1)\n\t"
-            "fxch %%st(1)\n\t"
-            "f2xm1\n\t"
-            "fld1\n\t"
-            "faddp\n\t"
-            "fscale\n\t"
-            "fstp %%st(1)"
-            : "=t"(result)
-            : "0"(z)
-            : "st(1)", "st(2)");
-        if (result != 0 && std::fabs(result) <= Largest)
-            return result;
-    }
-#endif
-    return std::exp2(z);
-}
-
-// The pressure ratio AZNP / 50 of each possible draw of the AZNP row, with its log2, so that
-// the pressure corrections need one exp2 each. Power computes a fractional power as
-// exp2(y * log2 x); the log2 of a ratio is the same whichever trial uses it.
-class PressureRatios {
-public:
-    explicit PressureRatios(const RowDraws& aznp) : entries_(DrawRange) {
-        for (std::uint32_t r = 0; r < DrawRange; ++r) {
-            Entry& entry = entries_[r];
-            entry.Ratio = aznp[r] / 50;
-            entry.Log2 = entry.Ratio > 0 ? std::log2(entry.Ratio) : 0;
-        }
-    }
-    // Power(ratio of draw r, y), faults as TrialPower.
-    Extended Correction(std::uint32_t r, Extended y, bool& failed) const {
-        const Entry& entry = entries_[r];
-        if (IsWhole(y))
-            return TrialPower(entry.Ratio, y, failed);
-        if (entry.Ratio == 0)
-            return 0;
-        if (entry.Ratio < 0) {
-            failed = true;
-            return 0;
-        }
-        return CheckOverflow(Exp2(y * entry.Log2));
-    }
-    void Prefetch(std::uint32_t r) const { __builtin_prefetch(&entries_[r]); }
+    void Prefetch(std::uint32_t r) const { __builtin_prefetch(&powers_[r]); }
 
 private:
-    struct Entry {
-        Extended Ratio;
-        Extended Log2;
-    };
-    std::vector<Entry> entries_;
+    std::vector<PowersOf> powers_;
 };
 
 // Rounds half to even into a 32-bit integer; a value that does not fit fails the trial.
 bool RoundToInt32(Extended x, std::int32_t& out) {
     if (!(std::fabs(x) < 4294967296.0L))
         return false;
-    const Extended r = RoundToNearest(x);
+    const Extended r = RoundToWhole(x);
     if (r < -2147483648.0L || r > 2147483647.0L)
         return false;
     // Through a double, which holds r exactly: converting an 80-bit value to an integer
@@ -243,13 +183,13 @@ std::int64_t RoundHalfEven(Extended x) {
 
 struct RunTables {
     std::vector<RowDraws> Rows; // indexed by row; row 0 unused
-    PressureRatios Pressure;
+    PressureCorrections Pressure;
 };
 
 // One trial on the drawn inputs; false when it failed. Draws stop where the trial fails.
 // The trial's seventeen draws are made up front, so that their table entries are fetched
 // together; a trial that fails leaves the generator where its last draw left it.
-bool RunTrial(const RunTables& tables, RandomGenerator& random, Extended& t) {
+bool RunTrial(RunTables& tables, RandomGenerator& random, Extended& t) {
     const auto& rows = tables.Rows;
     std::array<std::uint32_t, DrawsPerTrial> r;
     std::array<std::uint32_t, DrawsPerTrial> state;
@@ -460,8 +400,8 @@ SensitivityResult SensitivityEngine::CalcValues(double zoneESPB,
     std::vector<RowDraws> rows(ParamRows);
     for (int row = 1; row < ParamRows; ++row)
         rows[row] = RowDraws(triangles[row], u);
-    PressureRatios pressure(rows[10]);
-    const RunTables tables{std::move(rows), std::move(pressure)};
+    PressureCorrections pressure(rows[10]);
+    RunTables tables{std::move(rows), std::move(pressure)};
 
     int valid = TrialCount;
     std::array<int, BinCount> bins{};

@@ -91,35 +91,32 @@ void RaiseDivisionByZero(Extended x) {
     throw MathError(MathFault::DivisionByZero);
 }
 
-Extended PowersOf::operator()(Extended y) {
-    constexpr Extended MaxWhole = 2147483647.0L;
-    if (y == std::trunc(y) && std::fabs(y) <= MaxWhole) {
-        auto bits = static_cast<std::uint32_t>(std::fabs(y));
-        Extended result = 1;
-        Extended base = x_;
-        while (bits != 0) {
-            if (bits & 1u)
-                result *= base;
-            bits >>= 1;
-            if (bits != 0)
-                base *= base;
+bool PowersOf::WholePower(Extended y, Extended& result, MathFault& fault) const {
+    // Repeated squaring over the bits of |y|; the conversion goes through a double, which
+    // holds the whole number exactly, to keep the x87 control word as it is.
+    auto bits = static_cast<std::uint32_t>(static_cast<double>(std::fabs(y)));
+    Extended power = 1;
+    Extended base = x_;
+    while (bits != 0) {
+        if (bits & 1u)
+            power *= base;
+        bits >>= 1;
+        if (bits != 0)
+            base *= base;
+    }
+    if (!Finite(power, fault))
+        return false;
+    if (y < 0) {
+        if (power == 0) {
+            fault = MathFault::DivisionByZero;
+            return false;
         }
-        result = Checked(result);
-        return y < 0 ? Divide(1, result) : result;
+        power = 1 / power;
+        if (!Finite(power, fault))
+            return false;
     }
-    if (x_ == 0)
-        return 0;
-    if (x_ < 0 || std::isnan(x_))
-        throw MathError(MathFault::InvalidOperation);
-    if (!haveLog2_) {
-        log2_ = std::log2(x_);
-        haveLog2_ = true;
-    }
-    return Checked(std::exp2(y * log2_));
-}
-
-Extended Power(Extended x, Extended y) {
-    return PowersOf(x)(y);
+    result = power;
+    return true;
 }
 
 double TextToReal(std::string_view text) {

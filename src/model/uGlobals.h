@@ -2,8 +2,10 @@
 // Shared text forms of numbers and dates, the run-time power function and the
 // program's error types. Every figure shown, printed or stored passes through here.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -71,20 +73,111 @@ inline double ToDouble(Extended x) {
         RaiseNonFinite(x);
     return d;
 }
-// The run-time power function with its edge rules (whole exponents by repeated squaring).
-Extended Power(Extended x, Extended y);
+
+// 2 to the power z and the base-2 logarithm in extended precision, bit for bit what
+// std::exp2 and std::log2 give for a long double. On x86-64 with the GNU C library they run
+// on the x87 unit inline, without the library's call and its error handling; arguments
+// outside the ranges below, and every other platform, take the library call.
+#if defined(__x86_64__) && defined(__GLIBC__)
+#define NIVLARO_X87_MATH 1
+static_assert(std::numeric_limits<Extended>::digits == 64, "x87 extended precision");
+#endif
+
+// The nearest whole number to x, halves to even, for |x| < 2^62: adding 1.5 * 2^63 leaves
+// no fraction bits in the 64-bit mantissa, so the sum rounds by the hardware's own rule
+// without a change of the x87 control word.
+inline Extended RoundToWhole(Extended x) {
+    constexpr Extended Shift = 0x1.8p63L;
+    return (x + Shift) - Shift;
+}
+
+inline Extended Exp2(Extended z) {
+#ifdef NIVLARO_X87_MATH
+    // 2^z = 2^n * 2^f with n the nearest whole number, so |f| <= 1/2 lies in F2XM1's
+    // range of -1 to 1 and f = z - n is exact. Within +-1000 the scale 2^n is a double and
+    // the product stays normal, so scaling is exact. Tiny arguments, where the library
+    // rounds 1 + z on its own, go to the library like the rest.
+    const Extended magnitude = std::fabs(z);
+    if (magnitude >= 0x1p-64L && magnitude <= 1000) { // false for NaN
+        const Extended n = RoundToWhole(z);
+        Extended m;
+        asm("f2xm1" : "=t"(m) : "0"(z - n));
+        const auto exponent = static_cast<std::int64_t>(static_cast<double>(n)) + 1023;
+        const auto scale = std::bit_cast<double>(static_cast<std::uint64_t>(exponent) << 52);
+        return (m + 1) * scale;
+    }
+#endif
+    return std::exp2(z);
+}
+
+inline Extended Log2(Extended x) {
+#ifdef NIVLARO_X87_MATH
+    // FYL2X gives 1 * log2(x). Close to 1 the logarithm is small and FYL2XP1 on x - 1 (exact
+    // there) keeps its relative precision; 0.29 lies inside that instruction's documented
+    // range of |x - 1| < 1 - sqrt(2)/2.
+    if (x > 0 && x <= std::numeric_limits<Extended>::max()) { // false for NaN
+        const Extended d = x - 1;
+        Extended result;
+        if (std::fabs(d) < 0.29L)
+            asm("fyl2xp1" : "=t"(result) : "0"(d), "u"(1.0L) : "st(1)");
+        else
+            asm("fyl2x" : "=t"(result) : "0"(x), "u"(1.0L) : "st(1)");
+        return result;
+    }
+#endif
+    return std::log2(x);
+}
 
 // Powers of one base, each equal to Power(x, y); the base's logarithm is taken only once.
 class PowersOf {
 public:
     explicit PowersOf(Extended x) : x_(x) {}
-    Extended operator()(Extended y);
+    // Power(x, y); raises MathError as the power fails.
+    Extended operator()(Extended y) {
+        Extended result;
+        MathFault fault;
+        if (!TryPower(y, result, fault)) [[unlikely]]
+            throw MathError(fault);
+        return result;
+    }
+    // The same power without raising: false, with the fault, where operator() would raise.
+    bool TryPower(Extended y, Extended& result, MathFault& fault) {
+        constexpr Extended MaxWhole = 2147483647.0L;
+        if (std::fabs(y) <= MaxWhole && RoundToWhole(y) == y) [[unlikely]]
+            return WholePower(y, result, fault);
+        if (x_ == 0) {
+            result = 0;
+            return true;
+        }
+        if (!(x_ > 0)) { // negative or NaN
+            fault = MathFault::InvalidOperation;
+            return false;
+        }
+        if (std::isnan(log2_))
+            log2_ = Log2(x_);
+        const Extended power = Exp2(y * log2_);
+        if (!Finite(power, fault))
+            return false;
+        result = power;
+        return true;
+    }
 
 private:
+    bool WholePower(Extended y, Extended& result, MathFault& fault) const;
+    static bool Finite(Extended x, MathFault& fault) {
+        if (std::isfinite(x)) [[likely]]
+            return true;
+        fault = std::isnan(x) ? MathFault::InvalidOperation : MathFault::Overflow;
+        return false;
+    }
     Extended x_;
-    Extended log2_ = 0;
-    bool haveLog2_ = false;
+    Extended log2_ = std::numeric_limits<Extended>::quiet_NaN(); // NaN until it is taken
 };
+
+// The run-time power function with its edge rules (whole exponents by repeated squaring).
+inline Extended Power(Extended x, Extended y) {
+    return PowersOf(x)(y);
+}
 
 // Lenient real reader: never rejects a text (see the whole-number fallback).
 double TextToReal(std::string_view text);

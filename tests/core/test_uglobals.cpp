@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -357,4 +359,86 @@ TEST(Power, EdgeRules) {
     EXPECT_EQ(FaultOf([] { Power(0, -2); }), MathFault::DivisionByZero);
     EXPECT_EQ(FaultOf([] { Power(10, 5000); }), MathFault::Overflow);
     EXPECT_EQ(FaultOf([] { Power(10, 5000.5L); }), MathFault::Overflow);
+}
+
+namespace {
+
+// The 80 value bits of an extended number (the rest is padding).
+bool SameBits(Extended a, Extended b) {
+    return std::memcmp(&a, &b, 10) == 0;
+}
+
+// Uniform in [lo, hi) with all 64 mantissa bits in play.
+struct Sampler {
+    std::mt19937_64 engine{20240607};
+    Extended Uniform(Extended lo, Extended hi) {
+        return lo + (hi - lo) * (static_cast<Extended>(engine()) / 0x1p64L);
+    }
+    int Int(int lo, int hi) { return lo + static_cast<int>(engine() % (hi - lo + 1)); }
+};
+
+} // namespace
+
+// Exp2 and Log2 run inline where they can; wherever that is they must give the library's bits.
+TEST(Power, Exp2AndLog2AreTheLibrarysBitForBit) {
+    Sampler s;
+    std::vector<Extended> exponents = {0.0L,     -0.0L,   0.5L,     -0.5L,     1.0L,    1000.0L,
+                                       -1000.0L, 1000.5L, 0x1p-64L, -0x1p-64L, 0x1p-65L};
+    std::vector<Extended> arguments = {
+        1.0L,       0.5L,        2.0L,
+        0.71L,      1.29L,       0x1p-16000L,
+        0x1p16000L, 0x1p-16440L, std::numeric_limits<Extended>::max()};
+    for (int i = 0; i < 300000; ++i) {
+        exponents.push_back(s.Uniform(-1100, 1100));
+        exponents.push_back(s.Uniform(-1, 1) * std::ldexp(1.0L, -s.Int(0, 80)));
+        // halves and their neighbours, where the rounding to a whole number decides
+        const Extended half = s.Int(-200, 200) + 0.5L;
+        exponents.push_back(half);
+        exponents.push_back(std::nextafter(half, s.Int(0, 1) ? 1e9L : -1e9L));
+        exponents.push_back(s.Int(-1000, 1000));
+
+        arguments.push_back(s.Uniform(0, 2));
+        arguments.push_back(1 + s.Uniform(-1, 1) * std::ldexp(1.0L, -s.Int(0, 70)));
+        arguments.push_back(std::ldexp(s.Uniform(0.5L, 1), s.Int(-16000, 16000)));
+        // either side of the switch between the two logarithm instructions
+        const Extended edge = s.Int(0, 1) ? 1.29L : 0.71L;
+        arguments.push_back(edge + s.Uniform(-1e-3L, 1e-3L));
+    }
+    int exp2Differing = 0;
+    for (const Extended z : exponents)
+        if (!SameBits(Exp2(z), std::exp2l(z)) && ++exp2Differing <= 5)
+            ADD_FAILURE() << "Exp2 differs at " << std::hexfloat << z;
+    int log2Differing = 0;
+    for (const Extended x : arguments)
+        if (!SameBits(Log2(x), std::log2l(x)) && ++log2Differing <= 5)
+            ADD_FAILURE() << "Log2 differs at " << std::hexfloat << x;
+    EXPECT_EQ(exp2Differing, 0);
+    EXPECT_EQ(log2Differing, 0);
+}
+
+// A fractional power is 2^(y * log2 x) as the library computes both, to the last bit.
+TEST(Power, FractionalPowersAreTheLibraryFormula) {
+    Sampler s;
+    int differing = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const Extended x = s.Int(1, 200000) / 1000.0L / 50; // pressures to 0.001 m
+        const Extended y = s.Uniform(-3, 3);
+        PowersOf powers(x);
+        const Extended first = powers(y);
+        const Extended second = powers(y / 2); // the shared logarithm
+        if ((!SameBits(first, std::exp2l(y * std::log2l(x))) ||
+             !SameBits(second, std::exp2l(y / 2 * std::log2l(x)))) &&
+            ++differing <= 5)
+            ADD_FAILURE() << x << " ^ " << y;
+    }
+    EXPECT_EQ(differing, 0);
+    Extended result = -1;
+    MathFault fault = MathFault::Overflow;
+    EXPECT_FALSE(PowersOf(-2).TryPower(1.5, result, fault));
+    EXPECT_EQ(fault, MathFault::InvalidOperation);
+    EXPECT_FALSE(PowersOf(0).TryPower(-3, result, fault));
+    EXPECT_EQ(fault, MathFault::DivisionByZero);
+    EXPECT_FALSE(PowersOf(10).TryPower(5000.5L, result, fault));
+    EXPECT_EQ(fault, MathFault::Overflow);
+    EXPECT_EQ(result, -1); // untouched by a failing power
 }

@@ -74,18 +74,17 @@ TfrmBackgroundLosses::TfrmBackgroundLosses(Project& project, Prompts& prompts, Q
     QLabel** generalLabels[] = {&ZoneLabel, &RefLabel};
     for (int i = 0; i < 2; ++i) {
         auto* label = new QLabel(QString::fromLatin1(generalCaptions[i]), general);
-        auto* value = new QLabel(QStringLiteral("Unknown"), general);
+        // A long name ends in "…" rather than widening the fixed window; a screen reader
+        // reads the whole name, with the caption as its description.
+        auto* value = new ElidedLabel(QStringLiteral("Unknown"), general);
         value->setObjectName(i == 0 ? QStringLiteral("ZoneLabel") : QStringLiteral("RefLabel"));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // A long name is cut rather than widening the fixed window.
-        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        value->setAccessibleName(label->text());
+        value->setAccessibleDescription(label->text());
         generalGrid->addWidget(label, i, 0);
         generalGrid->addWidget(value, i, 1);
         *generalLabels[i] = value;
     }
     generalGrid->setColumnStretch(1, 1);
-    main->addWidget(general, 0, 0);
 
     auto* panel = new QFrame(this);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -99,7 +98,12 @@ TfrmBackgroundLosses::TfrmBackgroundLosses(Project& project, Prompts& prompts, Q
     Describe(aznpCaption, AZNP, QStringLiteral("Average Night Zone Pressure"));
     panelLayout->addWidget(aznpCaption, 1, Qt::AlignCenter);
     panelLayout->addWidget(AZNP);
-    main->addWidget(panel, 0, 1);
+    // The names take the room that the AZNP panel does not need.
+    auto* top = new QHBoxLayout;
+    top->setSpacing(main->horizontalSpacing());
+    top->addWidget(general, 1);
+    top->addWidget(panel);
+    main->addLayout(top, 0, 0, 1, 2);
 
     QLineEdit* mains[3];
     QLineEdit* connections[3];

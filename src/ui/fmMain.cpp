@@ -7,6 +7,7 @@
 #include "outputs/fmReport.h"
 #include "outputs/fmStats.h"
 #include "ui/Guard.h"
+#include "ui/ZoneGridHeader.h"
 #include "ui/ZoneTableModel.h"
 #include "ui/dgMeteredEditor.h"
 #include "ui/dgUnMeteredEditor.h"
@@ -113,6 +114,8 @@ void TfrmMain::FormCreate() {
     MainGrid_->setAccessibleName(QStringLiteral("Zone table"));
     MainGrid_->setAccessibleDescription(GridHint);
     MainGrid_->setToolTip(GridHint);
+    gridHeader_ = new ZoneGridHeader(MainGrid_);
+    MainGrid_->setHorizontalHeader(gridHeader_);
     MainGrid_->setModel(model_);
     MainGrid_->setItemDelegate(new ZoneGridDelegate(MainGrid_));
     MainGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -135,6 +138,8 @@ void TfrmMain::FormCreate() {
 
     QHeaderView* header = MainGrid_->horizontalHeader();
     header->setFont(gridFont);
+    // The header keeps the height of the grid font whatever font the headings fit in.
+    header->setMinimumHeight(header->sizeHint().height());
     header->setPalette(palette);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setSectionsClickable(false);
@@ -348,7 +353,9 @@ void TfrmMain::CreateWindows() {
 
 void TfrmMain::SetupGridHeadings() {
     // The headings themselves are the model's two-line header.
-    MainGrid_->horizontalHeader()->setDefaultSectionSize(MainGrid_->width() / ZoneTableColumns);
+    const int width = MainGrid_->width() / ZoneTableColumns;
+    MainGrid_->horizontalHeader()->setDefaultSectionSize(width);
+    gridHeader_->FitFontTo(width);
 }
 
 void TfrmMain::FormResize() {
@@ -359,6 +366,7 @@ void TfrmMain::FormResize() {
     header->setDefaultSectionSize(width);
     for (int column = 0; column < ZoneTableColumns; ++column)
         header->resizeSection(column, width);
+    gridHeader_->FitFontTo(width);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

@@ -19,6 +19,7 @@ class QTableView;
 namespace nivlaro {
 
 class RandomGenerator;
+class ZoneGridHeader;
 class ZoneTableModel;
 class TfrmZoneVariables;
 class TfrmZoneConstants;
@@ -128,6 +129,7 @@ private:
 
     ZoneTableModel* model_ = nullptr;
     QTableView* MainGrid_ = nullptr;
+    ZoneGridHeader* gridHeader_ = nullptr;
     QLabel* statusPanel0_ = nullptr;
     QLabel* statusPanel1_ = nullptr;
 

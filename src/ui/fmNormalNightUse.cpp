@@ -74,7 +74,10 @@ void FillGrid(QTableWidget* grid, const std::vector<std::array<std::string, N>>&
                 item = new QTableWidgetItem;
                 grid->setItem(row, column, item);
             }
-            item->setText(Q(rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]));
+            const QString text =
+                Q(rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+            item->setText(text);
+            item->setToolTip(text); // the whole text where the column cuts it
         }
     }
 }
@@ -110,12 +113,13 @@ void TfrmNormalNightUse::FormCreate() {
     auto* general = new QGroupBox(QStringLiteral("General"), this);
     general->setObjectName(QStringLiteral("gbGeneral"));
     auto* generalGrid = new QGridLayout(general);
-    ZoneLabel = new QLabel(QString::fromUtf8(UnknownText), general);
+    // Long names end in "…"; a screen reader reads them whole, the caption as description.
+    ZoneLabel = new ElidedLabel(QString::fromUtf8(UnknownText), general);
     ZoneLabel->setObjectName(QStringLiteral("ZoneLabel"));
-    ZoneLabel->setAccessibleName(QStringLiteral("Zone Number"));
-    RefLabel = new QLabel(QString::fromUtf8(UnknownText), general);
+    ZoneLabel->setAccessibleDescription(QStringLiteral("Zone Number"));
+    RefLabel = new ElidedLabel(QString::fromUtf8(UnknownText), general);
     RefLabel->setObjectName(QStringLiteral("RefLabel"));
-    RefLabel->setAccessibleName(QStringLiteral("Reference Number"));
+    RefLabel->setAccessibleDescription(QStringLiteral("Reference Number"));
     generalGrid->addWidget(new QLabel(QStringLiteral("Zone Number"), general), 0, 0);
     generalGrid->addWidget(ZoneLabel, 0, 1);
     generalGrid->addWidget(new QLabel(QStringLiteral("Reference Number"), general), 0, 2);

@@ -2,12 +2,12 @@
 // Small helpers that every window uses.
 
 #include <QDialog>
+#include <QLabel>
 #include <QString>
 #include <initializer_list>
 #include <string>
 
 class QHBoxLayout;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
@@ -45,6 +45,20 @@ void SetTabOrder(std::initializer_list<QWidget*> chain);
 
 // A box that shows a computed figure: read-only, skipped by Tab, arrow pointer.
 void MakeResultBox(QLineEdit* box);
+
+// A one-line text that ends in "…" where it has no room. text() and the accessible name stay
+// the whole text, which is also the tooltip while the text is cut.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
+    QString shownText() const;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+};
 
 // The editor dialogs: fixed size, centred the first time (over the main window, or over
 // the screen), afterwards reopened where they were last; Escape and the close box cancel.

@@ -9,6 +9,8 @@
 #include "outputs/fmReport.h"
 #include "outputs/fmStats.h"
 #include "support/ScriptedPrompts.h"
+#include "support/Widgets.h"
+#include "ui/ZoneGridHeader.h"
 #include "ui/ZoneTableModel.h"
 #include "ui/fmBackgroundLosses.h"
 #include "ui/fmMain.h"
@@ -693,6 +695,31 @@ private Q_SLOTS:
         QTRY_COMPARE(viewport->width(), 900);
         for (int c = 0; c < ZoneTableColumns; ++c)
             QCOMPARE(f.grid()->columnWidth(c), (900 - 12) / 9);
+    }
+
+    void headingsReadableAtTheStartingSize() {
+        Fixture f;
+        f.open();
+        auto* header = qobject_cast<ZoneGridHeader*>(f.grid()->horizontalHeader());
+        QVERIFY(header);
+        const QFont starting = header->font();
+        const auto sectionPoint = [header](int column) {
+            return QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2);
+        };
+        for (int c = 0; c < ZoneTableColumns; ++c)
+            QCOMPARE(header->ShownHeading(c), header->FullHeading(c));
+        // A heading shown whole leaves the table's own tooltip.
+        QCOMPARE(nivlaro::test::ToolTipAt(header->viewport(), sectionPoint(3)),
+                 QString("Right mouse button to edit"));
+        // Narrow columns cut the headings with an ellipsis, the whole heading as tooltip.
+        f.window->resize(640, 700);
+        QTRY_VERIFY(header->ShownHeading(3) != header->FullHeading(3));
+        QVERIFY(header->ShownHeading(3).contains(QChar(0x2026)));
+        QCOMPARE(nivlaro::test::ToolTipAt(header->viewport(), sectionPoint(3)),
+                 QString("Measured Min. Night Flow (m³/hr)"));
+        f.window->resize(960, 700);
+        QTRY_COMPARE(header->font(), starting);
+        QCOMPARE(header->ShownHeading(8), header->FullHeading(8));
     }
 
     void graphIsShownOnceThenRaised() {

@@ -2,9 +2,11 @@
 
 #include "model/Project.h"
 #include "support/ScriptedPrompts.h"
+#include "support/Widgets.h"
 #include "ui/dgMeteredEditor.h"
 #include "ui/dgUnMeteredEditor.h"
 #include "ui/fmNormalNightUse.h"
+#include "ui/uiCommon.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -69,6 +71,7 @@ private Q_SLOTS:
     void tabOrderAndFocus();
     void figures();
     void gridsShowOnlyTheCurrentZonesEntries();
+    void longTextsKeepTheirWholeText();
     void typedDomesticTextAndTheRefills();
     void okWritesInOrder();
     void okRefusesABadPopulation();
@@ -266,6 +269,27 @@ void TestNightUse::gridsShowOnlyTheCurrentZonesEntries() {
     QCOMPARE(meteredGrid()->rowCount(), 0);
     QCOMPARE(label("NonDomNUUnMet"), QString("0.00"));
     QCOMPARE(label("NonDomNUMet"), QString("0.00"));
+}
+
+void TestNightUse::longTextsKeepTheirWholeText() {
+    const QString name = "Riverside North and the Old Mill Lane District Meter Area";
+    const QString school = "Primary schools (caretaker and heating)";
+    project.Constants.ZoneName = S(name);
+    zone().UnMetered.front().Description = S(school);
+    open();
+    auto* zoneLabel = child<ElidedLabel>(*dialog, "ZoneLabel");
+    QVERIFY2(zoneLabel->shownText().endsWith(QChar(0x2026)), qPrintable(zoneLabel->shownText()));
+    QCOMPARE(zoneLabel->text(), name);
+    QCOMPARE(nivlaro::test::ToolTipAt(zoneLabel, QPoint(2, 2)), name);
+    QCOMPARE(child<ElidedLabel>(*dialog, "RefLabel")->shownText(), QString("NF-1"));
+    // Every cell has its whole text as tooltip, the cut description too.
+    for (QTableWidget* grid : {unmeteredGrid(), meteredGrid()})
+        for (int row = 0; row < grid->rowCount(); ++row)
+            for (int column = 0; column < grid->columnCount(); ++column)
+                QCOMPARE(grid->item(row, column)->toolTip(), grid->item(row, column)->text());
+    const QRect cell = unmeteredGrid()->visualRect(unmeteredGrid()->model()->index(0, 0));
+    QVERIFY(unmeteredGrid()->fontMetrics().horizontalAdvance(school) > cell.width());
+    QCOMPARE(nivlaro::test::ToolTipAt(unmeteredGrid()->viewport(), cell.center()), school);
 }
 
 void TestNightUse::typedDomesticTextAndTheRefills() {

@@ -3,10 +3,13 @@
 #include "model/Project.h"
 #include "model/uGlobals.h"
 #include "support/ScriptedPrompts.h"
+#include "support/Widgets.h"
 #include "ui/fmBackgroundLosses.h"
 #include "ui/fmZoneConstants.h"
 #include "ui/fmZoneVariables.h"
+#include "ui/uiCommon.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
@@ -93,6 +96,7 @@ private Q_SLOTS:
     void backgroundFigures_data();
     void backgroundFigures();
     void backgroundCascade();
+    void longNamesEndInAnEllipsis();
     void backgroundInvalidPower();
     void okStopsAtBadNumber_data();
     void okStopsAtBadNumber();
@@ -456,6 +460,35 @@ void TestZoneDialogs::backgroundFigures() {
         QCOMPARE(box->focusPolicy(), Qt::NoFocus);
         QCOMPARE(box->cursor().shape(), Qt::ArrowCursor);
     }
+}
+
+void TestZoneDialogs::longNamesEndInAnEllipsis() {
+    Project project;
+    exampleZone(project);
+    project.Constants.ZoneName = "Riverside North";
+    ScriptedPrompts prompts;
+    TfrmBackgroundLosses dialog(project, prompts);
+    dialog.show();
+    // A usual name has the room it needs.
+    QCOMPARE(child<ElidedLabel>(dialog, "ZoneLabel")->shownText(), QString("Riverside North"));
+    QCOMPARE(nivlaro::test::ToolTipAt(child<ElidedLabel>(dialog, "ZoneLabel"), QPoint(2, 2)),
+             QString());
+    dialog.hide();
+    const QString name = "Riverside North and the Old Mill Lane District Meter Area";
+    const QString reference = "RN-2301-WINTER-NIGHT-SURVEY-A";
+    project.Constants.ZoneName = S(name);
+    project.Zones.front().NightFlowReference = S(reference);
+    dialog.show();
+    const std::pair<const char*, QString> labels[] = {{"ZoneLabel", name}, {"RefLabel", reference}};
+    for (const auto& [label, whole] : labels) {
+        auto* shown = child<ElidedLabel>(dialog, label);
+        QVERIFY2(shown->shownText().endsWith(QChar(0x2026)), qPrintable(shown->shownText()));
+        QVERIFY(whole.startsWith(shown->shownText().chopped(1)));
+        QCOMPARE(shown->text(), whole);
+        QCOMPARE(QAccessible::queryAccessibleInterface(shown)->text(QAccessible::Name), whole);
+        QCOMPARE(nivlaro::test::ToolTipAt(shown, QPoint(2, 2)), whole);
+    }
+    QCOMPARE(dialog.size(), QSize(423, 303));
 }
 
 void TestZoneDialogs::backgroundCascade() {

@@ -1,6 +1,7 @@
 // The main window with 100,000 zones: a project loaded until the table shows, a refresh of
 // every row, and the program's peak memory. Runs on the offscreen platform.
 
+#include "GuiBenchSupport.h"
 #include "analysis/Sensitivity.h"
 #include "files/ProjectFile.h"
 #include "model/Project.h"
@@ -20,41 +21,17 @@
 
 namespace {
 
+using nivlaro::bench::BenchZone;
+using nivlaro::bench::SilentPrompts;
+
 constexpr int ZoneCount = 100000;
-
-class SilentPrompts : public nivlaro::Prompts {
-public:
-    Answer askSaveChanges(QWidget*) override { return Answer::No; }
-    QString openFileName(QWidget*) override { return {}; }
-    QString saveFileName(QWidget*) override { return {}; }
-    QString pdfFileName(QWidget*, const QString&) override { return {}; }
-    void showError(QWidget*, const QString& message) override { errors << message; }
-    int execModal(QDialog& dialog) override { return dialog.result(); }
-    std::unique_ptr<QPrinter> defaultPrinter() override { return nullptr; }
-    QStringList errors;
-};
-
-nivlaro::ZoneRec Zone(int i) {
-    nivlaro::ZoneRec zone;
-    zone.NightFlowReference = "NF-" + std::to_string(i);
-    zone.MeasureDate = std::to_string(10 + i % 18) + "/0" + std::to_string(1 + i % 9) + "/2016";
-    zone.MainsLength = 10 + i % 40;
-    zone.NumConnections = 1000 + i % 700;
-    zone.NumProperties = 1100 + i % 700;
-    zone.Population = 3000 + i % 900;
-    zone.AZNP = 35 + i % 25;
-    zone.MeasuredMinNF = 20 + i % 30;
-    zone.UnMetered.push_back({"School", 2, 50.0});
-    zone.Metered.push_back({"Dairy", 1.25});
-    return zone;
-}
 
 // One main window over one project file of 100,000 zones, shared by the benchmarks.
 struct Bench {
     QTemporaryDir dir;
     QString file = dir.filePath("large.nfa");
     nivlaro::Project project;
-    SilentPrompts prompts;
+    SilentPrompts prompts{nivlaro::Prompts::Answer::No};
     nivlaro::RandomGenerator random{12345};
     nivlaro::TfrmMain window{project, prompts, random};
 
@@ -63,7 +40,7 @@ struct Bench {
             nivlaro::Project large;
             large.Zones.clear();
             for (int i = 0; i < ZoneCount; ++i)
-                large.Zones.push_back(Zone(i));
+                large.Zones.push_back(BenchZone(i));
             nivlaro::WriteProjectFile(large, QFile::encodeName(file).toStdString());
         }
         window.SetExecutablePath(dir.filePath("nivlaro"));

@@ -1,6 +1,7 @@
 // The sensitivity window's Start button (50,000 trials, ten repaints, the chart) and the zone
 // report for 1,000 zones, built and shown. Runs on the offscreen platform.
 
+#include "GuiBenchSupport.h"
 #include "analysis/Sensitivity.h"
 #include "model/Project.h"
 #include "outputs/fmReport.h"
@@ -15,37 +16,12 @@
 
 namespace {
 
-// Nobody answers: the benchmarks open no box.
-class SilentPrompts : public nivlaro::Prompts {
-public:
-    Answer askSaveChanges(QWidget*) override { return Answer::Cancel; }
-    QString openFileName(QWidget*) override { return {}; }
-    QString saveFileName(QWidget*) override { return {}; }
-    QString pdfFileName(QWidget*, const QString&) override { return {}; }
-    void showError(QWidget*, const QString& message) override { errors << message; }
-    int execModal(QDialog& dialog) override { return dialog.result(); }
-    std::unique_ptr<QPrinter> defaultPrinter() override { return nullptr; }
-    QStringList errors;
-};
-
-nivlaro::ZoneRec Zone(int i) {
-    nivlaro::ZoneRec zone;
-    zone.NightFlowReference = "NF-" + std::to_string(i);
-    zone.MeasureDate = std::to_string(1 + i % 28) + "/0" + std::to_string(1 + i % 9) + "/2016";
-    zone.MainsLength = 10 + i % 40;
-    zone.NumConnections = 1000 + i % 700;
-    zone.NumProperties = 1100 + i % 700;
-    zone.Population = 3000 + i % 900;
-    zone.AZNP = 35 + i % 25;
-    zone.MeasuredMinNF = 20 + i % 30;
-    zone.UnMetered.push_back({"School", 2, 50.0});
-    zone.Metered.push_back({"Dairy", 1.25});
-    return zone;
-}
+using nivlaro::bench::BenchZone;
+using nivlaro::bench::SilentPrompts;
 
 void BM_StatsStartButton(benchmark::State& state) {
     nivlaro::Project project;
-    project.Zones = {Zone(7)};
+    project.Zones = {BenchZone(7)};
     nivlaro::CalculateAll(project);
     project.CurrentZone = 0;
     SilentPrompts prompts;
@@ -67,7 +43,7 @@ void BM_Report1000ZonesShown(benchmark::State& state) {
     project.Constants.ZoneName = "Riverside";
     project.Zones.clear();
     for (int i = 0; i < 1000; ++i)
-        project.Zones.push_back(Zone(i));
+        project.Zones.push_back(BenchZone(i));
     nivlaro::CalculateAll(project);
     SilentPrompts prompts;
     nivlaro::TfrmReport report(project, prompts, nullptr);

@@ -1,0 +1,49 @@
+#pragma once
+// What the window benchmarks share: prompts that nobody answers, and plausible zones.
+
+#include "model/Project.h"
+#include "ui/Prompts.h"
+
+#include <QDialog>
+#include <QPrinter>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+namespace nivlaro::bench {
+
+// Opens no box: the save prompt gets the given answer, every file dialog is cancelled, and
+// errors are kept for the benchmark to report.
+class SilentPrompts : public Prompts {
+public:
+    explicit SilentPrompts(Answer saveAnswer = Answer::Cancel) : saveAnswer_(saveAnswer) {}
+    Answer askSaveChanges(QWidget*) override { return saveAnswer_; }
+    QString openFileName(QWidget*) override { return {}; }
+    QString saveFileName(QWidget*) override { return {}; }
+    QString pdfFileName(QWidget*, const QString&) override { return {}; }
+    void showError(QWidget*, const QString& message) override { errors << message; }
+    int execModal(QDialog& dialog) override { return dialog.result(); }
+    std::unique_ptr<QPrinter> defaultPrinter() override { return nullptr; }
+    QStringList errors;
+
+private:
+    Answer saveAnswer_;
+};
+
+// Zone i of a large project: every figure varies a little with i.
+inline ZoneRec BenchZone(int i) {
+    ZoneRec zone;
+    zone.NightFlowReference = "NF-" + std::to_string(i);
+    zone.MeasureDate = std::to_string(10 + i % 18) + "/0" + std::to_string(1 + i % 9) + "/2016";
+    zone.MainsLength = 10 + i % 40;
+    zone.NumConnections = 1000 + i % 700;
+    zone.NumProperties = 1100 + i % 700;
+    zone.Population = 3000 + i % 900;
+    zone.AZNP = 35 + i % 25;
+    zone.MeasuredMinNF = 20 + i % 30;
+    zone.UnMetered.push_back({"School", 2, 50.0});
+    zone.Metered.push_back({"Dairy", 1.25});
+    return zone;
+}
+
+} // namespace nivlaro::bench

@@ -1,6 +1,6 @@
-#include "OutputsTestKit.h"
 #include "outputs/Printing.h"
 #include "outputs/fmGraph.h"
+#include "support/OutputsTestKit.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QAreaSeries>
@@ -19,7 +19,7 @@
 using namespace nivlaro;
 using namespace nivlaro::test;
 
-class TestGraph : public QObject {
+class TestGraph : public QObject, OutputsFixture {
     Q_OBJECT
 
     static QString DateOf(qreal msecs) {
@@ -38,16 +38,8 @@ class TestGraph : public QObject {
         return zones;
     }
 
-    Project project;
-    ScriptedPrompts prompts;
-    QTemporaryDir dir;
-
 private Q_SLOTS:
-    void init() {
-        project.NewProject();
-        project.Constants.ZoneName = "Riverside";
-        prompts = ScriptedPrompts{};
-    }
+    void init() { ResetFixture(); }
 
     void pointsSortedUndatedSkippedRunningSums() {
         SetZones(project,

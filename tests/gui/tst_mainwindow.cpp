@@ -33,6 +33,7 @@
 
 using namespace nivlaro;
 using nivlaro::test::ScriptedPrompts;
+using nivlaro::test::ToolTipAt;
 using Answer = Prompts::Answer;
 
 namespace {
@@ -709,13 +710,13 @@ private Q_SLOTS:
         for (int c = 0; c < ZoneTableColumns; ++c)
             QCOMPARE(header->ShownHeading(c), header->FullHeading(c));
         // A heading shown whole leaves the table's own tooltip.
-        QCOMPARE(nivlaro::test::ToolTipAt(header->viewport(), sectionPoint(3)),
+        QCOMPARE(ToolTipAt(header->viewport(), sectionPoint(3)),
                  QString("Right mouse button to edit"));
         // Narrow columns cut the headings with an ellipsis, the whole heading as tooltip.
         f.window->resize(640, 700);
         QTRY_VERIFY(header->ShownHeading(3) != header->FullHeading(3));
         QVERIFY(header->ShownHeading(3).contains(QChar(0x2026)));
-        QCOMPARE(nivlaro::test::ToolTipAt(header->viewport(), sectionPoint(3)),
+        QCOMPARE(ToolTipAt(header->viewport(), sectionPoint(3)),
                  QString("Measured Min. Night Flow (m³/hr)"));
         f.window->resize(960, 700);
         QTRY_COMPARE(header->font(), starting);

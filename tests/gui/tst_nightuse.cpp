@@ -21,16 +21,11 @@
 #include <memory>
 
 using namespace nivlaro;
+using nivlaro::test::child;
 using nivlaro::test::ScriptedPrompts;
+using nivlaro::test::ToolTipAt;
 
 namespace {
-
-template <class W = QLineEdit> W* child(QWidget& window, const QString& name) {
-    W* widget = window.findChild<W*>(name);
-    if (!widget)
-        qFatal("no widget %s", qPrintable(name));
-    return widget;
-}
 
 QStringList rowTexts(QTableWidget* grid, int row) {
     QStringList texts;
@@ -280,7 +275,7 @@ void TestNightUse::longTextsKeepTheirWholeText() {
     auto* zoneLabel = child<ElidedLabel>(*dialog, "ZoneLabel");
     QVERIFY2(zoneLabel->shownText().endsWith(QChar(0x2026)), qPrintable(zoneLabel->shownText()));
     QCOMPARE(zoneLabel->text(), name);
-    QCOMPARE(nivlaro::test::ToolTipAt(zoneLabel, QPoint(2, 2)), name);
+    QCOMPARE(ToolTipAt(zoneLabel, QPoint(2, 2)), name);
     QCOMPARE(child<ElidedLabel>(*dialog, "RefLabel")->shownText(), QString("NF-1"));
     // Every cell has its whole text as tooltip, the cut description too.
     for (QTableWidget* grid : {unmeteredGrid(), meteredGrid()})
@@ -289,7 +284,7 @@ void TestNightUse::longTextsKeepTheirWholeText() {
                 QCOMPARE(grid->item(row, column)->toolTip(), grid->item(row, column)->text());
     const QRect cell = unmeteredGrid()->visualRect(unmeteredGrid()->model()->index(0, 0));
     QVERIFY(unmeteredGrid()->fontMetrics().horizontalAdvance(school) > cell.width());
-    QCOMPARE(nivlaro::test::ToolTipAt(unmeteredGrid()->viewport(), cell.center()), school);
+    QCOMPARE(ToolTipAt(unmeteredGrid()->viewport(), cell.center()), school);
 }
 
 void TestNightUse::typedDomesticTextAndTheRefills() {

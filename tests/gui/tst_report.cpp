@@ -1,5 +1,5 @@
-#include "OutputsTestKit.h"
 #include "outputs/fmReport.h"
+#include "support/OutputsTestKit.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QAction>
@@ -13,7 +13,7 @@
 using namespace nivlaro;
 using namespace nivlaro::test;
 
-class TestReport : public QObject {
+class TestReport : public QObject, OutputsFixture {
     Q_OBJECT
 
     QStringList Lines(const TfrmReport& report) {
@@ -27,18 +27,12 @@ class TestReport : public QObject {
         report.hide();
     }
 
-    Project project;
-    ScriptedPrompts prompts;
-    QTemporaryDir dir;
-
 private Q_SLOTS:
     void init() {
-        project.NewProject();
-        project.Constants.ZoneName = "Riverside";
+        ResetFixture();
         SetZones(project,
                  {SampleZone("R-01", "05/03/2016", 45, 30.0), SampleZone("R-02", "", 52.5, 28.4),
                   SampleZone("", "01/02/2016", 48, 31.7)});
-        prompts = ScriptedPrompts{};
     }
 
     void oneZoneWithFormats() {

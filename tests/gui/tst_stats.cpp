@@ -1,6 +1,6 @@
-#include "OutputsTestKit.h"
 #include "analysis/StatsPrintLayout.h"
 #include "outputs/fmStats.h"
+#include "support/OutputsTestKit.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/uiCommon.h"
 
@@ -19,7 +19,7 @@
 using namespace nivlaro;
 using namespace nivlaro::test;
 
-class TestStats : public QObject {
+class TestStats : public QObject, OutputsFixture {
     Q_OBJECT
 
     static QString Cell(const TfrmStats& stats, int row, int column) {
@@ -30,22 +30,17 @@ class TestStats : public QObject {
         stats.StatDataGrid->item(row - 1, column)->setText(text);
     }
 
-    Project project;
-    ScriptedPrompts prompts;
     RandomGenerator random{0};
-    QTemporaryDir dir;
     const QString blanks = QString(15, QLatin1Char(' '));
 
 private Q_SLOTS:
     void init() {
-        project.NewProject();
-        project.Constants.ZoneName = "Riverside";
+        ResetFixture();
         ZoneRec zone = SampleZone("RZ-7", "14/06/2016", 45, 30.0);
         zone.Population = 1234;
         zone.Metered.clear();
         SetZones(project, {SampleZone("RZ-1", "01/01/2016", 50, 20), zone});
         project.CurrentZone = 1;
-        prompts = ScriptedPrompts{};
         random.State = 0;
     }
 

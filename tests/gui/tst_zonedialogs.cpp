@@ -22,16 +22,11 @@
 #include <memory>
 
 using namespace nivlaro;
+using nivlaro::test::child;
 using nivlaro::test::ScriptedPrompts;
+using nivlaro::test::ToolTipAt;
 
 namespace {
-
-template <class W = QLineEdit> W* child(QWidget& dialog, const QString& name) {
-    W* widget = dialog.findChild<W*>(name);
-    if (!widget)
-        qFatal("no widget %s", qPrintable(name));
-    return widget;
-}
 
 QString text(QWidget& dialog, const QString& name) {
     return child(dialog, name)->text();
@@ -471,8 +466,7 @@ void TestZoneDialogs::longNamesEndInAnEllipsis() {
     dialog.show();
     // A usual name has the room it needs.
     QCOMPARE(child<ElidedLabel>(dialog, "ZoneLabel")->shownText(), QString("Riverside North"));
-    QCOMPARE(nivlaro::test::ToolTipAt(child<ElidedLabel>(dialog, "ZoneLabel"), QPoint(2, 2)),
-             QString());
+    QCOMPARE(ToolTipAt(child<ElidedLabel>(dialog, "ZoneLabel"), QPoint(2, 2)), QString());
     dialog.hide();
     const QString name = "Riverside North and the Old Mill Lane District Meter Area";
     const QString reference = "RN-2301-WINTER-NIGHT-SURVEY-A";
@@ -486,7 +480,7 @@ void TestZoneDialogs::longNamesEndInAnEllipsis() {
         QVERIFY(whole.startsWith(shown->shownText().chopped(1)));
         QCOMPARE(shown->text(), whole);
         QCOMPARE(QAccessible::queryAccessibleInterface(shown)->text(QAccessible::Name), whole);
-        QCOMPARE(nivlaro::test::ToolTipAt(shown, QPoint(2, 2)), whole);
+        QCOMPARE(ToolTipAt(shown, QPoint(2, 2)), whole);
     }
     QCOMPARE(dialog.size(), QSize(423, 303));
 }

@@ -3,11 +3,13 @@
 
 #include "model/Project.h"
 #include "model/uGlobals.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,20 @@ inline void SetZones(Project& project, std::vector<ZoneRec> zones) {
     CalculateAll(project);
     project.CurrentZone = 0;
 }
+
+// What each output window test starts from: a new project named Riverside, prompts with
+// nothing scripted, and a folder for the files the test writes.
+struct OutputsFixture {
+    Project project;
+    ScriptedPrompts prompts;
+    QTemporaryDir dir;
+
+    void ResetFixture() {
+        project.NewProject();
+        project.Constants.ZoneName = "Riverside";
+        prompts = ScriptedPrompts{};
+    }
+};
 
 inline QString Run(const QString& program, const QStringList& arguments) {
     QProcess process;

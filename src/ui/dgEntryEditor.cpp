@@ -27,8 +27,9 @@ QLineEdit* AddCaptionedBox(QGridLayout* grid, int column, const QString& caption
     return box;
 }
 
-EntryEditor::EntryEditor(Project& project, Prompts& prompts, QWidget* parent)
-    : EditorDialog(project, prompts, parent) {
+EntryEditor::EntryEditor(Project& project, Prompts& prompts, QWidget* parent, Cursor cursor,
+                         ListSize listSize)
+    : EditorDialog(project, prompts, parent), cursor_(cursor), listSize_(listSize) {
     SaveBtn = MakeDialogButton(this, QStringLiteral("SaveBtn"), QStringLiteral("OK"));
     CancelBtn = MakeDialogButton(this, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"));
     auto* group = new QGroupBox(this);
@@ -66,7 +67,7 @@ void EntryEditor::finishLayout(QSize clientSize, std::initializer_list<QWidget*>
 
 bool EntryEditor::currentIsValid() const {
     const std::optional<std::size_t> entry = cursor();
-    return project_.Current() && entry && hasEntry(*entry);
+    return project_.Current() && entry && *entry < listSize_(*project_.Current());
 }
 
 void EntryEditor::openEntry() {

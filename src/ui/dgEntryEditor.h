@@ -27,7 +27,12 @@ QLineEdit* AddCaptionedBox(QGridLayout* grid, int column, const QString& caption
 class EntryEditor : public EditorDialog {
     Q_OBJECT
 public:
-    EntryEditor(Project& project, Prompts& prompts, QWidget* parent);
+    // The cursor that the editor follows (CurrentUnmetered or CurrentMetered), and the number
+    // of entries in the list it points into.
+    using Cursor = std::optional<std::size_t> Project::*;
+    using ListSize = std::size_t (*)(const ZoneRec& zone);
+    EntryEditor(Project& project, Prompts& prompts, QWidget* parent, Cursor cursor,
+                ListSize listSize);
 
     // Shows the editor on the current entry of the current zone. An editor that is already
     // visible is refilled when another entry has become current, and brought to the front.
@@ -45,10 +50,6 @@ Q_SIGNALS:
     void closed();
 
 protected:
-    // The cursor that the editor follows (CurrentUnmetered or CurrentMetered).
-    virtual std::optional<std::size_t> cursor() const = 0;
-    // Whether the current zone's list has this entry.
-    virtual bool hasEntry(std::size_t entry) const = 0;
     virtual void fill(std::size_t zone, std::size_t entry) = 0;
     // Writes the boxes into the entry; false when it no longer exists.
     virtual bool write(std::size_t zone, std::size_t entry) = 0;
@@ -66,7 +67,10 @@ protected:
     QPushButton* CancelBtn;
 
 private:
+    std::optional<std::size_t> cursor() const { return project_.*cursor_; }
     bool currentIsValid() const;
+    Cursor cursor_;
+    ListSize listSize_;
     QGridLayout* fields_;
     std::optional<std::size_t> zone_;
     std::optional<std::size_t> entry_;

@@ -11,7 +11,8 @@
 namespace nivlaro {
 
 TdlgMeteredEditor::TdlgMeteredEditor(Project& project, Prompts& prompts, QWidget* parent)
-    : EntryEditor(project, prompts, parent) {
+    : EntryEditor(project, prompts, parent, &Project::CurrentMetered,
+                  [](const ZoneRec& zone) { return zone.Metered.size(); }) {
     setObjectName(QStringLiteral("dlgMeteredEditor"));
     setWindowTitle(QStringLiteral("Non-Domestic Night Use (Metered)"));
 
@@ -20,14 +21,6 @@ TdlgMeteredEditor::TdlgMeteredEditor(Project& project, Prompts& prompts, QWidget
     Use = AddCaptionedBox(fields(), 1, QStringLiteral("Total Use (m\u00b3/hr)"),
                           QStringLiteral("Use"));
     finishLayout(QSize(267, 117), {Description, Use});
-}
-
-std::optional<std::size_t> TdlgMeteredEditor::cursor() const {
-    return project_.CurrentMetered;
-}
-
-bool TdlgMeteredEditor::hasEntry(std::size_t entry) const {
-    return entry < project_.Current()->Metered.size();
 }
 
 void TdlgMeteredEditor::fill(std::size_t zone, std::size_t entry) {

@@ -15,8 +15,6 @@ public:
     TdlgMeteredEditor(Project& project, Prompts& prompts, QWidget* parent = nullptr);
 
 protected:
-    std::optional<std::size_t> cursor() const override;
-    bool hasEntry(std::size_t entry) const override;
     void fill(std::size_t zone, std::size_t entry) override;
     bool write(std::size_t zone, std::size_t entry) override;
 

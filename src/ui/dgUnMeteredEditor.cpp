@@ -12,7 +12,8 @@
 namespace nivlaro {
 
 TdlgUnMeteredEditor::TdlgUnMeteredEditor(Project& project, Prompts& prompts, QWidget* parent)
-    : EntryEditor(project, prompts, parent) {
+    : EntryEditor(project, prompts, parent, &Project::CurrentUnmetered,
+                  [](const ZoneRec& zone) { return zone.UnMetered.size(); }) {
     setObjectName(QStringLiteral("dlgUnMeteredEditor"));
     setWindowTitle(QStringLiteral("Non-Domestic Night Use (UnMetered)"));
 
@@ -28,14 +29,6 @@ TdlgUnMeteredEditor::TdlgUnMeteredEditor(Project& project, Prompts& prompts, QWi
 
     connect(Number, &QLineEdit::textChanged, this, &TdlgUnMeteredEditor::UseChange);
     connect(Use, &QLineEdit::textChanged, this, &TdlgUnMeteredEditor::UseChange);
-}
-
-std::optional<std::size_t> TdlgUnMeteredEditor::cursor() const {
-    return project_.CurrentUnmetered;
-}
-
-bool TdlgUnMeteredEditor::hasEntry(std::size_t entry) const {
-    return entry < project_.Current()->UnMetered.size();
 }
 
 void TdlgUnMeteredEditor::fill(std::size_t zone, std::size_t entry) {

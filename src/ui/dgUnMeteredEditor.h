@@ -18,8 +18,6 @@ public:
     void UseChange();
 
 protected:
-    std::optional<std::size_t> cursor() const override;
-    bool hasEntry(std::size_t entry) const override;
     void fill(std::size_t zone, std::size_t entry) override;
     bool write(std::size_t zone, std::size_t entry) override;
 

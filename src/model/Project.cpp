@@ -2,7 +2,7 @@
 
 #include "model/uGlobals.h"
 
-#include <cstring>
+#include <bit>
 #include <utility>
 
 namespace nivlaro {
@@ -80,17 +80,24 @@ const ZoneRec* Project::Current() const {
 
 namespace {
 
+// The two exponents of the pressure corrections, the same for every zone of one calculation.
+struct Exponents {
+    explicit Exponents(const ZoneConstants& c) : Background(c.BackgroundPCF), Burst(c.BurstPCF) {}
+    Exponent Background;
+    Exponent Burst;
+};
+
 // The two pressure corrections of one zone, worked out as the calculation reaches them.
 class DirectCorrections {
 public:
-    DirectCorrections(const ZoneRec& zone, const ZoneConstants& c)
-        : powers_(static_cast<Extended>(zone.AZNP) / 50), c_(c) {}
-    Extended Background() { return powers_(c_.BackgroundPCF); }
-    Extended Burst() { return powers_(c_.BurstPCF); }
+    DirectCorrections(const ZoneRec& zone, const Exponents& exponents)
+        : powers_(static_cast<Extended>(zone.AZNP) / 50), exponents_(exponents) {}
+    Extended Background() { return powers_(exponents_.Background); }
+    Extended Burst() { return powers_(exponents_.Burst); }
 
 private:
     PowersOf powers_;
-    const ZoneConstants& c_;
+    const Exponents& exponents_;
 };
 
 // Pressure corrections of one recalculation of all zones. Many zones share a pressure and
@@ -106,7 +113,8 @@ public:
         Extended burst = 0;
     };
 
-    // Room for about twice as many pressures as there are zones, within a bound.
+    // Room for about twice as many pressures as there are zones, within a bound that keeps
+    // the table in the processor's nearer caches.
     explicit CorrectionTable(std::size_t zones) {
         std::size_t size = 2;
         while (size < MaxSize && size < 2 * zones)
@@ -115,11 +123,13 @@ public:
         mask_ = size - 1;
     }
 
+    // Starts fetching the slot where this pressure's search begins.
+    void Prefetch(double aznp) const { __builtin_prefetch(&entries_[Mix(Key(aznp)) & mask_]); }
+
     // The entry of this pressure (open addressing, linear probing). Once the table is half
     // full, a new pressure gets a scratch entry that keeps nothing.
     Entry& Find(double aznp) {
-        std::uint64_t key;
-        std::memcpy(&key, &aznp, sizeof key);
+        const std::uint64_t key = Key(aznp);
         for (std::size_t slot = Mix(key) & mask_;; slot = (slot + 1) & mask_) {
             Entry& entry = entries_[slot];
             if (entry.flags == 0) {
@@ -143,6 +153,7 @@ public:
     std::size_t TakeHits() { return std::exchange(hits_, 0); }
 
 private:
+    static std::uint64_t Key(double aznp) { return std::bit_cast<std::uint64_t>(aznp); }
     static std::uint64_t Mix(std::uint64_t x) {
         x ^= x >> 30;
         x *= 0xBF58476D1CE4E5B9ull;
@@ -151,7 +162,7 @@ private:
         return x ^ (x >> 31);
     }
 
-    static constexpr std::size_t MaxSize = std::size_t{1} << 16;
+    static constexpr std::size_t MaxSize = std::size_t{1} << 15;
     std::vector<Entry> entries_;
     std::size_t mask_ = 0;
     std::size_t used_ = 0;
@@ -163,18 +174,18 @@ private:
 // fails stores nothing, so the next zone with that pressure fails the same way.
 class TableCorrections {
 public:
-    TableCorrections(CorrectionTable& table, const ZoneRec& zone, const ZoneConstants& c)
-        : entry_(table.Find(zone.AZNP)), aznp_(zone.AZNP), c_(c) {}
+    TableCorrections(CorrectionTable& table, const ZoneRec& zone, const Exponents& exponents)
+        : entry_(table.Find(zone.AZNP)), aznp_(zone.AZNP), exponents_(exponents) {}
     Extended Background() {
         if (!(entry_.flags & CorrectionTable::HasBackground)) {
-            entry_.background = Powers()(c_.BackgroundPCF);
+            entry_.background = Powers()(exponents_.Background);
             entry_.flags |= CorrectionTable::HasBackground;
         }
         return entry_.background;
     }
     Extended Burst() {
         if (!(entry_.flags & CorrectionTable::HasBurst)) {
-            entry_.burst = Powers()(c_.BurstPCF);
+            entry_.burst = Powers()(exponents_.Burst);
             entry_.flags |= CorrectionTable::HasBurst;
         }
         return entry_.burst;
@@ -188,7 +199,7 @@ private:
     }
     CorrectionTable::Entry& entry_;
     double aznp_;
-    const ZoneConstants& c_;
+    const Exponents& exponents_;
     std::optional<PowersOf> powers_;
 };
 
@@ -221,7 +232,8 @@ void Calculate(ZoneRec& zone, const ZoneConstants& c, Corrections& corrections) 
 } // namespace
 
 void CalculateZone(ZoneRec& zone, const ZoneConstants& c) {
-    DirectCorrections corrections(zone, c);
+    const Exponents exponents(c);
+    DirectCorrections corrections(zone, exponents);
     Calculate(zone, c, corrections);
 }
 
@@ -230,9 +242,13 @@ void CalculateAll(Project& project) {
     // with few hits the next stretches go without it, then it is tried again.
     constexpr std::size_t Stretch = 4096;
     constexpr int StretchesWithout = 3;
-    CorrectionTable table(project.Zones.size());
+    // The table's slot for a zone a little ahead is fetched while this one is calculated.
+    constexpr std::size_t Ahead = 8;
+    const Exponents exponents(project.Constants);
+    std::vector<ZoneRec>& zones = project.Zones;
+    CorrectionTable table(zones.size());
     int without = 0;
-    for (std::size_t i = 0; i < project.Zones.size(); ++i) {
+    for (std::size_t i = 0; i < zones.size(); ++i) {
         if (i % Stretch == 0 && i != 0) {
             if (without > 0)
                 --without;
@@ -240,13 +256,14 @@ void CalculateAll(Project& project) {
                 without = StretchesWithout;
         }
         project.CurrentZone = i;
-        ZoneRec& zone = project.Zones[i];
         if (without > 0) {
-            DirectCorrections corrections(zone, project.Constants);
-            Calculate(zone, project.Constants, corrections);
+            DirectCorrections corrections(zones[i], exponents);
+            Calculate(zones[i], project.Constants, corrections);
         } else {
-            TableCorrections corrections(table, zone, project.Constants);
-            Calculate(zone, project.Constants, corrections);
+            if (i + Ahead < zones.size())
+                table.Prefetch(zones[i + Ahead].AZNP);
+            TableCorrections corrections(table, zones[i], exponents);
+            Calculate(zones[i], project.Constants, corrections);
         }
     }
     project.CurrentZone.reset();

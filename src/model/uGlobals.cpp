@@ -91,6 +91,15 @@ void RaiseDivisionByZero(Extended x) {
     throw MathError(MathFault::DivisionByZero);
 }
 
+bool PowersOf::NonPositiveBase(Extended& result, MathFault& fault) const {
+    if (x_ == 0) {
+        result = 0;
+        return true;
+    }
+    fault = MathFault::InvalidOperation; // a negative base, or NaN
+    return false;
+}
+
 bool PowersOf::WholePower(Extended y, Extended& result, MathFault& fault) const {
     // Repeated squaring over the bits of |y|; the conversion goes through a double, which
     // holds the whole number exactly, to keep the x87 control word as it is.

@@ -128,42 +128,54 @@ inline Extended Log2(Extended x) {
     return std::log2(x);
 }
 
+// An exponent of Power with its kind, a whole number within 32 bits or not, settled once
+// for raising many bases to it.
+class Exponent {
+public:
+    explicit Exponent(Extended y)
+        : value_(y), whole_(std::fabs(y) <= 2147483647.0L && RoundToWhole(y) == y) {}
+    Extended value() const { return value_; }
+    bool whole() const { return whole_; }
+
+private:
+    Extended value_;
+    bool whole_;
+};
+
 // Powers of one base, each equal to Power(x, y); the base's logarithm is taken only once.
 class PowersOf {
 public:
     explicit PowersOf(Extended x) : x_(x) {}
     // Power(x, y); raises MathError as the power fails.
-    Extended operator()(Extended y) {
+    Extended operator()(const Exponent& y) {
         Extended result;
         MathFault fault;
         if (!TryPower(y, result, fault)) [[unlikely]]
             throw MathError(fault);
         return result;
     }
+    Extended operator()(Extended y) { return (*this)(Exponent(y)); }
     // The same power without raising: false, with the fault, where operator() would raise.
-    bool TryPower(Extended y, Extended& result, MathFault& fault) {
-        constexpr Extended MaxWhole = 2147483647.0L;
-        if (std::fabs(y) <= MaxWhole && RoundToWhole(y) == y) [[unlikely]]
-            return WholePower(y, result, fault);
-        if (x_ == 0) {
-            result = 0;
-            return true;
-        }
-        if (!(x_ > 0)) { // negative or NaN
-            fault = MathFault::InvalidOperation;
-            return false;
-        }
+    bool TryPower(const Exponent& y, Extended& result, MathFault& fault) {
+        if (y.whole()) [[unlikely]]
+            return WholePower(y.value(), result, fault);
+        if (!(x_ > 0)) [[unlikely]]
+            return NonPositiveBase(result, fault);
         if (std::isnan(log2_))
             log2_ = Log2(x_);
-        const Extended power = Exp2(y * log2_);
-        if (!Finite(power, fault))
+        const Extended power = Exp2(y.value() * log2_);
+        if (!Finite(power, fault)) [[unlikely]]
             return false;
         result = power;
         return true;
     }
+    bool TryPower(Extended y, Extended& result, MathFault& fault) {
+        return TryPower(Exponent(y), result, fault);
+    }
 
 private:
     bool WholePower(Extended y, Extended& result, MathFault& fault) const;
+    bool NonPositiveBase(Extended& result, MathFault& fault) const; // 0, or fails
     static bool Finite(Extended x, MathFault& fault) {
         if (std::isfinite(x)) [[likely]]
             return true;

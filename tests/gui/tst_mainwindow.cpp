@@ -98,6 +98,11 @@ struct Fixture {
         window->show();
     }
     QString file(const QString& name) const { return dir.filePath(name); }
+    // Writes a project of that many zones and loads it into the open window.
+    void load(int zones, const QString& name) {
+        WriteProject(file(name), zones);
+        window->LoadProject(file(name));
+    }
     QTableView* grid() const { return window->MainGrid(); }
     ZoneTableModel& model() const { return window->Model(); }
     QString cell(int row, int column) const { return model().Cell(row, column); }
@@ -430,9 +435,8 @@ private Q_SLOTS:
 
     void loadShowsTheFile() {
         Fixture f;
-        WriteProject(f.file("five.nfa"), 5);
         f.open();
-        f.window->LoadProject(f.file("five.nfa"));
+        f.load(5, "five.nfa");
         QCOMPARE(f.model().TableRowCount(), 7);
         QCOMPARE(f.cell(6, 0), QString("Ref 4"));
         QCOMPARE(f.window->StatusPanelText(0), QString("Data file: five.nfa"));
@@ -598,9 +602,8 @@ private Q_SLOTS:
         QFETCH(int, column);
         QFETCH(QString, window);
         Fixture f;
-        WriteProject(f.file("three.nfa"), 3);
         f.open();
-        f.window->LoadProject(f.file("three.nfa"));
+        f.load(3, "three.nfa");
         QString shown;
         std::optional<std::size_t> current;
         f.prompts.onModal = [&](QDialog& dialog) {
@@ -617,9 +620,8 @@ private Q_SLOTS:
 
     void rightClickOutsideAddsAZone() {
         Fixture f;
-        WriteProject(f.file("three.nfa"), 3);
         f.open();
-        f.window->LoadProject(f.file("three.nfa"));
+        f.load(3, "three.nfa");
         f.select(2, 2);
         // On the heading rows (the header), then below the last row: a copy of the last zone.
         QHeaderView* header = f.grid()->horizontalHeader();
@@ -640,8 +642,7 @@ private Q_SLOTS:
         f.open();
         QTest::keyClick(f.grid(), Qt::Key_Delete); // the only zone stays
         QCOMPARE(f.model().TableRowCount(), 3);
-        WriteProject(f.file("three.nfa"), 3);
-        f.window->LoadProject(f.file("three.nfa"));
+        f.load(3, "three.nfa");
         f.select(3, 3);
         QTest::keyClick(f.grid(), Qt::Key_Delete);
         QCOMPARE(f.model().TableRowCount(), 4);
@@ -652,9 +653,8 @@ private Q_SLOTS:
 
     void reportRangeFromTheSelection() {
         Fixture f;
-        WriteProject(f.file("six.nfa"), 6);
         f.open();
-        f.window->LoadProject(f.file("six.nfa"));
+        f.load(6, "six.nfa");
         f.select(3, 5);
         int start = -1, finish = -1;
         f.prompts.onModal = [&](QDialog&) {
@@ -670,16 +670,24 @@ private Q_SLOTS:
     void mouseMoveDescriptions() {
         Fixture f;
         f.open();
-        MoveMouse(f.grid()->viewport(), f.cellCentre(2, 8));
-        QCOMPARE(f.window->StatusPanelText(1), QString("Equivalent service pipe bursts"));
-        MoveMouse(f.grid()->viewport(), f.cellCentre(2, 1));
-        QCOMPARE(f.window->StatusPanelText(1), QString("Measurement date"));
+        QWidget* cells = f.grid()->viewport();
         QHeaderView* header = f.grid()->horizontalHeader();
-        MoveMouse(header->viewport(),
-                  QPoint(header->sectionViewportPosition(8) + 5, header->height() / 2));
-        QCOMPARE(f.window->StatusPanelText(1), QString("Equivalent service pipe bursts"));
-        MoveMouse(f.grid()->viewport(), QPoint(10, f.grid()->viewport()->height() - 5));
-        QCOMPARE(f.window->StatusPanelText(1), QString());
+        const struct {
+            QWidget* over;
+            QPoint at;
+            QString description;
+        } moves[] = {
+            {cells, f.cellCentre(2, 8), "Equivalent service pipe bursts"},
+            {cells, f.cellCentre(2, 1), "Measurement date"},
+            {header->viewport(),
+             QPoint(header->sectionViewportPosition(8) + 5, header->height() / 2),
+             "Equivalent service pipe bursts"},
+            {cells, QPoint(10, cells->height() - 5), ""}, // below the last row
+        };
+        for (const auto& move : moves) {
+            MoveMouse(move.over, move.at);
+            QCOMPARE(f.window->StatusPanelText(1), move.description);
+        }
     }
 
     void columnWidths() {
@@ -751,9 +759,8 @@ private Q_SLOTS:
 
     void editorsOpenForTheSelectedZone() {
         Fixture f;
-        WriteProject(f.file("three.nfa"), 3);
         f.open();
-        f.window->LoadProject(f.file("three.nfa"));
+        f.load(3, "three.nfa");
         f.select(3, 3);
         QStringList shown;
         f.prompts.onModal = [&](QDialog& dialog) {

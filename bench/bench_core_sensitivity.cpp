@@ -2,13 +2,16 @@
 
 #include "analysis/Sensitivity.h"
 
+#include "../tests/core/CoreTestSupport.h"
+
 #include <benchmark/benchmark.h>
+
+#include <utility>
 
 namespace {
 
 nivlaro::Project TypicalProject() {
-    nivlaro::Project project;
-    nivlaro::ZoneRec& zone = project.Zones[0];
+    nivlaro::ZoneRec zone;
     zone.NightFlowReference = "RV-2401";
     zone.MainsLength = 38.2;
     zone.NumConnections = 2410;
@@ -18,9 +21,7 @@ nivlaro::Project TypicalProject() {
     zone.MeasuredMinNF = 42.6;
     zone.UnMetered = {{"Primary school", 2, 180}, {"Care home", 1, 650}};
     zone.Metered = {{"Riverside General Hospital", 3.4}, {"Bakery", 1.1}};
-    nivlaro::CalculateAll(project);
-    project.CurrentZone = 0;
-    return project;
+    return nivlaro::test::SingleZoneProject(std::move(zone));
 }
 
 void CalcValues50000(benchmark::State& state) {

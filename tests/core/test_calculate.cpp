@@ -1,4 +1,6 @@
 #include "model/Project.h"
+
+#include "CoreTestSupport.h"
 #include "model/uGlobals.h"
 
 #include <gtest/gtest.h>
@@ -9,21 +11,9 @@
 #include <vector>
 
 using namespace nivlaro;
+using namespace nivlaro::test;
 
 namespace {
-
-ZoneRec ExampleZone() {
-    ZoneRec zone;
-    zone.MainsLength = 12.5;
-    zone.NumConnections = 800;
-    zone.NumProperties = 850;
-    zone.Population = 3000;
-    zone.AZNP = 45;
-    zone.MeasuredMinNF = 25;
-    zone.UnMetered = {{"", 2, 150}, {"", 1, 500}};
-    zone.Metered = {{"", 1.2}, {"", 0.8}};
-    return zone;
-}
 
 struct Results {
     double CalcBackLoss, NormNightUse, ExpectNF, ExcessNF, ESPB;
@@ -41,15 +31,6 @@ void ExpectResults(const ZoneRec& zone, const Results& r, double tolerance = 0) 
     EXPECT_NEAR(zone.ESPB, r.ESPB, tolerance);
 }
 
-template <typename F> std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 constexpr Results Stale{-1, -2, -3, -4, -5};
 
 void MakeStale(ZoneRec& zone) {
@@ -63,7 +44,7 @@ void MakeStale(ZoneRec& zone) {
 } // namespace
 
 TEST(CalculateZone, WorkedExample) {
-    ZoneRec zone = ExampleZone();
+    ZoneRec zone = WorkedExampleZone();
     CalculateZone(zone, ZoneConstants{});
     ExpectResults(zone, {3.2018, 4.6000, 7.8018, 17.1982, 11.3303}, 0.5e-4);
     // Steps 8 and 9 work on the stored doubles.
@@ -80,7 +61,7 @@ TEST(CalculateZone, NewProjectZoneGivesZeros) {
 }
 
 TEST(CalculateZone, ZeroPressure) {
-    ZoneRec zone = ExampleZone();
+    ZoneRec zone = WorkedExampleZone();
     zone.AZNP = 0;
     ZoneConstants constants;
     constants.BackgroundPCF = 0; // 0^0 = 1: the losses at 50 m stand
@@ -95,7 +76,7 @@ TEST(CalculateZone, ZeroPressure) {
 }
 
 TEST(CalculateZone, ReferencePressureNeedsNoCorrection) {
-    ZoneRec zone = ExampleZone();
+    ZoneRec zone = WorkedExampleZone();
     zone.AZNP = 50;
     ZoneConstants constants;
     constants.BackgroundPCF = 2.7;
@@ -107,7 +88,7 @@ TEST(CalculateZone, ReferencePressureNeedsNoCorrection) {
 
 TEST(CalculateZone, NoBurstsWithoutAPositiveBurstFlow) {
     for (double unit : {0.0, -1.6}) {
-        ZoneRec zone = ExampleZone();
+        ZoneRec zone = WorkedExampleZone();
         ZoneConstants constants;
         constants.UnitESPB = unit;
         CalculateZone(zone, constants);
@@ -117,7 +98,7 @@ TEST(CalculateZone, NoBurstsWithoutAPositiveBurstFlow) {
 }
 
 TEST(CalculateZone, LowFlowGivesNegativeBursts) {
-    ZoneRec zone = ExampleZone();
+    ZoneRec zone = WorkedExampleZone();
     zone.MeasuredMinNF = 5;
     CalculateZone(zone, ZoneConstants{});
     EXPECT_NEAR(zone.ExcessNF, -2.8018, 0.5e-4);
@@ -125,7 +106,7 @@ TEST(CalculateZone, LowFlowGivesNegativeBursts) {
 }
 
 TEST(CalculateZone, NightUseEntries) {
-    ZoneRec zone = ExampleZone();
+    ZoneRec zone = WorkedExampleZone();
     zone.UnMetered = {{"", 0, 999}, {"", 5, 0}};
     zone.Metered.clear();
     CalculateZone(zone, ZoneConstants{});
@@ -142,7 +123,7 @@ TEST(CalculateZone, NightUseEntries) {
 }
 
 TEST(CalculateZone, NegativePressureWithAWholeExponent) {
-    ZoneRec zone = ExampleZone();
+    ZoneRec zone = WorkedExampleZone();
     zone.AZNP = -50;
     ZoneConstants constants;
     constants.BackgroundPCF = 2;
@@ -172,7 +153,7 @@ TEST(CalculateZone, FailuresStopAtTheFailingStep) {
          "Floating point division by zero", 4},
     };
     for (const Case& c : cases) {
-        ZoneRec zone = ExampleZone();
+        ZoneRec zone = WorkedExampleZone();
         zone.AZNP = c.aznp;
         zone.MainsLength = c.mainsLength;
         ZoneConstants constants;
@@ -195,7 +176,7 @@ TEST(CalculateZone, FailuresStopAtTheFailingStep) {
 
 TEST(CalculateAll, StopsAtTheFailingZone) {
     Project project;
-    project.Zones[0] = ExampleZone();
+    project.Zones[0] = WorkedExampleZone();
     project.AddZone();
     project.AddZone();
     for (ZoneRec& zone : project.Zones)
@@ -233,7 +214,7 @@ TEST(CalculateAll, SameResultsAsZoneByZone) {
         project.Constants.BurstPCF = 0.71;
         project.Zones.clear();
         for (int i = 0; i < count; ++i) {
-            ZoneRec zone = ExampleZone();
+            ZoneRec zone = WorkedExampleZone();
             zone.MainsLength = 5 + next(5000) / 100;
             zone.MeasuredMinNF = 10 + next(4000) / 100;
             zone.AZNP = i % 97 == 0 ? 0 : pressure(i, next(300));

@@ -1,4 +1,6 @@
 #include "model/EditorFigures.h"
+
+#include "CoreTestSupport.h"
 #include "model/uGlobals.h"
 
 #include <gtest/gtest.h>
@@ -7,19 +9,7 @@
 #include <vector>
 
 using namespace nivlaro;
-
-namespace {
-
-template <typename F> std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
-} // namespace
+using namespace nivlaro::test;
 
 TEST(BackgroundLossFigures, GroupLossesFromBoxTexts) {
     struct Case {

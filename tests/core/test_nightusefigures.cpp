@@ -1,4 +1,6 @@
 #include "model/NightUseFigures.h"
+
+#include "CoreTestSupport.h"
 #include "model/uGlobals.h"
 
 #include <gtest/gtest.h>
@@ -7,17 +9,9 @@
 #include <vector>
 
 using namespace nivlaro;
+using namespace nivlaro::test;
 
 namespace {
-
-template <typename F> std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 std::vector<std::string> Descriptions(const std::vector<UnmeteredRec>& entries) {
     std::vector<std::string> texts;

@@ -2,6 +2,8 @@
 #include "files/ProjectFile.h"
 #include "model/uGlobals.h"
 
+#include "CoreTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 namespace {
 
 using namespace nivlaro;
+using namespace nivlaro::test;
 namespace fs = std::filesystem;
 
 std::string ReadBytes(const fs::path& file) {
@@ -77,12 +80,8 @@ std::string Outcome(const Project& project, const std::string& error) {
 }
 
 std::string ReadOutcome(const std::string& bytes, Project& project) {
-    try {
-        ReadProjectBytes(project, bytes);
-    } catch (const Error& e) {
-        return Outcome(project, e.what());
-    }
-    return Outcome(project, {});
+    const std::string error = ErrorOf([&] { ReadProjectBytes(project, bytes); });
+    return Outcome(project, error);
 }
 
 std::string ReadOutcome(const std::string& bytes) {
@@ -388,12 +387,8 @@ TEST(ProjectFileRead, DamagedFixtures) {
     };
     for (const auto& c : cases) {
         Project project = Emptied();
-        std::string error;
-        try {
-            ReadProjectFile(project, fs::path(NIVLARO_FIXTURES) / c.file);
-        } catch (const Error& e) {
-            error = e.what();
-        }
+        const std::string error =
+            ErrorOf([&] { ReadProjectFile(project, fs::path(NIVLARO_FIXTURES) / c.file); });
         EXPECT_EQ(Outcome(project, error), c.outcome) << c.file;
         // A failed read leaves DataSaved as it was; the zone read last stays current.
         EXPECT_EQ(project.DataSaved, error.empty()) << c.file;
@@ -406,10 +401,7 @@ TEST(ProjectFileRead, DamagedFixtures) {
 TEST(ProjectFileRead, DamagedFixtureValues) {
     const auto read = [](const char* file) {
         Project project = Emptied();
-        try {
-            ReadProjectFile(project, fs::path(NIVLARO_FIXTURES) / file);
-        } catch (const Error&) {
-        }
+        ErrorOf([&] { ReadProjectFile(project, fs::path(NIVLARO_FIXTURES) / file); });
         return project;
     };
     // A key without blanks loses the first character of its value.
@@ -538,14 +530,8 @@ TEST(ProjectFileRead, LargeFilesReadLikeTheirBytes) {
             std::ofstream(file, std::ios::binary) << bytes;
             Project fromFile = Emptied();
             Project fromBytes = Emptied();
-            const std::string fileOutcome = [&] {
-                try {
-                    ReadProjectFile(fromFile, file);
-                } catch (const Error& e) {
-                    return Outcome(fromFile, e.what());
-                }
-                return Outcome(fromFile, {});
-            }();
+            const std::string fileError = ErrorOf([&] { ReadProjectFile(fromFile, file); });
+            const std::string fileOutcome = Outcome(fromFile, fileError);
             ASSERT_EQ(fileOutcome, ReadOutcome(bytes, fromBytes)) << k;
             ASSERT_EQ(ProjectFileLines(fromFile), ProjectFileLines(fromBytes)) << k;
             ASSERT_EQ(fromFile.Constants.ZoneName.substr(fromFile.Constants.ZoneName.size() - 7),

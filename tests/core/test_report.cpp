@@ -1,5 +1,7 @@
 #include "analysis/Report.h"
 
+#include "CoreTestSupport.h"
+
 #include "model/uGlobals.h"
 
 #include <gtest/gtest.h>
@@ -7,21 +9,15 @@
 #include <algorithm>
 
 using namespace nivlaro;
+using namespace nivlaro::test;
 
 namespace {
 
 ZoneRec Zone(const char* reference, int population) {
-    ZoneRec zone;
+    ZoneRec zone = WorkedExampleZone();
     zone.NightFlowReference = reference;
     zone.MeasureDate = "05/03/2016";
-    zone.MainsLength = 12.5;
-    zone.NumConnections = 800;
-    zone.NumProperties = 850;
     zone.Population = population;
-    zone.AZNP = 45;
-    zone.MeasuredMinNF = 25;
-    zone.UnMetered = {{"School", 2, 150}, {"Hospital", 1, 500}};
-    zone.Metered = {{"Dairy", 1.2}, {"Laundry", 0.8}};
     return zone;
 }
 

@@ -1,5 +1,7 @@
 #include "analysis/Sensitivity.h"
 
+#include "CoreTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <vector>
 
 using namespace nivlaro;
+using namespace nivlaro::test;
 
 namespace {
 
@@ -38,23 +41,6 @@ ParamTable ConstantResultTable(const char* measured) {
                     {5, {"1", "1", "1"}},
                     {9, {"1", "1", "1"}},
                     {11, {measured, measured, measured}}});
-}
-
-Project WorkedExample() {
-    Project project;
-    ZoneRec& zone = project.Zones[0];
-    zone.NightFlowReference = "N7-01";
-    zone.MainsLength = 12.5;
-    zone.NumConnections = 800;
-    zone.NumProperties = 850;
-    zone.Population = 3000;
-    zone.AZNP = 45;
-    zone.MeasuredMinNF = 25;
-    zone.UnMetered = {{"School", 2, 150}, {"Hospital", 1, 500}};
-    zone.Metered = {{"Dairy", 1.2}, {"Laundry", 0.8}};
-    CalculateAll(project);
-    project.CurrentZone = 0;
-    return project;
 }
 
 ParamTable FilledTable(const Project& project) {
@@ -318,7 +304,7 @@ TEST(CalcValues, FirstFaultyCellInDrawOrderEndsTheRun) {
         {{{5, 1}}, "'bad 5,1' is not a valid floating point value", 15},
         {{{9, 2}}, "'bad 9,2' is not a valid floating point value", 16},
     };
-    Project project = WorkedExample();
+    Project project = SingleZoneProject(WorkedExampleZone());
     for (const Case& c : cases) {
         ParamTable table = FilledTable(project);
         for (const auto& [row, column] : c.faulty)
@@ -339,7 +325,7 @@ TEST(CalcValues, FirstFaultyCellInDrawOrderEndsTheRun) {
 // The run reads each cell once; a plain trial that reads the cells at every draw, as Z does,
 // must give exactly the same figures from the same state.
 TEST(CalcValues, MatchesTrialsDrawnCellByCell) {
-    const Project project = WorkedExample();
+    const Project project = SingleZoneProject(WorkedExampleZone());
     ParamTable table = FilledTable(project);
     table[10][1] = "-2"; // some trials fail on a negative pressure
     const double espb = project.Zones[0].ESPB;
@@ -393,7 +379,7 @@ TEST(CalcValues, MatchesTrialsDrawnCellByCell) {
 
 // A fixed starting state fixes every figure of the run.
 TEST(CalcValues, PinnedRunOfTheWorkedExample) {
-    const Project project = WorkedExample();
+    const Project project = SingleZoneProject(WorkedExampleZone());
     const ParamTable table = FilledTable(project);
     RandomGenerator random(12345);
     SensitivityEngine engine(table, random);

@@ -1,5 +1,7 @@
 #include "model/uGlobals.h"
 
+#include "CoreTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,17 +12,9 @@
 #include <vector>
 
 using namespace nivlaro;
+using namespace nivlaro::test;
 
 namespace {
-
-template <typename F> std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 template <typename F> MathFault FaultOf(F&& f) {
     try {

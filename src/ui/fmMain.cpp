@@ -689,6 +689,9 @@ void TfrmMain::ShowReport() {
 
 void TfrmMain::ShowGraphs() {
     if (frmGraph->isVisible()) {
+        // To the front means out of the taskbar too; the contents stay as they were.
+        if (frmGraph->isMinimized())
+            frmGraph->setWindowState(frmGraph->windowState() & ~Qt::WindowMinimized);
         frmGraph->raise();
         frmGraph->activateWindow();
         return;

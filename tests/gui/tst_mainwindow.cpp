@@ -494,7 +494,7 @@ private Q_SLOTS:
         QCOMPARE(f.model().rowCount(), 0);
         // Commands that need a zone do nothing.
         for (const char* name : {"actZoneVariables", "actNormalNightUse", "actBackgroundLosses",
-                                 "actReports", "actSensitivity"})
+                                 "actReports", "actSensitivity", "actGraphs", "actSave"})
             f.action(name)->trigger();
         QTest::keyClick(f.grid(), Qt::Key_Delete);
         QVERIFY(f.prompts.modalShown.isEmpty());
@@ -741,7 +741,8 @@ private Q_SLOTS:
             int& n;
             explicit Counter(int& count) : n(count) {}
             bool eventFilter(QObject*, QEvent* e) override {
-                n += e->type() == QEvent::Show;
+                // Only the program's own showing refills the graph; restoring is the desktop's.
+                n += e->type() == QEvent::Show && !e->spontaneous();
                 return false;
             }
         } counter(shows);
@@ -749,6 +750,10 @@ private Q_SLOTS:
         f.action("actGraphs")->trigger();
         QVERIFY(graph.isVisible());
         f.action("actGraphs")->trigger();
+        QCOMPARE(shows, 1);
+        graph.showMinimized();
+        f.action("actGraphs")->trigger();
+        QVERIFY(!graph.isMinimized());
         QCOMPARE(shows, 1);
         graph.close();
         f.action("actGraphs")->trigger();

@@ -31,6 +31,34 @@ constexpr std::string_view UnmeteredHeader = "[Non-Domestic unmetered night use]
 constexpr std::string_view MeteredHeader = "[Non-Domestic metered night use]";
 constexpr char CtrlZ = '\x1A';
 
+// The numeric lines in the order the file holds them, with their keys; the reader takes the
+// lines by position, so one list serves both ways.
+template <typename Record, typename Field> struct KeyedField {
+    std::string_view Key;
+    Field Record::*Member;
+};
+constexpr KeyedField<ZoneConstants, double> ConstantReals[] = {
+    {"MainsLosses = ", &ZoneConstants::MainsLosses},
+    {"ConnectionLosses = ", &ZoneConstants::ConnectionLosses},
+    {"PropertyLosses = ", &ZoneConstants::PropertyLosses},
+    {"ActivePopulation = ", &ZoneConstants::ActivePopulation},
+    {"UnitNightUse = ", &ZoneConstants::UnitNightUse},
+    {"BackgroundPCF = ", &ZoneConstants::BackgroundPCF},
+    {"BurstPCF = ", &ZoneConstants::BurstPCF},
+    {"UnitESPB = ", &ZoneConstants::UnitESPB},
+};
+// After the reference and the date.
+constexpr KeyedField<ZoneRec, double> ZoneReals[] = {
+    {"MeasuredAZNP = ", &ZoneRec::AZNP},
+    {"MeasuredMinimumNightFlow = ", &ZoneRec::MeasuredMinNF},
+    {"MainsLength = ", &ZoneRec::MainsLength},
+};
+constexpr KeyedField<ZoneRec, std::int32_t> ZoneIntegers[] = {
+    {"NumberOfConnections = ", &ZoneRec::NumConnections},
+    {"NumberOfProperties = ", &ZoneRec::NumProperties},
+    {"Population = ", &ZoneRec::Population},
+};
+
 // ---- Writing ----------------------------------------------------------------------------
 
 // RealToText(3, value) without its general machinery for the values a project holds. Returns
@@ -150,24 +178,16 @@ template <class Out> void EmitProject(const Project& project, Out& out, bool nar
     const ZoneConstants& c = project.Constants;
     out.Line(ConstantsHeader, {});
     text("Zone Name = ", c.ZoneName);
-    real("MainsLosses = ", c.MainsLosses);
-    real("ConnectionLosses = ", c.ConnectionLosses);
-    real("PropertyLosses = ", c.PropertyLosses);
-    real("ActivePopulation = ", c.ActivePopulation);
-    real("UnitNightUse = ", c.UnitNightUse);
-    real("BackgroundPCF = ", c.BackgroundPCF);
-    real("BurstPCF = ", c.BurstPCF);
-    real("UnitESPB = ", c.UnitESPB);
+    for (const auto& line : ConstantReals)
+        real(line.Key, c.*(line.Member));
     for (const ZoneRec& zone : project.Zones) {
         out.Line(ZoneHeader, {});
         text("NightFlowReference = ", zone.NightFlowReference);
         text("MeasurementDate = ", zone.MeasureDate);
-        real("MeasuredAZNP = ", zone.AZNP);
-        real("MeasuredMinimumNightFlow = ", zone.MeasuredMinNF);
-        real("MainsLength = ", zone.MainsLength);
-        integer("NumberOfConnections = ", zone.NumConnections);
-        integer("NumberOfProperties = ", zone.NumProperties);
-        integer("Population = ", zone.Population);
+        for (const auto& line : ZoneReals)
+            real(line.Key, zone.*(line.Member));
+        for (const auto& line : ZoneIntegers)
+            integer(line.Key, zone.*(line.Member));
         out.Line(UnmeteredHeader, {});
         for (const UnmeteredRec& entry : zone.UnMetered) {
             text("Description = ", entry.Description);
@@ -593,14 +613,8 @@ void ReadProjectText(Project& project, LineReader& in, std::size_t zoneHint) {
     ZoneConstants& c = project.Constants;
     in.Next();
     c.ZoneName = values.Of(in.Next());
-    c.MainsLosses = real(in.Next());
-    c.ConnectionLosses = real(in.Next());
-    c.PropertyLosses = real(in.Next());
-    c.ActivePopulation = real(in.Next());
-    c.UnitNightUse = real(in.Next());
-    c.BackgroundPCF = real(in.Next());
-    c.BurstPCF = real(in.Next());
-    c.UnitESPB = real(in.Next());
+    for (const auto& field : ConstantReals)
+        c.*(field.Member) = real(in.Next());
     in.Next();
 
     // Room for them all at once spares the copies of a growing list.
@@ -613,12 +627,10 @@ void ReadProjectText(Project& project, LineReader& in, std::size_t zoneHint) {
         if (line != UnmeteredHeader) {
             zone.NightFlowReference = values.Of(line);
             zone.MeasureDate = values.Of(in.Next());
-            zone.AZNP = real(in.Next());
-            zone.MeasuredMinNF = real(in.Next());
-            zone.MainsLength = real(in.Next());
-            zone.NumConnections = integer(in.Next());
-            zone.NumProperties = integer(in.Next());
-            zone.Population = integer(in.Next());
+            for (const auto& field : ZoneReals)
+                zone.*(field.Member) = real(in.Next());
+            for (const auto& field : ZoneIntegers)
+                zone.*(field.Member) = integer(in.Next());
             in.Next();
         }
         line = in.Next();

@@ -30,9 +30,9 @@ inline constexpr int ProgressEvery = 5000;
 // The parameter table as the window's grid holds it: text cells, [row][column].
 using ParamTable = std::array<std::array<std::string, ParamColumns>, ParamRows>;
 
-void LabelParamTable(ParamTable& table);                          // row 0 and column 0
-void FillParamTable(ParamTable& table, const Project& project);   // columns 1-3 from CurrentZone
-std::string SensitivityCaption(const Project& project);           // "Sensitivity Analysis - Zone: ..."
+void LabelParamTable(ParamTable& table);                        // row 0 and column 0
+void FillParamTable(ParamTable& table, const Project& project); // columns 1-3 from CurrentZone
+std::string SensitivityCaption(const Project& project); // "Sensitivity Analysis - Zone: ..."
 
 struct CurvePoint {
     double X;

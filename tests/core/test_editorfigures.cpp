@@ -16,11 +16,14 @@ TEST(BackgroundLossFigures, GroupLossesFromBoxTexts) {
         std::string amount, coefficient, losses;
     };
     const std::vector<Case> cases = {
-        {"10.000", "40.000", "0.400"}, {"1000", "3.000", "3.000"}, {"800", "1.000", "0.800"},
+        {"10.000", "40.000", "0.400"},
+        {"1000", "3.000", "3.000"},
+        {"800", "1.000", "0.800"},
         {"12.5", "2", "0.025"}, // a fractional count counts as typed
-        {"", "40", "0.000"},           {"1,5", "1000", "1.000"}, // lenient reading stops at the
-                                                                 // comma
-        {"1", "0.5", "0.001"}, // 0.0005 rounds half away from zero
+        {"", "40", "0.000"},
+        {"1,5", "1000", "1.000"}, // lenient reading stops at the
+                                  // comma
+        {"1", "0.5", "0.001"},    // 0.0005 rounds half away from zero
     };
     for (const Case& c : cases)
         EXPECT_EQ(GroupLossText(c.amount, c.coefficient), c.losses)

@@ -275,11 +275,6 @@ void TfrmStats::StartBtnClick() {
     });
 }
 
-Extended TfrmStats::Z(int row) {
-    const ParamTable table = GridTable();
-    return SensitivityEngine(table, random_).Z(row);
-}
-
 void TfrmStats::CalcValues() {
     const ParamTable table = GridTable();
     const ZoneRec* zone = project_.Current();

@@ -53,7 +53,6 @@ public:
     void ExportPdfBtnClick();
     void CopyDataBtnClick();
     void CloseBtnClick();
-    Extended Z(int row); // one draw from the grid as it stands
 
     ParamTable GridTable() const;
     const std::vector<CurvePoint>& Curve() const { return curve_; }

@@ -179,16 +179,14 @@ void TfrmMain::FormCreate() {
     CreateMenus();
     CreateToolBar();
 
-    // 1. New, without anything to offer for saving yet.
+    // New without the save prompt: there is nothing to save yet. Dates need no set-up here,
+    // since the core's date texts are DD/MM/YYYY whatever the locale.
     NewProject();
-    // 2.
     SetupGridHeadings();
-    // 4. 960 x 700, centred on the screen.
     resize(960, 700);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                         screen->availableGeometry()));
-    // 5. Dates are always DD/MM/YYYY: the core's date texts do not follow the locale.
 }
 
 void TfrmMain::CreateActions() {

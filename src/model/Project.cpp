@@ -123,9 +123,6 @@ public:
         mask_ = size - 1;
     }
 
-    // Starts fetching the slot where this pressure's search begins.
-    void Prefetch(double aznp) const { __builtin_prefetch(&entries_[Mix(Key(aznp)) & mask_]); }
-
     // The entry of this pressure (open addressing, linear probing). Once the table is half
     // full, a new pressure gets a scratch entry that keeps nothing.
     Entry& Find(double aznp) {
@@ -140,17 +137,12 @@ public:
                 entry.flags = Used;
                 return entry;
             }
-            if (entry.key == key) {
-                ++hits_;
+            if (entry.key == key)
                 return entry;
-            }
         }
         scratch_ = Entry{key, Used};
         return scratch_;
     }
-
-    // Lookups that found their pressure since the last call.
-    std::size_t TakeHits() { return std::exchange(hits_, 0); }
 
 private:
     static std::uint64_t Key(double aznp) { return std::bit_cast<std::uint64_t>(aznp); }
@@ -166,7 +158,6 @@ private:
     std::vector<Entry> entries_;
     std::size_t mask_ = 0;
     std::size_t used_ = 0;
-    std::size_t hits_ = 0;
     Entry scratch_;
 };
 
@@ -238,33 +229,13 @@ void CalculateZone(ZoneRec& zone, const ZoneConstants& c) {
 }
 
 void CalculateAll(Project& project) {
-    // Where nearly every pressure differs the table costs more than it saves: after a stretch
-    // with few hits the next stretches go without it, then it is tried again.
-    constexpr std::size_t Stretch = 4096;
-    constexpr int StretchesWithout = 3;
-    // The table's slot for a zone a little ahead is fetched while this one is calculated.
-    constexpr std::size_t Ahead = 8;
     const Exponents exponents(project.Constants);
     std::vector<ZoneRec>& zones = project.Zones;
     CorrectionTable table(zones.size());
-    int without = 0;
     for (std::size_t i = 0; i < zones.size(); ++i) {
-        if (i % Stretch == 0 && i != 0) {
-            if (without > 0)
-                --without;
-            else if (table.TakeHits() * 4 < Stretch)
-                without = StretchesWithout;
-        }
         project.CurrentZone = i;
-        if (without > 0) {
-            DirectCorrections corrections(zones[i], exponents);
-            Calculate(zones[i], project.Constants, corrections);
-        } else {
-            if (i + Ahead < zones.size())
-                table.Prefetch(zones[i + Ahead].AZNP);
-            TableCorrections corrections(table, zones[i], exponents);
-            Calculate(zones[i], project.Constants, corrections);
-        }
+        TableCorrections corrections(table, zones[i], exponents);
+        Calculate(zones[i], project.Constants, corrections);
     }
     project.CurrentZone.reset();
 }

@@ -345,10 +345,7 @@ double ReadCell(const std::string& text) {
         throw InvalidFloat(text);
     // A well-formed number reads the same with the program's own reader, which also raises
     // the overflow of a value too large for a double.
-    const double value = TextToReal(std::string_view(text).substr(begin, end - begin));
-    if (!std::isfinite(value))
-        throw MathError(MathFault::Overflow);
-    return value;
+    return TextToReal(std::string_view(text).substr(begin, end - begin));
 }
 
 SensitivityEngine::SensitivityEngine(const ParamTable& table, RandomGenerator& random)

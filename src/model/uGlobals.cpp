@@ -241,8 +241,8 @@ std::string RealToText(int decimals, double value) {
             exp10 = -exp10;
     }
 
-    // Keeps the first `count` digits, rounding on the first dropped one; returns whether the
-    // rounding carried out past the first digit (the kept digits are then 1 followed by zeros).
+    // Keeps the first `count` digits, rounding on the first dropped one. A carry out past the
+    // first digit leaves 1 followed by zeros and raises exp10 by one.
     auto roundTo = [&](int count) {
         if (count >= 18)
             return;

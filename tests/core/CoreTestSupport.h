@@ -4,6 +4,8 @@
 #include "model/Project.h"
 #include "model/uGlobals.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 
@@ -48,6 +50,18 @@ inline Project SingleZoneProject(ZoneRec zone) {
     CalculateAll(project);
     project.CurrentZone = 0;
     return project;
+}
+
+// The eight coefficients a new project starts with (the zone name is checked by each caller).
+inline void ExpectNewProjectCoefficients(const ZoneConstants& c) {
+    EXPECT_EQ(c.MainsLosses, 40.0);
+    EXPECT_EQ(c.ConnectionLosses, 3.0);
+    EXPECT_EQ(c.PropertyLosses, 1.0);
+    EXPECT_EQ(c.ActivePopulation, 6.0);
+    EXPECT_EQ(c.UnitNightUse, 10.0);
+    EXPECT_EQ(c.BackgroundPCF, 1.5);
+    EXPECT_EQ(c.BurstPCF, 0.5);
+    EXPECT_EQ(c.UnitESPB, 1.6);
 }
 
 } // namespace nivlaro::test

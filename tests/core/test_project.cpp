@@ -1,8 +1,10 @@
+#include "CoreTestSupport.h"
 #include "model/Project.h"
 
 #include <gtest/gtest.h>
 
 using namespace nivlaro;
+using nivlaro::test::ExpectNewProjectCoefficients;
 
 namespace {
 
@@ -57,14 +59,7 @@ TEST(NewProject, OneBlankZoneAndDefaultConstants) {
 
     const ZoneConstants& c = project.Constants;
     EXPECT_TRUE(c.ZoneName.empty());
-    EXPECT_EQ(c.MainsLosses, 40.0);
-    EXPECT_EQ(c.ConnectionLosses, 3.0);
-    EXPECT_EQ(c.PropertyLosses, 1.0);
-    EXPECT_EQ(c.ActivePopulation, 6.0);
-    EXPECT_EQ(c.UnitNightUse, 10.0);
-    EXPECT_EQ(c.BackgroundPCF, 1.5);
-    EXPECT_EQ(c.BurstPCF, 0.5);
-    EXPECT_EQ(c.UnitESPB, 1.6);
+    ExpectNewProjectCoefficients(c);
 
     EXPECT_EQ(project.RowCount(), 3);
     EXPECT_EQ(project.CurrentZone, 0u);

@@ -331,14 +331,7 @@ TEST(ProjectFileRead, ReadsEveryFieldInPlace) {
     ReadProjectFile(project, fs::path(NIVLARO_FIXTURES) / "two_zones.nfa");
     const ZoneConstants& c = project.Constants;
     EXPECT_EQ(c.ZoneName, "North Hill DMA 12");
-    EXPECT_EQ(c.MainsLosses, 40.0);
-    EXPECT_EQ(c.ConnectionLosses, 3.0);
-    EXPECT_EQ(c.PropertyLosses, 1.0);
-    EXPECT_EQ(c.ActivePopulation, 6.0);
-    EXPECT_EQ(c.UnitNightUse, 10.0);
-    EXPECT_EQ(c.BackgroundPCF, 1.5);
-    EXPECT_EQ(c.BurstPCF, 0.5);
-    EXPECT_EQ(c.UnitESPB, 1.6);
+    ExpectNewProjectCoefficients(c);
     ASSERT_EQ(project.Zones.size(), 2u);
     const ZoneRec& z = project.Zones[0];
     EXPECT_EQ(z.NightFlowReference, "NH-2016-03");

@@ -4,9 +4,11 @@
 #include "model/Project.h"
 #include "ui/Prompts.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QPrinter>
 #include <QStringList>
+#include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
 
@@ -44,6 +46,17 @@ inline ZoneRec BenchZone(int i) {
     zone.UnMetered.push_back({"School", 2, 50.0});
     zone.Metered.push_back({"Dairy", 1.25});
     return zone;
+}
+
+// Runs the registered benchmarks inside an application, offscreen unless told otherwise.
+inline int RunGuiBenchmarks(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace nivlaro::bench

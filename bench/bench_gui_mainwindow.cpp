@@ -101,11 +101,5 @@ BENCHMARK(BM_RefreshDisplay100k)->Unit(benchmark::kMillisecond)->Repetitions(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return nivlaro::bench::RunGuiBenchmarks(argc, argv);
 }

@@ -1,25 +1,19 @@
 #include "files/ProjectFile.h"
 
+#include "files/AtomicFile.h"
 #include "files/Encoding.h"
+#include "files/RegularFile.h"
 #include "model/uGlobals.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
-#include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace nivlaro {
 
@@ -218,67 +212,22 @@ struct TextOut {
     }
 };
 
-int WriteAll(int fd, std::string_view bytes);
-
-// Writes the file a piece at a time, so that a save needs no second copy of a large project.
-struct FileOut {
-    static constexpr std::size_t PieceSize = 1 << 20;
-    explicit FileOut(int fd) : fd_(fd) { text_.reserve(PieceSize + 4096); }
-    void Line(std::string_view key, std::string_view value) {
-        text_.append(key).append(value).append("\r\n");
-        if (text_.size() >= PieceSize)
-            Flush();
+// Raises the overflow of the first real that the file could not give back.
+void RequireStorable(const Project& project) {
+    const ZoneConstants& c = project.Constants;
+    for (const auto& field : ConstantReals)
+        checkStorableReal(c.*(field.Member));
+    for (const ZoneRec& zone : project.Zones) {
+        for (const auto& field : ZoneReals)
+            checkStorableReal(zone.*(field.Member));
+        for (const UnmeteredRec& entry : zone.UnMetered)
+            checkStorableReal(entry.Use);
+        for (const MeteredRec& entry : zone.Metered)
+            checkStorableReal(entry.Use);
     }
-    // Returns 0 or the system's error of the first write that failed.
-    int Flush() {
-        if (error_ == 0)
-            error_ = WriteAll(fd_, text_);
-        text_.clear();
-        return error_;
-    }
-
-private:
-    int fd_;
-    int error_ = 0;
-    std::string text_;
-};
-
-// ---- Files --------------------------------------------------------------------------------
-
-[[noreturn]] void Fail(std::string_view action, const std::filesystem::path& file,
-                       std::string_view reason) {
-    std::string message = "Cannot ";
-    message.append(action).append(" file \"").append(file.string()).append("\". ");
-    message.append(reason);
-    throw FileError(message);
 }
 
-[[noreturn]] void Fail(std::string_view action, const std::filesystem::path& file, int error) {
-    Fail(action, file, std::generic_category().message(error));
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { Reset(); }
-    int Get() const { return fd_; }
-    void Reset(int fd = -1) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    // Closes and reports the close's own failure (a network file may report a lost write).
-    int Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
-    }
-
-private:
-    int fd_;
-};
+// ---- Reading ------------------------------------------------------------------------------
 
 // Room to make for the zones of a text with this many zone headers. A file of headers alone
 // must not claim more memory than a file of real zones, none shorter than about 200 bytes.
@@ -300,18 +249,7 @@ class ProjectFileReader {
 public:
     static constexpr std::size_t PieceSize = 1 << 20;
 
-    explicit ProjectFileReader(const std::filesystem::path& fileName) : fileName_(fileName) {
-        // Non-blocking, so that opening a pipe by mistake cannot hang; files ignore it.
-        file_.Reset(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-        if (file_.Get() < 0)
-            Fail("open", fileName, errno);
-        struct stat info {};
-        if (::fstat(file_.Get(), &info) != 0)
-            Fail("open", fileName, errno);
-        if (S_ISDIR(info.st_mode))
-            Fail("open", fileName, EISDIR);
-        if (!S_ISREG(info.st_mode))
-            Fail("open", fileName, "Not a regular file");
+    explicit ProjectFileReader(const std::filesystem::path& fileName) : file_(fileName) {
         buffer_ = std::make_unique_for_overwrite<char[]>(PieceSize);
         Survey();
     }
@@ -361,18 +299,10 @@ private:
     }
 
     std::string_view ReadAt(std::size_t offset, std::size_t size) {
-        for (;;) {
-            const ssize_t got =
-                ::pread(file_.Get(), buffer_.get(), size, static_cast<off_t>(offset));
-            if (got >= 0)
-                return {buffer_.get(), static_cast<std::size_t>(got)};
-            if (errno != EINTR)
-                Fail("read", fileName_, errno);
-        }
+        return file_.readAt(offset, buffer_.get(), size);
     }
 
-    std::filesystem::path fileName_;
-    FileDescriptor file_;
+    RegularFile file_;
     std::unique_ptr<char[]> buffer_;
     std::string decoded_;
     std::size_t textEnd_ = 0;
@@ -380,145 +310,6 @@ private:
     std::size_t zoneHint_ = 0;
     bool utf8_ = true;
 };
-
-int WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return 0;
-}
-
-std::string TemporaryName(const std::filesystem::path& target) {
-    static std::atomic<unsigned> counter{0};
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    const unsigned long long tag = static_cast<unsigned long long>(ticks) * 31u +
-                                   static_cast<unsigned long long>(::getpid()) * 7919u +
-                                   counter.fetch_add(1);
-    char suffix[32];
-    const char* end = std::to_chars(suffix, suffix + sizeof suffix, tag % 0xFFFFFFFFu, 36).ptr;
-    std::string name = ".";
-    name.append(target.filename().string()).append(".");
-    name.append(suffix, static_cast<std::size_t>(end - suffix)).append(".tmp");
-    return (target.parent_path() / name).string();
-}
-
-// A named temporary file beside the target, removed again unless Keep() is called.
-class TemporaryFile {
-public:
-    ~TemporaryFile() {
-        if (!name_.empty())
-            ::unlink(name_.c_str());
-    }
-    // Creates the file; returns 0 or the system's error.
-    int Create(const std::filesystem::path& target, FileDescriptor& fd, mode_t mode) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name = TemporaryName(target);
-            const int created = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (created >= 0) {
-                fd.Reset(created);
-                name_ = std::move(name);
-                return 0;
-            }
-            if (errno != EEXIST)
-                return errno;
-        }
-        return EEXIST;
-    }
-    // Gives a name to an unnamed file (O_TMPFILE); returns 0 or the system's error.
-    int Link(const std::filesystem::path& target, int fd) {
-        const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name = TemporaryName(target);
-            if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
-                0) {
-                name_ = std::move(name);
-                return 0;
-            }
-            if (errno != EEXIST)
-                return errno;
-        }
-        return EEXIST;
-    }
-    const std::string& Name() const { return name_; }
-    void Keep() { name_.clear(); }
-
-private:
-    std::string name_;
-};
-
-void SyncFolder(const std::filesystem::path& folder) {
-    // Makes the rename itself durable; the new file is complete either way.
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0)
-        ::fsync(dir.Get());
-}
-
-// Has write fill a new file beside target (returning 0 or the system's error), flushes it to
-// the disk and renames it over target, so that the target holds its old contents or all of
-// the new.
-template <class Write> void ReplaceFile(const std::filesystem::path& fileName, Write&& write) {
-    std::filesystem::path target = fileName;
-    std::error_code ignored;
-    // Saving through a link replaces the file it points to, not the link.
-    if (std::filesystem::is_symlink(fileName, ignored)) {
-        std::filesystem::path resolved = std::filesystem::canonical(fileName, ignored);
-        if (!ignored)
-            target = resolved;
-    }
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
-    // The new file keeps the permissions of the one it replaces.
-    struct stat old {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-
-    TemporaryFile temporary;
-    FileDescriptor file;
-    // An unnamed file leaves nothing behind if the program is killed while it writes.
-    bool unnamed = true;
-    file.Reset(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-    if (file.Get() < 0) {
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            Fail("create", fileName, errno);
-        unnamed = false;
-        if (const int error = temporary.Create(target, file, 0666))
-            Fail("create", fileName, error);
-    }
-    if (replacing)
-        ::fchmod(file.Get(), old.st_mode & 07777);
-    if (const int error = write(file.Get()))
-        Fail("write", fileName, error);
-    if (::fsync(file.Get()) != 0)
-        Fail("write", fileName, errno);
-    if (unnamed) {
-        if (temporary.Link(target, file.Get()) != 0) {
-            // No /proc to name the file by: write a named one instead.
-            file.Reset();
-            if (const int again = temporary.Create(target, file, 0666))
-                Fail("create", fileName, again);
-            if (replacing)
-                ::fchmod(file.Get(), old.st_mode & 07777);
-            if (const int failed = write(file.Get()))
-                Fail("write", fileName, failed);
-            if (::fsync(file.Get()) != 0)
-                Fail("write", fileName, errno);
-        }
-    }
-    if (const int error = file.Close())
-        Fail("write", fileName, error);
-    if (::rename(temporary.Name().c_str(), target.c_str()) != 0)
-        Fail("replace", fileName, errno);
-    temporary.Keep();
-    SyncFolder(folder);
-}
-
-// ---- Reading ------------------------------------------------------------------------------
 
 // The text's lines, from one piece in memory or from a file read a piece at a time.
 class LineReader {
@@ -530,10 +321,14 @@ public:
     explicit LineReader(Source source) : source_(std::move(source)) { Refill(); }
 
     bool AtEnd() const { return position_ >= window_.size(); }
+    // The 1-based number of the line Next gave last; past the end the count goes on, as if
+    // empty lines followed.
+    int LineNumber() const { return lineNumber_; }
 
     // The next line without its end; a CR anywhere in it is dropped. Past the end of the text
     // an empty line. The view lasts until the next call.
     std::string_view Next() {
+        ++lineNumber_;
         if (AtEnd())
             return {};
         std::size_t lf = window_.find('\n', position_);
@@ -584,6 +379,7 @@ private:
     Source source_;
     std::string_view window_;
     std::size_t position_ = 0;
+    int lineNumber_ = 0;
     std::string held_;
     std::string stripped_;
 };
@@ -605,9 +401,10 @@ private:
 };
 
 // zoneHint: about how many zones the text holds, to make room for them at once.
-void ReadProjectText(Project& project, LineReader& in, std::size_t zoneHint) {
+void ReadProjectLines(Project& project, LineReader& in, std::size_t zoneHint) {
     Values values;
-    const auto real = [&](std::string_view line) { return TextToReal(values.Of(line)); };
+    // A real the file could not give back again stops the read as a too large text does.
+    const auto real = [&](std::string_view line) { return textToStorableReal(values.Of(line)); };
     const auto integer = [&](std::string_view line) { return StrToInt(values.Of(line)); };
 
     ZoneConstants& c = project.Constants;
@@ -658,6 +455,15 @@ void ReadProjectText(Project& project, LineReader& in, std::size_t zoneHint) {
     project.DataSaved = true;
 }
 
+void ReadProjectText(Project& project, LineReader& in, std::size_t zoneHint) {
+    try {
+        ReadProjectLines(project, in, zoneHint);
+    } catch (ConvertError& error) {
+        error.setLine(in.LineNumber());
+        throw;
+    }
+}
+
 } // namespace
 
 std::vector<std::string> ProjectFileLines(const Project& project) {
@@ -668,6 +474,7 @@ std::vector<std::string> ProjectFileLines(const Project& project) {
 }
 
 std::string ProjectFileBytes(const Project& project) {
+    RequireStorable(project);
     TextOut out;
     std::size_t entries = 0;
     for (const ZoneRec& zone : project.Zones)
@@ -678,12 +485,19 @@ std::string ProjectFileBytes(const Project& project) {
 }
 
 void WriteProjectFile(Project& project, const std::filesystem::path& fileName) {
+    RequireStorable(project);
     const bool narrow = WritesWindows1252(project);
-    ReplaceFile(fileName, [&](int fd) {
-        FileOut out(fd);
-        EmitProject(project, out, narrow);
-        return out.Flush();
-    });
+    AtomicFile file(fileName);
+    struct {
+        AtomicFile& file;
+        void Line(std::string_view key, std::string_view value) {
+            file.write(key);
+            file.write(value);
+            file.write("\r\n");
+        }
+    } out{file};
+    EmitProject(project, out, narrow);
+    file.commit();
     project.DataSaved = true;
 }
 

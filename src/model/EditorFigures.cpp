@@ -41,14 +41,14 @@ ZoneConstantsTexts ZoneConstantsFill(const ZoneConstants& c) {
 void ZoneConstantsSave(Project& project, const ZoneConstantsTexts& t) {
     ZoneConstants& c = project.Constants;
     c.ZoneName = t.ZoneEdit;
-    c.MainsLosses = TextToReal(t.MainLoss);
-    c.ConnectionLosses = TextToReal(t.ConnLoss);
-    c.PropertyLosses = TextToReal(t.PropLoss);
-    c.ActivePopulation = TextToReal(t.ActivePop);
-    c.UnitNightUse = TextToReal(t.UnitConsumption);
-    c.BackgroundPCF = TextToReal(t.PCFBack);
-    c.BurstPCF = TextToReal(t.PCFBurst);
-    c.UnitESPB = TextToReal(t.ESPB);
+    c.MainsLosses = textToStorableReal(t.MainLoss);
+    c.ConnectionLosses = textToStorableReal(t.ConnLoss);
+    c.PropertyLosses = textToStorableReal(t.PropLoss);
+    c.ActivePopulation = textToStorableReal(t.ActivePop);
+    c.UnitNightUse = textToStorableReal(t.UnitConsumption);
+    c.BackgroundPCF = textToStorableReal(t.PCFBack);
+    c.BurstPCF = textToStorableReal(t.PCFBurst);
+    c.UnitESPB = textToStorableReal(t.ESPB);
     project.DataSaved = false;
 }
 
@@ -80,9 +80,9 @@ void ZoneVariablesSave(Project& project, const ZoneVariablesTexts& t,
     ZoneRec& z = CurrentOf(project);
     z.NightFlowReference = t.Reference;
     z.MeasureDate = MeasureDateText(pickerDay);
-    z.AZNP = TextToReal(t.AZNP);
-    z.MeasuredMinNF = TextToReal(t.MeasuredMinNF);
-    z.MainsLength = TextToReal(t.MainLength);
+    z.AZNP = textToStorableReal(t.AZNP);
+    z.MeasuredMinNF = textToStorableReal(t.MeasuredMinNF);
+    z.MainsLength = textToStorableReal(t.MainLength);
     z.NumConnections = WholeNumber(t.Connections);
     z.NumProperties = WholeNumber(t.Properties);
     z.Population = WholeNumber(t.Pop);
@@ -122,13 +122,13 @@ std::string LossesAtAZNPText(std::string_view total50m, std::string_view pcf) {
 void BackgroundLossesSave(Project& project, const BackgroundLossesTexts& t) {
     ZoneRec& z = CurrentOf(project);
     ZoneConstants& c = project.Constants;
-    z.AZNP = TextToReal(t.AZNP);
-    z.MainsLength = TextToReal(t.MainLength);
-    c.MainsLosses = TextToReal(t.MainLoss);
+    z.AZNP = textToStorableReal(t.AZNP);
+    z.MainsLength = textToStorableReal(t.MainLength);
+    c.MainsLosses = textToStorableReal(t.MainLoss);
     z.NumConnections = WholeNumber(t.ConnNum);
-    c.ConnectionLosses = TextToReal(t.ConnLoss);
+    c.ConnectionLosses = textToStorableReal(t.ConnLoss);
     z.NumProperties = WholeNumber(t.PropNum);
-    c.PropertyLosses = TextToReal(t.PropLoss);
+    c.PropertyLosses = textToStorableReal(t.PropLoss);
     project.DataSaved = false;
 }
 

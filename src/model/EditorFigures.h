@@ -27,7 +27,8 @@ struct ZoneConstantsTexts {
 
 ZoneConstantsTexts ZoneConstantsFill(const ZoneConstants& constants);
 // Name as typed, then the eight coefficients read leniently; then DataSaved is cleared. Only an
-// overflowing number can stop it, leaving the fields before it written.
+// overflowing number (one the project file cannot hold, see isStorableReal) can stop it,
+// leaving the fields before it written.
 void ZoneConstantsSave(Project& project, const ZoneConstantsTexts& texts);
 
 // ---- Zone variables ------------------------------------------------------------------------
@@ -53,8 +54,9 @@ std::optional<double> StoredMeasureDate(const ZoneRec& zone);
 // The stored text for the picker's day; no date gives an empty text.
 std::string MeasureDateText(std::optional<double> day);
 
-// OK's writes into the current zone in order; a rejected whole number stops it at that field
-// with the fields before it written and DataSaved untouched. Needs a current zone.
+// OK's writes into the current zone in order; a rejected whole number or an overflowing real
+// stops it at that field with the fields before it written and DataSaved untouched. Needs a
+// current zone.
 void ZoneVariablesSave(Project& project, const ZoneVariablesTexts& texts,
                        std::optional<double> pickerDay);
 
@@ -86,7 +88,7 @@ std::string PressureFactorText(std::string_view aznp, double backgroundPCF);
 std::string LossesAtAZNPText(std::string_view total50m, std::string_view pcf);
 
 // OK's writes in order: the zone's inputs and the three project-wide coefficients; a rejected
-// whole number stops it at that field. Needs a current zone.
+// whole number or an overflowing real stops it at that field. Needs a current zone.
 void BackgroundLossesSave(Project& project, const BackgroundLossesTexts& texts);
 
 } // namespace nivlaro

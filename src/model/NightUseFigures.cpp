@@ -130,8 +130,8 @@ void SaveNightUse(Project& project, std::string_view pop, std::string_view activ
     const std::int32_t population = StrToInt(EmptyToZero(pop));
     if (ZoneRec* zone = project.Current())
         zone->Population = population;
-    project.Constants.ActivePopulation = TextToReal(active);
-    project.Constants.UnitNightUse = TextToReal(unitUse);
+    project.Constants.ActivePopulation = textToStorableReal(active);
+    project.Constants.UnitNightUse = textToStorableReal(unitUse);
     project.DataSaved = false;
 }
 
@@ -167,7 +167,7 @@ bool SaveUnmetered(Project& project, std::size_t zone, std::size_t entry,
     rec->Description = description;
     project.DataSaved = false;
     rec->NumOff = StrToInt(EmptyToZero(number));
-    rec->Use = TextToReal(use);
+    rec->Use = textToStorableReal(use);
     return true;
 }
 
@@ -178,7 +178,7 @@ bool SaveMetered(Project& project, std::size_t zone, std::size_t entry,
         return false;
     rec->Description = description;
     project.DataSaved = false;
-    rec->Use = TextToReal(use);
+    rec->Use = textToStorableReal(use);
     return true;
 }
 

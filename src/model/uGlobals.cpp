@@ -71,13 +71,19 @@ constexpr int ExponentLimit = 5120;
 MathError::MathError(MathFault fault) : Error(MathMessage(fault)), fault_(fault) {}
 
 ConvertError InvalidInteger(std::string_view text) {
-    return ConvertError(Quoted(text, " is not a valid integer value"));
+    return ConvertError(Quoted(text, " is not a valid integer value"), text);
 }
 ConvertError InvalidDate(std::string_view text) {
-    return ConvertError(Quoted(text, " is not a valid date"));
+    return ConvertError(Quoted(text, " is not a valid date"), text);
 }
 ConvertError InvalidFloat(std::string_view text) {
-    return ConvertError(Quoted(text, " is not a valid floating point value"));
+    return ConvertError(Quoted(text, " is not a valid floating point value"), text);
+}
+
+double checkStorableReal(double value) {
+    if (!isStorableReal(value)) [[unlikely]]
+        throw MathError(std::isnan(value) ? MathFault::InvalidOperation : MathFault::Overflow);
+    return value;
 }
 
 void RaiseNonFinite(Extended x) {

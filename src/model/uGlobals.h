@@ -18,10 +18,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A strict conversion rejected a text ("'%s' is not a valid integer value", ...).
+// A strict conversion rejected a text ("'%s' is not a valid integer value", ...). Beside the
+// message it keeps the rejected text, and the project reader adds the line it stood on.
 class ConvertError : public Error {
 public:
     using Error::Error;
+    ConvertError(const std::string& message, std::string_view value)
+        : Error(message), value_(value) {}
+    // The 1-based line of the file that held the value; 0 when unknown.
+    int line() const noexcept { return line_; }
+    void setLine(int line) noexcept { line_ = line; }
+    // The rejected text in full (what() stops at a NUL byte inside it).
+    const std::string& value() const noexcept { return value_; }
+
+private:
+    std::string value_;
+    int line_ = 0;
 };
 
 enum class MathFault { InvalidOperation, DivisionByZero, Overflow };
@@ -193,6 +205,20 @@ inline Extended Power(Extended x, Extended y) {
 
 // Lenient real reader: never rejects a text (see the whole-number fallback).
 double TextToReal(std::string_view text);
+
+// A real that a project may hold: RealToText writes magnitudes from 1.75e308 up as
+// "1.8E+0308", which no double reaches, so such a file would no longer open.
+constexpr double StorableRealLimit = 1.75e308;
+inline bool isStorableReal(double value) {
+    return std::fabs(value) < StorableRealLimit; // false for NaN
+}
+// Returns value when a project may hold it; else raises "Floating point overflow" (or the
+// invalid operation for NaN).
+double checkStorableReal(double value);
+// TextToReal of the text, refused as checkStorableReal refuses.
+inline double textToStorableReal(std::string_view text) {
+    return checkStorableReal(TextToReal(text));
+}
 // Fixed-point text with the given decimals, or the exponent form for very large/small values.
 std::string RealToText(int decimals, double value);
 std::string EmptyToZero(std::string_view text);

@@ -1,10 +1,12 @@
 #include "model/EditorFigures.h"
+#include "model/NightUseFigures.h"
 
 #include "CoreTestSupport.h"
 #include "model/uGlobals.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,23 +92,140 @@ TEST(ZoneConstantsTexts, FillRoundsToTwoDecimals) {
     EXPECT_EQ(ZoneConstantsFill(c).PCFBurst, "0.00");
 }
 
-TEST(ZoneConstantsTexts, OverflowStopsOkAtThatField) {
-    Project project;
-    // The background PCF is written after unit consumption and before the burst PCF.
-    ZoneConstantsTexts t{" Zone 7 ", "20", "3", "1", "1.6", "1e400", "1", "6", "12"};
-    EXPECT_EQ(MessageOf([&] { ZoneConstantsSave(project, t); }), "Floating point overflow");
-    EXPECT_EQ(project.Constants.ZoneName, " Zone 7 ");
-    EXPECT_EQ(project.Constants.MainsLosses, 20);
-    EXPECT_EQ(project.Constants.UnitNightUse, 12);
-    EXPECT_EQ(project.Constants.BackgroundPCF, 1.5);
-    EXPECT_EQ(project.Constants.BurstPCF, 0.5);
-    EXPECT_TRUE(project.DataSaved);
+// OK's writes in their order: each box in turn gets a value that stops OK (a real the file
+// could not hold, or a rejected whole number); exactly the fields before it must be written.
+enum class Box { Text, Real, Whole };
 
-    t.PCFBack.clear();
-    ZoneConstantsSave(project, t);
-    EXPECT_EQ(project.Constants.BackgroundPCF, 0);
-    EXPECT_EQ(project.Constants.BurstPCF, 1);
-    EXPECT_FALSE(project.DataSaved);
+template <class Texts> struct WriteBack {
+    Box kind;
+    std::string Texts::*box; // none for the date picker
+    std::string typed;       // what the box holds when OK goes through
+    std::function<bool(const Project&)> arrived;
+};
+
+template <class Texts>
+void ExpectWriteOrder(const std::vector<WriteBack<Texts>>& order,
+                      const std::function<void(Project&, const Texts&)>& save) {
+    for (std::size_t stop = 0; stop <= order.size(); ++stop) {
+        if (stop < order.size() && order[stop].kind == Box::Text)
+            continue; // a text is taken as typed and cannot stop OK
+        SCOPED_TRACE(stop);
+        Project project = SingleZoneProject(WorkedExampleZone());
+        project.DataSaved = true;
+        Texts texts{};
+        for (const auto& field : order)
+            if (field.box)
+                texts.*(field.box) = field.typed;
+        std::string expected = "(no error)";
+        if (stop < order.size()) {
+            const bool whole = order[stop].kind == Box::Whole;
+            texts.*(order[stop].box) = whole ? "1.5" : "-1.75e308";
+            expected = whole ? "'1.5' is not a valid integer value" : "Floating point overflow";
+        }
+        EXPECT_EQ(MessageOf([&] { save(project, texts); }), expected);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(order[i].arrived(project), i < stop) << "field " << i;
+        EXPECT_EQ(project.DataSaved, stop < order.size());
+    }
+}
+
+TEST(EditorWriteBack, ZoneConstantsOkWritesInItsOrder) {
+    using T = ZoneConstantsTexts;
+    const auto constants = [](const Project& p) -> const ZoneConstants& { return p.Constants; };
+    ExpectWriteOrder<T>(
+        {
+            {Box::Text, &T::ZoneEdit, "x.5",
+             [&](const Project& p) { return constants(p).ZoneName == "x.5"; }},
+            {Box::Real, &T::MainLoss, "41.5",
+             [&](const Project& p) { return constants(p).MainsLosses == 41.5; }},
+            {Box::Real, &T::ConnLoss, "3.5",
+             [&](const Project& p) { return constants(p).ConnectionLosses == 3.5; }},
+            {Box::Real, &T::PropLoss, "1.5",
+             [&](const Project& p) { return constants(p).PropertyLosses == 1.5; }},
+            {Box::Real, &T::ActivePop, "7.5",
+             [&](const Project& p) { return constants(p).ActivePopulation == 7.5; }},
+            {Box::Real, &T::UnitConsumption, "11.5",
+             [&](const Project& p) { return constants(p).UnitNightUse == 11.5; }},
+            {Box::Real, &T::PCFBack, "1.25",
+             [&](const Project& p) { return constants(p).BackgroundPCF == 1.25; }},
+            {Box::Real, &T::PCFBurst, "0.75",
+             [&](const Project& p) { return constants(p).BurstPCF == 0.75; }},
+            {Box::Real, &T::ESPB, "2.5",
+             [&](const Project& p) { return constants(p).UnitESPB == 2.5; }},
+        },
+        [](Project& p, const T& t) { ZoneConstantsSave(p, t); });
+}
+
+TEST(EditorWriteBack, ZoneVariablesOkWritesInItsOrder) {
+    using T = ZoneVariablesTexts;
+    const auto zone = [](const Project& p) -> const ZoneRec& { return p.Zones.front(); };
+    ExpectWriteOrder<T>(
+        {
+            {Box::Text, &T::Reference, "R.1",
+             [&](const Project& p) { return zone(p).NightFlowReference == "R.1"; }},
+            {Box::Text, nullptr, "",
+             [&](const Project& p) { return zone(p).MeasureDate == "01/06/2020"; }},
+            {Box::Real, &T::AZNP, "60.5", [&](const Project& p) { return zone(p).AZNP == 60.5; }},
+            {Box::Real, &T::MeasuredMinNF, "11.5",
+             [&](const Project& p) { return zone(p).MeasuredMinNF == 11.5; }},
+            {Box::Real, &T::MainLength, "13.5",
+             [&](const Project& p) { return zone(p).MainsLength == 13.5; }},
+            {Box::Whole, &T::Connections, "1100",
+             [&](const Project& p) { return zone(p).NumConnections == 1100; }},
+            {Box::Whole, &T::Properties, "900",
+             [&](const Project& p) { return zone(p).NumProperties == 900; }},
+            {Box::Whole, &T::Pop, "2500",
+             [&](const Project& p) { return zone(p).Population == 2500; }},
+        },
+        [](Project& p, const T& t) { ZoneVariablesSave(p, t, EncodeDate(2020, 6, 1)); });
+}
+
+TEST(EditorWriteBack, BackgroundLossesOkWritesInItsOrder) {
+    using T = BackgroundLossesTexts;
+    const auto zone = [](const Project& p) -> const ZoneRec& { return p.Zones.front(); };
+    ExpectWriteOrder<T>(
+        {
+            {Box::Real, &T::AZNP, "60.5", [&](const Project& p) { return zone(p).AZNP == 60.5; }},
+            {Box::Real, &T::MainLength, "13.5",
+             [&](const Project& p) { return zone(p).MainsLength == 13.5; }},
+            {Box::Real, &T::MainLoss, "41.5",
+             [&](const Project& p) { return p.Constants.MainsLosses == 41.5; }},
+            {Box::Whole, &T::ConnNum, "1100",
+             [&](const Project& p) { return zone(p).NumConnections == 1100; }},
+            {Box::Real, &T::ConnLoss, "3.5",
+             [&](const Project& p) { return p.Constants.ConnectionLosses == 3.5; }},
+            {Box::Whole, &T::PropNum, "900",
+             [&](const Project& p) { return zone(p).NumProperties == 900; }},
+            {Box::Real, &T::PropLoss, "1.5",
+             [&](const Project& p) { return p.Constants.PropertyLosses == 1.5; }},
+        },
+        [](Project& p, const T& t) { BackgroundLossesSave(p, t); });
+}
+
+TEST(EditorWriteBack, RealsUpToTheFileLimitAreTakenAsTyped) {
+    // The largest that the file gives back, and what TextToReal itself overflows on.
+    Project project = SingleZoneProject(WorkedExampleZone());
+    ZoneVariablesTexts t = ZoneVariablesFill(project.Zones.front());
+    t.AZNP = "1.7499999999999998e308";
+    t.MeasuredMinNF = "-1.7E+0308";
+    ZoneVariablesSave(project, t, std::nullopt);
+    EXPECT_EQ(project.Zones.front().AZNP, 1.7499999999999998e308);
+    EXPECT_EQ(project.Zones.front().MeasuredMinNF, -1.7e308);
+    t.MainLength = "1e400";
+    EXPECT_EQ(MessageOf([&] { ZoneVariablesSave(project, t, std::nullopt); }),
+              "Floating point overflow");
+    t.MainLength = "1.75e308";
+    EXPECT_EQ(MessageOf([&] { ZoneVariablesSave(project, t, std::nullopt); }),
+              "Floating point overflow");
+    // The normal night use dialog and the entry editors refuse it alike.
+    EXPECT_EQ(MessageOf([&] { SaveNightUse(project, "10", "1.75e308", "1"); }),
+              "Floating point overflow");
+    EXPECT_EQ(MessageOf([&] { SaveMetered(project, 0, 0, "Dairy", "-1.75e308"); }),
+              "Floating point overflow");
+    EXPECT_EQ(MessageOf([&] { SaveUnmetered(project, 0, 0, "School", "2", "1.75e308"); }),
+              "Floating point overflow");
+    EXPECT_TRUE(SaveMetered(project, 0, 0, "Dairy", "1.7e308"));
+    EXPECT_EQ(project.Zones.front().Metered.front().Use, 1.7e308);
 }
 
 TEST(MeasureDateTexts, NoDateAndStoredDates) {

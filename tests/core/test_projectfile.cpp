@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -391,6 +392,46 @@ TEST(ProjectFileRead, DamagedFixtures) {
     }
 }
 
+TEST(ProjectFileRead, ConversionErrorsCarryTheirLineAndValue) {
+    const std::vector<std::string> two = SplitCrLf(Fixture("two_zones.nfa"));
+    std::vector<std::string> secondZone = two;
+    secondZone[38] = "NumberOfProperties = 8\x01" + std::string(100, '5');
+    const struct {
+        const char* name;
+        std::string bytes;
+        int line;
+        std::string value;
+    } cases[] = {
+        {"bad_integer.nfa", Fixture("bad_integer.nfa"), 17, "12.5"},
+        // Past the end the lines count on as the empty lines that the reader takes.
+        {"truncated_variables.nfa", Fixture("truncated_variables.nfa"), 17, ""},
+        {"truncated_unmetered.nfa", Fixture("truncated_unmetered.nfa"), 25, ""},
+        {"second zone", JoinCrLf(secondZone), 39, secondZone[38].substr(21)},
+        {"Windows-1252 bytes", Fixture("bad_integer.nfa").replace(0, 0, "\xE9"), 17, "12.5"},
+    };
+    for (const auto& c : cases) {
+        Project project = Emptied();
+        try {
+            ReadProjectBytes(project, c.bytes);
+            ADD_FAILURE() << c.name << " read without error";
+        } catch (const ConvertError& error) {
+            EXPECT_EQ(error.line(), c.line) << c.name;
+            EXPECT_EQ(error.value(), c.value) << c.name;
+            // The message stays the program's own.
+            EXPECT_EQ(std::string(error.what()), InvalidInteger(c.value).what()) << c.name;
+        }
+    }
+    // A conversion outside a file knows no line.
+    EXPECT_EQ(InvalidInteger("x").line(), 0);
+    Project project = Emptied();
+    try {
+        ReadProjectFile(project, fs::path(NIVLARO_FIXTURES) / "bad_integer.nfa");
+        ADD_FAILURE() << "read without error";
+    } catch (const ConvertError& error) {
+        EXPECT_EQ(error.line(), 17);
+    }
+}
+
 TEST(ProjectFileRead, DamagedFixtureValues) {
     const auto read = [](const char* file) {
         Project project = Emptied();
@@ -449,6 +490,12 @@ TEST(ProjectFileRead, LineEdgeCases) {
     zeroZone.insert(zeroZone.end(), two.begin() + 19, two.begin() + 31);
     std::vector<std::string> headerTwice = first(31);
     headerTwice.insert(headerTwice.end(), {"[Zone Variables]", "[Zone Variables]"});
+    // Header comparisons are exact: with anything after it a header is data.
+    const auto changed = [&](std::size_t index, const std::string& line) {
+        std::vector<std::string> lines = two;
+        lines[index] = line;
+        return join(lines);
+    };
     std::string midCtrlZ = join(two);
     midCtrlZ.insert(midCtrlZ.find("Population = 3000") + 14, "\x1A");
 
@@ -472,10 +519,19 @@ TEST(ProjectFileRead, LineEdgeCases) {
         {"zone starting at its unmetered header", join(zeroZone), "1 zones 2u2m"},
         {"Ctrl-Z inside a line", midCtrlZ, "1 zones 1u0m | '' is not a valid integer value"},
         {"two headers at the end", join(headerTwice), "1 zones 2u2m"},
+        {"zone header with a trailing blank", changed(31, "[Zone Variables] "), "1 zones 2u7m"},
+        {"zone header with text after it", changed(31, "[Zone Variables]2"), "1 zones 2u7m"},
+        {"metered header with a trailing blank", changed(26, "[Non-Domestic metered night use] "),
+         "1 zones 3u0m | 'Hospital' is not a valid integer value"},
         {"value past the end of its line", join(first(16)) + "NumberOfConnections =7\r\n",
          "1 zones 0u0m | '' is not a valid integer value"},
         {"real too large", join(first(15)) + "MainsLength = 1e999\r\n",
          "1 zones 0u0m | Floating point overflow"},
+        // 1.75e308 is a double, but it would be saved as 1.8E+0308, which is none.
+        {"real the file cannot give back", join(first(15)) + "MainsLength = -1.75E+0308\r\n",
+         "1 zones 0u0m | Floating point overflow"},
+        {"largest real the file holds", join(first(15)) + "MainsLength = 1.7E+0308\r\n",
+         "1 zones 0u0m | '' is not a valid integer value"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadOutcome(c.bytes), c.outcome) << c.name;
@@ -571,18 +627,6 @@ TEST(ProjectFileErrors, FailedSaveLeavesTheOldFileAndNoTemporary) {
     project.Constants.ZoneName = "changed";
     project.DataSaved = false;
 
-    const fs::path noFolder = folder.Path() / "no such folder" / "zone.nfa";
-    EXPECT_EQ(FileErrorOf([&] { WriteProjectFile(project, noFolder); }),
-              "Cannot create file \"" + noFolder.string() + "\". No such file or directory");
-
-    const fs::path aFolder = folder.Path() / "a folder";
-    fs::create_directory(aFolder);
-    fs::path inside = aFolder / "kept.txt";
-    std::ofstream(inside) << "kept";
-    EXPECT_EQ(FileErrorOf([&] { WriteProjectFile(project, aFolder); }),
-              "Cannot replace file \"" + aFolder.string() + "\". Is a directory");
-    EXPECT_EQ(ReadBytes(inside), "kept");
-
     // A write that fails part-way: the file size limit stops it after 100 bytes.
     for (int i = 0; i < 2000; ++i)
         project.AddZone();
@@ -599,7 +643,138 @@ TEST(ProjectFileErrors, FailedSaveLeavesTheOldFileAndNoTemporary) {
 
     EXPECT_EQ(ReadBytes(file), before);
     EXPECT_FALSE(project.DataSaved);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a folder", "zone.nfa"}));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"zone.nfa"});
+}
+
+// What a folder holds: each name with its kind and, for a file, its bytes; links as links.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const fs::path relative = entry.path().lexically_relative(folder);
+        const fs::file_status status = fs::symlink_status(entry.path());
+        std::string& what = entries[relative.string()];
+        if (fs::is_symlink(status))
+            what = "link to " + fs::read_symlink(entry.path()).string();
+        else if (fs::is_regular_file(status))
+            what = "file " + ReadBytes(entry.path());
+        else if (fs::is_directory(status))
+            what = "folder";
+        else
+            what = "other";
+    }
+    return entries;
+}
+
+TEST(ProjectFileErrors, SaveTargetsEachLeaveTheOldFilesAndNoTemporary) {
+    const std::string name255(251, 'n'); // with ".nfa": 255 bytes, the longest ext4 takes
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& folder)> prepare;
+        std::string target;  // inside the folder
+        std::string written; // the file that a save that succeeds writes, else empty
+        std::string message; // after "Cannot create file "TARGET". ", or the whole message
+    } cases[] = {
+        {"a real the file cannot hold", nullptr, "zone.nfa", "", "Floating point overflow"},
+        {"255-byte name",
+         [&](const fs::path& f) { std::ofstream(f / (name255 + ".nfa")) << "old"; },
+         name255 + ".nfa", name255 + ".nfa", ""},
+        {"256-byte name", nullptr, name255 + "x.nfa", "", "File name too long"},
+        {"dangling link", [](const fs::path& f) { fs::create_symlink("new.nfa", f / "link.nfa"); },
+         "link.nfa", "new.nfa", ""},
+        {"dangling link into another folder",
+         [](const fs::path& f) {
+             fs::create_directory(f / "sub");
+             fs::create_symlink("sub/new.nfa", f / "link.nfa");
+         },
+         "link.nfa", "sub/new.nfa", ""},
+        {"dangling link into a missing folder",
+         [](const fs::path& f) { fs::create_symlink("gone/new.nfa", f / "link.nfa"); }, "link.nfa",
+         "", "No such file or directory"},
+        {"missing folder", nullptr, "no such folder/zone.nfa", "", "No such file or directory"},
+        {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo((f / "pipe").c_str(), 0600), 0); },
+         "pipe", "", "Not a regular file"},
+        {"link to a FIFO",
+         [](const fs::path& f) {
+             ASSERT_EQ(::mkfifo((f / "pipe").c_str(), 0600), 0);
+             fs::create_symlink("pipe", f / "link.nfa");
+         },
+         "link.nfa", "", "Not a regular file"},
+        {"folder",
+         [](const fs::path& f) {
+             fs::create_directory(f / "a folder");
+             std::ofstream(f / "a folder" / "kept.txt") << "kept";
+         },
+         "a folder", "", "Is a directory"},
+        {"folder with a trailing slash", [](const fs::path& f) { fs::create_directory(f / "sub"); },
+         "sub/", "", "Is a directory"},
+        {"new name with a trailing slash", nullptr, "new/", "", "Is a directory"},
+        {"the folder itself", nullptr, ".", "", "Is a directory"},
+        {"link to a folder",
+         [](const fs::path& f) {
+             fs::create_directory(f / "sub");
+             fs::create_symlink("sub", f / "link.nfa");
+         },
+         "link.nfa", "", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        Project project = TwoZones();
+        WriteProjectFile(project, folder.Path() / "zone.nfa");
+        if (c.prepare)
+            c.prepare(folder.Path());
+        const std::map<std::string, std::string> before = Snapshot(folder.Path());
+        project.Constants.ZoneName = "changed";
+        if (c.message == "Floating point overflow")
+            project.Zones.back().Metered.push_back({"huge", StorableRealLimit});
+        project.DataSaved = false;
+
+        const fs::path target = folder.Path() / c.target;
+        const std::string error = ErrorOf([&] { WriteProjectFile(project, target); });
+        std::map<std::string, std::string> expected = before;
+        if (c.written.empty()) {
+            const std::string message =
+                c.message.starts_with("Floating")
+                    ? c.message
+                    : "Cannot create file \"" + target.string() + "\". " + c.message;
+            EXPECT_EQ(error, message);
+            EXPECT_FALSE(project.DataSaved);
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_TRUE(project.DataSaved);
+            expected[c.written] = "file " + ProjectFileBytes(project);
+        }
+        // Every file as it was (the one written aside), links still links, and no temporary.
+        EXPECT_EQ(Snapshot(folder.Path()), expected);
+    }
+}
+
+TEST(ProjectFileWrite, LargestStorableRealsSaveAndReopenToTheSameBytes) {
+    const double largest = std::nextafter(StorableRealLimit, 0.0);
+    EXPECT_EQ(RealToText(3, largest), " 1.7E+0308");
+    EXPECT_EQ(RealToText(3, StorableRealLimit), " 1.8E+0308");
+    Project project = TwoZones();
+    ZoneConstants& c = project.Constants;
+    c.MainsLosses = largest;
+    c.UnitESPB = -largest;
+    c.ActivePopulation = std::numeric_limits<double>::denorm_min();
+    ZoneRec& zone = project.Zones.front();
+    zone.AZNP = largest;
+    zone.MeasuredMinNF = 6.64613997892457936e35; // the largest in fixed form
+    zone.MainsLength = -6.7e35;
+    zone.UnMetered.front().Use = largest;
+    zone.Metered.back().Use = -largest;
+
+    TempFolder folder;
+    const fs::path file = folder.Path() / "largest.nfa";
+    WriteProjectFile(project, file);
+    const std::string first = ReadBytes(file);
+    EXPECT_NE(first.find("MainsLosses =  1.7E+0308\r\n"), std::string::npos);
+    Project back = Emptied();
+    ReadProjectFile(back, file);
+    WriteProjectFile(back, file);
+    EXPECT_EQ(ReadBytes(file), first);
+    EXPECT_EQ(back.Zones.front().AZNP, 1.7e308);
 }
 
 TEST(ProjectFileErrors, SaveKeepsPermissionsAndWritesThroughLinks) {

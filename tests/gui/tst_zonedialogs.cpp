@@ -576,27 +576,34 @@ void TestZoneDialogs::okStopsAtBadNumber_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("bad");
     QTest::addColumn<int>("written"); // fields written before OK stops
-    QTest::newRow("variables connections") << "variables"
-                                           << "Connections"
-                                           << "7.5" << 5;
-    QTest::newRow("variables properties") << "variables"
-                                          << "Properties"
-                                          << "1 200" << 6;
-    QTest::newRow("variables population") << "variables"
-                                          << "Pop"
-                                          << "abc" << 7;
-    QTest::newRow("variables none") << "variables"
-                                    << ""
-                                    << "" << 8;
-    QTest::newRow("background connections") << "background"
-                                            << "ConnNum"
-                                            << "12.5" << 3;
-    QTest::newRow("background properties") << "background"
-                                           << "PropNum"
-                                           << " 9 " << 5;
-    QTest::newRow("background none") << "background"
-                                     << ""
-                                     << "" << 7;
+    const auto integer = [](const char* kind, const char* box, const char* bad, int written) {
+        QTest::addRow("%s %s", kind, box) << kind << box << bad << written;
+    };
+    integer("variables", "Connections", "7.5", 5);
+    integer("variables", "Properties", "1 200", 6);
+    integer("variables", "Pop", "abc", 7);
+    integer("background", "ConnNum", "12.5", 3);
+    integer("background", "PropNum", " 9 ", 5);
+    // A real that the project file could not give back stops OK at its box, so an overflow
+    // in each box in turn pins the order of every write.
+    const auto overflow = [](const char* kind, const char* box, int written) {
+        QTest::addRow("%s %s overflow", kind, box) << kind << box << "1.75e308" << written;
+    };
+    int field = 1;
+    for (const char* box : {"MainLoss", "ConnLoss", "PropLoss", "ActivePop", "UnitConsumption",
+                            "PCFBack", "PCFBurst", "ESPB"})
+        overflow("constants", box, field++);
+    overflow("variables", "AZNP", 2);
+    overflow("variables", "MeasuredMinNF", 3);
+    overflow("variables", "MainLength", 4);
+    overflow("background", "AZNP", 0);
+    overflow("background", "MainLength", 1);
+    overflow("background", "MainLoss", 2);
+    overflow("background", "ConnLoss", 4);
+    overflow("background", "PropLoss", 6);
+    QTest::addRow("constants none") << "constants" << QString() << QString() << 9;
+    QTest::addRow("variables none") << "variables" << QString() << QString() << 8;
+    QTest::addRow("background none") << "background" << QString() << QString() << 7;
 }
 
 void TestZoneDialogs::okStopsAtBadNumber() {
@@ -612,37 +619,47 @@ void TestZoneDialogs::okStopsAtBadNumber() {
     const bool variables = kind == "variables";
     if (variables)
         static_cast<TfrmZoneVariables&>(*dialog).setPickerDay(EncodeDate(2020, 6, 1));
-    const QList<std::pair<QString, QString>> typed =
-        variables
-            ? QList<std::pair<QString, QString>>{{"Reference", "New"},    {"AZNP", "60"},
-                                                 {"MeasuredMinNF", "11"}, {"MainLength", "12"},
-                                                 {"Connections", "1100"}, {"Properties", "900"},
-                                                 {"Pop", "2500"}}
-            : QList<std::pair<QString, QString>>{
-                  {"AZNP", "60"},    {"MainLength", "12"}, {"MainLoss", "45"}, {"ConnNum", "1200"},
-                  {"ConnLoss", "4"}, {"PropNum", "900"},   {"PropLoss", "2"}};
+    using Typed = QList<std::pair<QString, QString>>;
+    const Typed typed =
+        kind == "constants"
+            ? Typed{{"ZoneEdit", "New"}, {"MainLoss", "45"},   {"ConnLoss", "4"},
+                    {"PropLoss", "2"},   {"ActivePop", "7"},   {"UnitConsumption", "11"},
+                    {"PCFBack", "1.25"}, {"PCFBurst", "0.75"}, {"ESPB", "2.5"}}
+        : variables ? Typed{{"Reference", "New"}, {"AZNP", "60"},          {"MeasuredMinNF", "11"},
+                            {"MainLength", "12"}, {"Connections", "1100"}, {"Properties", "900"},
+                            {"Pop", "2500"}}
+                    : Typed{{"AZNP", "60"},      {"MainLength", "12"}, {"MainLoss", "45"},
+                            {"ConnNum", "1200"}, {"ConnLoss", "4"},    {"PropNum", "900"},
+                            {"PropLoss", "2"}};
     for (const auto& [name, value] : typed)
         type(*dialog, name, name == box ? bad : value);
+    // The background losses figures follow the typing and report their own overflows.
+    prompts.errors.clear();
     click(*dialog, "SaveBtn");
 
     // In OK's order, true where the typed value arrived.
     const ZoneRec& z = project.Zones.front();
     const ZoneConstants& c = project.Constants;
-    const QList<bool> arrived = variables ? QList<bool>{z.NightFlowReference == "New",
-                                                        z.MeasureDate == "01/06/2020",
-                                                        z.AZNP == 60,
-                                                        z.MeasuredMinNF == 11,
-                                                        z.MainsLength == 12,
-                                                        z.NumConnections == 1100,
-                                                        z.NumProperties == 900,
-                                                        z.Population == 2500}
-                                          : QList<bool>{z.AZNP == 60,
-                                                        z.MainsLength == 12,
-                                                        c.MainsLosses == 45,
-                                                        z.NumConnections == 1200,
-                                                        c.ConnectionLosses == 4,
-                                                        z.NumProperties == 900,
-                                                        c.PropertyLosses == 2};
+    const QList<bool> arrived =
+        kind == "constants"
+            ? QList<bool>{c.ZoneName == "New",     c.MainsLosses == 45,     c.ConnectionLosses == 4,
+                          c.PropertyLosses == 2,   c.ActivePopulation == 7, c.UnitNightUse == 11,
+                          c.BackgroundPCF == 1.25, c.BurstPCF == 0.75,      c.UnitESPB == 2.5}
+        : variables ? QList<bool>{z.NightFlowReference == "New",
+                                  z.MeasureDate == "01/06/2020",
+                                  z.AZNP == 60,
+                                  z.MeasuredMinNF == 11,
+                                  z.MainsLength == 12,
+                                  z.NumConnections == 1100,
+                                  z.NumProperties == 900,
+                                  z.Population == 2500}
+                    : QList<bool>{z.AZNP == 60,
+                                  z.MainsLength == 12,
+                                  c.MainsLosses == 45,
+                                  z.NumConnections == 1200,
+                                  c.ConnectionLosses == 4,
+                                  z.NumProperties == 900,
+                                  c.PropertyLosses == 2};
     for (int i = 0; i < arrived.size(); ++i)
         QVERIFY2(arrived[i] == (i < written), qPrintable(QString("field %1").arg(i)));
     if (box.isEmpty()) {
@@ -652,8 +669,10 @@ void TestZoneDialogs::okStopsAtBadNumber() {
     } else {
         QVERIFY(dialog->isVisible());
         QVERIFY(project.DataSaved);
-        QCOMPARE(prompts.errors,
-                 QStringList{QString("'%1' is not a valid integer value").arg(bad)});
+        const QString message = bad == "1.75e308"
+                                    ? QString("Floating point overflow")
+                                    : QString("'%1' is not a valid integer value").arg(bad);
+        QCOMPARE(prompts.errors, QStringList{message});
         QCOMPARE(text(*dialog, box), bad);
     }
 }

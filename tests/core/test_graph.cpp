@@ -42,6 +42,26 @@ TEST(Graph, PointsInDateOrderWithRunningSums) {
     EXPECT_EQ(GraphSeriesTitles[3], std::string("Estimated Service Pipe Bursts"));
 }
 
+TEST(Graph, ManyZonesOnOneDateKeepTheirZoneOrder) {
+    // More than 16 points: below 17 the standard library's unstable sort is stable as well.
+    Project project;
+    project.Zones.clear();
+    const char* dates[] = {"05/03/2016", "01/02/2016", "05/03/2016", "05/03/2016", "01/01/2016"};
+    for (int i = 0; i < 60; ++i)
+        project.Zones.push_back(Dated(dates[(i * 7) % 5], 0, 0, 0, i));
+    GraphData data;
+    BuildGraph(project, data);
+    ASSERT_EQ(data.Points.size(), 60u);
+    for (std::size_t i = 1; i < data.Points.size(); ++i) {
+        const GraphPoint& before = data.Points[i - 1];
+        const GraphPoint& point = data.Points[i];
+        ASSERT_LE(before.X, point.X) << i;
+        if (before.X == point.X) { // the zone's index is its ESPB
+            ASSERT_LT(before.Y[3], point.Y[3]) << i;
+        }
+    }
+}
+
 TEST(Graph, SumsAreCarriedInExtendedPrecision) {
     Project project;
     project.Zones = {Dated("01/01/2020", 1, 1, 1e16, 0)};

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace nivlaro;
 using nivlaro::test::ExpectNewProjectCoefficients;
 
@@ -23,10 +26,6 @@ Project ThreeZones() {
     }
     project.DataSaved = true;
     return project;
-}
-
-double RowRef(const Project& project, std::size_t zone) {
-    return project.Zones[zone].MainsLength;
 }
 
 } // namespace
@@ -137,44 +136,43 @@ TEST(AddZone, ClearsDataSaved) {
     EXPECT_FALSE(project.DataSaved);
 }
 
-TEST(DeleteZone, RemovesTheSelectedZoneAndGoesToTheFirst) {
+TEST(DeleteZone, RemovesTheZoneOfTheRowOrNothing) {
     struct Case {
+        const char* name;
+        std::size_t zones; // of ThreeZones, from the first
         int row;
-        std::vector<double> left; // MainsLength of the zones that stay, in order
+        bool deleted;
+        std::vector<std::string> left; // references of the zones that stay, in order
     };
-    for (const Case& c : {Case{2, {2, 3}}, Case{3, {1, 3}}, Case{4, {1, 2}}}) {
+    const Case cases[] = {
+        {"first zone", 3, 2, true, {"Z2", "Z3"}},
+        {"middle zone", 3, 3, true, {"Z1", "Z3"}},
+        {"last zone", 3, 4, true, {"Z1", "Z2"}},
+        {"heading row 0 deletes the first zone", 3, 0, true, {"Z2", "Z3"}},
+        {"heading row 1 deletes the first zone", 3, 1, true, {"Z2", "Z3"}},
+        {"a single zone stays", 1, HeadingRows, false, {"Z1"}},
+        {"a row past the last zone", 3, HeadingRows + 3, false, {"Z1", "Z2", "Z3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Project project = ThreeZones();
-        project.CurrentZone = 1;
-        EXPECT_TRUE(project.DeleteZone(c.row)) << "row " << c.row;
-        ASSERT_EQ(project.Zones.size(), 2u);
-        EXPECT_EQ(RowRef(project, 0), c.left[0]) << "row " << c.row;
-        EXPECT_EQ(RowRef(project, 1), c.left[1]) << "row " << c.row;
-        EXPECT_EQ(project.RowCount(), 4);
-        EXPECT_EQ(project.CurrentZone, 0u);
-        EXPECT_FALSE(project.DataSaved);
+        project.Zones.resize(c.zones);
+        project.CurrentZone = c.zones - 1;
+        EXPECT_EQ(project.DeleteZone(c.row), c.deleted);
+        std::vector<std::string> left;
+        for (const ZoneRec& zone : project.Zones)
+            left.push_back(zone.NightFlowReference);
+        EXPECT_EQ(left, c.left);
+        // The other fields go with their zone.
+        for (const ZoneRec& zone : project.Zones)
+            EXPECT_EQ(zone.NightFlowReference.substr(1),
+                      std::to_string(static_cast<int>(zone.MainsLength)));
+        EXPECT_EQ(project.RowCount(), HeadingRows + static_cast<int>(c.left.size()));
+        EXPECT_EQ(project.DataSaved, !c.deleted);
+        if (c.deleted) {
+            EXPECT_EQ(project.CurrentZone, 0u);
+        }
     }
-}
-
-TEST(DeleteZone, AHeadingRowDeletesTheFirstZone) {
-    Project project = ThreeZones();
-    EXPECT_TRUE(project.DeleteZone(0));
-    EXPECT_EQ(project.Zones[0].NightFlowReference, "Z2");
-}
-
-TEST(DeleteZone, LeavesASingleZoneAlone) {
-    Project project;
-    project.Zones[0].MainsLength = 5;
-    EXPECT_FALSE(project.DeleteZone(HeadingRows));
-    ASSERT_EQ(project.Zones.size(), 1u);
-    EXPECT_EQ(project.Zones[0].MainsLength, 5.0);
-    EXPECT_TRUE(project.DataSaved);
-}
-
-TEST(DeleteZone, ARowPastTheLastZoneRemovesNothing) {
-    Project project = ThreeZones();
-    EXPECT_FALSE(project.DeleteZone(HeadingRows + 3));
-    EXPECT_EQ(project.Zones.size(), 3u);
-    EXPECT_TRUE(project.DataSaved);
 }
 
 TEST(LocateCurrentZone, CountsRowsBelowTheHeadings) {

@@ -3,11 +3,13 @@
 #include "analysis/GraphData.h"
 #include "analysis/Report.h"
 #include "analysis/Sensitivity.h"
+#include "cli/CliMessages.h"
 #include "files/ProjectFile.h"
 #include "model/Project.h"
 #include "model/ZoneTable.h"
 #include "model/uGlobals.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <exception>
@@ -15,7 +17,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +51,9 @@ constexpr const char* HelpText =
     "                      default 0); S fixes the random generator's starting state\n"
     "  resave IN OUT       read IN and write it to OUT as the program saves it\n"
     "\n"
+    "A FILE or IN of - is read from standard input, an OUT of - is written to standard\n"
+    "output.\n"
+    "\n"
     "Errors go to standard error; the exit status is 1 when a command fails and 2 for\n"
     "bad usage.\n";
 
@@ -63,10 +71,64 @@ template <typename T> T ParseNumber(std::string_view text, const char* what) {
     return value;
 }
 
+// The name that stands for standard input or output on the command line.
+constexpr std::string_view StandardStream = "-";
+constexpr const char* StandardInputName = "(standard input)";
+constexpr const char* StandardOutputName = "(standard output)";
+
+std::string shownFileName(const std::string& fileName) {
+    return fileName == StandardStream ? StandardInputName : fileName;
+}
+
+std::string readStandardInput() {
+    std::string bytes;
+    char piece[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, piece, sizeof piece);
+        if (got == 0)
+            return bytes;
+        if (got > 0)
+            bytes.append(piece, static_cast<std::size_t>(got));
+        else if (errno != EINTR)
+            throw FileError(
+                fileMessage(StandardInputName, 0, std::generic_category().message(errno)));
+    }
+}
+
+void writeStandardOutput(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (put >= 0)
+            bytes.remove_prefix(static_cast<std::size_t>(put));
+        else if (errno != EINTR)
+            throw FileError(
+                fileMessage(StandardOutputName, 0, std::generic_category().message(errno)));
+    }
+}
+
+// The reader's own file errors name the file already; the others are given its name, and a
+// rejected text also its line.
 Project Load(const std::string& fileName) {
     Project project;
     project.Zones.clear();
-    ReadProjectFile(project, fileName);
+    try {
+        if (fileName == StandardStream)
+            ReadProjectBytes(project, readStandardInput());
+        else
+            ReadProjectFile(project, fileName);
+    } catch (const FileError&) {
+        throw;
+    } catch (const ConvertError& error) {
+        std::string message = error.what();
+        // what() ends at a NUL inside the text; the reader's strict conversions are all of
+        // whole numbers, so the message is rebuilt in that form.
+        if (error.value().find('\0') != std::string::npos)
+            message = "'" + error.value() + std::string(InvalidInteger("").what()).substr(1);
+        throw Error(fileMessage(shownFileName(fileName), error.line(),
+                                conversionMessage(message, error.value())));
+    } catch (const Error& error) {
+        throw Error(fileMessage(shownFileName(fileName), 0, error.what()));
+    }
     return project;
 }
 
@@ -164,6 +226,8 @@ int Sensitivity(const std::vector<std::string>& args) {
             throw UsageError{"unexpected argument '" + args[i] + "'"};
     }
     Project project = Load(args[1]);
+    if (project.Zones.empty())
+        throw Error(fileMessage(shownFileName(args[1]), 0, "the project holds no zone to analyse"));
     CalculateAll(project);
     project.CurrentZone = ZoneIndex(project, zoneArg.value_or(0));
 
@@ -187,7 +251,10 @@ int Sensitivity(const std::vector<std::string>& args) {
 int Resave(const std::vector<std::string>& args) {
     Expect(args, 3, 3);
     Project project = Load(args[1]);
-    WriteProjectFile(project, args[2]);
+    if (args[2] == StandardStream)
+        writeStandardOutput(ProjectFileBytes(project));
+    else
+        WriteProjectFile(project, args[2]);
     return 0;
 }
 

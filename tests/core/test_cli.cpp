@@ -3,6 +3,7 @@
 #include "analysis/GraphData.h"
 #include "analysis/Report.h"
 #include "analysis/Sensitivity.h"
+#include "cli/CliMessages.h"
 #include "files/ProjectFile.h"
 #include "model/ZoneTable.h"
 #include "model/uGlobals.h"
@@ -62,12 +63,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Outcome Run(const std::vector<std::string>& args) const {
+    // input, when given, is the file standard input reads.
+    Outcome Run(const std::vector<std::string>& args, const fs::path& input = {}) const {
         std::string command = Quote(NIVLARO_CLI);
         for (const std::string& arg : args)
-            command += " " + Quote(arg);
+            command.append(" ").append(Quote(arg));
         const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
         command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
+        command.append(" <").append(input.empty() ? "/dev/null" : Quote(input.string()));
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
     }
@@ -235,7 +238,8 @@ TEST_F(Cli, ResaveRoundTripsAndAFailedReadWritesNothing) {
     const fs::path target = dir_ / "target.nfa";
     result = Run({"resave", truncated.string(), target.string()});
     EXPECT_EQ(result.Status, 1);
-    EXPECT_EQ(result.Err, "'' is not a valid integer value\n");
+    EXPECT_EQ(result.Err,
+              "nivlaro-cli: " + truncated.string() + ":17: '' is not a valid integer value\n");
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(Run({"table", truncated.string()}).Status, 1);
 }
@@ -301,4 +305,143 @@ TEST_F(Cli, HelpAndVersion) {
     EXPECT_NE(version.Out.find(programVersion.substr(programVersion.rfind('v') + 1)),
               std::string::npos)
         << version.Out;
+}
+
+TEST(CliMessages, RejectedTextsAreShownSafely) {
+    const std::string eighty(80, 'a');
+    const std::string eightyWide = [] {
+        std::string text;
+        for (int i = 0; i < 80; ++i)
+            text += "\u00e9";
+        return text;
+    }();
+    struct Case {
+        std::string value, shown;
+    };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"12x", "12x"},
+        {"Caf\u00e9 \u2013 \u0416", "Caf\u00e9 \u2013 \u0416"}, // UTF-8 is kept
+        {"a\tb\x1b[31m\x7f", "a\\x09b\\x1B[31m\\x7F"},          // C0 and DEL
+        {std::string("1\0002", 3), "1\\x002"},                  // a NUL byte
+        {"x\u0085y", "x\\xC2\\x85y"},                           // a C1 control
+        {"\xe9t\xc3", "\\xE9t\\xC3"},                           // bytes outside UTF-8
+        {"\xc0\xaf", "\\xC0\\xAF"},                             // an overlong form
+        {eighty, eighty},                                       // up to 80 kept
+        {eighty + "b", eighty + "\u2026"},                      // the 81st is cut
+        {eightyWide + "\u00e9", eightyWide + "\u2026"},         // counted in characters
+        {std::string(79, 'a') + "\x01\x02",
+         std::string(79, 'a') + "\\x01\u2026"}, // cut, then escaped
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shownValue(c.value), c.shown) << c.value;
+        EXPECT_EQ(conversionMessage("'" + c.value + "' is not a valid integer value", c.value),
+                  "'" + c.shown + "' is not a valid integer value")
+            << c.value;
+    }
+    // A message of another form is left as it is.
+    EXPECT_EQ(conversionMessage("Floating point overflow", "1e999"), "Floating point overflow");
+    EXPECT_EQ(conversionMessage("'12' is not a valid date", "1"), "'12' is not a valid date");
+
+    EXPECT_EQ(fileMessage("a.nfa", 17, "m"), "nivlaro-cli: a.nfa:17: m");
+    EXPECT_EQ(fileMessage("a.nfa", 0, "m"), "nivlaro-cli: a.nfa: m");
+}
+
+TEST_F(Cli, ErrorsInAFileNameItAndTheLine) {
+    // The first whole number of the example, "NumberOfConnections", is on line 17.
+    const std::vector<std::string> lines = Lines(ReadAll(Example));
+    const auto withConnections = [&](const std::string& name, const std::string& value) {
+        std::string bytes;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            bytes += (i == 16 ? "NumberOfConnections = " + value + "\r" : lines[i]) + "\n";
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    struct Case {
+        std::string value, shown;
+    };
+    const std::vector<Case> cases = {
+        {"12x", "12x"},
+        {std::string("1\0002\x1b", 4), "1\\x002\\x1B"},
+        {std::string(100, '9'), std::string(80, '9') + "\u2026"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = withConnections("bad.nfa", c.value);
+        const std::string expected = "' is not a valid integer value\n";
+        for (const char* command : {"table", "report", "graph", "sensitivity"}) {
+            const Outcome result = Run({command, file.string()});
+            EXPECT_EQ(result.Status, 1) << command;
+            EXPECT_EQ(result.Out, "") << command;
+            EXPECT_EQ(result.Err, "nivlaro-cli: " + file.string() + ":17: '" + c.shown + expected)
+                << command;
+        }
+        const Outcome piped = Run({"resave", "-", (dir_ / "out.nfa").string()}, file);
+        EXPECT_EQ(piped.Status, 1);
+        EXPECT_EQ(piped.Err, "nivlaro-cli: (standard input):17: '" + c.shown + expected);
+        EXPECT_FALSE(fs::exists(dir_ / "out.nfa"));
+    }
+
+    // Other errors of the reader name the file too.
+    const fs::path huge = withConnections("huge.nfa", "2");
+    {
+        std::string bytes = ReadAll(huge);
+        const std::string key = "MainsLosses = 40.000";
+        bytes.replace(bytes.find(key), key.size(), "MainsLosses = 1.0E+0309");
+        std::ofstream(huge, std::ios::binary) << bytes;
+    }
+    std::string overflow;
+    try {
+        Load(huge);
+    } catch (const Error& error) {
+        overflow = error.what();
+    }
+    ASSERT_FALSE(overflow.empty());
+    const Outcome result = Run({"table", huge.string()});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, "nivlaro-cli: " + huge.string() + ": " + overflow + "\n");
+}
+
+TEST_F(Cli, DashIsStandardInputAndOutput) {
+    const Outcome direct = Run({"table", Example.string()});
+    ASSERT_EQ(direct.Status, 0) << direct.Err;
+    for (const char* command : {"table", "report", "graph"}) {
+        const Outcome piped = Run({command, "-"}, Example);
+        ASSERT_EQ(piped.Status, 0) << command << piped.Err;
+        EXPECT_EQ(piped.Out, Run({command, Example.string()}).Out) << command;
+    }
+    EXPECT_EQ(Run({"sensitivity", "-", "--seed", "7"}, Example).Out,
+              Run({"sensitivity", Example.string(), "--seed", "7"}).Out);
+
+    // The bytes a save gives, for a file in its own and in another encoding.
+    Project project = Load(Example);
+    project.Zones[0].NightFlowReference = "Caf\u00e9";
+    const fs::path accented = Write("accented.nfa", project);
+    for (const fs::path& file : {Example, accented}) {
+        const Outcome toOutput = Run({"resave", file.string(), "-"});
+        ASSERT_EQ(toOutput.Status, 0) << toOutput.Err;
+        EXPECT_EQ(toOutput.Err, "");
+        EXPECT_EQ(toOutput.Out, ReadAll(file));
+        const Outcome both = Run({"resave", "-", "-"}, file);
+        ASSERT_EQ(both.Status, 0) << both.Err;
+        EXPECT_EQ(both.Out, ReadAll(file));
+    }
+}
+
+TEST_F(Cli, SensitivityOfAFileWithoutZonesFails) {
+    Project empty;
+    empty.Zones.clear();
+    const fs::path file = Write("empty.nfa", empty);
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{}, std::vector<std::string>{"--zone", "3"}}) {
+        std::vector<std::string> args = {"sensitivity", file.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Outcome result = Run(args);
+        EXPECT_EQ(result.Status, 1);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err,
+                  "nivlaro-cli: " + file.string() + ": the project holds no zone to analyse\n");
+    }
+    EXPECT_EQ(Run({"sensitivity", "-"}).Err,
+              "nivlaro-cli: (standard input): the project holds no zone to analyse\n");
 }

@@ -20,8 +20,8 @@ class SilentPrompts : public Prompts {
 public:
     explicit SilentPrompts(Answer saveAnswer = Answer::Cancel) : saveAnswer_(saveAnswer) {}
     Answer askSaveChanges(QWidget*) override { return saveAnswer_; }
-    QString openFileName(QWidget*) override { return {}; }
-    QString saveFileName(QWidget*) override { return {}; }
+    QString openFileName(QWidget*, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&) override { return {}; }
     QString pdfFileName(QWidget*, const QString&) override { return {}; }
     void showError(QWidget*, const QString& message) override { errors << message; }
     int execModal(QDialog& dialog) override { return dialog.result(); }

@@ -1,5 +1,6 @@
 #include "analysis/Sensitivity.h"
 #include "model/Project.h"
+#include "ui/CommandLine.h"
 #include "ui/Prompts.h"
 #include "ui/dmMain.h"
 #include "ui/fmMain.h"
@@ -8,7 +9,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
-#include <QStringList>
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -41,11 +42,29 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before any window: --help and --version work without a display, and a mistyped option
+    // never opens the program (nor becomes the last project).
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+    const nivlaro::StartOptions options = nivlaro::parseCommandLine(rawArguments);
+    switch (options.outcome) {
+    case nivlaro::StartOptions::Outcome::PrintHelp:
+    case nivlaro::StartOptions::Outcome::PrintVersion:
+        std::fputs(options.text.toLocal8Bit().constData(), stdout);
+        return 0;
+    case nivlaro::StartOptions::Outcome::UsageError:
+        std::fputs(options.text.toLocal8Bit().constData(), stderr);
+        return nivlaro::UsageExitCode;
+    case nivlaro::StartOptions::Outcome::Start:
+        break;
+    }
+
     NivlaroApplication app(argc, argv);
     // The application's title is the start of every caption; a display name would be appended
     // to the captions by some window systems, so none is set.
     app.setApplicationName(QStringLiteral("nivlaro"));
-    app.setApplicationVersion(QStringLiteral("4.6"));
+    app.setApplicationVersion(QString::fromLatin1(nivlaro::ProgramVersion));
     app.setDesktopFileName(QStringLiteral("nivlaro"));
     app.setWindowIcon(nivlaro::TdtmMain::AppIcon());
 
@@ -65,9 +84,8 @@ int main(int argc, char* argv[]) {
     nivlaro::TfrmMain frmMain(project, prompts, random);
     // A project file named on the command line (as the desktop passes it) opens instead of
     // the last one.
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1)
-        frmMain.SetStartupFile(QFileInfo(arguments.at(1)).absoluteFilePath());
+    if (!options.projectFile.isEmpty())
+        frmMain.SetStartupFile(QFileInfo(options.projectFile).absoluteFilePath());
 
     if (frmSplash)
         frmSplash->SetOKToClose(true);

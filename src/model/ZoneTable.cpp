@@ -25,6 +25,15 @@ std::array<std::string, ZoneTableColumns> ZoneRowCells(const ZoneRec& zone) {
             RealToText(1, zone.ESPB)};
 }
 
+std::array<std::string, ZoneTableInputColumns> ZoneInputCells(const ZoneRec& zone) {
+    return {zone.NightFlowReference, zone.MeasureDate, RealToText(2, zone.AZNP),
+            RealToText(2, zone.MeasuredMinNF)};
+}
+
+std::string CalculationFailedText(const std::string& message) {
+    return "Calculation failed: " + message;
+}
+
 std::string MainCaption(const ZoneConstants& constants) {
     if (constants.ZoneName.empty())
         return ProgramVersionText;

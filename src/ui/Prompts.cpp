@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -14,14 +15,19 @@ namespace {
 const QString DataFilter = QStringLiteral("Data Files (*.nfa *.NFA)");
 const QString Title = QStringLiteral("Nivlaro");
 
+// selected: a file name to select, or a path whose folder the dialog starts in and whose
+// name (when it has one) is selected.
 QString askFileName(QWidget* parent, QFileDialog::AcceptMode mode, const QString& filter,
-                    const QString& suffix, const QString& selected = {}) {
+                    const QString& suffix, const QString& selected = {},
+                    const QString& folder = {}) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(suffix);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
     if (!selected.isEmpty())
         dialog.selectFile(selected);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -45,12 +51,20 @@ Prompts::Answer QtPrompts::askSaveChanges(QWidget* parent) {
     return Answer::Cancel;
 }
 
-QString QtPrompts::openFileName(QWidget* parent) {
-    return askFileName(parent, QFileDialog::AcceptOpen, DataFilter, QStringLiteral("nfa"));
+QString QtPrompts::openFileName(QWidget* parent, const QString& folder) {
+    return askFileName(parent, QFileDialog::AcceptOpen, DataFilter, QStringLiteral("nfa"), {},
+                       folder);
 }
 
-QString QtPrompts::saveFileName(QWidget* parent) {
-    return askFileName(parent, QFileDialog::AcceptSave, DataFilter, QStringLiteral("nfa"));
+QString QtPrompts::saveFileName(QWidget* parent, const QString& suggestedPath) {
+    const QFileInfo suggested(suggestedPath);
+    if (suggestedPath.isEmpty())
+        return askFileName(parent, QFileDialog::AcceptSave, DataFilter, QStringLiteral("nfa"));
+    if (suggested.isDir())
+        return askFileName(parent, QFileDialog::AcceptSave, DataFilter, QStringLiteral("nfa"), {},
+                           suggested.absoluteFilePath());
+    return askFileName(parent, QFileDialog::AcceptSave, DataFilter, QStringLiteral("nfa"),
+                       suggested.fileName(), suggested.absolutePath());
 }
 
 QString QtPrompts::pdfFileName(QWidget* parent, const QString& suggestedName) {

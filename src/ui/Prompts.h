@@ -19,8 +19,12 @@ public:
     virtual ~Prompts() = default;
 
     virtual Answer askSaveChanges(QWidget* parent) = 0; // "Save Changes ?"
-    virtual QString openFileName(QWidget* parent) = 0;  // empty when cancelled
-    virtual QString saveFileName(QWidget* parent) = 0;  // empty when cancelled
+    // The open dialog, started in folder (where the last project lies; empty: the dialog's
+    // own choice). Empty when cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& folder = {}) = 0;
+    // The save dialog, started on suggestedPath: a file whose name is already selected, so
+    // that confirming saves it again, or a folder alone. Empty when cancelled.
+    virtual QString saveFileName(QWidget* parent, const QString& suggestedPath = {}) = 0;
     // A PDF to print into when no printer is installed, or for "Export PDF...".
     virtual QString pdfFileName(QWidget* parent, const QString& suggestedName) = 0;
     virtual void showError(QWidget* parent, const QString& message) = 0;
@@ -36,8 +40,8 @@ public:
 class QtPrompts : public Prompts {
 public:
     Answer askSaveChanges(QWidget* parent) override;
-    QString openFileName(QWidget* parent) override;
-    QString saveFileName(QWidget* parent) override;
+    QString openFileName(QWidget* parent, const QString& folder) override;
+    QString saveFileName(QWidget* parent, const QString& suggestedPath) override;
     QString pdfFileName(QWidget* parent, const QString& suggestedName) override;
     void showError(QWidget* parent, const QString& message) override;
     int execModal(QDialog& dialog) override;

@@ -1,7 +1,8 @@
 #pragma once
 // The zone table's model: one row per zone, the two heading rows as a two-line header.
-// Rows keep the texts of the last refresh that reached them, so a refresh that fails part-way
-// leaves the failing row and those below it as they were.
+// Every row shows its zone's inputs as of the last refresh; the results are those of the last
+// refresh that reached the row, so a refresh that fails part-way leaves the results of the
+// failing row and those below it as they were, and marks the failing row.
 
 #include "model/Project.h"
 
@@ -33,17 +34,25 @@ public:
     // Removes the row of zone index (after that zone was deleted).
     void RemoveRow(int zoneIndex);
     // Recalculates every zone in order and rewrites its row. An error stops at the failing
-    // zone: the rows above have their new texts, the rest keep their old ones, CurrentZone is
-    // left at the failing zone and the error propagates.
+    // zone: the rows above have their new results, the rest keep their old ones (every row
+    // shows its new inputs), the failing row is marked, CurrentZone is left at the failing
+    // zone and the error propagates.
     void Refresh();
+
+    // The zone index whose calculation failed at the last refresh, or -1.
+    int failedRow() const { return failedRow_; }
+    // "Calculation failed: " and the message, or empty when no row failed.
+    QString failureText() const { return failureText_; }
 
 private:
     struct Row {
-        bool Filled = false;
-        ZoneRec Shown; // the fields shown, without the entry lists
+        bool Filled = false; // the results have been calculated at least once
+        ZoneRec Shown;       // the fields shown, without the entry lists
     };
     Project& project_;
     std::vector<Row> rows_;
+    int failedRow_ = -1;
+    QString failureText_;
 };
 
 } // namespace nivlaro

@@ -7,6 +7,7 @@
 #include "outputs/fmReport.h"
 #include "outputs/fmStats.h"
 #include "ui/Guard.h"
+#include "ui/HelpWindow.h"
 #include "ui/ZoneGridHeader.h"
 #include "ui/ZoneTableModel.h"
 #include "ui/dgMeteredEditor.h"
@@ -63,7 +64,9 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override {
         if (event->type() == QEvent::ToolTip) {
-            QToolTip::showText(event->globalPos(), GridHint, view);
+            // A row whose calculation failed says why; elsewhere the table's own hint.
+            const QString failure = index.data(Qt::ToolTipRole).toString();
+            QToolTip::showText(event->globalPos(), failure.isEmpty() ? GridHint : failure, view);
             return true;
         }
         return QStyledItemDelegate::helpEvent(event, view, option, index);
@@ -101,6 +104,19 @@ TfrmMain::~TfrmMain() = default;
 
 template <class F> void TfrmMain::Guard(F&& f) {
     Guarded(prompts_, this, std::forward<F>(f));
+}
+
+template <class F> void TfrmMain::runQueued(F&& f) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, command = std::forward<F>(f)]() mutable {
+            if (commandRunning_)
+                return;
+            commandRunning_ = true;
+            Guard(command);
+            commandRunning_ = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void TfrmMain::FormCreate() {
@@ -165,13 +181,16 @@ void TfrmMain::FormCreate() {
 
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
-    statusPanel0_ = new QLabel;
+    // A screen reader reads each panel's text as its name (a label without a name of its own
+    // speaks its text); what the panel holds is its description. Both cut their text with
+    // "…" where it has no room, so a narrow window never lays one over the other.
+    statusPanel0_ = new ElidedLabel(QString());
     statusPanel0_->setObjectName(QStringLiteral("StatusPanel0"));
     statusPanel0_->setFixedWidth(400);
-    statusPanel0_->setAccessibleName(QStringLiteral("Data file"));
-    statusPanel1_ = new QLabel;
+    statusPanel0_->setAccessibleDescription(QStringLiteral("Data file"));
+    statusPanel1_ = new ElidedLabel(QString());
     statusPanel1_->setObjectName(QStringLiteral("StatusPanel1"));
-    statusPanel1_->setAccessibleName(QStringLiteral("Column description"));
+    statusPanel1_->setAccessibleDescription(QStringLiteral("Column description"));
     bar->addWidget(statusPanel0_);
     bar->addWidget(statusPanel1_, 1);
 
@@ -187,6 +206,8 @@ void TfrmMain::FormCreate() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                         screen->availableGeometry()));
+    // On a small or scaled screen the designed size would put the menu bar out of reach.
+    fitToScreen(*this);
 }
 
 void TfrmMain::CreateActions() {
@@ -233,13 +254,15 @@ void TfrmMain::CreateActions() {
         }
         if (def.shortcut)
             action->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
-        connect(action, &QAction::triggered, this, [this, action] { actItemExecute(action); });
+        connect(action, &QAction::triggered, this,
+                [this, action] { runQueued([this, action] { actItemExecute(action); }); });
         addAction(action); // shortcuts work wherever the focus is in the window
         *def.action = action;
     }
     // The help contents entry is hidden; F1 still opens the guide.
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(help, &QShortcut::activated, this, [this] { actItemExecute(actHelpContents); });
+    connect(help, &QShortcut::activated, this,
+            [this] { runQueued([this] { actItemExecute(actHelpContents); }); });
 }
 
 void TfrmMain::CreateMenus() {
@@ -371,6 +394,8 @@ void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
+        fitToScreen(*this); // again, now that the window's frame is known
+
         Guard([this] { FormShow(); });
     }
 }
@@ -400,8 +425,10 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     // The windows that stay open on their own go with the main window, which ends the program.
     for (QWidget* window :
          {static_cast<QWidget*>(frmGraph.get()), static_cast<QWidget*>(dlgMeteredEditor.get()),
-          static_cast<QWidget*>(dlgUnMeteredEditor.get())})
-        window->close();
+          static_cast<QWidget*>(dlgUnMeteredEditor.get()),
+          static_cast<QWidget*>(helpWindow_.get())})
+        if (window)
+            window->close();
     event->accept();
 }
 
@@ -414,10 +441,12 @@ bool TfrmMain::OfferToSave(bool saveDialogCancelStops) {
         return true;
     switch (prompts_.askSaveChanges(this)) {
     case Prompts::Answer::Yes: {
-        const QString name = prompts_.saveFileName(this);
+        const QString name = prompts_.saveFileName(this, saveSuggestion());
         if (name.isEmpty())
             return !saveDialogCancelStops;
         WriteProjectFile(project_, LocalPath(name));
+        projectFile_ = name;
+        projectFolder_ = QFileInfo(name).absolutePath();
         return true;
     }
     case Prompts::Answer::No:
@@ -449,7 +478,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
             column = index.column();
         }
         if (event->type() == QEvent::MouseButtonPress)
-            Guard([&] { MainGridMouseDown(Qt::RightButton, row, column); });
+            runQueued([this, row, column] { MainGridMouseDown(Qt::RightButton, row, column); });
         return true; // the right button neither selects nor drags here
     }
     case QEvent::MouseMove: {
@@ -460,12 +489,26 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
                                    : MainGrid_->indexAt(pos).column());
         break;
     }
-    case QEvent::KeyPress:
-        if (watched == MainGrid_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    case QEvent::KeyPress: {
+        if (watched != MainGrid_)
+            break;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete) {
             Guard([this] { DeleteZone(); });
             return true;
         }
+        // The keyboard's ways to the right button: Enter, the menu key and Shift+F10.
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           modifiers == Qt::NoModifier;
+        const bool menu = key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier;
+        const bool shiftF10 = key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier;
+        if (enter || menu || shiftF10) {
+            runQueued([this] { editFocusedCell(); });
+            return true;
+        }
         break;
+    }
     case QEvent::Resize:
         if (onCells)
             FormResize();
@@ -501,6 +544,14 @@ void TfrmMain::MainGridMouseDown(Qt::MouseButton button, int tableRow, int colum
     else
         prompts_.execModal(*frmZoneVariables);
     RefreshDisplay();
+}
+
+void TfrmMain::editFocusedCell() {
+    const QModelIndex current = MainGrid_->currentIndex();
+    if (current.isValid())
+        MainGridMouseDown(Qt::RightButton, current.row() + HeadingRows, current.column());
+    else
+        MainGridMouseDown(Qt::RightButton, -1, -1); // no row: as a click below the rows
 }
 
 int TfrmMain::SelectedRow() const {
@@ -555,6 +606,8 @@ void TfrmMain::actItemExecute(QAction* sender) {
 
 void TfrmMain::NewProject() {
     project_.NewProject();
+    projectFile_.clear(); // Save then starts in the old project's folder, with no name
+
     model_->ResetRows();
     SelectFirstRow();
     RefreshDisplay();
@@ -592,21 +645,40 @@ void TfrmMain::LocateCurrentZone() {
 void TfrmMain::OpenProject() {
     if (!OfferToSave(false))
         return;
-    const QString name = prompts_.openFileName(this);
+    const QString name = prompts_.openFileName(this, openFolder());
     if (!name.isEmpty())
         LoadProject(name);
 }
 
 void TfrmMain::SaveProject() {
-    const QString name = prompts_.saveFileName(this);
-    if (!name.isEmpty())
-        WriteProjectFile(project_, LocalPath(name));
+    const QString name = prompts_.saveFileName(this, saveSuggestion());
+    if (name.isEmpty())
+        return;
+    WriteProjectFile(project_, LocalPath(name));
+    projectFile_ = name;
+    projectFolder_ = QFileInfo(name).absolutePath();
+}
+
+QString TfrmMain::saveSuggestion() const {
+    return projectFile_.isEmpty() ? openFolder() : projectFile_;
+}
+
+QString TfrmMain::openFolder() const {
+    if (!projectFolder_.isEmpty())
+        return projectFolder_;
+    const QString last = settings_.ReadLastFile();
+    if (last.isEmpty())
+        return {};
+    const QFileInfo folder(QFileInfo(last).absolutePath());
+    return folder.isDir() ? folder.absoluteFilePath() : QString();
 }
 
 void TfrmMain::LoadProject(const QString& path) {
     // The settings first: when they can't be written nothing has been released yet.
     settings_.WriteLastFile(path);
     statusPanel0_->setText(QStringLiteral("Data file: ") + QFileInfo(path).fileName());
+    projectFile_ = path;
+    projectFolder_ = QFileInfo(path).absolutePath();
 
     project_.Zones.clear();
     project_.CurrentZone.reset();
@@ -633,7 +705,14 @@ void TfrmMain::LoadProject(const QString& path) {
 
 void TfrmMain::RefreshDisplay() {
     setWindowTitle(QString::fromStdString(MainCaption(project_.Constants)));
-    model_->Refresh();
+    try {
+        model_->Refresh();
+    } catch (...) {
+        // The marked row is the one to fix: bring it into view.
+        if (model_->failedRow() >= 0)
+            MainGrid_->scrollTo(model_->index(model_->failedRow(), 0));
+        throw;
+    }
 }
 
 void TfrmMain::EditZoneConstants() {
@@ -701,8 +780,10 @@ void TfrmMain::HelpContents() {
     const QString guide = UserGuidePath();
     if (guide.isEmpty())
         throw Error("The user guide " + UserGuideFile.toStdString() + " was not found");
-    if (!prompts_.openDocument(QUrl::fromLocalFile(guide)))
-        throw Error("Unable to open " + guide.toStdString());
+    // The program's own window: help must not depend on the desktop having a browser.
+    if (!helpWindow_)
+        helpWindow_ = std::make_unique<HelpWindow>(this);
+    helpWindow_->showGuide(guide);
 }
 
 void TfrmMain::ShowAbout() {

@@ -13,11 +13,12 @@
 
 class QAction;
 class QDialog;
-class QLabel;
 class QTableView;
 
 namespace nivlaro {
 
+class ElidedLabel;
+class HelpWindow;
 class RandomGenerator;
 class ZoneGridHeader;
 class ZoneTableModel;
@@ -65,8 +66,14 @@ public:
     TfrmGraph& Graph() const { return *frmGraph; }
     TfrmReport& Report() const { return *frmReport; }
     TfrmStats& Stats() const { return *frmStats; }
+    // The user guide's window, created when help is first asked for (null until then).
+    HelpWindow* helpWindow() const { return helpWindow_.get(); }
+    // The project file that Save offers: the one loaded or last saved; empty after New.
+    const QString& projectFile() const { return projectFile_; }
 
-    // Commands; each handler of the window runs them inside the error guard.
+    // Commands; each handler of the window runs them inside the error guard. An action, a
+    // key or a click on the table runs its command once the event that asked for it has
+    // returned (queued), so that nobody who triggers a command waits on the window it opens.
     void actItemExecute(QAction* sender);
     void NewProject(); // the model's NewProject with the table, no prompt
     void NewCommand(); // New: offers to save unsaved changes first
@@ -89,6 +96,8 @@ public:
 
     // The table's mouse: tableRow counts the heading rows; a negative row is outside every cell.
     void MainGridMouseDown(Qt::MouseButton button, int tableRow, int column);
+    // Enter, the menu key and Shift+F10 on the table: the right button on the focused cell.
+    void editFocusedCell();
     void MainGridMouseMove(int column);
     void FormResize();
 
@@ -113,7 +122,14 @@ private:
     void ShowForCurrentZone(QDialog& window);
     bool HaveZone() const { return !project_.Zones.empty(); }
     void SelectFirstRow();
+    // Where the save dialog starts: the project's file, or the folder it was in after New.
+    QString saveSuggestion() const;
+    QString openFolder() const;
     template <class F> void Guard(F&& f);
+    // Runs f (guarded) after the current event has been handled. While a command it started
+    // has a modal window open, further queued commands are dropped, as the blocked window
+    // would drop their clicks.
+    template <class F> void runQueued(F&& f);
 
     Project& project_;
     Prompts& prompts_;
@@ -126,12 +142,15 @@ private:
     QString startupFile_;
     TfrmSplash::TickSource splashTicks_;
     bool shown_ = false;
+    bool commandRunning_ = false;
+    QString projectFile_;
+    QString projectFolder_;
 
     ZoneTableModel* model_ = nullptr;
     QTableView* MainGrid_ = nullptr;
     ZoneGridHeader* gridHeader_ = nullptr;
-    QLabel* statusPanel0_ = nullptr;
-    QLabel* statusPanel1_ = nullptr;
+    ElidedLabel* statusPanel0_ = nullptr;
+    ElidedLabel* statusPanel1_ = nullptr;
 
 public:
     QAction* actNew = nullptr;
@@ -159,6 +178,7 @@ private:
     std::unique_ptr<TfrmGraph> frmGraph;
     std::unique_ptr<TfrmReport> frmReport;
     std::unique_ptr<TfrmStats> frmStats;
+    std::unique_ptr<HelpWindow> helpWindow_;
 };
 
 } // namespace nivlaro

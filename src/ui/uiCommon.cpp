@@ -1,5 +1,7 @@
 #include "ui/uiCommon.h"
 
+#include "ui/ResultBoxAccessible.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -75,6 +77,42 @@ void MakeResultBox(QLineEdit* box) {
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     box->setCursor(Qt::ArrowCursor);
+    makeResultBoxAccessible(box);
+}
+
+void fitToScreen(QWidget& window) {
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect client = window.geometry();
+    const QRect frame = window.frameGeometry();
+    QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                     frame.right() - client.right(), frame.bottom() - client.bottom());
+    // Before the first show the window manager's frame is unknown: leave room for a title bar.
+    if (margins.isNull() && !window.isVisible())
+        margins.setTop(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window));
+    const QSize room = area.size().shrunkBy(margins);
+    QSize size = client.size();
+    if (size.width() > room.width() || size.height() > room.height()) {
+        size = size.boundedTo(room);
+        window.setMinimumSize(window.minimumSize().boundedTo(size));
+        window.resize(size);
+        size = window.size(); // a layout may need more than the room
+    }
+    // A window's position is its frame's (before the first show, where it is to go).
+    QRect placed(window.pos(), size.grownBy(margins));
+    // Too large even so: the top left corner (title bar, menu bar) stays reachable.
+    if (placed.right() > area.right())
+        placed.moveRight(area.right());
+    if (placed.bottom() > area.bottom())
+        placed.moveBottom(area.bottom());
+    if (placed.left() < area.left())
+        placed.moveLeft(area.left());
+    if (placed.top() < area.top())
+        placed.moveTop(area.top());
+    if (placed.topLeft() != window.pos())
+        window.move(placed.topLeft());
 }
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {

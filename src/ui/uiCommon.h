@@ -46,6 +46,11 @@ void SetTabOrder(std::initializer_list<QWidget*> chain);
 // A box that shows a computed figure: read-only, skipped by Tab, arrow pointer.
 void MakeResultBox(QLineEdit* box);
 
+// Keeps a top-level window within its screen's available area: a size that fits stays as it
+// is, a larger one is cut to the area, and the frame is moved wholly onto the screen. Call it
+// after the window has its size (or from its showEvent); dialogs too.
+void fitToScreen(QWidget& window);
+
 // A one-line text that ends in "…" where it has no room. text() and the accessible name stay
 // the whole text, which is also the tooltip while the text is cut.
 class ElidedLabel : public QLabel {

@@ -4,10 +4,12 @@
 #include "analysis/Sensitivity.h"
 #include "outputs/fmGraph.h"
 #include "support/ScriptedPrompts.h"
+#include "ui/HelpWindow.h"
 #include "ui/fmMain.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QAction>
 #include <QChartView>
 #include <QComboBox>
@@ -164,19 +166,28 @@ private Q_SLOTS:
             }
             return int(QDialog::Rejected);
         };
+        // A command runs once its trigger has returned.
+        const auto run = [&main](QAction* action) {
+            action->trigger();
+            QCoreApplication::sendPostedEvents(&main, QEvent::MetaCall);
+        };
         for (QAction* action :
              {main.actZoneConstants, main.actZoneVariables, main.actBackgroundLosses,
               main.actNormalNightUse, main.actReports, main.actSensitivity, main.actHelpAbout})
-            action->trigger();
-        main.actGraphs->trigger();
+            run(action);
+        run(main.actGraphs);
         walk(main.Graph());
         main.Graph().close();
+        run(main.actHelpContents);
+        QVERIFY(main.helpWindow());
+        walk(*main.helpWindow());
+        main.helpWindow()->close();
 
         QCOMPARE(prompts.errors, QStringList());
-        QCOMPARE(faults.keys(),
-                 QStringList({"dlgMeteredEditor", "dlgUnMeteredEditor", "frmBackgroundLosses",
-                              "frmGraph", "frmMain", "frmNormalNightUse", "frmReport", "frmSplash",
-                              "frmStats", "frmZoneConstants", "frmZoneVariables"}));
+        QCOMPARE(faults.keys(), QStringList({"HelpWindow", "dlgMeteredEditor", "dlgUnMeteredEditor",
+                                             "frmBackgroundLosses", "frmGraph", "frmMain",
+                                             "frmNormalNightUse", "frmReport", "frmSplash",
+                                             "frmStats", "frmZoneConstants", "frmZoneVariables"}));
         for (auto it = controls.cbegin(); it != controls.cend(); ++it)
             QVERIFY2(it.value() > 0, qPrintable(it.key()));
         QStringList all;
@@ -185,6 +196,73 @@ private Q_SLOTS:
         for (const QString& fault : all)
             qWarning("%s", qPrintable(fault)); // the failure message below is cut short
         QVERIFY2(all.isEmpty(), qPrintable(all.join(QLatin1Char('\n'))));
+    }
+
+    // A screen reader that presses a toolbar button gets its answer at once; the window the
+    // button opens comes afterwards, and its closing still refreshes the table.
+    void pressingAButtonReturnsAtOnce() {
+        QTemporaryDir dir;
+        Project project;
+        ScriptedPrompts prompts;
+        RandomGenerator random{7};
+        TfrmMain main(project, prompts, random);
+        main.SetExecutablePath(dir.filePath("nivlaro"));
+        main.SetConfigFolder(dir.filePath("config"));
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QStringList shown;
+        prompts.onModal = [&](QDialog& dialog) {
+            shown << dialog.objectName();
+            return int(QDialog::Rejected);
+        };
+        const std::pair<const char*, const char*> buttons[] = {
+            {"tbOpen", "open"},
+            {"tbZoneConstants", "frmZoneConstants"},
+            {"tbZoneVariables", "frmZoneVariables"},
+            {"tbNormalNightUse", "frmNormalNightUse"},
+            {"tbBackgroundLosses", "frmBackgroundLosses"},
+            {"tbReports", "frmReport"},
+            {"tbSensitivity", "frmStats"},
+        };
+        for (const auto& [name, window] : buttons) {
+            auto* button = main.findChild<QToolButton*>(name);
+            QVERIFY(button);
+            QAccessibleInterface* speaker = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(speaker && speaker->actionInterface());
+            QVERIFY(speaker->actionInterface()->actionNames().contains(
+                QAccessibleActionInterface::pressAction()));
+            // Connected after the window's own handler: it runs once that handler has returned.
+            int openWhenReturned = -1;
+            const auto probe = connect(button->defaultAction(), &QAction::triggered, &main, [&] {
+                openWhenReturned = int(shown.size() + prompts.asked.size());
+            });
+            speaker->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_COMPARE(shown + prompts.asked, QStringList({window}));
+            QCOMPARE(openWhenReturned, 0);
+            disconnect(probe);
+            shown.clear();
+            prompts.asked.clear();
+        }
+        QCOMPARE(prompts.errors, QStringList());
+    }
+
+    // Each status bar panel reads out the text it shows.
+    void statusPanelsReadTheirText() {
+        QTemporaryDir dir;
+        Project project;
+        ScriptedPrompts prompts;
+        RandomGenerator random{7};
+        TfrmMain main(project, prompts, random);
+        main.SetExecutablePath(dir.filePath("nivlaro"));
+        main.SetConfigFolder(dir.filePath("config"));
+        main.SetStartupFile(QStringLiteral(NIVLARO_EXAMPLES "/riverside-zone.nfa"));
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        auto* panel = main.findChild<QLabel*>("StatusPanel0");
+        QVERIFY(panel);
+        QAccessibleInterface* speaker = QAccessible::queryAccessibleInterface(panel);
+        QCOMPARE(speaker->text(QAccessible::Name), QString("Data file: riverside-zone.nfa"));
+        QCOMPARE(speaker->text(QAccessible::Description), QString("Data file"));
     }
 };
 

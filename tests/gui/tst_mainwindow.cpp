@@ -8,8 +8,10 @@
 #include "outputs/fmGraph.h"
 #include "outputs/fmReport.h"
 #include "outputs/fmStats.h"
+#include "support/OffscreenScreen.h"
 #include "support/ScriptedPrompts.h"
 #include "support/Widgets.h"
+#include "ui/HelpWindow.h"
 #include "ui/ZoneGridHeader.h"
 #include "ui/ZoneTableModel.h"
 #include "ui/fmBackgroundLosses.h"
@@ -18,14 +20,19 @@
 #include "ui/fmSplash.h"
 #include "ui/fmZoneConstants.h"
 #include "ui/fmZoneVariables.h"
+#include "ui/uiCommon.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -113,6 +120,12 @@ struct Fixture {
         return cells;
     }
     QAction* action(const char* name) const { return window->findChild<QAction*>(name); }
+    // Commands run once the event that asked for them has returned: run what is queued.
+    void settle() const { QCoreApplication::sendPostedEvents(window.get(), QEvent::MetaCall); }
+    void trigger(const char* name) const {
+        action(name)->trigger();
+        settle();
+    }
     void select(int firstTableRow, int lastTableRow) const {
         auto* selection = grid()->selectionModel();
         const QModelIndex top = model().index(firstTableRow - HeadingRows, 0);
@@ -127,6 +140,7 @@ struct Fixture {
     }
     void rightClick(int tableRow, int column) const {
         QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, cellCentre(tableRow, column));
+        settle();
     }
     QString lastFileSetting() const {
         return QSettings(window->iniFileName(), QSettings::IniFormat).value("Data/File").toString();
@@ -193,18 +207,67 @@ private Q_SLOTS:
         WriteProject(f.file("three.nfa"), 3);
         f.prompts.openNames = {f.file("three.nfa")};
         f.open();
-        f.action("actOpen")->trigger();
-        QCOMPARE(f.cell(3, 0), QString("Ref 1"));
-        for (ZoneRec& zone : f.project.Zones)
+        f.trigger("actOpen");
+        const QStringList first = f.row(2);
+        const QStringList before = f.row(4);
+        for (ZoneRec& zone : f.project.Zones) {
             zone.NightFlowReference += " new";
-        f.project.Zones[1].AZNP = -10;           // a negative pressure to the power 1.5
-        f.action("actZoneConstants")->trigger(); // closes, then refreshes
+            zone.MeasuredMinNF += 100; // changes every result
+        }
+        f.project.Zones[1].AZNP = -10; // a negative pressure to the power 1.5
+        f.trigger("actZoneConstants"); // closes, then refreshes
         QCOMPARE(f.prompts.errors, QStringList({"Invalid floating point operation"}));
         QCOMPARE(f.cell(2, 0), QString("Ref 0 new"));
-        QCOMPARE(f.cell(3, 0), QString("Ref 1"));
-        QCOMPARE(f.cell(4, 0), QString("Ref 2"));
+        QVERIFY(f.cell(2, 7) != first.at(7)); // recalculated
+        // From the failing zone on, the results stay as they were; the inputs are the new ones.
+        QCOMPARE(f.row(3).mid(0, 4), QStringList({"Ref 1 new", "02/03/2015", "-10.00", "121.00"}));
+        QCOMPARE(f.row(4).mid(0, 4), QStringList({"Ref 2 new", "03/03/2015", "45.00", "122.00"}));
+        QCOMPARE(f.row(4).mid(4), before.mid(4));
         QCOMPARE(f.project.CurrentZone, std::optional<std::size_t>(1));
         QCOMPARE(f.window->windowTitle(), QString("Nivlaro, v4.6:   North 7"));
+        // The failing row, and only it, is marked and says why.
+        const QString why = "Calculation failed: Invalid floating point operation";
+        for (int row = 0; row < 3; ++row) {
+            const QModelIndex index = f.model().index(row, 2);
+            QCOMPARE(index.data(Qt::ToolTipRole).toString(), row == 1 ? why : QString());
+            QCOMPARE(index.data(Qt::AccessibleDescriptionRole).toString(),
+                     row == 1 ? why : QString());
+            QCOMPARE(index.data(Qt::BackgroundRole).isValid(), row == 1);
+        }
+        QCOMPARE(ToolTipAt(f.grid()->viewport(), f.cellCentre(3, 0)), why);
+        QCOMPARE(ToolTipAt(f.grid()->viewport(), f.cellCentre(2, 0)),
+                 QString("Right mouse button to edit"));
+        // Fixed, the mark goes and every row has its results.
+        f.project.Zones[1].AZNP = 45;
+        f.window->RefreshDisplay();
+        QCOMPARE(f.model().failedRow(), -1);
+        QVERIFY(!f.model().index(1, 0).data(Qt::BackgroundRole).isValid());
+        QVERIFY(f.cell(4, 7) != before.at(7));
+    }
+
+    void reopenedFailingProjectShowsEveryRowsInputs() {
+        Fixture f;
+        Project project;
+        project.Zones.clear();
+        for (int i = 0; i < 3; ++i)
+            project.Zones.push_back(MakeZone(i));
+        project.Zones[0].AZNP = -1;
+        WriteProjectFile(project, f.file("bad.nfa").toStdString());
+        f.open();
+        f.prompts.openNames = {f.file("bad.nfa")};
+        f.trigger("actOpen");
+        QCOMPARE(f.prompts.errors, QStringList({"Invalid floating point operation"}));
+        QCOMPARE(f.model().failedRow(), 0);
+        QCOMPARE(f.row(2),
+                 QStringList({"Ref 0", "01/03/2015", "-1.00", "20.00", "", "", "", "", ""}));
+        QCOMPARE(f.row(4),
+                 QStringList({"Ref 2", "03/03/2015", "45.00", "22.00", "", "", "", "", ""}));
+        // A command that refreshes again keeps the mark on the failing row.
+        f.select(3, 3);
+        QTest::keyClick(f.grid(), Qt::Key_Delete);
+        QCOMPARE(f.prompts.errors.size(), 2);
+        QCOMPARE(f.model().failedRow(), 0);
+        QCOMPARE(f.cell(3, 0), QString("Ref 2"));
     }
 
     void actions_data() {
@@ -299,11 +362,14 @@ private Q_SLOTS:
         f.project.DataSaved = false;
         // Ctrl+O offers to save first, Cancel stops; Ctrl+S asks for a name.
         QTest::keyClick(f.grid(), Qt::Key_O, Qt::ControlModifier);
+        f.settle();
         QTest::keyClick(f.grid(), Qt::Key_S, Qt::ControlModifier);
+        f.settle();
         QCOMPARE(f.prompts.asked, QStringList({"save", "saveas"}));
         // Ctrl+X closes, with the prompt; No ends it.
         f.prompts.saveAnswers = {Answer::No};
         QTest::keyClick(f.grid(), Qt::Key_X, Qt::ControlModifier);
+        f.settle();
         QVERIFY(!f.window->isVisible());
     }
 
@@ -339,7 +405,7 @@ private Q_SLOTS:
         f.prompts.saveAnswers = {Answer(answer)};
         if (giveName)
             f.prompts.saveNames = {f.file("saved.nfa")};
-        f.action("actNew")->trigger();
+        f.trigger("actNew");
         QCOMPARE(f.prompts.asked, asked);
         QCOMPARE(f.project.Zones.size() == 1, renewed);
         QCOMPARE(f.model().TableRowCount(), HeadingRows + int(f.project.Zones.size()));
@@ -378,7 +444,7 @@ private Q_SLOTS:
         if (giveName)
             f.prompts.saveNames = {f.file("saved.nfa")};
         f.prompts.openNames = {f.file("two.nfa")};
-        f.action("actOpen")->trigger();
+        f.trigger("actOpen");
         QCOMPARE(f.prompts.asked, asked);
         QCOMPARE(QFile::exists(f.file("saved.nfa")), written);
         const bool opened = asked.contains("open");
@@ -392,7 +458,7 @@ private Q_SLOTS:
         f.project.DataSaved = false;
         f.prompts.saveAnswers = {Answer::Yes};
         f.prompts.saveNames = {f.file("missing-folder/x.nfa")};
-        f.action("actOpen")->trigger();
+        f.trigger("actOpen");
         QCOMPARE(f.prompts.asked, QStringList({"save", "saveas"}));
         QCOMPARE(f.prompts.errors.size(), 1);
     }
@@ -420,7 +486,7 @@ private Q_SLOTS:
         f.prompts.saveAnswers = {Answer(answer)};
         if (!saveName.isEmpty())
             f.prompts.saveNames = {f.file(saveName)};
-        f.action("actExit")->trigger();
+        f.trigger("actExit");
         QCOMPARE(!f.window->isVisible(), closes);
         QCOMPARE(QFile::exists(f.file("saved.nfa")), written);
         QCOMPARE(f.prompts.errors.size(), saveName.startsWith("no/") ? 1 : 0);
@@ -443,9 +509,9 @@ private Q_SLOTS:
         QCOMPARE(f.lastFileSetting(), f.file("five.nfa"));
         QVERIFY(f.project.DataSaved);
         // Panel 0 keeps the name after New; Save asks for a name again.
-        f.action("actNew")->trigger();
+        f.trigger("actNew");
         QCOMPARE(f.window->StatusPanelText(0), QString("Data file: five.nfa"));
-        f.action("actSave")->trigger();
+        f.trigger("actSave");
         QCOMPARE(f.prompts.asked, QStringList({"saveas"}));
     }
 
@@ -466,7 +532,7 @@ private Q_SLOTS:
         bad.close();
         f.open();
         f.prompts.openNames = {f.file("bad.nfa")};
-        f.action("actOpen")->trigger();
+        f.trigger("actOpen");
         QCOMPARE(f.prompts.errors, QStringList({"'8x0' is not a valid integer value"}));
         QCOMPARE(f.project.Zones.size(), std::size_t(2));
         QCOMPARE(f.model().TableRowCount(), 4); // exactly the zones read
@@ -495,12 +561,13 @@ private Q_SLOTS:
         // Commands that need a zone do nothing.
         for (const char* name : {"actZoneVariables", "actNormalNightUse", "actBackgroundLosses",
                                  "actReports", "actSensitivity", "actGraphs", "actSave"})
-            f.action(name)->trigger();
+            f.trigger(name);
         QTest::keyClick(f.grid(), Qt::Key_Delete);
         QVERIFY(f.prompts.modalShown.isEmpty());
         QVERIFY(f.prompts.errors.isEmpty());
         // A right-click anywhere adds a blank zone, as a new project has.
         QTest::mouseClick(f.grid()->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+        f.settle();
         QCOMPARE(f.project.Zones.size(), std::size_t(1));
         QCOMPARE(f.project.Zones[0].UnMetered.size(), std::size_t(1));
         QCOMPARE(f.row(2),
@@ -517,7 +584,7 @@ private Q_SLOTS:
         f.window->RefreshDisplay();
         f.prompts.saveAnswers = {Answer::No};
         f.prompts.openNames = {f.file("two.nfa")};
-        f.action("actOpen")->trigger();
+        f.trigger("actOpen");
         QCOMPARE(f.prompts.errors,
                  QStringList({"Unable to write to " + f.file("blocker") + "/nivlaro.ini"}));
         QCOMPARE(f.project.Zones.size(), std::size_t(2));
@@ -550,9 +617,9 @@ private Q_SLOTS:
         QCOMPARE(f.window->iniFileName(), f.file("bin/nivlaro.ini"));
         f.window->LoadProject(f.file("a.nfa"));
         // A new project saved as B is not recorded.
-        f.action("actNew")->trigger();
+        f.trigger("actNew");
         f.prompts.saveNames = {f.file("b.nfa")};
-        f.action("actSave")->trigger();
+        f.trigger("actSave");
         QVERIFY(QFile::exists(f.file("b.nfa")));
         f.window.reset();
         f.project.NewProject();
@@ -629,6 +696,7 @@ private Q_SLOTS:
                           QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
         QTest::mouseClick(f.grid()->viewport(), Qt::RightButton, {},
                           QPoint(10, f.grid()->viewport()->height() - 5));
+        f.settle();
         QVERIFY(f.prompts.modalShown.isEmpty());
         QCOMPARE(f.project.Zones.size(), std::size_t(5));
         QCOMPARE(f.model().TableRowCount(), 7);
@@ -662,7 +730,7 @@ private Q_SLOTS:
             finish = f.window->Report().Finish;
             return int(QDialog::Rejected);
         };
-        f.action("actReports")->trigger();
+        f.trigger("actReports");
         QCOMPARE(start, 1);
         QCOMPARE(finish, 3);
     }
@@ -747,16 +815,16 @@ private Q_SLOTS:
             }
         } counter(shows);
         graph.installEventFilter(&counter);
-        f.action("actGraphs")->trigger();
+        f.trigger("actGraphs");
         QVERIFY(graph.isVisible());
-        f.action("actGraphs")->trigger();
+        f.trigger("actGraphs");
         QCOMPARE(shows, 1);
         graph.showMinimized();
-        f.action("actGraphs")->trigger();
+        f.trigger("actGraphs");
         QVERIFY(!graph.isMinimized());
         QCOMPARE(shows, 1);
         graph.close();
-        f.action("actGraphs")->trigger();
+        f.trigger("actGraphs");
         QCOMPARE(shows, 2);
         graph.removeEventFilter(&counter);
         QVERIFY(f.prompts.modalShown.isEmpty());
@@ -775,7 +843,7 @@ private Q_SLOTS:
         };
         for (const char* name : {"actZoneConstants", "actZoneVariables", "actBackgroundLosses",
                                  "actNormalNightUse", "actSensitivity"})
-            f.action(name)->trigger();
+            f.trigger(name);
         QCOMPARE(shown.mid(1), QStringList({"TfrmZoneVariables 1", "TfrmBackgroundLosses 1",
                                             "TfrmNormalNightUse 1", "TfrmStats 1"}));
         QVERIFY(shown.first().startsWith("TfrmZoneConstants"));
@@ -785,9 +853,23 @@ private Q_SLOTS:
     void helpAndAbout() {
         Fixture f;
         f.open();
-        f.action("actHelpContents")->trigger();
-        QCOMPARE(f.prompts.openedDocuments.size(), 1);
-        QVERIFY(f.prompts.openedDocuments.first().endsWith("/user-guide.html"));
+        // The guide opens in the program's own window, not modal, with no browser involved.
+        f.trigger("actHelpContents");
+        HelpWindow* help = f.window->helpWindow();
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QVERIFY(!help->isModal());
+        QCOMPARE(help->windowTitle(), QString("Nivlaro user guide"));
+        QVERIFY(help->browser().source().toString().endsWith("/user-guide.html"));
+        QVERIFY(f.prompts.openedDocuments.isEmpty());
+        help->close();
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTest::keyClick(f.grid(), Qt::Key_F1); // F1 too, the same window again
+        f.settle();
+        QCOMPARE(f.window->helpWindow(), help);
+        QVERIFY(help->isVisible());
+        QVERIFY(f.prompts.modalShown.isEmpty());
         bool stayed = false;
         bool okToClose = true;
         f.prompts.onModal = [&](QDialog& dialog) {
@@ -800,10 +882,193 @@ private Q_SLOTS:
             about.Timer1Timer();
             return about.result();
         };
-        f.action("actHelpAbout")->trigger();
+        f.trigger("actHelpAbout");
         QCOMPARE(f.prompts.modalShown, QStringList({"frmSplash"}));
         QVERIFY(stayed);
         QVERIFY(!okToClose);
+    }
+
+    // A person, a key or a screen reader that triggers a command gets control back before the
+    // window it opens is shown; the window opens next, and the table refreshes after it.
+    void commandsReturnBeforeTheirWindow_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("shown"); // the modal window, or the prompt asked
+        QTest::newRow("new") << "actNew"
+                             << "save";
+        QTest::newRow("open") << "actOpen"
+                              << "save";
+        QTest::newRow("save") << "actSave"
+                              << "saveas";
+        QTest::newRow("exit") << "actExit"
+                              << "save";
+        QTest::newRow("constants") << "actZoneConstants"
+                                   << "frmZoneConstants";
+        QTest::newRow("variables") << "actZoneVariables"
+                                   << "frmZoneVariables";
+        QTest::newRow("night use") << "actNormalNightUse"
+                                   << "frmNormalNightUse";
+        QTest::newRow("background") << "actBackgroundLosses"
+                                    << "frmBackgroundLosses";
+        QTest::newRow("reports") << "actReports"
+                                 << "frmReport";
+        QTest::newRow("sensitivity") << "actSensitivity"
+                                     << "frmStats";
+        QTest::newRow("about") << "actHelpAbout"
+                               << "frmSplash";
+    }
+    void commandsReturnBeforeTheirWindow() {
+        QFETCH(QString, action);
+        QFETCH(QString, shown);
+        Fixture f;
+        f.open();
+        f.load(2, "two.nfa");
+        f.project.DataSaved = false; // New, Open and Exit ask first
+        QString tableWhileOpen;
+        f.prompts.onModal = [&](QDialog&) {
+            tableWhileOpen = f.cell(2, 3);
+            f.project.Zones[0].MeasuredMinNF = 77;
+            return int(QDialog::Rejected);
+        };
+        f.action(qPrintable(action))->trigger();
+        QVERIFY(f.prompts.modalShown.isEmpty());
+        QVERIFY(f.prompts.asked.isEmpty());
+        f.settle();
+        QCOMPARE(f.prompts.modalShown + f.prompts.asked, QStringList({shown}));
+        if (!f.prompts.modalShown.isEmpty() &&
+            shown != "frmSplash") { // the about box changes nothing
+            QCOMPARE(tableWhileOpen, QString("20.00"));
+            QCOMPARE(f.cell(2, 3), QString("77.00")); // refreshed once the window closed
+        }
+        QVERIFY(f.window->isVisible()); // Exit's prompt was cancelled
+        QVERIFY(f.prompts.errors.isEmpty());
+    }
+
+    void keysOpenLikeTheRightButton_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Enter, reference") << int(Qt::Key_Return) << 0 << 0 << "TfrmZoneVariables";
+        QTest::newRow("keypad Enter, losses")
+            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 4 << "TfrmBackgroundLosses";
+        QTest::newRow("menu key, night use") << int(Qt::Key_Menu) << 0 << 5 << "TfrmNormalNightUse";
+        QTest::newRow("Shift+F10, losses")
+            << int(Qt::Key_F10) << int(Qt::ShiftModifier) << 4 << "TfrmBackgroundLosses";
+        QTest::newRow("Shift+F10, bursts")
+            << int(Qt::Key_F10) << int(Qt::ShiftModifier) << 8 << "TfrmZoneVariables";
+        QTest::newRow("F10 alone") << int(Qt::Key_F10) << 0 << 4 << "";
+        QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 4 << "";
+    }
+    void keysOpenLikeTheRightButton() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, column);
+        QFETCH(QString, window);
+        Fixture f;
+        f.open();
+        f.load(3, "three.nfa");
+        f.grid()->setFocus();
+        f.grid()->setCurrentIndex(f.model().index(2, column)); // the third zone
+        QStringList shown;
+        f.prompts.onModal = [&](QDialog& dialog) {
+            shown << QString::fromLatin1(dialog.metaObject()->className()).section("::", -1) + " " +
+                         QString::number(f.project.CurrentZone.value_or(99));
+            return int(QDialog::Rejected);
+        };
+        QTest::keyClick(f.grid(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(shown.isEmpty()); // after the key has returned
+        f.settle();
+        QCOMPARE(shown, window.isEmpty() ? QStringList() : QStringList({window + " 2"}));
+        QCOMPARE(f.window->SelectedRow(), 4);
+        QCOMPARE(f.project.Zones.size(), std::size_t(3));
+    }
+
+    void statusPanelsSpeakAndGiveWay() {
+        Fixture f;
+        f.open();
+        f.load(2, "a-project-file-with-a-rather-long-name.nfa");
+        auto* panel0 = f.window->findChild<ElidedLabel*>("StatusPanel0");
+        auto* panel1 = f.window->findChild<ElidedLabel*>("StatusPanel1");
+        QVERIFY(panel0 && panel1);
+        MoveMouse(f.grid()->viewport(), f.cellCentre(2, 8));
+        // A screen reader reads what each panel shows, and what the panel is as its description.
+        const struct {
+            QWidget* panel;
+            QString text, description;
+        } panels[] = {
+            {panel0, "Data file: a-project-file-with-a-rather-long-name.nfa", "Data file"},
+            {panel1, "Equivalent service pipe bursts", "Column description"},
+        };
+        for (const auto& p : panels) {
+            QAccessibleInterface* speaker = QAccessible::queryAccessibleInterface(p.panel);
+            QVERIFY(speaker);
+            QCOMPARE(speaker->text(QAccessible::Name), p.text);
+            QCOMPARE(speaker->text(QAccessible::Description), p.description);
+        }
+        // Narrow, the column description is cut rather than drawn over the file name.
+        f.window->resize(470, 400);
+        QTRY_VERIFY(panel1->shownText().endsWith(QChar(0x2026)));
+        QVERIFY(panel1->geometry().left() >= panel0->geometry().right());
+        QCOMPARE(panel0->width(), 400);
+        QCOMPARE(QAccessible::queryAccessibleInterface(panel1)->text(QAccessible::Name),
+                 QString("Equivalent service pipe bursts"));
+    }
+
+    void fileDialogsStartAtTheProject() {
+        Fixture f;
+        QDir().mkpath(f.file("work"));
+        f.open();
+        f.load(2, "work/five.nfa");
+        f.trigger("actSave");
+        f.trigger("actOpen");
+        QCOMPARE(f.prompts.saveSuggestions, QStringList({f.file("work/five.nfa")}));
+        QCOMPARE(f.prompts.openFolders, QStringList({f.file("work")}));
+        // Saved under another name, that name is offered next; after New only the folder.
+        f.prompts.saveNames = {f.file("other.nfa")};
+        f.trigger("actSave");
+        f.trigger("actSave");
+        f.trigger("actNew");
+        f.trigger("actSave");
+        QCOMPARE(f.prompts.saveSuggestions.mid(1),
+                 QStringList({f.file("work/five.nfa"), f.file("other.nfa"), f.dir.path()}));
+        // At the next start, before any load, the open dialog starts where the last project is.
+        f.window.reset();
+        QVERIFY(QFile::remove(f.file("work/five.nfa")));
+        f.project.NewProject();
+        f.open();
+        f.prompts.openFolders.clear();
+        f.trigger("actOpen");
+        QCOMPARE(f.prompts.openFolders, QStringList({f.file("work")}));
+    }
+
+    void realSaveDialogSelectsTheProjectFile() {
+        QTemporaryDir dir;
+        QtPrompts prompts;
+        QString folder, name;
+        bool confirms = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            folder = dialog->directory().absolutePath();
+            if (auto* box = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                name = box->text();
+            confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            dialog->reject();
+        });
+        QVERIFY(prompts.saveFileName(nullptr, dir.filePath("zone.nfa")).isEmpty());
+        QCOMPARE(folder, dir.path());
+        QCOMPARE(name, QString("zone.nfa"));
+        QVERIFY(confirms);
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                folder = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+        });
+        QDir().mkpath(dir.filePath("sub"));
+        QVERIFY(prompts.openFileName(nullptr, dir.filePath("sub")).isEmpty());
+        QCOMPARE(folder, dir.filePath("sub"));
     }
 
     void datesIgnoreTheLocale() {
@@ -815,5 +1080,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+// A desktop-sized screen: the window opens at its designed size.
+NIVLARO_TEST_MAIN_ON_SCREEN(TestMainWindow, 1920, 1200, 1.0)
 #include "tst_mainwindow.moc"

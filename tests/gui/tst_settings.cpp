@@ -1,6 +1,5 @@
 // The settings file: where it lies, what it holds, and where it goes when it can't be written.
 
-#include "files/SettingsPath.h"
 #include "model/uGlobals.h"
 #include "ui/Settings.h"
 
@@ -25,26 +24,8 @@ class TestSettings : public QObject {
     }
 
 private Q_SLOTS:
-    void pathRule_data() {
-        QTest::addColumn<QString>("executable");
-        QTest::addColumn<QString>("settings");
-        QTest::newRow("no extension") << "/opt/tools/Nivlaro"
-                                      << "/opt/tools/Nivlaro.ini";
-        QTest::newRow("extension") << "/opt/tools/Nivlaro.bin"
-                                   << "/opt/tools/Nivlaro.ini";
-        QTest::newRow("version") << "/opt/tools/Nivlaro_v46.bin"
-                                 << "/opt/tools/Nivlaro.ini";
-        QTest::newRow("capital V") << "/opt/tools/Nivlaro_V46.bin"
-                                   << "/opt/tools/Nivlaro_V46.ini";
-        QTest::newRow("folder") << "/data/my_valves/Nivlaro.bin"
-                                << "/data/my.ini";
-    }
-    void pathRule() {
-        QFETCH(QString, executable);
-        QFETCH(QString, settings);
-        QCOMPARE(QString::fromStdString(nivlaro::SettingsFilePath(executable.toStdString())),
-                 settings);
-    }
+    // Where the file lies is the engine's rule, tested with the engine
+    // (SettingsFilePath.FollowsTheExecutableName holds every case once).
 
     void writeThenRead() {
         QTemporaryDir dir;

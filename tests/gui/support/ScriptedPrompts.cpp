@@ -22,13 +22,15 @@ Prompts::Answer ScriptedPrompts::askSaveChanges(QWidget*) {
     return take(saveAnswers, Answer::Cancel);
 }
 
-QString ScriptedPrompts::openFileName(QWidget*) {
+QString ScriptedPrompts::openFileName(QWidget*, const QString& folder) {
     asked << QStringLiteral("open");
+    openFolders << folder;
     return take(openNames, QString());
 }
 
-QString ScriptedPrompts::saveFileName(QWidget*) {
+QString ScriptedPrompts::saveFileName(QWidget*, const QString& suggestedPath) {
     asked << QStringLiteral("saveas");
+    saveSuggestions << suggestedPath;
     return take(saveNames, QString());
 }
 

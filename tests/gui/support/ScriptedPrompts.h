@@ -18,6 +18,8 @@ public:
     std::deque<QString> pdfNames;   // cancelled when empty
     QStringList errors;             // every message shown in the error box
     QStringList asked;              // "save", "open", "saveas", "pdf" in the order asked
+    QStringList openFolders;        // the folder each open dialog was started in
+    QStringList saveSuggestions;    // the path each save dialog was started on
     bool havePrinter = false;       // a default printer is installed
     QString printerOutput;          // with havePrinter, the PDF that stands in for it
     // Called with the visible dialog; its return value ends the modal run unless the
@@ -27,8 +29,8 @@ public:
     QStringList openedDocuments; // every document the program asked the desktop to open
 
     Answer askSaveChanges(QWidget* parent) override;
-    QString openFileName(QWidget* parent) override;
-    QString saveFileName(QWidget* parent) override;
+    QString openFileName(QWidget* parent, const QString& folder) override;
+    QString saveFileName(QWidget* parent, const QString& suggestedPath) override;
     QString pdfFileName(QWidget* parent, const QString& suggestedName) override;
     void showError(QWidget* parent, const QString& message) override;
     int execModal(QDialog& dialog) override;

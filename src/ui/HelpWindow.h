@@ -1,0 +1,38 @@
+#pragma once
+// The user guide in a window of the program, so help works without a browser: its links,
+// pictures and contents are followed inside the window; links out of the guide go to the
+// desktop.
+
+#include <QWidget>
+
+class QPushButton;
+class QTextBrowser;
+class QUrl;
+
+namespace nivlaro {
+
+class HelpWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit HelpWindow(QWidget* parent = nullptr);
+
+    // Shows the guide at guidePath (an HTML file); a second call only brings the window to
+    // the front.
+    void showGuide(const QString& guidePath);
+    QTextBrowser& browser() const { return *browser_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void followTitle();
+
+    QTextBrowser* browser_ = nullptr;
+    QPushButton* backButton_ = nullptr;
+    QPushButton* forwardButton_ = nullptr;
+    QPushButton* contentsButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    QString guidePath_;
+};
+
+} // namespace nivlaro

@@ -1,0 +1,54 @@
+// The user guide's own window: it shows the guide, follows its links by keyboard and closes
+// with Escape, without any browser.
+
+#include "ui/HelpWindow.h"
+
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QtTest>
+
+using nivlaro::HelpWindow;
+
+namespace {
+const QString Guide = QStringLiteral(NIVLARO_DOCS_SOURCE "/user-guide.html");
+}
+
+class TestHelpWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showsTheGuide() {
+        HelpWindow help;
+        help.showGuide(Guide);
+        QVERIFY(help.isVisible());
+        QVERIFY(!help.isModal());
+        QCOMPARE(help.windowTitle(), QString("Nivlaro user guide"));
+        QCOMPARE(help.browser().documentTitle(), QString("Nivlaro user guide"));
+        QVERIFY(help.browser().toPlainText().contains("Keys and mouse"));
+        QVERIFY(!help.browser().accessibleName().isEmpty());
+        for (QPushButton* button : help.findChildren<QPushButton*>())
+            QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->objectName()));
+    }
+
+    void linksByKeyboardThenBackAndEscape() {
+        HelpWindow help;
+        help.showGuide(Guide);
+        QVERIFY(QTest::qWaitForWindowActive(&help));
+        QTextBrowser& browser = help.browser();
+        QVERIFY(browser.hasFocus());
+        // Tab reaches the first link of the contents, Enter follows it within the guide.
+        QTest::keyClick(&browser, Qt::Key_Tab);
+        QTest::keyClick(&browser, Qt::Key_Return);
+        QTRY_COMPARE(browser.source().fragment(), QString("start"));
+        QVERIFY(browser.source().toString().contains("user-guide.html"));
+        auto* back = help.findChild<QPushButton*>("HelpBack");
+        QVERIFY(back->isEnabled());
+        back->click();
+        QCOMPARE(browser.source().fragment(), QString());
+        QTest::keyClick(&browser, Qt::Key_Escape);
+        QVERIFY(!help.isVisible());
+    }
+};
+
+QTEST_MAIN(TestHelpWindow)
+#include "tst_helpwindow.moc"

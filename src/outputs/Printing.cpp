@@ -4,10 +4,12 @@
 #include "ui/Prompts.h"
 #include "ui/uiCommon.h"
 
+#include <QAbstractAxis>
 #include <QChart>
 #include <QCoreApplication>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QLegend>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -40,7 +42,22 @@ bool WriteToPdf(Prompts& prompts, QWidget* parent, const PrintJob& job) {
     return true;
 }
 
+void DropLigatures(QChart& chart) {
+    chart.setTitleFont(withoutLigatures(chart.titleFont()));
+    chart.legend()->setFont(withoutLigatures(chart.legend()->font()));
+    for (QAbstractAxis* axis : chart.axes()) {
+        axis->setTitleFont(withoutLigatures(axis->titleFont()));
+        axis->setLabelsFont(withoutLigatures(axis->labelsFont()));
+    }
+}
+
 } // namespace
+
+QFont withoutLigatures(QFont font) {
+    font.setStyleStrategy(
+        static_cast<QFont::StyleStrategy>(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
 
 void StartNewPage(QPrinter& printer) {
     if (!printer.newPage())
@@ -88,6 +105,7 @@ bool ExportJobToPdf(Prompts& prompts, QWidget* parent, const PrintJob& job) {
 void DrawChart(QPainter& painter, QChart* chart, const QRectF& target, QSizeF screenSize) {
     QGraphicsScene scene; // owns the chart from here
     scene.addItem(chart);
+    DropLigatures(*chart);
     screenSize = screenSize.expandedTo(QSizeF(200, 150));
     const qreal aspect = target.width() / target.height();
     if (screenSize.width() / screenSize.height() < aspect)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QChart;
+class QFont;
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -37,8 +38,12 @@ void WriteJob(QPrinter& printer, const PrintJob& job);
 
 // Draws a chart (taking it over) into target: laid out afresh at its on-screen size widened or
 // heightened to the target's proportions, so its text keeps the on-screen scale, then scaled
-// to fill the target.
+// to fill the target. Every text of the chart is drawn without ligatures.
 void DrawChart(QPainter& painter, QChart* chart, const QRectF& target, QSizeF screenSize);
+
+// The font without ligatures or other optional shaping, so that a printed or exported text
+// reads and searches as the letters typed ("ff", not one ligature glyph).
+QFont withoutLigatures(QFont font);
 
 // ZoneName, made fit for a file name; fallback when that leaves nothing.
 QString SuggestedFileName(const QString& zoneName, const QString& fallback);

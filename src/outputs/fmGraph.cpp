@@ -1,5 +1,7 @@
 #include "outputs/fmGraph.h"
 
+#include "analysis/ChartSummary.h"
+#include "analysis/GraphAxes.h"
 #include "model/uGlobals.h"
 #include "outputs/DataCopy.h"
 #include "outputs/Printing.h"
@@ -41,18 +43,36 @@ qint64 DateMs(double date) {
     return QDate(d.Year, d.Month, d.Day).startOfDay().toMSecsSinceEpoch();
 }
 
+// A date value with a fraction of a day (an axis end).
+qint64 DateTimeMs(double date) {
+    const double day = std::floor(date);
+    return DateMs(day) + std::llround((date - day) * DayMs);
+}
+
+double Today() {
+    const QDate today = QDate::currentDate();
+    return EncodeDate(today.year(), today.month(), today.day());
+}
+
+void SetAxis(QValueAxis* axis, const AxisRange& range) {
+    axis->setRange(range.Min, range.Max);
+    axis->setTickCount(range.TickCount);
+    axis->setLabelFormat(Q(range.LabelFormat));
+}
+
 QPushButton* MakeButton(QWidget* owner, const QString& name, const QString& text) {
     auto* button = new QPushButton(text, owner);
     button->setObjectName(name);
     QString accessible = text;
     button->setAccessibleName(accessible.remove(QLatin1Char('&')));
+    button->setAutoDefault(false); // Enter presses nothing, as in a plain window
     return button;
 }
 
 } // namespace
 
 TfrmGraph::TfrmGraph(Project& project, Prompts& prompts, QWidget* parent)
-    : QWidget(parent, Qt::Window), project_(project), prompts_(prompts) {
+    : QDialog(parent, Qt::Window), project_(project), prompts_(prompts) {
     setObjectName(QStringLiteral("frmGraph"));
     setWindowTitle(QStringLiteral("Night Flow Analysis Graph"));
     resize(747, 414);
@@ -60,7 +80,6 @@ TfrmGraph::TfrmGraph(Project& project, Prompts& prompts, QWidget* parent)
     chart_ = MakeChart();
     LeakageChart = new QChartView(chart_.Chart, this);
     LeakageChart->setObjectName(QStringLiteral("LeakageChart"));
-    LeakageChart->setAccessibleName(QStringLiteral("Night flow graph"));
     LeakageChart->setRenderHint(QPainter::Antialiasing);
     // Axis labels move when the ranges change; partial updates leave the old ones behind.
     LeakageChart->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
@@ -147,43 +166,21 @@ void TfrmGraph::FillChart(const Chart& c, const QString& title,
                           std::span<const GraphPoint> points) {
     c.Chart->setTitle(title);
     std::array<QList<QPointF>, GraphSeriesCount> series;
-    double flowMax = 0, burstMin = 0, burstMax = 0;
-    qint64 first = 0, last = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const GraphPoint& p = points[i];
+    for (const GraphPoint& p : points) {
         const auto x = static_cast<qreal>(DateMs(p.X));
         for (int s = 0; s < GraphSeriesCount; ++s)
             series[s].append(QPointF(x, p.Y[s]));
-        flowMax = std::max({flowMax, p.Y[0], p.Y[1], p.Y[2]});
-        burstMin = i == 0 ? p.Y[3] : std::min(burstMin, p.Y[3]);
-        burstMax = i == 0 ? p.Y[3] : std::max(burstMax, p.Y[3]);
-        first = i == 0 ? qint64(x) : std::min(first, qint64(x));
-        last = i == 0 ? qint64(x) : std::max(last, qint64(x));
     }
     for (int s = 0; s < 3; ++s)
         c.Upper[s]->replace(series[s]);
     c.Bursts->replace(series[3]);
 
-    if (points.empty()) {
-        first = QDate::currentDate().startOfDay().toMSecsSinceEpoch();
-        last = first + DayMs;
-    } else if (first == last) {
-        first -= DayMs / 2;
-        last += DayMs / 2;
-    }
-    c.DateAxis->setRange(QDateTime::fromMSecsSinceEpoch(first),
-                         QDateTime::fromMSecsSinceEpoch(last));
-    c.DateAxis->setTickCount(std::clamp(static_cast<int>(points.size()), 2, 6));
-
-    c.FlowAxis->setRange(0, flowMax > 0 ? flowMax : 1);
-    c.FlowAxis->applyNiceNumbers();
-    c.FlowAxis->setMin(0);
-    if (burstMax - burstMin < 1e-9) {
-        burstMin -= 0.5;
-        burstMax += 0.5;
-    }
-    c.BurstAxis->setRange(burstMin, burstMax);
-    c.BurstAxis->applyNiceNumbers();
+    const GraphAxes axes = computeGraphAxes(points, Today());
+    c.DateAxis->setRange(QDateTime::fromMSecsSinceEpoch(DateTimeMs(axes.FirstDate)),
+                         QDateTime::fromMSecsSinceEpoch(DateTimeMs(axes.LastDate)));
+    c.DateAxis->setTickCount(axes.DateTickCount);
+    SetAxis(c.FlowAxis, axes.Flow);
+    SetAxis(c.BurstAxis, axes.Bursts);
 }
 
 void TfrmGraph::showEvent(QShowEvent* event) {
@@ -196,7 +193,7 @@ void TfrmGraph::showEvent(QShowEvent* event) {
         frame.moveCenter(area.center());
         move(frame.topLeft());
     }
-    QWidget::showEvent(event);
+    QDialog::showEvent(event);
     if (!event->spontaneous()) {
         CloseBtn->setFocus();
         FormShow();
@@ -234,6 +231,9 @@ std::span<const GraphPoint> TfrmGraph::PagePoints() const {
 void TfrmGraph::ShowPage() {
     page_ = std::clamp(page_, 1, PageCount());
     FillChart(chart_, Q(data_.Title), PagePoints());
+    // The chart draws its figures only as a picture; a screen reader reads these instead.
+    LeakageChart->setAccessibleName(Q(graphChartName(data_.Title, page_, PageCount())));
+    LeakageChart->setAccessibleDescription(Q(graphChartDescription(PagePoints())));
 }
 
 void TfrmGraph::NextBtnClick() {

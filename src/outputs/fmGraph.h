@@ -1,12 +1,13 @@
 #pragma once
 // The night-flow graph: three running-sum bands and the burst line over the measurement
 // dates, ten dates a page. Not modal; a snapshot of the project until it is shown again.
+// A dialog in its own window, so a screen reader reads it as one.
 
 #include "analysis/GraphData.h"
 #include "model/Project.h"
 #include "ui/Prompts.h"
 
-#include <QWidget>
+#include <QDialog>
 #include <array>
 #include <span>
 
@@ -22,7 +23,7 @@ namespace nivlaro {
 
 struct PrintJob;
 
-class TfrmGraph : public QWidget {
+class TfrmGraph : public QDialog {
     Q_OBJECT
 public:
     TfrmGraph(Project& project, Prompts& prompts, QWidget* parent = nullptr);

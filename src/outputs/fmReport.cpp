@@ -32,6 +32,8 @@ QTextCharFormat ToCharFormat(const CharFormat& format) {
     result.setFontPointSize(format.PointSize);
     result.setFontWeight(format.Bold ? QFont::Bold : QFont::Normal);
     result.setForeground(QColor(format.Red, format.Green, format.Blue));
+    // Printed and exported text must read as typed: no ligature glyphs.
+    result.setFontStyleStrategy(QFont::PreferNoShaping);
     return result;
 }
 
@@ -106,7 +108,7 @@ void TfrmReport::FormShow() {
     ReportRichEdit->clear();
     QFont font = ReportRichEdit->font();
     font.setPointSize(10);
-    document->setDefaultFont(font);
+    document->setDefaultFont(withoutLigatures(font));
 
     QTextBlockFormat block;
     block.setTabPositions(
@@ -136,6 +138,13 @@ void TfrmReport::FormShow() {
 void TfrmReport::WriteDocumentPages(const QTextDocument& document, QPrinter& printer,
                                     QPainter& painter) {
     std::unique_ptr<QTextDocument> copy(document.clone());
+    // Text the user typed or pasted carries no format of ours: none of it prints ligatures.
+    QTextCursor all(copy.get());
+    all.select(QTextCursor::Document);
+    QTextCharFormat noLigatures;
+    noLigatures.setFontStyleStrategy(QFont::PreferNoShaping);
+    all.mergeCharFormat(noLigatures);
+    copy->setDefaultFont(withoutLigatures(copy->defaultFont()));
     copy->documentLayout()->setPaintDevice(&printer);
     const QSizeF page(printer.width(), printer.height());
     copy->setPageSize(page);

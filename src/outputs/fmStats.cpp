@@ -1,5 +1,6 @@
 #include "outputs/fmStats.h"
 
+#include "analysis/ChartSummary.h"
 #include "analysis/StatsPrintLayout.h"
 #include "outputs/DataCopy.h"
 #include "outputs/Printing.h"
@@ -124,8 +125,12 @@ TfrmStats::TfrmStats(Project& project, Prompts& prompts, RandomGenerator& random
     MeanLabel = MakeLabel(Panel4, QStringLiteral("MeanLabel"), Blanks, 55);
     Label2 = MakeLabel(Panel4, QStringLiteral("Label2"), QStringLiteral("Std Dev :"), 130);
     StdDevLabel = MakeLabel(Panel4, QStringLiteral("StdDevLabel"), Blanks, 200);
-    Describe(Label1, MeanLabel);
-    Describe(Label2, StdDevLabel);
+    // A screen reader reads the figure itself as the label's name, the caption as its label.
+    for (const auto& [caption, value] : {std::pair{Label1, MeanLabel}, {Label2, StdDevLabel}}) {
+        caption->setBuddy(value);
+        QString name = caption->text();
+        value->setAccessibleDescription(name.remove(QLatin1Char(':')).trimmed());
+    }
     MeanLabel->setMinimumWidth(70);
     StdDevLabel->setMinimumWidth(70);
 
@@ -138,6 +143,7 @@ TfrmStats::TfrmStats(Project& project, Prompts& prompts, RandomGenerator& random
     // Axis labels move when the ranges change; partial updates leave the old ones behind.
     Chart1->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     Chart1->setFrameShape(QFrame::NoFrame);
+    describeChart();
     auto* panel3Layout = new QVBoxLayout(Panel3);
     panel3Layout->setContentsMargins(0, 0, 0, 0);
     panel3Layout->setSpacing(0);
@@ -222,6 +228,11 @@ void TfrmStats::FillChart(const Chart& c, const std::vector<CurvePoint>& curve) 
     }
 }
 
+void TfrmStats::describeChart() {
+    // The chart is only a picture to a screen reader: its figures are told in words.
+    Chart1->setAccessibleDescription(Q(exceedanceChartDescription(curve_)));
+}
+
 void TfrmStats::FormCreate() {
     ParamTable table;
     LabelParamTable(table);
@@ -268,6 +279,7 @@ void TfrmStats::StartBtnClick() {
     Guarded(prompts_, this, [this] {
         curve_.clear();
         Series1->clear();
+        describeChart();
         ProgressBar1->setValue(0);
         MeanLabel->clear();
         StdDevLabel->clear();
@@ -291,6 +303,7 @@ void TfrmStats::CalcValues() {
     });
     curve_ = result.Curve;
     FillChart(chart_, curve_);
+    describeChart();
     if (result.Mean)
         MeanLabel->setText(Q(*result.Mean));
     if (result.StdDev)
@@ -314,7 +327,7 @@ PrintJob TfrmStats::Job() const {
         const int width = printer.width();
         const int height = printer.height();
         const StatsPrintLayout at = ComputeStatsPrintLayout(width, height, printer.logicalDpiY());
-        painter.setFont(QFont(QStringLiteral("Arial"), 10));
+        painter.setFont(withoutLigatures(QFont(QStringLiteral("Arial"), 10)));
         painter.setPen(QPen(Qt::black, 3));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(at.Frame.Left, at.Frame.Top, at.Frame.Right - at.Frame.Left,
@@ -334,7 +347,7 @@ PrintJob TfrmStats::Job() const {
                          at.Chart.Bottom - at.Chart.Top),
                   screenSize);
 
-        painter.setFont(QFont(QStringLiteral("Arial"), 10));
+        painter.setFont(withoutLigatures(QFont(QStringLiteral("Arial"), 10)));
         painter.setPen(QPen(Qt::black, 3));
         write(at.Margin, at.ParametersHeadingY, QStringLiteral("SENSITIVITY PARAMETERS"));
         for (int r = 0; r < ParamRows; ++r)

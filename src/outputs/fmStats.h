@@ -73,6 +73,7 @@ private:
     static Chart MakeChart();
     static void FillChart(const Chart& chart, const std::vector<CurvePoint>& curve);
     PrintJob Job() const;
+    void describeChart();
 
     Project& project_;
     Prompts& prompts_;

@@ -82,12 +82,14 @@ void FillGrid(QTableWidget* grid, const std::vector<std::array<std::string, N>>&
     }
 }
 
-QLabel* ResultLabel(QWidget* parent, const QString& name, const QString& accessibleName) {
+// A figure: a screen reader reads its text as the name, what it is as the description, and
+// its caption (or the group box around it) as its label.
+QLabel* ResultLabel(QWidget* parent, const QString& name, const QString& meaning) {
     auto* label = new QLabel(QString::fromUtf8(UndefinedText), parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("00000.00")));
-    label->setAccessibleName(accessibleName);
+    label->setAccessibleDescription(meaning);
     return label;
 }
 
@@ -179,9 +181,11 @@ void TfrmNormalNightUse::FormCreate() {
     }
     bottom->addLayout(hints);
     bottom->addStretch(1);
-    bottom->addWidget(new QLabel(QStringLiteral("TOTAL:"), panBottom));
+    auto* totalCaption = new QLabel(QStringLiteral("TOTAL:"), panBottom);
+    bottom->addWidget(totalCaption);
     TotalNightUse =
         ResultLabel(panBottom, QStringLiteral("TotalNightUse"), QStringLiteral("Total night use"));
+    totalCaption->setBuddy(TotalNightUse);
     bottom->addLayout(TotalRow(TotalNightUse));
     bottom->addSpacing(6);
     SaveBtn = MakeDialogButton(panBottom, QStringLiteral("SaveBtn"), QStringLiteral("OK"));

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
+#include <cmath>
 
 using namespace nivlaro;
 using namespace nivlaro::test;
@@ -204,6 +205,44 @@ private Q_SLOTS:
         QCOMPARE(prompts.errors.size(), 1);
         QVERIFY(prompts.errors[0].startsWith(QStringLiteral("Unable to write to ")));
         QVERIFY(graph.isVisible());
+    }
+
+    void hugeFlowKeepsTheAxesFinite() {
+        ZoneRec zone = SampleZone("H", "01/02/2016", 50, 1.0e308);
+        SetZones(project, {zone, SampleZone("N", "02/02/2016", 50, 30)});
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("invalid range")));
+        TfrmGraph graph(project, prompts, nullptr);
+        graph.show();
+        QVERIFY(prompts.errors.isEmpty());
+        const TfrmGraph::Chart chart = graph.ScreenChart();
+        for (const QValueAxis* axis : {chart.FlowAxis, chart.BurstAxis}) {
+            QVERIFY(std::isfinite(axis->min()) && std::isfinite(axis->max()));
+            QVERIFY(axis->min() < axis->max());
+        }
+        QVERIFY(chart.FlowAxis->max() >= 1.0e308);
+        const double bursts = project.Zones[0].ESPB;
+        QVERIFY(chart.BurstAxis->min() <= bursts && bursts <= chart.BurstAxis->max());
+        QTRY_VERIFY(!ChartTexts(chart.Chart).isEmpty());
+        for (const QString& text : ChartTexts(chart.Chart))
+            QVERIFY2(!text.contains(QStringLiteral("inf")) && !text.contains(QStringLiteral("nan")),
+                     qPrintable(text));
+    }
+
+    // The dates read day/month/year and the figures take a point whatever the user's locale.
+    void axisLabelsIgnoreTheLocale() {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        SetZones(project, {SampleZone("A", "05/03/2016", 45, 30.0),
+                           SampleZone("B", "01/02/2016", 50, 12.5)});
+        TfrmGraph graph(project, prompts, nullptr);
+        graph.show();
+        QTRY_VERIFY(ChartTexts(graph.ScreenChart().Chart).contains(QStringLiteral("01/02/2016")));
+        const QStringList texts = ChartTexts(graph.ScreenChart().Chart);
+        QLocale::setDefault(QLocale::c());
+        QVERIFY2(texts.contains(QStringLiteral("05/03/2016")), qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains(QStringLiteral("0.0")), qPrintable(texts.join('|')));
+        for (const QString& text : texts)
+            QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("\\d,\\d|^-0\\.0$"))),
+                     qPrintable(text));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -186,6 +187,9 @@ private Q_SLOTS:
                      QStringLiteral("Metered Use")}),
             qPrintable(before));
         QCOMPARE(PdfInfo(prompts.printerOutput, QStringLiteral("Pages")), QStringLiteral("1"));
+        // The empty chart's burst axis starts at a plain zero.
+        QVERIFY2(!before.contains(QStringLiteral("-0.0")), qPrintable(before));
+        QVERIFY(before.contains(QRegularExpression(QStringLiteral("(^|\\s)0\\.0\\s"))));
 
         stats.StartBtnClick();
         stats.PrintBtnClick();

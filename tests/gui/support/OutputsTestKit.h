@@ -5,6 +5,10 @@
 #include "model/uGlobals.h"
 #include "support/ScriptedPrompts.h"
 
+#include <QChart>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -81,6 +85,22 @@ inline bool InOrder(const QString& text, const QStringList& needles) {
         from += needle.size();
     }
     return true;
+}
+
+// Every text the chart draws (title, axis titles and labels, legend), as laid out on its scene.
+inline QStringList ChartTexts(const QChart* chart) {
+    QStringList texts;
+    if (!chart->scene())
+        return texts;
+    for (const QGraphicsItem* item : chart->scene()->items()) {
+        if (!item->isVisible())
+            continue;
+        if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item))
+            texts << text->toPlainText();
+        else if (const auto* simple = dynamic_cast<const QGraphicsSimpleTextItem*>(item))
+            texts << simple->text();
+    }
+    return texts;
 }
 
 } // namespace nivlaro::test

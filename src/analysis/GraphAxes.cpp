@@ -1,0 +1,97 @@
+#include "analysis/GraphAxes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace nivlaro {
+
+namespace {
+
+constexpr double Largest = std::numeric_limits<double>::max();
+// Beyond this, fixed-point labels would run to dozens of digits.
+constexpr double FixedLabelLimit = 1e9;
+
+// 1, 2, 5 or 10 times a power of ten, the nearest at or above x (x > 0).
+double RoundStep(double x) {
+    const double exponent = std::floor(std::log10(x));
+    const double unit = std::pow(10.0, exponent);
+    const double fraction = x / unit;
+    const double nice = fraction <= 1 ? 1 : fraction <= 2 ? 2 : fraction <= 5 ? 5 : 10;
+    return nice * unit;
+}
+
+double PlusZero(double x) {
+    return x == 0 ? 0.0 : x; // -0.0 would be written "-0.0"
+}
+
+std::string LabelFormatFor(double low, double high) {
+    return std::max(std::fabs(low), std::fabs(high)) >= FixedLabelLimit ? "%.1E" : "";
+}
+
+} // namespace
+
+AxisRange niceAxisRange(double low, double high, int wantedTicks) {
+    wantedTicks = std::max(wantedTicks, 2);
+    if (!(high - low > std::max(std::fabs(low), std::fabs(high)) * 1e-12)) {
+        // Nothing to span (or too little to tell apart from rounding): widen around it.
+        const double middle = low / 2 + high / 2;
+        const double pad = std::max(0.5, std::fabs(middle) * 0.05);
+        low = std::max(middle - pad, -Largest);
+        high = std::min(middle + pad, Largest);
+    }
+    AxisRange range;
+    range.LabelFormat = LabelFormatFor(low, high);
+    range.Min = PlusZero(low);
+    range.Max = PlusZero(high);
+    range.TickCount = wantedTicks;
+    // Halves keep the span finite even from -max to +max.
+    const double halfSpan = high / 2 - low / 2;
+    const double step = RoundStep(halfSpan / (wantedTicks - 1) * 2);
+    if (!std::isfinite(step) || step <= 0)
+        return range;
+    const double first = std::floor(low / step);
+    const double last = std::ceil(high / step);
+    const double niceLow = first * step;
+    const double niceHigh = last * step;
+    if (!std::isfinite(niceLow) || !std::isfinite(niceHigh) || !(niceLow < niceHigh))
+        return range; // rounding out would pass the largest double: keep the plain range
+    range.Min = PlusZero(niceLow);
+    range.Max = PlusZero(niceHigh);
+    range.TickCount = static_cast<int>(std::lround(last - first)) + 1;
+    range.LabelFormat = LabelFormatFor(range.Min, range.Max);
+    return range;
+}
+
+GraphAxes computeGraphAxes(std::span<const GraphPoint> points, double today) {
+    GraphAxes axes;
+    if (points.empty()) {
+        axes.FirstDate = std::floor(today);
+        axes.LastDate = axes.FirstDate + 1;
+        axes.Flow = niceAxisRange(0, 1);
+        axes.Bursts = niceAxisRange(0, 0);
+        return axes;
+    }
+    double first = points.front().X, last = points.front().X;
+    double flowHigh = 0;
+    double burstLow = points.front().Y[3], burstHigh = burstLow;
+    for (const GraphPoint& p : points) {
+        first = std::min(first, p.X);
+        last = std::max(last, p.X);
+        flowHigh = std::max({flowHigh, p.Y[0], p.Y[1], p.Y[2]});
+        burstLow = std::min(burstLow, p.Y[3]);
+        burstHigh = std::max(burstHigh, p.Y[3]);
+    }
+    if (first == last) {
+        first -= 0.5;
+        last += 0.5;
+    }
+    axes.FirstDate = first;
+    axes.LastDate = last;
+    axes.DateTickCount = std::clamp(static_cast<int>(points.size()), 2, 6);
+    axes.Flow = niceAxisRange(0, flowHigh > 0 ? flowHigh : 1);
+    axes.Bursts = niceAxisRange(burstLow, burstHigh);
+    return axes;
+}
+
+} // namespace nivlaro

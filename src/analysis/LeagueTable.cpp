@@ -1,0 +1,179 @@
+#include "analysis/LeagueTable.h"
+
+#include "analysis/LeakageIndicators.h"
+#include "model/uGlobals.h"
+
+#include <algorithm>
+#include <array>
+
+namespace nivlaro {
+
+std::optional<double> rowDate(std::string_view text, int currentYear) {
+    if (text.find_first_not_of(' ') == std::string_view::npos)
+        return std::nullopt; // the common case of no date, without an exception
+    try {
+        return StrToDate(text, currentYear);
+    } catch (const ConvertError&) {
+        return std::nullopt; // not a date: the row has none
+    }
+}
+
+std::optional<std::size_t> latestRow(const std::vector<std::optional<double>>& dates) {
+    if (dates.empty())
+        return std::nullopt;
+    std::optional<std::size_t> latest;
+    for (std::size_t i = 0; i < dates.size(); ++i)
+        if (dates[i] && (!latest || *dates[i] >= *dates[*latest]))
+            latest = i;
+    return latest ? latest : dates.size() - 1;
+}
+
+std::optional<double> rateOfRise(const std::vector<std::optional<double>>& dates,
+                                 const std::vector<double>& excessNightFlows, double latestDate) {
+    // Days are counted from the latest date, which keeps the sums small and exact.
+    std::vector<std::pair<Extended, Extended>> points;
+    for (std::size_t i = 0; i < dates.size() && i < excessNightFlows.size(); ++i)
+        if (dates[i] && *dates[i] > latestDate - TrendWindowDays && *dates[i] <= latestDate)
+            points.emplace_back(static_cast<Extended>(*dates[i]) - latestDate, excessNightFlows[i]);
+    if (points.size() < 3)
+        return std::nullopt;
+    Extended meanX = 0, meanY = 0;
+    for (const auto& [x, y] : points) {
+        meanX += x;
+        meanY += y;
+    }
+    meanX /= static_cast<Extended>(points.size());
+    meanY /= static_cast<Extended>(points.size());
+    Extended sxx = 0, sxy = 0;
+    for (const auto& [x, y] : points) {
+        sxx += (x - meanX) * (x - meanX);
+        sxy += (x - meanX) * (y - meanY);
+    }
+    if (!(sxx > 0))
+        return std::nullopt;
+    return ToDouble(sxy / sxx * DaysPerMonth);
+}
+
+std::vector<bool> alarmFlags(const std::vector<double>& minimumNightFlows,
+                             double thresholdPercent) {
+    const Extended factor = 1 + static_cast<Extended>(thresholdPercent) / 100;
+    std::vector<bool> flags(minimumNightFlows.size(), false);
+    std::vector<double> unflagged; // minimum night flows of the rows not flagged, in order
+    for (std::size_t i = 0; i < minimumNightFlows.size(); ++i) {
+        if (!unflagged.empty()) {
+            const auto first =
+                unflagged.end() -
+                static_cast<std::ptrdiff_t>(std::min(unflagged.size(), AlarmReferenceRows));
+            const Extended lowest = *std::min_element(first, unflagged.end());
+            flags[i] = minimumNightFlows[i] > lowest * factor;
+        }
+        if (!flags[i])
+            unflagged.push_back(minimumNightFlows[i]);
+    }
+    return flags;
+}
+
+ProjectSummary summariseProject(const Project& project, std::string fileName,
+                                const ProjectExtension* extension, int currentYear) {
+    ProjectSummary summary;
+    summary.zoneName = project.Constants.ZoneName;
+    summary.fileName = std::move(fileName);
+    const std::vector<ZoneRec>& zones = project.Zones;
+    summary.rowCount = zones.size();
+
+    std::vector<std::optional<double>> dates;
+    std::vector<double> excess, minimum;
+    dates.reserve(zones.size());
+    excess.reserve(zones.size());
+    minimum.reserve(zones.size());
+    for (const ZoneRec& zone : zones) {
+        dates.push_back(rowDate(zone.MeasureDate, currentYear));
+        excess.push_back(zone.ExcessNF);
+        minimum.push_back(zone.MeasuredMinNF);
+    }
+    summary.latestRow = latestRow(dates);
+    if (!summary.latestRow)
+        return summary;
+    const std::size_t latest = *summary.latestRow;
+    const ZoneRec& zone = zones[latest];
+    summary.latestDateText = zone.MeasureDate;
+    summary.latestDate = dates[latest];
+    summary.minimumNightFlow = zone.MeasuredMinNF;
+    summary.excessNightFlow = zone.ExcessNF;
+    summary.bursts = zone.ESPB;
+
+    const RowIndicators indicators = LeakageCalculator(project, extension).rowIndicators(latest);
+    summary.dailyLeakage = indicators.dailyLeakage;
+    summary.perConnection = indicators.perConnection;
+    summary.infrastructureIndex = indicators.infrastructureIndex;
+    summary.indicativeNote = indicators.indicativeNote;
+
+    if (summary.latestDate)
+        summary.rateOfRise = rateOfRise(dates, excess, *summary.latestDate);
+    const double threshold = extension && extension->alarmThresholdPercent
+                                 ? *extension->alarmThresholdPercent
+                                 : DefaultAlarmThresholdPercent;
+    summary.alarm = alarmFlags(minimum, threshold)[latest];
+    return summary;
+}
+
+namespace {
+
+std::string optionalText(int decimals, const std::optional<double>& value) {
+    return value ? RealToText(decimals, *value) : std::string();
+}
+
+template <std::size_t N>
+std::string joined(const std::array<std::string, N>& fields, SummaryFormat format) {
+    std::string line;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0)
+            line += format == SummaryFormat::Csv ? ',' : '\t';
+        line += format == SummaryFormat::Csv ? csvField(fields[i]) : fields[i];
+    }
+    return line;
+}
+
+} // namespace
+
+std::string csvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string field = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            field += '"';
+        field += c;
+    }
+    field += '"';
+    return field;
+}
+
+std::string rateOfRiseText(double rate) {
+    const std::string text = RealToText(2, rate);
+    return rate > 0 ? "+" + text : text;
+}
+
+std::string summaryHeader(SummaryFormat format) {
+    return joined(std::array<std::string, 12>{"Zone", "File", "Rows", "Latest date",
+                                              "Min. night flow (m\u00b3/hr)",
+                                              "Excess night flow (m\u00b3/hr)", "Bursts",
+                                              "Daily leakage (m\u00b3/day)", "Leakage (l/conn/day)",
+                                              "ILI", "Trend (m\u00b3/hr/month)", "Alarm"},
+                  format);
+}
+
+std::string summaryLine(const ProjectSummary& summary, SummaryFormat format) {
+    return joined(
+        std::array<std::string, 12>{
+            summary.zoneName, summary.fileName, std::to_string(summary.rowCount),
+            summary.latestDateText, optionalText(2, summary.minimumNightFlow),
+            optionalText(2, summary.excessNightFlow), optionalText(1, summary.bursts),
+            optionalText(1, summary.dailyLeakage), optionalText(0, summary.perConnection),
+            optionalText(1, summary.infrastructureIndex),
+            summary.rateOfRise ? rateOfRiseText(*summary.rateOfRise) : std::string(),
+            summary.alarm ? "ALARM" : ""},
+        format);
+}
+
+} // namespace nivlaro

@@ -1,0 +1,70 @@
+#pragma once
+// One line of the league table of many projects: the latest row's figures, the rate of rise of
+// the excess night flow and the alarm flag, and the line's texts.
+
+#include "model/Project.h"
+#include "model/ProjectExtension.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nivlaro {
+
+inline constexpr double DefaultAlarmThresholdPercent = 20.0;
+inline constexpr std::size_t AlarmReferenceRows = 10; // earlier rows an alarm compares with
+inline constexpr double TrendWindowDays = 365.0;
+inline constexpr double DaysPerMonth = 30.4375;
+
+// The day number of a row's date text, or none where it is not a valid date.
+std::optional<double> rowDate(std::string_view text, int currentYear);
+
+// The row with the greatest valid date, the last of equal ones; without any valid date the
+// last row; none for no rows.
+std::optional<std::size_t> latestRow(const std::vector<std::optional<double>>& dates);
+
+// The least-squares slope of the excess night flow against the date over the rows dated after
+// latestDate - 365 days up to it, in m3/hr per month; none with fewer than three such rows
+// (or when they all share one date).
+std::optional<double> rateOfRise(const std::vector<std::optional<double>>& dates,
+                                 const std::vector<double>& excessNightFlows, double latestDate);
+
+// In table order: a row is flagged when its minimum night flow exceeds L * (1 + threshold),
+// L the lowest minimum night flow of the (up to) ten nearest earlier rows not flagged.
+std::vector<bool> alarmFlags(const std::vector<double>& minimumNightFlows, double thresholdPercent);
+
+struct ProjectSummary {
+    std::string zoneName;
+    std::string fileName;
+    std::size_t rowCount = 0;
+    std::optional<std::size_t> latestRow;
+    std::string latestDateText;       // the latest row's date as it stands in the row
+    std::optional<double> latestDate; // its day number, where valid
+    std::optional<double> minimumNightFlow;
+    std::optional<double> excessNightFlow;
+    std::optional<double> bursts;
+    std::optional<double> dailyLeakage;  // m3/day
+    std::optional<double> perConnection; // l/connection/day
+    std::optional<double> infrastructureIndex;
+    std::string indicativeNote;       // why the ILI is only indicative; empty otherwise
+    std::optional<double> rateOfRise; // m3/hr per month
+    bool alarm = false;
+};
+
+// project must be recalculated; extension may be null. currentYear settles two-digit years.
+ProjectSummary summariseProject(const Project& project, std::string fileName,
+                                const ProjectExtension* extension, int currentYear);
+
+enum class SummaryFormat { TabSeparated, Csv };
+
+// Lines without their line end; CSV lines end in CR LF, tab-separated ones as the output does.
+std::string summaryHeader(SummaryFormat format);
+std::string summaryLine(const ProjectSummary& summary, SummaryFormat format);
+// A field quoted as RFC 4180 needs it: where it holds a comma, a double quote, CR or LF.
+std::string csvField(std::string_view text);
+// The rate of rise with its sign, 2 decimals ("+0.25", "-0.10").
+std::string rateOfRiseText(double rate);
+
+} // namespace nivlaro

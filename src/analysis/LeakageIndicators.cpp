@@ -1,0 +1,138 @@
+#include "analysis/LeakageIndicators.h"
+
+#include "model/uGlobals.h"
+
+namespace nivlaro {
+
+namespace {
+
+std::optional<double> quotient(Extended numerator, double divisor) {
+    if (divisor == 0)
+        return std::nullopt;
+    return ToDouble(numerator / divisor);
+}
+
+void addNote(std::string& note, const std::string& text) {
+    if (!note.empty())
+        note += ", ";
+    note += text;
+}
+
+std::string optionalText(int decimals, const std::optional<double>& value) {
+    return value ? RealToText(decimals, *value) : std::string();
+}
+
+} // namespace
+
+RowIndicators leakageIndicators(const RowLeakageInputs& inputs, const RowPressureDay& day) {
+    RowIndicators row;
+    row.pressureDay = day;
+    if (day.factors) {
+        const double daily =
+            dailyLeakage(inputs.backgroundLosses, inputs.excessNightFlow, *day.factors);
+        row.dailyLeakage = daily;
+        row.perConnection = quotient(static_cast<Extended>(daily) * 1000, inputs.connections);
+        row.perKm = quotient(daily, inputs.mainsLength);
+    }
+    const Extended litresPerDay = (18 * static_cast<Extended>(inputs.mainsLength) +
+                                   0.8L * inputs.connections + 25 * inputs.privatePipeLength) *
+                                  day.averagePressure;
+    if (!(litresPerDay > 0))
+        return row;
+    row.unavoidableLosses = ToDouble(Checked(litresPerDay / 1000));
+    if (!row.dailyLeakage)
+        return row;
+    row.infrastructureIndex = ToDouble(Checked(*row.dailyLeakage * 1000 / litresPerDay));
+
+    if (inputs.connections < MinimumConnections) {
+        row.indicativeLimits |= FewConnections;
+        addNote(row.indicativeNote, RealToText(0, inputs.connections) + " connections");
+    }
+    if (inputs.mainsLength == 0) {
+        row.indicativeLimits |= NoMainsLength;
+        addNote(row.indicativeNote, "no mains length");
+    } else if (const double density = inputs.connections / inputs.mainsLength;
+               density < MinimumConnectionDensity) {
+        row.indicativeLimits |= LowConnectionDensity;
+        addNote(row.indicativeNote, RealToText(1, density) + " connections/km");
+    }
+    if (day.averagePressure < MinimumAveragePressure) {
+        row.indicativeLimits |= LowPressure;
+        addNote(row.indicativeNote,
+                "average pressure " + RealToText(1, day.averagePressure) + " m");
+    } else if (day.averagePressure > MaximumAveragePressure) {
+        row.indicativeLimits |= HighPressure;
+        addNote(row.indicativeNote,
+                "average pressure " + RealToText(1, day.averagePressure) + " m");
+    }
+    return row;
+}
+
+const HourlyValues* loggerPressures(const ProjectExtension* extension, std::size_t zoneIndex) {
+    if (!extension || zoneIndex >= extension->rows.size())
+        return nullptr;
+    const auto& logger = extension->rows[zoneIndex].logger;
+    if (!logger || !logger->hourlyPressures)
+        return nullptr;
+    return &*logger->hourlyPressures;
+}
+
+LeakageCalculator::LeakageCalculator(const Project& project, const ProjectExtension* extension)
+    : project_(project), extension_(extension),
+      factorModel_(project.Constants.BackgroundPCF, project.Constants.BurstPCF, extension),
+      privatePipeLength_(extension ? extension->privatePipeLength.value_or(0.0) : 0.0) {}
+
+RowIndicators LeakageCalculator::rowIndicators(std::size_t zoneIndex) const {
+    const ZoneRec& zone = project_.Zones.at(zoneIndex);
+    const RowLeakageInputs inputs{zone.CalcBackLoss, zone.ExcessNF, zone.MainsLength,
+                                  static_cast<double>(zone.NumConnections), privatePipeLength_};
+    return leakageIndicators(
+        inputs, factorModel_.pressureDay(zone.AZNP, loggerPressures(extension_, zoneIndex)));
+}
+
+const std::array<const char*, IndicatorColumns> IndicatorColumnHeadings = {
+    "Daily Leakage (m\u00b3/day)", "Leakage (l/conn/day)", "ILI"};
+const std::array<const char*, IndicatorColumns> IndicatorColumnDescriptions = {
+    "Daily leakage", "Leakage per connection per day", "Infrastructure leakage index"};
+
+std::array<std::string, IndicatorColumns> indicatorCells(const RowIndicators& row) {
+    return {optionalText(1, row.dailyLeakage), optionalText(0, row.perConnection),
+            optionalText(1, row.infrastructureIndex)};
+}
+
+std::string indicatorsTooltip(const RowIndicators& row) {
+    std::string text = "Pressures: ";
+    text += pressureSourceText(row.pressureDay.source);
+    if (!row.indicativeNote.empty())
+        text += "\nILI indicative: " + row.indicativeNote;
+    return text;
+}
+
+std::string indicatorsHeader() {
+    return "Reference\tDate\tNDF background (h/day)\tNDF bursts (h/day)\tDaily leakage "
+           "(m\u00b3/day)\tLeakage (l/conn/day)\tLeakage (m\u00b3/km/day)\tUARL (m\u00b3/day)\t"
+           "ILI\tILI note\tPressure source";
+}
+
+std::string indicatorsLine(std::string_view reference, std::string_view date,
+                           const RowIndicators& row) {
+    const auto& factors = row.pressureDay.factors;
+    std::string line;
+    bool first = true;
+    for (const std::string& cell :
+         {std::string(reference), std::string(date),
+          factors ? RealToText(3, factors->background) : std::string(),
+          factors ? RealToText(3, factors->bursts) : std::string(),
+          optionalText(1, row.dailyLeakage), optionalText(0, row.perConnection),
+          optionalText(2, row.perKm), optionalText(2, row.unavoidableLosses),
+          optionalText(1, row.infrastructureIndex), row.indicativeNote,
+          std::string(pressureSourceText(row.pressureDay.source))}) {
+        if (!first)
+            line += '\t';
+        first = false;
+        line += cell;
+    }
+    return line;
+}
+
+} // namespace nivlaro

@@ -1,0 +1,84 @@
+#pragma once
+// The standard leakage indicators of one row: leakage per connection and per km, the
+// unavoidable losses (UARL) and the Infrastructure Leakage Index, with their texts.
+
+#include "analysis/DailyLeakage.h"
+#include "model/Project.h"
+#include "model/ProjectExtension.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nivlaro {
+
+// The figures of one row the indicators are worked out from.
+struct RowLeakageInputs {
+    double backgroundLosses = 0.0; // m3/hr at the night pressure
+    double excessNightFlow = 0.0;  // m3/hr at the night pressure
+    double mainsLength = 0.0;      // km
+    double connections = 0.0;
+    double privatePipeLength = 0.0; // km
+};
+
+// Why an ILI is only indicative: the limits of the UARL formula it lies outside (bits).
+enum IndicativeLimit : unsigned {
+    FewConnections = 1,       // fewer than 3,000 connections
+    LowConnectionDensity = 2, // fewer than 20 connections per km
+    NoMainsLength = 4,
+    LowPressure = 8,   // average pressure below 25 m
+    HighPressure = 16, // above 100 m
+};
+
+inline constexpr double MinimumConnections = 3000;
+inline constexpr double MinimumConnectionDensity = 20; // per km
+inline constexpr double MinimumAveragePressure = 25;   // m
+inline constexpr double MaximumAveragePressure = 100;  // m
+
+struct RowIndicators {
+    RowPressureDay pressureDay;
+    std::optional<double> dailyLeakage;      // m3/day
+    std::optional<double> perConnection;     // l/connection/day
+    std::optional<double> perKm;             // m3/km/day
+    std::optional<double> unavoidableLosses; // UARL, m3/day; none unless positive
+    std::optional<double> infrastructureIndex;
+    unsigned indicativeLimits = 0; // IndicativeLimit bits; 0 where there is no ILI
+    std::string indicativeNote;    // e.g. "800 connections"; empty unless indicative
+};
+
+RowIndicators leakageIndicators(const RowLeakageInputs& inputs, const RowPressureDay& day);
+
+// The logger pressures the extension holds for a zone, or null.
+const HourlyValues* loggerPressures(const ProjectExtension* extension, std::size_t zoneIndex);
+
+// The indicators of every row of one (recalculated) project.
+class LeakageCalculator {
+public:
+    LeakageCalculator(const Project& project, const ProjectExtension* extension);
+    RowIndicators rowIndicators(std::size_t zoneIndex) const;
+    const NightDayFactorModel& factorModel() const { return factorModel_; }
+
+private:
+    const Project& project_;
+    const ProjectExtension* extension_;
+    NightDayFactorModel factorModel_;
+    double privatePipeLength_;
+};
+
+// The zone table's three new columns.
+inline constexpr int IndicatorColumns = 3;
+extern const std::array<const char*, IndicatorColumns> IndicatorColumnHeadings;
+extern const std::array<const char*, IndicatorColumns> IndicatorColumnDescriptions;
+// Daily leakage (1 decimal), l/connection/day (0), ILI (1); empty where there is none.
+std::array<std::string, IndicatorColumns> indicatorCells(const RowIndicators& row);
+// The tooltip of those cells: the pressure source, and why an ILI is indicative.
+std::string indicatorsTooltip(const RowIndicators& row);
+
+// The lines of the command-line `indicators` command, tab-separated.
+std::string indicatorsHeader();
+std::string indicatorsLine(std::string_view reference, std::string_view date,
+                           const RowIndicators& row);
+
+} // namespace nivlaro

@@ -1,0 +1,118 @@
+#include "analysis/DailyLeakage.h"
+
+#include "CoreTestSupport.h"
+#include "LeakageTestSupport.h"
+#include "model/Project.h"
+#include "model/uGlobals.h"
+
+#include <gtest/gtest.h>
+
+using namespace nivlaro;
+using namespace nivlaro::test;
+
+namespace {
+
+const ZoneRec& WorkedRow() {
+    static const ZoneRec zone = [] {
+        ZoneRec z = WorkedExampleZone();
+        CalculateZone(z, ZoneConstants{});
+        return z;
+    }();
+    return zone;
+}
+
+double DailyOf(const RowPressureDay& day) {
+    return dailyLeakage(WorkedRow().CalcBackLoss, WorkedRow().ExcessNF, *day.factors);
+}
+
+} // namespace
+
+TEST(DailyLeakage, WorkedExampleWithTypicalProfile) {
+    const ProjectExtension extension = ProfileExtension(WorkedExampleDay);
+    const NightDayFactorModel model(1.5, 0.5, &extension);
+    const RowPressureDay day = model.pressureDay(45, nullptr);
+    EXPECT_EQ(day.source, PressureSource::TypicalProfile);
+    ASSERT_TRUE(day.factors);
+    EXPECT_EQ(RealToText(3, day.factors->background), "20.568");
+    EXPECT_EQ(RealToText(3, day.factors->bursts), "22.766");
+    EXPECT_EQ(RealToText(1, DailyOf(day)), "457.4");
+    EXPECT_EQ(RealToText(2, day.averagePressure), "40.55");
+    // The one-power form agrees with the hour-by-hour sum.
+    EXPECT_NEAR(day.factors->background,
+                static_cast<double>(nightDayFactor(WorkedExampleDay, 45, 1.5)), 1e-12);
+    EXPECT_NEAR(*model.factorFor(1.5, 45, nullptr), day.factors->background, 1e-12);
+}
+
+TEST(DailyLeakage, RatiosAndLoggerPressuresGiveTheSameFactors) {
+    const ProjectExtension ratios =
+        ProfileExtension(Ratios(WorkedExampleDay, 45), ProfileKind::RatiosToNightPressure);
+    const RowPressureDay fromRatios =
+        NightDayFactorModel(1.5, 0.5, &ratios).pressureDay(45, nullptr);
+    const RowPressureDay fromLogger =
+        NightDayFactorModel(1.5, 0.5, nullptr).pressureDay(45, &WorkedExampleDay);
+    EXPECT_EQ(fromLogger.source, PressureSource::LoggerPressures);
+    for (const RowPressureDay* day : {&fromRatios, &fromLogger}) {
+        ASSERT_TRUE(day->factors);
+        EXPECT_NEAR(day->factors->background, 20.567942, 1e-6);
+        EXPECT_NEAR(day->factors->bursts, 22.765961, 1e-6);
+        EXPECT_NEAR(day->averagePressure, 40.545833, 1e-6);
+    }
+}
+
+TEST(DailyLeakage, FlatProfileIsTwentyFourTimesTheNight) {
+    HourlyValues flat;
+    flat.fill(45);
+    const ProjectExtension extension = ProfileExtension(flat);
+    const RowPressureDay profiled =
+        NightDayFactorModel(1.5, 0.5, &extension).pressureDay(45, nullptr);
+    EXPECT_EQ(profiled.factors->background, 24.0);
+    EXPECT_EQ(profiled.factors->bursts, 24.0);
+
+    const RowPressureDay assumed = NightDayFactorModel(1.5, 0.5, nullptr).pressureDay(45, nullptr);
+    EXPECT_EQ(assumed.source, PressureSource::AssumedFlat);
+    EXPECT_EQ(pressureSourceText(assumed.source), "flat profile (assumed)");
+    EXPECT_EQ(assumed.averagePressure, 45.0);
+    EXPECT_EQ(RealToText(1, DailyOf(assumed)), "489.6");
+    EXPECT_NEAR(DailyOf(assumed), 24 * (WorkedRow().CalcBackLoss + WorkedRow().ExcessNF), 1e-12);
+}
+
+TEST(DailyLeakage, TypedFactorReplacesTheProfileSumButNotLoggerPressures) {
+    ProjectExtension extension = ProfileExtension(WorkedExampleDay);
+    extension.typedNightDayFactor = 21.0;
+    const NightDayFactorModel model(1.5, 0.5, &extension);
+    const RowPressureDay typed = model.pressureDay(45, nullptr);
+    EXPECT_EQ(typed.source, PressureSource::TypedFactor);
+    EXPECT_EQ(typed.factors->background, 21.0);
+    EXPECT_EQ(typed.factors->bursts, 21.0);
+    EXPECT_EQ(RealToText(2, typed.averagePressure), "40.55"); // still the profile's
+    EXPECT_EQ(RealToText(1, DailyOf(typed)), "428.4");        // 20.4 x 21
+    EXPECT_EQ(*model.factorFor(0.967, 45, nullptr), 21.0);
+
+    HourlyValues logged;
+    logged.fill(45);
+    const RowPressureDay logger = model.pressureDay(45, &logged);
+    EXPECT_EQ(logger.source, PressureSource::LoggerPressures);
+    EXPECT_EQ(logger.factors->background, 24.0);
+}
+
+// A new project's row has no night pressure; pressures then give no factor, ratios still do.
+TEST(DailyLeakage, NoNightPressure) {
+    const ProjectExtension pressures = ProfileExtension(WorkedExampleDay);
+    EXPECT_FALSE(NightDayFactorModel(1.5, 0.5, &pressures).pressureDay(0, nullptr).factors);
+    EXPECT_FALSE(NightDayFactorModel(1.5, 0.5, nullptr).pressureDay(0, &WorkedExampleDay).factors);
+    EXPECT_FALSE(NightDayFactorModel(1.5, 0.5, &pressures).factorFor(1.5, 0, nullptr));
+
+    const ProjectExtension ratios =
+        ProfileExtension(Ratios(WorkedExampleDay, 45), ProfileKind::RatiosToNightPressure);
+    const RowPressureDay day = NightDayFactorModel(1.5, 0.5, &ratios).pressureDay(0, nullptr);
+    ASSERT_TRUE(day.factors);
+    EXPECT_EQ(day.averagePressure, 0.0);
+}
+
+TEST(DailyLeakage, NegativePressureWithFractionalExponentIsAnInvalidOperation) {
+    HourlyValues pressures = WorkedExampleDay;
+    pressures[3] = -1;
+    const ProjectExtension extension = ProfileExtension(pressures);
+    EXPECT_EQ(MessageOf([&] { NightDayFactorModel(1.5, 0.5, &extension); }),
+              "Invalid floating point operation");
+}

@@ -1,0 +1,138 @@
+#include "analysis/LeakageIndicators.h"
+
+#include "CoreTestSupport.h"
+#include "LeakageTestSupport.h"
+#include "model/Project.h"
+#include "model/uGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+using namespace nivlaro;
+using namespace nivlaro::test;
+
+namespace {
+
+Project WorkedProject(const std::string& reference = "NF-01",
+                      const std::string& date = "14/03/2024") {
+    ZoneRec zone = WorkedExampleZone();
+    zone.NightFlowReference = reference;
+    zone.MeasureDate = date;
+    return SingleZoneProject(std::move(zone));
+}
+
+RowPressureDay FlatDay(double averagePressure) {
+    RowPressureDay day;
+    day.factors = NightDayFactors{};
+    day.averagePressure = averagePressure;
+    return day;
+}
+
+} // namespace
+
+TEST(LeakageIndicators, WorkedExampleWithTypicalProfile) {
+    const Project project = WorkedProject();
+    const ProjectExtension extension = ProfileExtension(WorkedExampleDay);
+    const RowIndicators row = LeakageCalculator(project, &extension).rowIndicators(0);
+    EXPECT_EQ(RealToText(2, *row.unavoidableLosses), "35.07");
+    EXPECT_EQ(RealToText(1, *row.infrastructureIndex), "13.0");
+    EXPECT_EQ(row.indicativeLimits, FewConnections);
+    EXPECT_EQ(row.indicativeNote, "800 connections");
+
+    EXPECT_EQ(indicatorCells(row), (std::array<std::string, 3>{"457.4", "572", "13.0"}));
+    EXPECT_EQ(indicatorsLine("NF-01", "14/03/2024", row),
+              "NF-01\t14/03/2024\t20.568\t22.766\t457.4\t572\t36.59\t35.07\t13.0\t800 "
+              "connections\ttypical pressure profile");
+    EXPECT_EQ(indicatorsTooltip(row),
+              "Pressures: typical pressure profile\nILI indicative: 800 connections");
+}
+
+TEST(LeakageIndicators, HeaderHasOneColumnPerCell) {
+    const Project project = WorkedProject();
+    const RowIndicators row = LeakageCalculator(project, nullptr).rowIndicators(0);
+    const std::string line = indicatorsLine("NF-01", "14/03/2024", row);
+    const auto tabs = [](const std::string& s) { return std::count(s.begin(), s.end(), '\t'); };
+    EXPECT_EQ(tabs(indicatorsHeader()), 10);
+    EXPECT_EQ(tabs(line), 10);
+    EXPECT_TRUE(line.ends_with("\tflat profile (assumed)")) << line;
+}
+
+TEST(LeakageIndicators, PrivatePipesAddToTheUnavoidableLosses) {
+    const Project project = WorkedProject();
+    ProjectExtension extension = ProfileExtension(WorkedExampleDay);
+    extension.privatePipeLength = 2.0;
+    const RowIndicators row = LeakageCalculator(project, &extension).rowIndicators(0);
+    EXPECT_EQ(RealToText(2, *row.unavoidableLosses), "37.10"); // (225 + 640 + 50) x 40.5458 m
+}
+
+TEST(LeakageIndicators, IndicativeAtEachLimit) {
+    struct Case {
+        double connections, mainsLength, averagePressure;
+        unsigned limits;
+        const char* note;
+    };
+    const Case cases[] = {
+        {3000, 100, 50, 0, ""},
+        {2999, 100, 50, FewConnections, "2999 connections"},
+        {3000, 150, 50, 0, ""}, // exactly 20 per km
+        {3000, 151, 50, LowConnectionDensity, "19.9 connections/km"},
+        {3000, 0, 50, NoMainsLength, "no mains length"},
+        {3000, 100, 25, 0, ""},
+        {3000, 100, 24.9, LowPressure, "average pressure 24.9 m"},
+        {3000, 100, 100, 0, ""},
+        {3000, 100, 100.1, HighPressure, "average pressure 100.1 m"},
+        {800, 0, 20, FewConnections | NoMainsLength | LowPressure,
+         "800 connections, no mains length, average pressure 20.0 m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.connections << " connections, " << c.mainsLength
+                                        << " km, " << c.averagePressure << " m");
+        const RowIndicators row = leakageIndicators({1.0, 2.0, c.mainsLength, c.connections, 0.0},
+                                                    FlatDay(c.averagePressure));
+        ASSERT_TRUE(row.infrastructureIndex);
+        EXPECT_EQ(row.indicativeLimits, c.limits);
+        EXPECT_EQ(row.indicativeNote, c.note);
+    }
+}
+
+TEST(LeakageIndicators, NoneWhereTheDivisorIsZero) {
+    const RowIndicators none = leakageIndicators({1.0, 2.0, 0.0, 0.0, 0.0}, FlatDay(45));
+    EXPECT_EQ(*none.dailyLeakage, 72.0);
+    EXPECT_FALSE(none.perConnection);
+    EXPECT_FALSE(none.perKm);
+    EXPECT_FALSE(none.unavoidableLosses);
+    EXPECT_FALSE(none.infrastructureIndex);
+    EXPECT_EQ(none.indicativeLimits, 0u);
+    EXPECT_EQ(indicatorCells(none), (std::array<std::string, 3>{"72.0", "", ""}));
+
+    // Without factors (no night pressure under a profile of pressures) only the UARL remains.
+    RowPressureDay noFactors = FlatDay(40);
+    noFactors.factors.reset();
+    const RowIndicators row = leakageIndicators({1.0, 2.0, 10.0, 500.0, 0.0}, noFactors);
+    EXPECT_FALSE(row.dailyLeakage);
+    EXPECT_FALSE(row.perConnection);
+    EXPECT_FALSE(row.infrastructureIndex);
+    EXPECT_EQ(RealToText(2, *row.unavoidableLosses), "23.20"); // (180 + 400) x 40 / 1000
+    EXPECT_EQ(indicatorsLine("R", "", row), "R\t\t\t\t\t\t\t23.20\t\t\tflat profile (assumed)");
+}
+
+TEST(LeakageIndicators, LoggerPressuresOfTheirOwnRow) {
+    Project project = WorkedProject();
+    project.AddZone();
+    CalculateAll(project);
+    ProjectExtension extension;
+    extension.rows.resize(2);
+    extension.rows[1].logger = LoggerProvenance{};
+    extension.rows[1].logger->hourlyPressures = WorkedExampleDay;
+    const LeakageCalculator calculator(project, &extension);
+    EXPECT_EQ(calculator.rowIndicators(0).pressureDay.source, PressureSource::AssumedFlat);
+    const RowIndicators logged = calculator.rowIndicators(1);
+    EXPECT_EQ(logged.pressureDay.source, PressureSource::LoggerPressures);
+    EXPECT_EQ(RealToText(1, *logged.dailyLeakage), "457.4");
+    // Rows beyond the extension's list have none of its row data.
+    extension.rows.resize(1);
+    EXPECT_EQ(LeakageCalculator(project, &extension).rowIndicators(1).pressureDay.source,
+              PressureSource::AssumedFlat);
+}

@@ -259,8 +259,7 @@ ReadRow readRow(const Json& json) {
 
 // Line and column of the byte at offset (counted from 1), for a parse error's place.
 std::string placeOf(std::string_view bytes, std::size_t offset) {
-    offset = std::min(offset, bytes.size());
-    const std::string_view before = bytes.substr(0, offset);
+    const std::string_view before = bytes.substr(0, std::min(offset, bytes.size()));
     const auto line = std::count(before.begin(), before.end(), '\n') + 1;
     const std::size_t lineStart = before.rfind('\n');
     const std::size_t column =
@@ -275,6 +274,8 @@ ExtensionFileContents readContents(std::string_view bytes,
         root = Json::parse(bytes.begin(), bytes.end());
     } catch (const Json::parse_error& e) {
         throw Damage{"it is not valid JSON (" + placeOf(bytes, e.byte) + ")"};
+    } catch (const Json::out_of_range&) {
+        throw Damage{"it holds a number too large to read"};
     }
     const auto format = root.is_object() ? root.find(FormatKey) : root.end();
     if (!root.is_object() || format == root.end() || !format->is_string() ||

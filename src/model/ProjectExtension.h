@@ -56,8 +56,8 @@ struct ProjectExtension {
     std::vector<RowExtension> rows; // index = zone index; may be shorter than the zones
     std::string unknownKeys;        // a JSON object of keys this version does not read
 
-    bool empty()
-        const; // nothing to write: the extension file is then not written (and a stale one removed)
+    // Nothing to write: the extension file is then not written (and a stale one removed).
+    bool empty() const;
 };
 
 } // namespace nivlaro

@@ -14,10 +14,10 @@ using HourlyValues = std::array<double, HoursPerDay>;
 
 // Where a row imported from logger data came from.
 struct LoggerProvenance {
-    std::string flowFile;             // the logger file as the user named it
-    std::string pressureFile;         // empty when flow and pressure came in one file
-    std::string timeOfMinimum;        // "hh:mm", empty for a weekly figure
-    int readingsCounted = 0;          // readings found in the night window
+    std::string flowFile;                        // the logger file as the user named it
+    std::string pressureFile;                    // empty when flow and pressure came in one file
+    std::string timeOfMinimum;                   // "hh:mm", empty for a weekly figure
+    int readingsCounted = 0;                     // readings found in the night window
     std::optional<HourlyValues> hourlyPressures; // m, clock hours 00-23 of the night's date
 };
 
@@ -48,15 +48,16 @@ struct StatedUncertainties {
 };
 
 struct ProjectExtension {
-    std::optional<double> privatePipeLength;        // km, a zone constant; none means 0
-    std::optional<PressureProfile> typicalProfile;  // project-wide typical day
-    std::optional<double> typedNightDayFactor;      // hours per day; replaces the profile's sum
+    std::optional<double> privatePipeLength;       // km, a zone constant; none means 0
+    std::optional<PressureProfile> typicalProfile; // project-wide typical day
+    std::optional<double> typedNightDayFactor;     // hours per day; replaces the profile's sum
     std::optional<StatedUncertainties> uncertainties;
-    std::optional<double> alarmThresholdPercent;    // none means 20 %
-    std::vector<RowExtension> rows;                 // index = zone index; may be shorter than the zones
-    std::string unknownKeys;                        // a JSON object of keys this version does not read
+    std::optional<double> alarmThresholdPercent; // none means 20 %
+    std::vector<RowExtension> rows; // index = zone index; may be shorter than the zones
+    std::string unknownKeys;        // a JSON object of keys this version does not read
 
-    bool empty() const; // nothing to write: the extension file is then not written (and a stale one removed)
+    // Nothing to write: the extension file is then not written (and a stale one removed).
+    bool empty() const;
 };
 
 } // namespace nivlaro

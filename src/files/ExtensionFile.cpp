@@ -1,0 +1,411 @@
+#include "files/ExtensionFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <set>
+#include <utility>
+
+namespace nivlaro {
+
+namespace {
+
+// Keeps the keys in the order they are added: known keys first, then the unknown ones as read.
+using Json = nlohmann::ordered_json;
+
+constexpr const char* FormatKey = "format";
+constexpr const char* VersionKey = "version";
+constexpr const char* PrivatePipeLengthKey = "privatePipeLength";
+constexpr const char* TypicalProfileKey = "typicalProfile";
+constexpr const char* TypedNightDayFactorKey = "typedNightDayFactor";
+constexpr const char* UncertaintiesKey = "uncertainties";
+constexpr const char* AlarmThresholdKey = "alarmThresholdPercent";
+constexpr const char* RowsKey = "rows";
+constexpr const char* RowKey = "row";
+constexpr const char* ReferenceKey = "reference";
+constexpr const char* DateKey = "date";
+constexpr const char* LoggerKey = "logger";
+constexpr const char* StepTestKey = "stepTest";
+
+const std::set<std::string, std::less<>> KnownTopKeys = {FormatKey,
+                                                         VersionKey,
+                                                         PrivatePipeLengthKey,
+                                                         TypicalProfileKey,
+                                                         TypedNightDayFactorKey,
+                                                         UncertaintiesKey,
+                                                         AlarmThresholdKey,
+                                                         RowsKey};
+const std::set<std::string, std::less<>> KnownRowKeys = {RowKey, ReferenceKey, DateKey, LoggerKey,
+                                                         StepTestKey};
+
+constexpr const char* PressuresKind = "pressures";
+constexpr const char* RatiosKind = "ratiosToNightPressure";
+
+// ---- Writing ------------------------------------------------------------------------------
+
+Json finiteNumber(double value, std::string_view key) {
+    if (!std::isfinite(value))
+        throw ExtensionFileError("The extension data cannot be saved: \"" + std::string(key) +
+                                 "\" is not a finite number.");
+    return value;
+}
+
+Json hourlyArray(const HourlyValues& values, std::string_view key) {
+    Json array = Json::array();
+    for (double value : values)
+        array.push_back(finiteNumber(value, key));
+    return array;
+}
+
+// Adds the kept keys that the known ones have not taken.
+void appendUnknownKeys(Json& object, const std::string& unknownKeys) {
+    if (unknownKeys.empty())
+        return;
+    const Json kept = Json::parse(unknownKeys, nullptr, false);
+    if (!kept.is_object())
+        throw ExtensionFileError("The extension data cannot be saved: its kept keys are not a "
+                                 "JSON object.");
+    for (const auto& [key, value] : kept.items())
+        if (!object.contains(key))
+            object[key] = value;
+}
+
+Json loggerJson(const LoggerProvenance& logger) {
+    Json json = Json::object();
+    json["flowFile"] = logger.flowFile;
+    json["pressureFile"] = logger.pressureFile;
+    json["timeOfMinimum"] = logger.timeOfMinimum;
+    json["readingsCounted"] = logger.readingsCounted;
+    if (logger.hourlyPressures)
+        json["hourlyPressures"] = hourlyArray(*logger.hourlyPressures, "hourlyPressures");
+    return json;
+}
+
+Json rowJson(std::size_t index, const RowIdentity& identity, const RowExtension& row) {
+    Json json = Json::object();
+    json[RowKey] = index;
+    json[ReferenceKey] = identity.reference;
+    json[DateKey] = identity.date;
+    if (row.logger)
+        json[LoggerKey] = loggerJson(*row.logger);
+    if (!row.stepTest.empty()) {
+        Json steps = Json::array();
+        for (const StepTestPoint& point : row.stepTest)
+            steps.push_back(
+                {{"nightPressure", finiteNumber(point.nightPressure, "nightPressure")},
+                 {"minimumNightFlow", finiteNumber(point.minimumNightFlow, "minimumNightFlow")}});
+        json[StepTestKey] = std::move(steps);
+    }
+    appendUnknownKeys(json, row.unknownKeys);
+    return json;
+}
+
+// ---- Reading ------------------------------------------------------------------------------
+
+// Why the file cannot be read; the caller adds the file's name.
+struct Damage {
+    std::string reason;
+};
+
+std::string quoted(std::string_view key) {
+    return "\"" + std::string(key) + "\"";
+}
+
+double readNumber(const Json& value, std::string_view key) {
+    if (!value.is_number())
+        throw Damage{quoted(key) + " is not a number"};
+    const double number = value.get<double>();
+    if (!std::isfinite(number))
+        throw Damage{quoted(key) + " is not a finite number"};
+    return number;
+}
+
+long long readWholeNumber(const Json& value, std::string_view key, long long maximum) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<unsigned long long>();
+        if (number <= static_cast<unsigned long long>(maximum))
+            return static_cast<long long>(number);
+    }
+    throw Damage{quoted(key) + " is not a whole number from 0 to " + std::to_string(maximum)};
+}
+
+std::string readText(const Json& value, std::string_view key) {
+    if (!value.is_string())
+        throw Damage{quoted(key) + " is not a text"};
+    return value.get<std::string>();
+}
+
+const Json& readObject(const Json& value, std::string_view key) {
+    if (!value.is_object())
+        throw Damage{quoted(key) + " is not an object"};
+    return value;
+}
+
+HourlyValues readHourly(const Json& value, std::string_view key) {
+    if (!value.is_array() || value.size() != HoursPerDay)
+        throw Damage{quoted(key) + " does not hold " + std::to_string(HoursPerDay) + " numbers"};
+    HourlyValues values{};
+    for (std::size_t hour = 0; hour < values.size(); ++hour)
+        values[hour] = readNumber(value[hour], key);
+    return values;
+}
+
+// Calls read(value) for the key's value when the object holds the key.
+template <typename Read> void ifPresent(const Json& object, const char* key, Read&& read) {
+    if (const auto found = object.find(key); found != object.end())
+        read(*found);
+}
+
+// The keys of the object that are not known, as a JSON object's text; empty when there are none.
+std::string unknownKeysOf(const Json& object, const std::set<std::string, std::less<>>& known) {
+    Json unknown = Json::object();
+    for (const auto& [key, value] : object.items())
+        if (!known.contains(key))
+            unknown[key] = value;
+    return unknown.empty() ? std::string() : unknown.dump();
+}
+
+LoggerProvenance readLogger(const Json& json) {
+    readObject(json, LoggerKey);
+    LoggerProvenance logger;
+    ifPresent(json, "flowFile", [&](const Json& v) { logger.flowFile = readText(v, "flowFile"); });
+    ifPresent(json, "pressureFile",
+              [&](const Json& v) { logger.pressureFile = readText(v, "pressureFile"); });
+    ifPresent(json, "timeOfMinimum",
+              [&](const Json& v) { logger.timeOfMinimum = readText(v, "timeOfMinimum"); });
+    ifPresent(json, "readingsCounted", [&](const Json& v) {
+        logger.readingsCounted = static_cast<int>(
+            readWholeNumber(v, "readingsCounted", std::numeric_limits<int>::max()));
+    });
+    ifPresent(json, "hourlyPressures",
+              [&](const Json& v) { logger.hourlyPressures = readHourly(v, "hourlyPressures"); });
+    return logger;
+}
+
+std::vector<StepTestPoint> readStepTest(const Json& json) {
+    if (!json.is_array())
+        throw Damage{quoted(StepTestKey) + " is not a list"};
+    std::vector<StepTestPoint> points;
+    for (const Json& step : json) {
+        readObject(step, StepTestKey);
+        StepTestPoint point;
+        if (!step.contains("nightPressure") || !step.contains("minimumNightFlow"))
+            throw Damage{"a step of " + quoted(StepTestKey) + " lacks its pressure or flow"};
+        point.nightPressure = readNumber(step["nightPressure"], "nightPressure");
+        point.minimumNightFlow = readNumber(step["minimumNightFlow"], "minimumNightFlow");
+        points.push_back(point);
+    }
+    return points;
+}
+
+PressureProfile readProfile(const Json& json) {
+    readObject(json, TypicalProfileKey);
+    PressureProfile profile;
+    ifPresent(json, "kind", [&](const Json& v) {
+        const std::string kind = readText(v, "kind");
+        if (kind == PressuresKind)
+            profile.kind = ProfileKind::Pressures;
+        else if (kind == RatiosKind)
+            profile.kind = ProfileKind::RatiosToNightPressure;
+        else
+            throw Damage{"the profile's kind \"" + kind + "\" is not known"};
+    });
+    if (!json.contains("values"))
+        throw Damage{quoted(TypicalProfileKey) + " has no values"};
+    profile.values = readHourly(json["values"], "values");
+    return profile;
+}
+
+StatedUncertainties readUncertainties(const Json& json) {
+    readObject(json, UncertaintiesKey);
+    StatedUncertainties stated;
+    ifPresent(json, "minimumNightFlowPercent", [&](const Json& v) {
+        stated.minimumNightFlowPercent = readNumber(v, "minimumNightFlowPercent");
+    });
+    ifPresent(json, "backgroundLossesPercent", [&](const Json& v) {
+        stated.backgroundLossesPercent = readNumber(v, "backgroundLossesPercent");
+    });
+    ifPresent(json, "nightUsePercent",
+              [&](const Json& v) { stated.nightUsePercent = readNumber(v, "nightUsePercent"); });
+    return stated;
+}
+
+struct ReadRow {
+    std::size_t index = 0;
+    RowIdentity identity;
+    RowExtension data;
+};
+
+ReadRow readRow(const Json& json) {
+    if (!json.is_object())
+        throw Damage{"a row is not an object"};
+    ReadRow row;
+    for (const char* key : {RowKey, ReferenceKey, DateKey})
+        if (!json.contains(key))
+            throw Damage{"a row has no " + quoted(key)};
+    row.index = static_cast<std::size_t>(
+        readWholeNumber(json[RowKey], RowKey, std::numeric_limits<std::int32_t>::max()));
+    row.identity.reference = readText(json[ReferenceKey], ReferenceKey);
+    row.identity.date = readText(json[DateKey], DateKey);
+    ifPresent(json, LoggerKey, [&](const Json& v) { row.data.logger = readLogger(v); });
+    ifPresent(json, StepTestKey, [&](const Json& v) { row.data.stepTest = readStepTest(v); });
+    row.data.unknownKeys = unknownKeysOf(json, KnownRowKeys);
+    return row;
+}
+
+// Line and column of the byte at offset (counted from 1), for a parse error's place.
+std::string placeOf(std::string_view bytes, std::size_t offset) {
+    const std::string_view before = bytes.substr(0, std::min(offset, bytes.size()));
+    const auto line = std::count(before.begin(), before.end(), '\n') + 1;
+    const std::size_t lineStart = before.rfind('\n');
+    const std::size_t column =
+        lineStart == std::string_view::npos ? offset : offset - lineStart - 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+ExtensionFileContents readContents(std::string_view bytes,
+                                   const std::vector<RowIdentity>& rowIdentities) {
+    Json root;
+    try {
+        root = Json::parse(bytes.begin(), bytes.end());
+    } catch (const Json::parse_error& e) {
+        throw Damage{"it is not valid JSON (" + placeOf(bytes, e.byte) + ")"};
+    } catch (const Json::out_of_range&) {
+        throw Damage{"it holds a number too large to read"};
+    }
+    const auto format = root.is_object() ? root.find(FormatKey) : root.end();
+    if (!root.is_object() || format == root.end() || !format->is_string() ||
+        format->get<std::string>() != ExtensionFormatName)
+        throw Damage{"it is not an extension file of this program"};
+    if (!root.contains(VersionKey) || !root[VersionKey].is_number_integer() ||
+        root[VersionKey].get<long long>() < 1)
+        throw Damage{quoted(VersionKey) + " is not a whole number from 1"};
+    if (root[VersionKey].get<long long>() > ExtensionFormatVersion)
+        throw Damage{"it was written by a newer version of the program (format version " +
+                     std::to_string(root[VersionKey].get<long long>()) + ")"};
+
+    ExtensionFileContents contents;
+    ProjectExtension& extension = contents.extension;
+    ifPresent(root, PrivatePipeLengthKey, [&](const Json& v) {
+        extension.privatePipeLength = readNumber(v, PrivatePipeLengthKey);
+    });
+    ifPresent(root, TypicalProfileKey,
+              [&](const Json& v) { extension.typicalProfile = readProfile(v); });
+    ifPresent(root, TypedNightDayFactorKey, [&](const Json& v) {
+        extension.typedNightDayFactor = readNumber(v, TypedNightDayFactorKey);
+    });
+    ifPresent(root, UncertaintiesKey,
+              [&](const Json& v) { extension.uncertainties = readUncertainties(v); });
+    ifPresent(root, AlarmThresholdKey, [&](const Json& v) {
+        extension.alarmThresholdPercent = readNumber(v, AlarmThresholdKey);
+    });
+    extension.unknownKeys = unknownKeysOf(root, KnownTopKeys);
+
+    std::vector<ReadRow> rows;
+    ifPresent(root, RowsKey, [&](const Json& v) {
+        if (!v.is_array())
+            throw Damage{quoted(RowsKey) + " is not a list"};
+        for (const Json& row : v)
+            rows.push_back(readRow(row));
+    });
+    std::set<std::size_t> seen;
+    for (const ReadRow& row : rows)
+        if (!seen.insert(row.index).second)
+            throw Damage{"row " + std::to_string(row.index) + " appears twice"};
+
+    // Data is applied only to the row it was saved with; anything else would move it to
+    // another zone.
+    for (ReadRow& row : rows) {
+        if (row.data.empty())
+            continue;
+        const bool matches = row.index < rowIdentities.size() &&
+                             rowIdentities[row.index].reference == row.identity.reference &&
+                             rowIdentities[row.index].date == row.identity.date;
+        if (!matches) {
+            ++contents.droppedRows;
+            continue;
+        }
+        if (extension.rows.size() <= row.index)
+            extension.rows.resize(row.index + 1);
+        extension.rows[row.index] = std::move(row.data);
+    }
+    return contents;
+}
+
+} // namespace
+
+std::string extensionFileName(const std::filesystem::path& project) {
+    return project.string() + ".json";
+}
+
+std::string damagedCopyName(const std::filesystem::path& extensionFile) {
+    return extensionFile.string() + ".bak";
+}
+
+std::string extensionFileBytes(const ProjectExtension& extension,
+                               const std::vector<RowIdentity>& rowIdentities) {
+    Json root = Json::object();
+    root[FormatKey] = ExtensionFormatName;
+    root[VersionKey] = ExtensionFormatVersion;
+    if (extension.privatePipeLength)
+        root[PrivatePipeLengthKey] =
+            finiteNumber(*extension.privatePipeLength, PrivatePipeLengthKey);
+    if (extension.typicalProfile) {
+        const PressureProfile& profile = *extension.typicalProfile;
+        root[TypicalProfileKey] = {
+            {"kind", profile.kind == ProfileKind::Pressures ? PressuresKind : RatiosKind},
+            {"values", hourlyArray(profile.values, "values")}};
+    }
+    if (extension.typedNightDayFactor)
+        root[TypedNightDayFactorKey] =
+            finiteNumber(*extension.typedNightDayFactor, TypedNightDayFactorKey);
+    if (extension.uncertainties) {
+        const StatedUncertainties& stated = *extension.uncertainties;
+        root[UncertaintiesKey] = {
+            {"minimumNightFlowPercent",
+             finiteNumber(stated.minimumNightFlowPercent, "minimumNightFlowPercent")},
+            {"backgroundLossesPercent",
+             finiteNumber(stated.backgroundLossesPercent, "backgroundLossesPercent")},
+            {"nightUsePercent", finiteNumber(stated.nightUsePercent, "nightUsePercent")}};
+    }
+    if (extension.alarmThresholdPercent)
+        root[AlarmThresholdKey] = finiteNumber(*extension.alarmThresholdPercent, AlarmThresholdKey);
+
+    Json rows = Json::array();
+    const std::size_t count = std::min(extension.rows.size(), rowIdentities.size());
+    for (std::size_t index = 0; index < count; ++index)
+        if (!extension.rows[index].empty())
+            rows.push_back(rowJson(index, rowIdentities[index], extension.rows[index]));
+    if (!rows.empty())
+        root[RowsKey] = std::move(rows);
+    appendUnknownKeys(root, extension.unknownKeys);
+
+    std::string bytes = root.dump(2, ' ', false, Json::error_handler_t::replace);
+    bytes += '\n';
+    return bytes;
+}
+
+ExtensionFileContents parseExtensionFile(std::string_view bytes,
+                                         const std::vector<RowIdentity>& rowIdentities,
+                                         const std::filesystem::path& fileName) {
+    try {
+        return readContents(bytes, rowIdentities);
+    } catch (const Damage& damage) {
+        throw ExtensionFileError("Cannot read the extension file \"" + fileName.string() +
+                                 "\": " + damage.reason +
+                                 ". The project opens without its extension data; the next save "
+                                 "keeps the file as \"" +
+                                 damagedCopyName(fileName) + "\".");
+    }
+}
+
+void removeRow(ProjectExtension& extension, std::size_t index) {
+    if (index < extension.rows.size())
+        extension.rows.erase(extension.rows.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+} // namespace nivlaro

@@ -1,0 +1,74 @@
+#pragma once
+// The extension file beside a project (NAME.nfa.json): what the project holds beyond the
+// ".nfa" fields, as JSON. This unit turns a ProjectExtension into the file's bytes and back;
+// reading, writing and replacing the files themselves is the caller's.
+//
+// The file: {"format": "nivlaro-extension", "version": 1, the project-wide keys, "rows": [...]}
+// with one object in "rows" for each row that has data: {"row": position from 0, "reference",
+// "date", the row's keys}. Keys this version does not know are kept, at the top level and in
+// each row, and written back after the known ones; objects inside those keys (a row's "logger",
+// the "uncertainties", ...) are read whole, so new data goes in new keys at those two levels.
+// New keys keep version 1; a higher version is an incompatible file and is not read.
+//
+// Rows: deleting a row deletes its data (removeRow); a copied row (Add Zone) carries none, so
+// appending a zone needs nothing here: rows may be shorter than the zones.
+
+#include "model/ProjectExtension.h"
+#include "model/uGlobals.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nivlaro {
+
+inline constexpr std::string_view ExtensionFormatName = "nivlaro-extension";
+inline constexpr int ExtensionFormatVersion = 1;
+
+// A damaged extension file: not JSON, not this format, or a key of the wrong type. The
+// message names the file; the project is then opened without it.
+class ExtensionFileError : public Error {
+public:
+    using Error::Error;
+};
+
+// What ties a row's data to the row: its "Night Flow Reference" and "Measure Date" as the
+// project holds them.
+struct RowIdentity {
+    std::string reference;
+    std::string date;
+};
+
+// NAME.nfa.json beside NAME.nfa (the project's name with ".json" added).
+std::string extensionFileName(const std::filesystem::path& project);
+// The copy kept of a damaged extension file before it is replaced: NAME.nfa.json.bak.
+std::string damagedCopyName(const std::filesystem::path& extensionFile);
+
+// The file's bytes: UTF-8 JSON, two-space indent, LF line ends with one at the end. Keys in a
+// fixed order; numbers in the shortest form that reads back as the same double. rowIdentities
+// holds each zone's identity in table order; rows without data, and rows past the end of
+// rowIdentities (no such zone), are not written. A text that is not UTF-8 is written with
+// U+FFFD for its bad bytes. Raises ExtensionFileError for a number that is not finite.
+std::string extensionFileBytes(const ProjectExtension& extension,
+                               const std::vector<RowIdentity>& rowIdentities);
+
+struct ExtensionFileContents {
+    ProjectExtension extension;
+    // Rows whose data was dropped because the row at their position has another reference or
+    // date, or is gone; the user is told how many.
+    std::size_t droppedRows = 0;
+};
+
+// Reads the bytes of fileName (named in messages only) against the project's current rows.
+// Raises ExtensionFileError for a damaged file.
+ExtensionFileContents parseExtensionFile(std::string_view bytes,
+                                         const std::vector<RowIdentity>& rowIdentities,
+                                         const std::filesystem::path& fileName);
+
+// Deletes the data of the zone at index (if any) and moves the later rows' data up by one,
+// as deleting the zone does.
+void removeRow(ProjectExtension& extension, std::size_t index);
+
+} // namespace nivlaro

@@ -1,0 +1,14 @@
+#include "model/ProjectExtension.h"
+
+#include <algorithm>
+
+namespace nivlaro {
+
+bool ProjectExtension::empty() const {
+    return !privatePipeLength && !typicalProfile && !typedNightDayFactor && !uncertainties &&
+           !alarmThresholdPercent && unknownKeys.empty() &&
+           std::all_of(rows.begin(), rows.end(),
+                       [](const RowExtension& row) { return row.empty(); });
+}
+
+} // namespace nivlaro

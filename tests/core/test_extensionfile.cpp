@@ -1,0 +1,286 @@
+#include "files/ExtensionFile.h"
+
+#include "CoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace nivlaro {
+namespace {
+
+const std::filesystem::path FileName = "/data/zone.nfa.json";
+
+std::vector<RowIdentity> ThreeRows() {
+    return {{"2023-01-09", "09/01/2023"}, {"2023-01-10", "10/01/2023"}, {"Night 3", "11/01/2023"}};
+}
+
+HourlyValues Profile() {
+    return {44, 44.6, 45, 45, 45, 45,   41.5, 38,   36.5, 37.5, 39,   39.5,
+            39, 39.5, 40, 40, 39, 37.5, 36,   36.5, 38.5, 40.5, 42.5, 43.5};
+}
+
+// Every field set, with values that only an exact round trip of doubles keeps.
+ProjectExtension Everything() {
+    ProjectExtension extension;
+    extension.privatePipeLength = 0.1 + 0.2;
+    extension.typicalProfile = PressureProfile{ProfileKind::RatiosToNightPressure, Profile()};
+    extension.typedNightDayFactor = 20.568123456789012;
+    extension.uncertainties = StatedUncertainties{5.5, 1e-300, 30};
+    extension.alarmThresholdPercent = 25;
+    extension.unknownKeys = R"({"zeta":[1,2],"alpha":{"nested":"ü"}})";
+    extension.rows.resize(3);
+    HourlyValues hourly = Profile();
+    hourly[5] = 1.0 / 3.0;
+    extension.rows[0].logger = LoggerProvenance{"flow ü.csv", "pressure.csv", "03:15", 24, hourly};
+    extension.rows[2].logger = LoggerProvenance{"weekly.csv", "", "", 7, std::nullopt};
+    extension.rows[2].stepTest = {{45, 25.0}, {35, 20.6}};
+    extension.rows[2].unknownKeys = R"({"burstsFound":3})";
+    return extension;
+}
+
+void ExpectEqual(const ProjectExtension& a, const ProjectExtension& b) {
+    EXPECT_EQ(a.privatePipeLength, b.privatePipeLength);
+    ASSERT_EQ(a.typicalProfile.has_value(), b.typicalProfile.has_value());
+    if (a.typicalProfile) {
+        EXPECT_EQ(a.typicalProfile->kind, b.typicalProfile->kind);
+        EXPECT_EQ(a.typicalProfile->values, b.typicalProfile->values);
+    }
+    EXPECT_EQ(a.typedNightDayFactor, b.typedNightDayFactor);
+    ASSERT_EQ(a.uncertainties.has_value(), b.uncertainties.has_value());
+    if (a.uncertainties) {
+        EXPECT_EQ(a.uncertainties->minimumNightFlowPercent,
+                  b.uncertainties->minimumNightFlowPercent);
+        EXPECT_EQ(a.uncertainties->backgroundLossesPercent,
+                  b.uncertainties->backgroundLossesPercent);
+        EXPECT_EQ(a.uncertainties->nightUsePercent, b.uncertainties->nightUsePercent);
+    }
+    EXPECT_EQ(a.alarmThresholdPercent, b.alarmThresholdPercent);
+    EXPECT_EQ(a.unknownKeys, b.unknownKeys);
+    ASSERT_EQ(a.rows.size(), b.rows.size());
+    for (std::size_t i = 0; i < a.rows.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        const RowExtension& x = a.rows[i];
+        const RowExtension& y = b.rows[i];
+        ASSERT_EQ(x.logger.has_value(), y.logger.has_value());
+        if (x.logger) {
+            EXPECT_EQ(x.logger->flowFile, y.logger->flowFile);
+            EXPECT_EQ(x.logger->pressureFile, y.logger->pressureFile);
+            EXPECT_EQ(x.logger->timeOfMinimum, y.logger->timeOfMinimum);
+            EXPECT_EQ(x.logger->readingsCounted, y.logger->readingsCounted);
+            EXPECT_EQ(x.logger->hourlyPressures, y.logger->hourlyPressures);
+        }
+        ASSERT_EQ(x.stepTest.size(), y.stepTest.size());
+        for (std::size_t s = 0; s < x.stepTest.size(); ++s) {
+            EXPECT_EQ(x.stepTest[s].nightPressure, y.stepTest[s].nightPressure);
+            EXPECT_EQ(x.stepTest[s].minimumNightFlow, y.stepTest[s].minimumNightFlow);
+        }
+        EXPECT_EQ(x.unknownKeys, y.unknownKeys);
+    }
+}
+
+ExtensionFileContents Parse(const std::string& bytes,
+                            const std::vector<RowIdentity>& rows = ThreeRows()) {
+    return parseExtensionFile(bytes, rows, FileName);
+}
+
+TEST(ExtensionFile, NamesBesideTheProject) {
+    EXPECT_EQ(extensionFileName("/data/North zone.nfa"), "/data/North zone.nfa.json");
+    EXPECT_EQ(damagedCopyName(extensionFileName("zone.nfa")), "zone.nfa.json.bak");
+}
+
+TEST(ExtensionFile, RoundTripKeepsEveryFieldAndUnknownKeysAtBothLevels) {
+    const ProjectExtension original = Everything();
+    const std::string bytes = extensionFileBytes(original, ThreeRows());
+    const ExtensionFileContents read = Parse(bytes);
+    EXPECT_EQ(read.droppedRows, 0u);
+    ExpectEqual(read.extension, original);
+    // Written again, the file is the same bytes: the order of keys and numbers' forms are fixed.
+    EXPECT_EQ(extensionFileBytes(read.extension, ThreeRows()), bytes);
+
+    EXPECT_EQ(bytes.find('\r'), std::string::npos);
+    EXPECT_EQ(bytes.back(), '\n');
+    EXPECT_EQ(bytes.rfind("{\n  \"format\": \"nivlaro-extension\",\n  \"version\": 1,\n", 0), 0u);
+    EXPECT_NE(bytes.find("\"flowFile\": \"flow ü.csv\""), std::string::npos); // UTF-8, unescaped
+    EXPECT_NE(bytes.find("\"privatePipeLength\": 0.30000000000000004"), std::string::npos);
+    // The row without data is not written; the others carry their position and identity.
+    EXPECT_EQ(bytes.find("\"row\": 1"), std::string::npos);
+    EXPECT_NE(bytes.find("\"row\": 2,\n      \"reference\": \"Night 3\",\n      \"date\": "
+                         "\"11/01/2023\""),
+              std::string::npos);
+    // Unknown keys follow the known ones, in the order they were read.
+    EXPECT_LT(bytes.find("\"rows\""), bytes.find("\"zeta\""));
+    EXPECT_LT(bytes.find("\"zeta\""), bytes.find("\"alpha\""));
+}
+
+TEST(ExtensionFile, ReadsWhatAnotherVersionWroteAndKeepsItsNewKeys) {
+    const std::string bytes = R"({
+  "rows": [{"date": "11/01/2023", "row": 2, "reference": "Night 3", "note": "checked",
+            "stepTest": [{"minimumNightFlow": 20.6, "nightPressure": 35}]}],
+  "version": 1, "futureTopKey": {"a": [true, null]}, "format": "nivlaro-extension",
+  "uncertainties": {"nightUsePercent": 10}
+})";
+    const ExtensionFileContents read = Parse(bytes);
+    ASSERT_EQ(read.extension.rows.size(), 3u);
+    EXPECT_TRUE(read.extension.rows[0].empty());
+    ASSERT_EQ(read.extension.rows[2].stepTest.size(), 1u);
+    EXPECT_EQ(read.extension.rows[2].stepTest[0].nightPressure, 35);
+    EXPECT_EQ(read.extension.rows[2].unknownKeys, R"({"note":"checked"})");
+    EXPECT_EQ(read.extension.unknownKeys, R"({"futureTopKey":{"a":[true,null]}})");
+    // Missing members of an object take their defaults.
+    ASSERT_TRUE(read.extension.uncertainties);
+    EXPECT_EQ(read.extension.uncertainties->minimumNightFlowPercent, 5.0);
+    EXPECT_EQ(read.extension.uncertainties->nightUsePercent, 10.0);
+
+    const std::string written = extensionFileBytes(read.extension, ThreeRows());
+    EXPECT_NE(written.find("\"note\": \"checked\""), std::string::npos);
+    EXPECT_NE(written.find("\"futureTopKey\": {\n    \"a\": [\n      true,\n      null"),
+              std::string::npos);
+}
+
+TEST(ExtensionFile, DataOfRowsThatNoLongerMatchIsDroppedAndCounted) {
+    const std::string bytes = extensionFileBytes(Everything(), ThreeRows());
+    struct Case {
+        const char* what;
+        std::vector<RowIdentity> rows;
+        std::size_t dropped;
+        std::vector<bool> kept; // which rows have data afterwards
+    };
+    const Case cases[] = {
+        {"same rows", ThreeRows(), 0, {true, false, true}},
+        {"first reference edited",
+         {{"changed", "09/01/2023"}, ThreeRows()[1], ThreeRows()[2]},
+         1,
+         {false, false, true}},
+        {"third date edited",
+         {ThreeRows()[0], ThreeRows()[1], {"Night 3", "12/01/2023"}},
+         1,
+         {true}},
+        // Deleting the first row elsewhere moves every row up: nothing lands on another row.
+        {"first row deleted", {ThreeRows()[1], ThreeRows()[2]}, 2, {}},
+        {"rows gone", {ThreeRows()[0]}, 1, {true}},
+        {"no rows", {}, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ExtensionFileContents read = Parse(bytes, c.rows);
+        EXPECT_EQ(read.droppedRows, c.dropped);
+        std::vector<bool> kept;
+        for (const RowExtension& row : read.extension.rows)
+            kept.push_back(!row.empty());
+        EXPECT_EQ(kept, c.kept);
+        // Project-wide data stays whatever the rows.
+        EXPECT_EQ(read.extension.alarmThresholdPercent, 25.0);
+    }
+}
+
+TEST(ExtensionFile, DamagedFilesRaiseWithTheFileAndTheReason) {
+    const std::string head = R"({"format": "nivlaro-extension", "version": 1, )";
+    const struct {
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"", "it is not valid JSON (line 1, column 1)"},
+        {"{\n  \"format\": \"nivlaro-extension\",\n  \"version\": 1,,\n}",
+         "it is not valid JSON (line 3, column 16)"},
+        {"\xFF\xFE{}", "it is not valid JSON (line 1, column 1)"},
+        {"[1, 2]", "it is not an extension file of this program"},
+        {R"({"format": "something else", "version": 1})",
+         "it is not an extension file of this program"},
+        {R"({"version": 1})", "it is not an extension file of this program"},
+        {R"({"format": "nivlaro-extension"})", "\"version\" is not a whole number from 1"},
+        {R"({"format": "nivlaro-extension", "version": "1"})",
+         "\"version\" is not a whole number from 1"},
+        {R"({"format": "nivlaro-extension", "version": 2})",
+         "it was written by a newer version of the program (format version 2)"},
+        {head + R"("privatePipeLength": "2"})", "\"privatePipeLength\" is not a number"},
+        {head + R"("alarmThresholdPercent": 1e999})", "it holds a number too large to read"},
+        {head + R"("typicalProfile": {"kind": "pressures", "values": [1, 2]}})",
+         "\"values\" does not hold 24 numbers"},
+        {head + R"("typicalProfile": {"kind": "flows", "values": []}})",
+         "the profile's kind \"flows\" is not known"},
+        {head + R"("uncertainties": [5, 50, 30]})", "\"uncertainties\" is not an object"},
+        {head + R"("rows": {"0": {}}})", "\"rows\" is not a list"},
+        {head + R"("rows": [7]})", "a row is not an object"},
+        {head + R"("rows": [{"row": 0, "date": "09/01/2023"}]})", "a row has no \"reference\""},
+        {head + R"("rows": [{"row": -1, "reference": "", "date": ""}]})",
+         "\"row\" is not a whole number from 0 to 2147483647"},
+        {head + R"("rows": [{"row": 0, "reference": 5, "date": ""}]})",
+         "\"reference\" is not a text"},
+        {head + R"("rows": [{"row": 1, "reference": "", "date": ""},
+                            {"row": 1, "reference": "", "date": ""}]})",
+         "row 1 appears twice"},
+        {head + R"("rows": [{"row": 0, "reference": "", "date": "",
+                             "logger": {"readingsCounted": 2.5}}]})",
+         "\"readingsCounted\" is not a whole number from 0 to 2147483647"},
+        {head + R"("rows": [{"row": 0, "reference": "", "date": "",
+                             "stepTest": [{"nightPressure": 45}]}]})",
+         "a step of \"stepTest\" lacks its pressure or flow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::string message = "(no error)";
+        try {
+            Parse(c.bytes);
+        } catch (const ExtensionFileError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, "Cannot read the extension file \"/data/zone.nfa.json\": " + c.reason +
+                               ". The project opens without its extension data; the next save "
+                               "keeps the file as \"/data/zone.nfa.json.bak\".");
+    }
+}
+
+TEST(ExtensionFile, EmptyOnlyWhenNothingIsSet) {
+    ProjectExtension extension;
+    EXPECT_TRUE(extension.empty());
+    extension.rows.resize(4); // rows without data are nothing to write
+    EXPECT_TRUE(extension.empty());
+    EXPECT_TRUE(Parse(R"({"format": "nivlaro-extension", "version": 1})").extension.empty());
+
+    const std::vector<void (*)(ProjectExtension&)> setters = {
+        [](ProjectExtension& e) { e.privatePipeLength = 0; },
+        [](ProjectExtension& e) { e.typicalProfile = PressureProfile{}; },
+        [](ProjectExtension& e) { e.typedNightDayFactor = 24; },
+        [](ProjectExtension& e) { e.uncertainties = StatedUncertainties{}; },
+        [](ProjectExtension& e) { e.alarmThresholdPercent = 20; },
+        [](ProjectExtension& e) { e.unknownKeys = R"({"x":1})"; },
+        [](ProjectExtension& e) { e.rows.resize(2), e.rows[1].logger = LoggerProvenance{}; },
+        [](ProjectExtension& e) { e.rows.resize(1), e.rows[0].stepTest.push_back({}); },
+        [](ProjectExtension& e) { e.rows.resize(1), e.rows[0].unknownKeys = R"({"x":1})"; },
+    };
+    for (std::size_t i = 0; i < setters.size(); ++i) {
+        ProjectExtension set;
+        setters[i](set);
+        EXPECT_FALSE(set.empty()) << "setter " << i;
+    }
+}
+
+TEST(ExtensionFile, RemovingARowDeletesItsDataAndMovesTheLaterRowsUp) {
+    ProjectExtension extension = Everything();
+    removeRow(extension, 0);
+    ASSERT_EQ(extension.rows.size(), 2u);
+    EXPECT_TRUE(extension.rows[0].empty());
+    EXPECT_EQ(extension.rows[1].stepTest.size(), 2u);
+    removeRow(extension, 5); // a row without data past the end: nothing to move
+    EXPECT_EQ(extension.rows.size(), 2u);
+
+    // Saved against the rows left, the data stays with its zone.
+    const std::vector<RowIdentity> left = {ThreeRows()[1], ThreeRows()[2]};
+    const ExtensionFileContents read = Parse(extensionFileBytes(extension, left), left);
+    EXPECT_EQ(read.droppedRows, 0u);
+    ASSERT_EQ(read.extension.rows.size(), 2u);
+    EXPECT_EQ(read.extension.rows[1].logger->flowFile, "weekly.csv");
+}
+
+TEST(ExtensionFile, NumbersThatCannotBeStoredAreRefused) {
+    ProjectExtension extension;
+    extension.typedNightDayFactor = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(test::MessageOf([&] { extensionFileBytes(extension, {}); }),
+              "The extension data cannot be saved: \"typedNightDayFactor\" is not a finite "
+              "number.");
+}
+
+} // namespace
+} // namespace nivlaro

@@ -1,8 +1,8 @@
 #pragma once
 // What the window benchmarks share: prompts that nobody answers, and plausible zones.
 
+#include "gui/common/Prompts.h"
 #include "model/Project.h"
-#include "ui/Prompts.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -33,23 +33,23 @@ private:
 };
 
 // Zone i of a large project: every figure varies a little with i.
-inline ZoneRec BenchZone(int i) {
-    ZoneRec zone;
-    zone.NightFlowReference = "NF-" + std::to_string(i);
-    zone.MeasureDate = std::to_string(10 + i % 18) + "/0" + std::to_string(1 + i % 9) + "/2016";
-    zone.MainsLength = 10 + i % 40;
-    zone.NumConnections = 1000 + i % 700;
-    zone.NumProperties = 1100 + i % 700;
-    zone.Population = 3000 + i % 900;
-    zone.AZNP = 35 + i % 25;
-    zone.MeasuredMinNF = 20 + i % 30;
-    zone.UnMetered.push_back({"School", 2, 50.0});
-    zone.Metered.push_back({"Dairy", 1.25});
+inline ZoneRecord benchZone(int i) {
+    ZoneRecord zone;
+    zone.reference = "NF-" + std::to_string(i);
+    zone.measureDate = std::to_string(10 + i % 18) + "/0" + std::to_string(1 + i % 9) + "/2016";
+    zone.mainsLength = 10 + i % 40;
+    zone.connections = 1000 + i % 700;
+    zone.properties = 1100 + i % 700;
+    zone.population = 3000 + i % 900;
+    zone.averageZoneNightPressure = 35 + i % 25;
+    zone.measuredMinimumNightFlow = 20 + i % 30;
+    zone.unmeteredUsers.push_back({"School", 2, 50.0});
+    zone.meteredUsers.push_back({"Dairy", 1.25});
     return zone;
 }
 
 // Runs the registered benchmarks inside an application, offscreen unless told otherwise.
-inline int RunGuiBenchmarks(int argc, char** argv) {
+inline int runGuiBenchmarks(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

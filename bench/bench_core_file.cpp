@@ -31,19 +31,19 @@ fs::path Folder() {
     return folder;
 }
 
-fs::path InputFile() {
+fs::path inputFile() {
     return Folder() / "zones.nfa";
 }
 
-std::string Three(long thousandths) {
+std::string three(long thousandths) {
     return std::to_string(thousandths / 1000) + "." +
            std::to_string(1000 + thousandths % 1000).substr(1);
 }
 
 // Streams the file in the writer's form, so that no project is held while it is made and the
 // memory figure below sees only the one that is read.
-void GenerateInput() {
-    std::ofstream out(InputFile(), std::ios::binary);
+void generateInput() {
+    std::ofstream out(inputFile(), std::ios::binary);
     std::string text;
     const auto line = [&](const std::string& s) { text += s + "\r\n"; };
     line("[Zone Constants]");
@@ -58,24 +58,24 @@ void GenerateInput() {
         line("NightFlowReference = NH-" + std::to_string(100000 + i));
         line("MeasurementDate = " + std::to_string(10 + i % 18) + "/0" + std::to_string(1 + i % 9) +
              "/" + std::to_string(2000 + i % 25));
-        line("MeasuredAZNP = " + Three(35000 + (i * 37) % 30000));
-        line("MeasuredMinimumNightFlow = " + Three(5000 + (i * 7919) % 90000));
-        line("MainsLength = " + Three(2000 + (i * 131) % 60000));
+        line("MeasuredAZNP = " + three(35000 + (i * 37) % 30000));
+        line("MeasuredMinimumNightFlow = " + three(5000 + (i * 7919) % 90000));
+        line("MainsLength = " + three(2000 + (i * 131) % 60000));
         line("NumberOfConnections = " + std::to_string(200 + i % 4000));
         line("NumberOfProperties = " + std::to_string(220 + i % 4100));
         line("Population = " + std::to_string(600 + i % 12000));
         line("[Non-Domestic unmetered night use]");
         line("Description = Schools");
         line("NumberOff = " + std::to_string(1 + i % 5));
-        line("Use = " + Three(150000 + i % 1000));
+        line("Use = " + three(150000 + i % 1000));
         line("Description = Care homes");
         line("NumberOff = " + std::to_string(1 + i % 3));
-        line("Use = " + Three(500000));
+        line("Use = " + three(500000));
         line("[Non-Domestic metered night use]");
         line("Description = Hospital");
-        line("Use = " + Three(1200 + i % 700));
+        line("Use = " + three(1200 + i % 700));
         line("Description = Bakery");
-        line("Use = " + Three(800));
+        line("Use = " + three(800));
         if (text.size() > (1 << 20)) {
             out << text;
             text.clear();
@@ -84,7 +84,7 @@ void GenerateInput() {
     out << text;
 }
 
-double ResidentMB() {
+double residentMB() {
     long pages = 0, resident = 0;
     if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
@@ -94,72 +94,72 @@ double ResidentMB() {
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1e6;
 }
 
-double PeakResidentMB() {
+double peakResidentMB() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1e3; // kilobytes on Linux
 }
 
-Project ReadInput() {
+Project readInput() {
     Project project;
-    project.Zones.clear();
-    ReadProjectFile(project, InputFile());
+    project.zones.clear();
+    readProjectFile(project, inputFile());
     return project;
 }
 
 // Runs first, before any other benchmark has held a project.
 void BM_ProjectMemory(benchmark::State& state) {
     for (auto _ : state) {
-        const double before = ResidentMB();
-        const double peakBefore = PeakResidentMB();
-        Project project = ReadInput();
-        benchmark::DoNotOptimize(project.Zones.data());
-        state.counters["held_MB"] = ResidentMB() - before;
-        state.counters["peak_rss_MB"] = PeakResidentMB();
+        const double before = residentMB();
+        const double peakBefore = peakResidentMB();
+        Project project = readInput();
+        benchmark::DoNotOptimize(project.zones.data());
+        state.counters["held_MB"] = residentMB() - before;
+        state.counters["peak_rss_MB"] = peakResidentMB();
         state.counters["peak_rss_before_MB"] = peakBefore;
-        state.counters["zones"] = static_cast<double>(project.Zones.size());
+        state.counters["zones"] = static_cast<double>(project.zones.size());
     }
 }
 BENCHMARK(BM_ProjectMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadProjectFile(benchmark::State& state) {
     for (auto _ : state) {
-        Project project = ReadInput();
-        benchmark::DoNotOptimize(project.Zones.data());
+        Project project = readInput();
+        benchmark::DoNotOptimize(project.zones.data());
         state.PauseTiming();
         project = Project();
         state.ResumeTiming();
     }
-    state.counters["file_MB"] = static_cast<double>(fs::file_size(InputFile())) / 1e6;
+    state.counters["file_MB"] = static_cast<double>(fs::file_size(inputFile())) / 1e6;
 }
 BENCHMARK(BM_ReadProjectFile)->Unit(benchmark::kMillisecond);
 
 void BM_WriteProjectFile(benchmark::State& state) {
-    Project project = ReadInput();
+    Project project = readInput();
     const fs::path output = Folder() / "saved.nfa";
     for (auto _ : state)
-        WriteProjectFile(project, output);
+        writeProjectFile(project, output);
     const auto bytes = [](const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
-    if (bytes(output) != bytes(InputFile()))
+    if (bytes(output) != bytes(inputFile()))
         state.SkipWithError("the saved file differs from the one read");
 }
 BENCHMARK(BM_WriteProjectFile)->Unit(benchmark::kMillisecond);
 
 // The text alone, without the disk: the part of a save that is the program's own work.
 void BM_ProjectFileBytes(benchmark::State& state) {
-    Project project = ReadInput();
+    Project project = readInput();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ProjectFileBytes(project));
+        benchmark::DoNotOptimize(projectFileBytes(project));
 }
 BENCHMARK(BM_ProjectFileBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    GenerateInput();
+    generateInput();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -35,41 +35,41 @@ fs::path Folder() {
     return folder;
 }
 
-std::vector<fs::path>& Files() {
+std::vector<fs::path>& files() {
     static std::vector<fs::path> files;
     return files;
 }
 
 // Two years of monthly rows per zone, written by the program's own writer.
-void GenerateFiles() {
+void generateFiles() {
     for (int f = 0; f < FileCount; ++f) {
         Project project;
-        project.Constants.ZoneName = "Zone " + std::to_string(f);
-        project.Zones.clear();
+        project.constants.zoneName = "Zone " + std::to_string(f);
+        project.zones.clear();
         for (int r = 0; r < RowsPerFile; ++r) {
-            ZoneRec zone;
-            zone.NightFlowReference = "NF-" + std::to_string(r);
-            zone.MeasureDate =
+            ZoneRecord zone;
+            zone.reference = "NF-" + std::to_string(r);
+            zone.measureDate =
                 "15/" + std::to_string(1 + r % 12) + "/" + std::to_string(2022 + r / 12);
-            zone.MainsLength = 5 + (f % 40) * 0.5;
-            zone.NumConnections = 300 + f % 4000;
-            zone.NumProperties = zone.NumConnections + 20;
-            zone.Population = zone.NumProperties * 2;
-            zone.AZNP = 30 + (f * 7 + r) % 40 * 0.5;
-            zone.MeasuredMinNF = 10 + (f * 13 + r * 5) % 300 * 0.1;
-            zone.UnMetered = {{"School", 1, 150}, {"Care home", 1, 500}};
-            zone.Metered = {{"Hospital", 1.2}, {"Bakery", 0.8}};
-            project.Zones.push_back(std::move(zone));
+            zone.mainsLength = 5 + (f % 40) * 0.5;
+            zone.connections = 300 + f % 4000;
+            zone.properties = zone.connections + 20;
+            zone.population = zone.properties * 2;
+            zone.averageZoneNightPressure = 30 + (f * 7 + r) % 40 * 0.5;
+            zone.measuredMinimumNightFlow = 10 + (f * 13 + r * 5) % 300 * 0.1;
+            zone.unmeteredUsers = {{"School", 1, 150}, {"Care home", 1, 500}};
+            zone.meteredUsers = {{"Hospital", 1.2}, {"Bakery", 0.8}};
+            project.zones.push_back(std::move(zone));
         }
         const fs::path file = Folder() / ("zone" + std::to_string(f) + ".nfa");
-        WriteProjectFile(project, file);
-        Files().push_back(file);
+        writeProjectFile(project, file);
+        files().push_back(file);
     }
 }
 
-std::size_t ReadBytes() {
+std::size_t readBytes() {
     std::size_t total = 0;
-    for (const fs::path& file : Files()) {
+    for (const fs::path& file : files()) {
         std::ifstream in(file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)),
                                 std::istreambuf_iterator<char>());
@@ -78,13 +78,13 @@ std::size_t ReadBytes() {
     return total;
 }
 
-std::size_t Summarise() {
+std::size_t summarise() {
     std::size_t total = summaryHeader(SummaryFormat::TabSeparated).size();
-    for (const fs::path& file : Files()) {
+    for (const fs::path& file : files()) {
         Project project;
-        project.Zones.clear();
-        ReadProjectFile(project, file);
-        CalculateAll(project);
+        project.zones.clear();
+        readProjectFile(project, file);
+        calculateAll(project);
         const ProjectSummary summary =
             summariseProject(project, file.filename().string(), nullptr, Year);
         total += summaryLine(summary, SummaryFormat::TabSeparated).size();
@@ -92,7 +92,7 @@ std::size_t Summarise() {
     return total;
 }
 
-double SecondsOf(std::size_t (*work)()) {
+double secondsOf(std::size_t (*work)()) {
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(work());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -100,7 +100,7 @@ double SecondsOf(std::size_t (*work)()) {
 
 void BM_ReadBytes1000Files(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadBytes());
+        benchmark::DoNotOptimize(readBytes());
 }
 BENCHMARK(BM_ReadBytes1000Files)->Unit(benchmark::kMillisecond);
 
@@ -109,10 +109,10 @@ void BM_Summarise1000Files(benchmark::State& state) {
     double summarised = 0, baseline = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        baseline += SecondsOf(ReadBytes);
+        baseline += secondsOf(readBytes);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(Summarise());
+        benchmark::DoNotOptimize(summarise());
         summarised +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
@@ -123,7 +123,7 @@ BENCHMARK(BM_Summarise1000Files)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    GenerateFiles();
+    generateFiles();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

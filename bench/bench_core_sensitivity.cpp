@@ -10,33 +10,33 @@
 
 namespace {
 
-nivlaro::Project TypicalProject() {
-    nivlaro::ZoneRec zone;
-    zone.NightFlowReference = "RV-2401";
-    zone.MainsLength = 38.2;
-    zone.NumConnections = 2410;
-    zone.NumProperties = 2630;
-    zone.Population = 6480;
-    zone.AZNP = 47.5;
-    zone.MeasuredMinNF = 42.6;
-    zone.UnMetered = {{"Primary school", 2, 180}, {"Care home", 1, 650}};
-    zone.Metered = {{"Riverside General Hospital", 3.4}, {"Bakery", 1.1}};
-    return nivlaro::test::SingleZoneProject(std::move(zone));
+nivlaro::Project typicalProject() {
+    nivlaro::ZoneRecord zone;
+    zone.reference = "RV-2401";
+    zone.mainsLength = 38.2;
+    zone.connections = 2410;
+    zone.properties = 2630;
+    zone.population = 6480;
+    zone.averageZoneNightPressure = 47.5;
+    zone.measuredMinimumNightFlow = 42.6;
+    zone.unmeteredUsers = {{"Primary school", 2, 180}, {"Care home", 1, 650}};
+    zone.meteredUsers = {{"Riverside General Hospital", 3.4}, {"Bakery", 1.1}};
+    return nivlaro::test::singleZoneProject(std::move(zone));
 }
 
-void CalcValues50000(benchmark::State& state) {
-    const nivlaro::Project project = TypicalProject();
+void calcValues50000(benchmark::State& state) {
+    const nivlaro::Project project = typicalProject();
     nivlaro::ParamTable table;
-    nivlaro::LabelParamTable(table);
-    nivlaro::FillParamTable(table, project);
+    nivlaro::labelParamTable(table);
+    nivlaro::fillParamTable(table, project);
     nivlaro::RandomGenerator random(12345);
     nivlaro::SensitivityEngine engine(table, random);
     for (auto _ : state) {
-        nivlaro::SensitivityResult result = engine.CalcValues(project.Zones[0].ESPB);
+        nivlaro::SensitivityResult result = engine.runTrials(project.zones[0].equivalentBursts);
         benchmark::DoNotOptimize(result);
     }
 }
-BENCHMARK(CalcValues50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(calcValues50000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,10 +4,10 @@
 #include "GuiBenchSupport.h"
 #include "analysis/Sensitivity.h"
 #include "files/ProjectFile.h"
+#include "gui/common/Prompts.h"
+#include "gui/common/ZoneTableModel.h"
+#include "gui/main/MainWindow.h"
 #include "model/Project.h"
-#include "ui/Prompts.h"
-#include "ui/ZoneTableModel.h"
-#include "ui/fmMain.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -21,7 +21,7 @@
 
 namespace {
 
-using nivlaro::bench::BenchZone;
+using nivlaro::bench::benchZone;
 using nivlaro::bench::SilentPrompts;
 
 constexpr int ZoneCount = 100000;
@@ -33,23 +33,23 @@ struct Bench {
     nivlaro::Project project;
     SilentPrompts prompts{nivlaro::Prompts::Answer::No};
     nivlaro::RandomGenerator random{12345};
-    nivlaro::TfrmMain window{project, prompts, random};
+    nivlaro::MainWindow window{project, prompts, random};
 
     Bench() {
         {
             nivlaro::Project large;
-            large.Zones.clear();
+            large.zones.clear();
             for (int i = 0; i < ZoneCount; ++i)
-                large.Zones.push_back(BenchZone(i));
-            nivlaro::WriteProjectFile(large, QFile::encodeName(file).toStdString());
+                large.zones.push_back(benchZone(i));
+            nivlaro::writeProjectFile(large, QFile::encodeName(file).toStdString());
         }
-        window.SetExecutablePath(dir.filePath("nivlaro"));
+        window.setExecutablePath(dir.filePath("nivlaro"));
         window.show();
         QApplication::processEvents();
     }
     // Paints the visible rows now, as the screen would show them.
     void showTable() {
-        window.MainGrid()->viewport()->repaint();
+        window.zoneTable()->viewport()->repaint();
         QApplication::processEvents();
     }
     static Bench& get() {
@@ -58,7 +58,7 @@ struct Bench {
     }
 };
 
-double PeakMegabytes() {
+double peakMegabytes() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmHWM:", 0) == 0)
@@ -66,33 +66,33 @@ double PeakMegabytes() {
     return 0.0;
 }
 
-void Check(benchmark::State& state, const Bench& bench) {
+void check(benchmark::State& state, const Bench& bench) {
     if (!bench.prompts.errors.isEmpty())
         state.SkipWithError(bench.prompts.errors.constFirst().toStdString().c_str());
-    else if (bench.window.Model().rowCount() != ZoneCount)
+    else if (bench.window.tableModel().rowCount() != ZoneCount)
         state.SkipWithError("the table does not show every zone");
 }
 
 void BM_LoadProject100k(benchmark::State& state) {
     Bench& bench = Bench::get();
     for (auto _ : state) {
-        bench.window.LoadProject(bench.file);
+        bench.window.loadProject(bench.file);
         bench.showTable();
     }
-    Check(state, bench);
-    state.counters["peak_MB"] = PeakMegabytes();
+    check(state, bench);
+    state.counters["peak_MB"] = peakMegabytes();
 }
 
 void BM_RefreshDisplay100k(benchmark::State& state) {
     Bench& bench = Bench::get();
-    if (bench.window.Model().rowCount() != ZoneCount)
-        bench.window.LoadProject(bench.file);
+    if (bench.window.tableModel().rowCount() != ZoneCount)
+        bench.window.loadProject(bench.file);
     for (auto _ : state) {
-        bench.window.RefreshDisplay();
+        bench.window.refreshTable();
         bench.showTable();
     }
-    Check(state, bench);
-    state.counters["peak_MB"] = PeakMegabytes();
+    check(state, bench);
+    state.counters["peak_MB"] = peakMegabytes();
 }
 
 BENCHMARK(BM_LoadProject100k)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
@@ -101,5 +101,5 @@ BENCHMARK(BM_RefreshDisplay100k)->Unit(benchmark::kMillisecond)->Repetitions(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    return nivlaro::bench::RunGuiBenchmarks(argc, argv);
+    return nivlaro::bench::runGuiBenchmarks(argc, argv);
 }

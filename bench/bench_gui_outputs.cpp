@@ -3,10 +3,10 @@
 
 #include "GuiBenchSupport.h"
 #include "analysis/Sensitivity.h"
+#include "gui/common/Prompts.h"
+#include "gui/outputs/ReportWindow.h"
+#include "gui/outputs/SensitivityWindow.h"
 #include "model/Project.h"
-#include "outputs/fmReport.h"
-#include "outputs/fmStats.h"
-#include "ui/Prompts.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,21 +16,21 @@
 
 namespace {
 
-using nivlaro::bench::BenchZone;
+using nivlaro::bench::benchZone;
 using nivlaro::bench::SilentPrompts;
 
 void BM_StatsStartButton(benchmark::State& state) {
     nivlaro::Project project;
-    project.Zones = {BenchZone(7)};
-    nivlaro::CalculateAll(project);
-    project.CurrentZone = 0;
+    project.zones = {benchZone(7)};
+    nivlaro::calculateAll(project);
+    project.currentZone = 0;
     SilentPrompts prompts;
     nivlaro::RandomGenerator random(12345);
-    nivlaro::TfrmStats stats(project, prompts, random, nullptr);
+    nivlaro::SensitivityWindow stats(project, prompts, random, nullptr);
     stats.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        stats.StartBtn->click();
+        stats.findChild<QPushButton*>(QStringLiteral("StartBtn"))->click();
         QApplication::processEvents(); // the chart's update is part of the run
     }
     if (!prompts.errors.isEmpty())
@@ -40,15 +40,15 @@ BENCHMARK(BM_StatsStartButton)->Unit(benchmark::kMillisecond);
 
 void BM_Report1000ZonesShown(benchmark::State& state) {
     nivlaro::Project project;
-    project.Constants.ZoneName = "Riverside";
-    project.Zones.clear();
+    project.constants.zoneName = "Riverside";
+    project.zones.clear();
     for (int i = 0; i < 1000; ++i)
-        project.Zones.push_back(BenchZone(i));
-    nivlaro::CalculateAll(project);
+        project.zones.push_back(benchZone(i));
+    nivlaro::calculateAll(project);
     SilentPrompts prompts;
-    nivlaro::TfrmReport report(project, prompts, nullptr);
-    report.Start = 0;
-    report.Finish = 999;
+    nivlaro::ReportWindow report(project, prompts, nullptr);
+    report.firstZone = 0;
+    report.lastZone = 999;
     for (auto _ : state) {
         report.show();
         QApplication::processEvents();
@@ -60,5 +60,5 @@ BENCHMARK(BM_Report1000ZonesShown)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return nivlaro::bench::RunGuiBenchmarks(argc, argv);
+    return nivlaro::bench::runGuiBenchmarks(argc, argv);
 }

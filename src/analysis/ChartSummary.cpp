@@ -1,13 +1,16 @@
 #include "analysis/ChartSummary.h"
 
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 namespace nivlaro {
 
 namespace {
 
 std::string Figure(double value) {
-    return RealToText(2, value);
+    return realToText(2, value);
 }
 
 } // namespace
@@ -26,7 +29,7 @@ std::string graphChartDescription(std::span<const GraphPoint> points) {
     for (const GraphPoint& p : points) {
         if (!text.empty())
             text += ' ';
-        text += DateToStr(p.X) + ":";
+        text += dateToText(p.X) + ":";
         for (int s = 0; s < GraphSeriesCount; ++s) {
             text += s == 0 ? " " : ", ";
             text += GraphSeriesTitles[static_cast<std::size_t>(s)];
@@ -46,7 +49,7 @@ std::string exceedanceChartDescription(const std::vector<CurvePoint>& curve) {
         for (const CurvePoint& p : curve) {
             if (p.Y <= percent) {
                 text += " Probability of exceeding " + Figure(p.X) +
-                        " bursts: " + RealToText(0, p.Y) + " %.";
+                        " bursts: " + realToText(0, p.Y) + " %.";
                 break;
             }
         }

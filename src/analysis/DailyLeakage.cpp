@@ -20,8 +20,8 @@ Extended nightDayFactor(const HourlyValues& pressures, double nightPressure, Ext
     const Exponent n(exponent);
     Extended sum = 0;
     for (const double pressure : pressures)
-        sum += PowersOf(Divide(pressure, nightPressure))(n);
-    return Checked(sum);
+        sum += PowersOf(divide(pressure, nightPressure))(n);
+    return checked(sum);
 }
 
 Extended nightDayFactorOfRatios(const HourlyValues& ratios, Extended exponent) {
@@ -29,12 +29,12 @@ Extended nightDayFactorOfRatios(const HourlyValues& ratios, Extended exponent) {
     Extended sum = 0;
     for (const double ratio : ratios)
         sum += PowersOf(ratio)(n);
-    return Checked(sum);
+    return checked(sum);
 }
 
 double dailyLeakage(double backgroundLosses, double excessNightFlow,
                     const NightDayFactors& factors) {
-    return ToDouble(static_cast<Extended>(backgroundLosses) * factors.background +
+    return toDouble(static_cast<Extended>(backgroundLosses) * factors.background +
                     static_cast<Extended>(excessNightFlow) * factors.bursts);
 }
 
@@ -44,7 +44,7 @@ Extended powerSum(const HourlyValues& values, const Exponent& exponent) {
     Extended sum = 0;
     for (const double value : values)
         sum += PowersOf(value)(exponent);
-    return Checked(sum);
+    return checked(sum);
 }
 
 Extended average(const HourlyValues& values) {
@@ -88,8 +88,8 @@ std::optional<double> NightDayFactorModel::profileAverage(double nightPressure) 
         return std::nullopt;
     const Extended mean = profileSum_ / HoursPerDay;
     if (profile_->kind == ProfileKind::RatiosToNightPressure)
-        return ToDouble(mean * nightPressure);
-    return ToDouble(mean);
+        return toDouble(mean * nightPressure);
+    return toDouble(mean);
 }
 
 RowPressureDay NightDayFactorModel::pressureDay(double nightPressure,
@@ -97,7 +97,7 @@ RowPressureDay NightDayFactorModel::pressureDay(double nightPressure,
     RowPressureDay day;
     if (loggerPressures) {
         day.source = PressureSource::LoggerPressures;
-        day.averagePressure = ToDouble(average(*loggerPressures));
+        day.averagePressure = toDouble(average(*loggerPressures));
         if (nightPressure > 0) {
             // One logarithm an hour serves both exponents.
             Extended background = 0, bursts = 0;
@@ -106,7 +106,7 @@ RowPressureDay NightDayFactorModel::pressureDay(double nightPressure,
                 background += ratio(backgroundExponent_);
                 bursts += ratio(burstExponent_);
             }
-            day.factors = NightDayFactors{ToDouble(background), ToDouble(bursts)};
+            day.factors = NightDayFactors{toDouble(background), toDouble(bursts)};
         }
         return day;
     }
@@ -118,12 +118,12 @@ RowPressureDay NightDayFactorModel::pressureDay(double nightPressure,
         break;
     case PressureSource::TypicalProfile:
         if (profile_->kind == ProfileKind::RatiosToNightPressure) {
-            day.factors = NightDayFactors{ToDouble(backgroundSum_), ToDouble(burstSum_)};
+            day.factors = NightDayFactors{toDouble(backgroundSum_), toDouble(burstSum_)};
         } else if (nightPressure > 0) {
             PowersOf night(nightPressure);
             day.factors =
-                NightDayFactors{ToDouble(Divide(backgroundSum_, night(backgroundExponent_))),
-                                ToDouble(Divide(burstSum_, night(burstExponent_)))};
+                NightDayFactors{toDouble(divide(backgroundSum_, night(backgroundExponent_))),
+                                toDouble(divide(burstSum_, night(burstExponent_)))};
         }
         break;
     default:
@@ -142,12 +142,12 @@ std::optional<double> NightDayFactorModel::factorFor(Extended exponent, double n
         if (!profile_)
             return FlatNightDayFactor;
         if (profile_->kind == ProfileKind::RatiosToNightPressure)
-            return ToDouble(nightDayFactorOfRatios(profile_->values, exponent));
+            return toDouble(nightDayFactorOfRatios(profile_->values, exponent));
         pressures = &profile_->values;
     }
     if (!(nightPressure > 0))
         return std::nullopt;
-    return ToDouble(nightDayFactor(*pressures, nightPressure, exponent));
+    return toDouble(nightDayFactor(*pressures, nightPressure, exponent));
 }
 
 } // namespace nivlaro

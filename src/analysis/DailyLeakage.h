@@ -1,8 +1,11 @@
 #pragma once
 // Leakage over a whole day from the night figures: the Night-Day Factor of a row's pressure day.
 
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 #include "model/ProjectExtension.h"
-#include "model/uGlobals.h"
 
 #include <optional>
 #include <string_view>

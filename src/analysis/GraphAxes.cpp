@@ -13,7 +13,7 @@ constexpr double Largest = std::numeric_limits<double>::max();
 constexpr double FixedLabelLimit = 1e9;
 
 // 1, 2, 5 or 10 times a power of ten, the nearest at or above x (x > 0).
-double RoundStep(double x) {
+double roundStep(double x) {
     const double exponent = std::floor(std::log10(x));
     const double unit = std::pow(10.0, exponent);
     const double fraction = x / unit;
@@ -21,11 +21,11 @@ double RoundStep(double x) {
     return nice * unit;
 }
 
-double PlusZero(double x) {
+double plusZero(double x) {
     return x == 0 ? 0.0 : x; // -0.0 would be written "-0.0"
 }
 
-std::string LabelFormatFor(double low, double high) {
+std::string labelFormatFor(double low, double high) {
     return std::max(std::fabs(low), std::fabs(high)) >= FixedLabelLimit ? "%.1E" : "";
 }
 
@@ -41,13 +41,13 @@ AxisRange niceAxisRange(double low, double high, int wantedTicks) {
         high = std::min(middle + pad, Largest);
     }
     AxisRange range;
-    range.LabelFormat = LabelFormatFor(low, high);
-    range.Min = PlusZero(low);
-    range.Max = PlusZero(high);
-    range.TickCount = wantedTicks;
+    range.labelFormat = labelFormatFor(low, high);
+    range.min = plusZero(low);
+    range.max = plusZero(high);
+    range.tickCount = wantedTicks;
     // Halves keep the span finite even from -max to +max.
     const double halfSpan = high / 2 - low / 2;
-    const double step = RoundStep(halfSpan / (wantedTicks - 1) * 2);
+    const double step = roundStep(halfSpan / (wantedTicks - 1) * 2);
     if (!std::isfinite(step) || step <= 0)
         return range;
     const double first = std::floor(low / step);
@@ -56,20 +56,20 @@ AxisRange niceAxisRange(double low, double high, int wantedTicks) {
     const double niceHigh = last * step;
     if (!std::isfinite(niceLow) || !std::isfinite(niceHigh) || !(niceLow < niceHigh))
         return range; // rounding out would pass the largest double: keep the plain range
-    range.Min = PlusZero(niceLow);
-    range.Max = PlusZero(niceHigh);
-    range.TickCount = static_cast<int>(std::lround(last - first)) + 1;
-    range.LabelFormat = LabelFormatFor(range.Min, range.Max);
+    range.min = plusZero(niceLow);
+    range.max = plusZero(niceHigh);
+    range.tickCount = static_cast<int>(std::lround(last - first)) + 1;
+    range.labelFormat = labelFormatFor(range.min, range.max);
     return range;
 }
 
 GraphAxes computeGraphAxes(std::span<const GraphPoint> points, double today) {
     GraphAxes axes;
     if (points.empty()) {
-        axes.FirstDate = std::floor(today);
-        axes.LastDate = axes.FirstDate + 1;
-        axes.Flow = niceAxisRange(0, 1);
-        axes.Bursts = niceAxisRange(0, 0);
+        axes.firstDate = std::floor(today);
+        axes.lastDate = axes.firstDate + 1;
+        axes.flow = niceAxisRange(0, 1);
+        axes.bursts = niceAxisRange(0, 0);
         return axes;
     }
     double first = points.front().X, last = points.front().X;
@@ -86,11 +86,11 @@ GraphAxes computeGraphAxes(std::span<const GraphPoint> points, double today) {
         first -= 0.5;
         last += 0.5;
     }
-    axes.FirstDate = first;
-    axes.LastDate = last;
-    axes.DateTickCount = std::clamp(static_cast<int>(points.size()), 2, 6);
-    axes.Flow = niceAxisRange(0, flowHigh > 0 ? flowHigh : 1);
-    axes.Bursts = niceAxisRange(burstLow, burstHigh);
+    axes.firstDate = first;
+    axes.lastDate = last;
+    axes.dateTickCount = std::clamp(static_cast<int>(points.size()), 2, 6);
+    axes.flow = niceAxisRange(0, flowHigh > 0 ? flowHigh : 1);
+    axes.bursts = niceAxisRange(burstLow, burstHigh);
     return axes;
 }
 

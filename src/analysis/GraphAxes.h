@@ -10,12 +10,12 @@
 namespace nivlaro {
 
 struct AxisRange {
-    double Min = 0;
-    double Max = 1;
-    int TickCount = 5;
+    double min = 0;
+    double max = 1;
+    int tickCount = 5;
     // The printf form of the labels; empty for fixed-point labels with as many decimals as the
     // step needs (a zero reads "0.0", never "-0.0"). Exponent form for very large values.
-    std::string LabelFormat;
+    std::string labelFormat;
     bool operator==(const AxisRange&) const = default;
 };
 
@@ -25,11 +25,11 @@ struct AxisRange {
 AxisRange niceAxisRange(double low, double high, int wantedTicks = 5);
 
 struct GraphAxes {
-    double FirstDate = 0; // date values; a single date is centred in a day's width
-    double LastDate = 1;
-    int DateTickCount = 2;
-    AxisRange Flow;   // from zero to the highest band (1 when none is above zero)
-    AxisRange Bursts; // around the burst counts
+    double firstDate = 0; // date values; a single date is centred in a day's width
+    double lastDate = 1;
+    int dateTickCount = 2;
+    AxisRange flow;   // from zero to the highest band (1 when none is above zero)
+    AxisRange bursts; // around the burst counts
 };
 
 // The axes of one page of points; an empty page shows the day of today.

@@ -20,12 +20,12 @@ struct GraphPoint {
 
 struct GraphData {
     std::string Title;
-    std::vector<GraphPoint> Points; // ascending X; equal dates keep zone order
+    std::vector<GraphPoint> points; // ascending X; equal dates keep zone order
 };
 
 // Fills data zone by zone; undated zones are skipped. An invalid date raises its
 // ConvertError after data holds the (sorted) points of the zones before it.
-void BuildGraph(const Project& project, GraphData& data);
-int GraphPageCount(std::size_t pointCount); // at least 1
+void buildGraph(const Project& project, GraphData& data);
+int graphPageCount(std::size_t pointCount); // at least 1
 
 } // namespace nivlaro

@@ -1,7 +1,10 @@
 #include "analysis/LeagueTable.h"
 
 #include "analysis/LeakageIndicators.h"
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +15,7 @@ std::optional<double> rowDate(std::string_view text, int currentYear) {
     if (text.find_first_not_of(' ') == std::string_view::npos)
         return std::nullopt; // the common case of no date, without an exception
     try {
-        return StrToDate(text, currentYear);
+        return textToDate(text, currentYear);
     } catch (const ConvertError&) {
         return std::nullopt; // not a date: the row has none
     }
@@ -51,7 +54,7 @@ std::optional<double> rateOfRise(const std::vector<std::optional<double>>& dates
     }
     if (!(sxx > 0))
         return std::nullopt;
-    return ToDouble(sxy / sxx * DaysPerMonth);
+    return toDouble(sxy / sxx * DaysPerMonth);
 }
 
 std::vector<bool> alarmFlags(const std::vector<double>& minimumNightFlows,
@@ -76,9 +79,9 @@ std::vector<bool> alarmFlags(const std::vector<double>& minimumNightFlows,
 ProjectSummary summariseProject(const Project& project, std::string fileName,
                                 const ProjectExtension* extension, int currentYear) {
     ProjectSummary summary;
-    summary.zoneName = project.Constants.ZoneName;
+    summary.zoneName = project.constants.zoneName;
     summary.fileName = std::move(fileName);
-    const std::vector<ZoneRec>& zones = project.Zones;
+    const std::vector<ZoneRecord>& zones = project.zones;
     summary.rowCount = zones.size();
 
     std::vector<std::optional<double>> dates;
@@ -86,21 +89,21 @@ ProjectSummary summariseProject(const Project& project, std::string fileName,
     dates.reserve(zones.size());
     excess.reserve(zones.size());
     minimum.reserve(zones.size());
-    for (const ZoneRec& zone : zones) {
-        dates.push_back(rowDate(zone.MeasureDate, currentYear));
-        excess.push_back(zone.ExcessNF);
-        minimum.push_back(zone.MeasuredMinNF);
+    for (const ZoneRecord& zone : zones) {
+        dates.push_back(rowDate(zone.measureDate, currentYear));
+        excess.push_back(zone.excessNightFlow);
+        minimum.push_back(zone.measuredMinimumNightFlow);
     }
     summary.latestRow = latestRow(dates);
     if (!summary.latestRow)
         return summary;
     const std::size_t latest = *summary.latestRow;
-    const ZoneRec& zone = zones[latest];
-    summary.latestDateText = zone.MeasureDate;
+    const ZoneRecord& zone = zones[latest];
+    summary.latestDateText = zone.measureDate;
     summary.latestDate = dates[latest];
-    summary.minimumNightFlow = zone.MeasuredMinNF;
-    summary.excessNightFlow = zone.ExcessNF;
-    summary.bursts = zone.ESPB;
+    summary.minimumNightFlow = zone.measuredMinimumNightFlow;
+    summary.excessNightFlow = zone.excessNightFlow;
+    summary.bursts = zone.equivalentBursts;
 
     const RowIndicators indicators = LeakageCalculator(project, extension).rowIndicators(latest);
     summary.dailyLeakage = indicators.dailyLeakage;
@@ -120,7 +123,7 @@ ProjectSummary summariseProject(const Project& project, std::string fileName,
 namespace {
 
 std::string optionalText(int decimals, const std::optional<double>& value) {
-    return value ? RealToText(decimals, *value) : std::string();
+    return value ? realToText(decimals, *value) : std::string();
 }
 
 template <std::size_t N>
@@ -150,7 +153,7 @@ std::string csvField(std::string_view text) {
 }
 
 std::string rateOfRiseText(double rate) {
-    const std::string text = RealToText(2, rate);
+    const std::string text = realToText(2, rate);
     return rate > 0 ? "+" + text : text;
 }
 

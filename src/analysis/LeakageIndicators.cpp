@@ -1,6 +1,9 @@
 #include "analysis/LeakageIndicators.h"
 
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 namespace nivlaro {
 
@@ -9,7 +12,7 @@ namespace {
 std::optional<double> quotient(Extended numerator, double divisor) {
     if (divisor == 0)
         return std::nullopt;
-    return ToDouble(numerator / divisor);
+    return toDouble(numerator / divisor);
 }
 
 void addNote(std::string& note, const std::string& text) {
@@ -19,7 +22,7 @@ void addNote(std::string& note, const std::string& text) {
 }
 
 std::string optionalText(int decimals, const std::optional<double>& value) {
-    return value ? RealToText(decimals, *value) : std::string();
+    return value ? realToText(decimals, *value) : std::string();
 }
 
 } // namespace
@@ -39,14 +42,14 @@ RowIndicators leakageIndicators(const RowLeakageInputs& inputs, const RowPressur
                                   day.averagePressure;
     if (!(litresPerDay > 0))
         return row;
-    row.unavoidableLosses = ToDouble(Checked(litresPerDay / 1000));
+    row.unavoidableLosses = toDouble(checked(litresPerDay / 1000));
     if (!row.dailyLeakage)
         return row;
-    row.infrastructureIndex = ToDouble(Checked(*row.dailyLeakage * 1000 / litresPerDay));
+    row.infrastructureIndex = toDouble(checked(*row.dailyLeakage * 1000 / litresPerDay));
 
     if (inputs.connections < MinimumConnections) {
         row.indicativeLimits |= FewConnections;
-        addNote(row.indicativeNote, RealToText(0, inputs.connections) + " connections");
+        addNote(row.indicativeNote, realToText(0, inputs.connections) + " connections");
     }
     if (inputs.mainsLength == 0) {
         row.indicativeLimits |= NoMainsLength;
@@ -54,16 +57,16 @@ RowIndicators leakageIndicators(const RowLeakageInputs& inputs, const RowPressur
     } else if (const double density = inputs.connections / inputs.mainsLength;
                density < MinimumConnectionDensity) {
         row.indicativeLimits |= LowConnectionDensity;
-        addNote(row.indicativeNote, RealToText(1, density) + " connections/km");
+        addNote(row.indicativeNote, realToText(1, density) + " connections/km");
     }
     if (day.averagePressure < MinimumAveragePressure) {
         row.indicativeLimits |= LowPressure;
         addNote(row.indicativeNote,
-                "average pressure " + RealToText(1, day.averagePressure) + " m");
+                "average pressure " + realToText(1, day.averagePressure) + " m");
     } else if (day.averagePressure > MaximumAveragePressure) {
         row.indicativeLimits |= HighPressure;
         addNote(row.indicativeNote,
-                "average pressure " + RealToText(1, day.averagePressure) + " m");
+                "average pressure " + realToText(1, day.averagePressure) + " m");
     }
     return row;
 }
@@ -79,15 +82,17 @@ const HourlyValues* loggerPressures(const ProjectExtension* extension, std::size
 
 LeakageCalculator::LeakageCalculator(const Project& project, const ProjectExtension* extension)
     : project_(project), extension_(extension),
-      factorModel_(project.Constants.BackgroundPCF, project.Constants.BurstPCF, extension),
+      factorModel_(project.constants.backgroundPressureFactor,
+                   project.constants.burstPressureFactor, extension),
       privatePipeLength_(extension ? extension->privatePipeLength.value_or(0.0) : 0.0) {}
 
 RowIndicators LeakageCalculator::rowIndicators(std::size_t zoneIndex) const {
-    const ZoneRec& zone = project_.Zones.at(zoneIndex);
-    const RowLeakageInputs inputs{zone.CalcBackLoss, zone.ExcessNF, zone.MainsLength,
-                                  static_cast<double>(zone.NumConnections), privatePipeLength_};
-    return leakageIndicators(
-        inputs, factorModel_.pressureDay(zone.AZNP, loggerPressures(extension_, zoneIndex)));
+    const ZoneRecord& zone = project_.zones.at(zoneIndex);
+    const RowLeakageInputs inputs{zone.backgroundLosses, zone.excessNightFlow, zone.mainsLength,
+                                  static_cast<double>(zone.connections), privatePipeLength_};
+    return leakageIndicators(inputs,
+                             factorModel_.pressureDay(zone.averageZoneNightPressure,
+                                                      loggerPressures(extension_, zoneIndex)));
 }
 
 const std::array<const char*, IndicatorColumns> IndicatorColumnHeadings = {
@@ -121,8 +126,8 @@ std::string indicatorsLine(std::string_view reference, std::string_view date,
     bool first = true;
     for (const std::string& cell :
          {std::string(reference), std::string(date),
-          factors ? RealToText(3, factors->background) : std::string(),
-          factors ? RealToText(3, factors->bursts) : std::string(),
+          factors ? realToText(3, factors->background) : std::string(),
+          factors ? realToText(3, factors->bursts) : std::string(),
           optionalText(1, row.dailyLeakage), optionalText(0, row.perConnection),
           optionalText(2, row.perKm), optionalText(2, row.unavoidableLosses),
           optionalText(1, row.infrastructureIndex), row.indicativeNote,

@@ -35,7 +35,7 @@ double leakageExponent(const std::vector<StepTestPoint>& steps, double normalNig
     }
     if (!(sxx > 0))
         throw PressureManagementError("The steps need at least two different night pressures.");
-    return ToDouble(sxy / sxx);
+    return toDouble(sxy / sxx);
 }
 
 PressureReduction pressureReduction(const PressureReductionInputs& inputs,
@@ -53,26 +53,26 @@ PressureReduction pressureReduction(const PressureReductionInputs& inputs,
         const Extended n = *inputs.stepTestExponent;
         const Extended nightNow = background + excess;
         const Extended nightAtTarget = nightNow * scale(n);
-        result.predictedNightLeakage = ToDouble(nightAtTarget);
+        result.predictedNightLeakage = toDouble(nightAtTarget);
         if (const auto factor = factors.factorFor(n, inputs.nightPressure, loggerPressures)) {
-            result.dailyLeakageNow = ToDouble(nightNow * *factor);
-            result.dailyLeakageAtTarget = ToDouble(nightAtTarget * *factor);
+            result.dailyLeakageNow = toDouble(nightNow * *factor);
+            result.dailyLeakageAtTarget = toDouble(nightAtTarget * *factor);
         }
     } else {
         const Extended backgroundAtTarget = background * scale(factors.backgroundExponent());
         const Extended excessAtTarget = excess * scale(factors.burstExponent());
-        result.predictedNightLeakage = ToDouble(backgroundAtTarget + excessAtTarget);
+        result.predictedNightLeakage = toDouble(backgroundAtTarget + excessAtTarget);
         const RowPressureDay day = factors.pressureDay(inputs.nightPressure, loggerPressures);
         if (day.factors) {
             result.dailyLeakageNow =
                 dailyLeakage(inputs.backgroundLosses, inputs.excessNightFlow, *day.factors);
-            result.dailyLeakageAtTarget = ToDouble(backgroundAtTarget * day.factors->background +
+            result.dailyLeakageAtTarget = toDouble(backgroundAtTarget * day.factors->background +
                                                    excessAtTarget * day.factors->bursts);
         }
     }
     if (result.dailyLeakageNow)
         result.dailySaving =
-            ToDouble(static_cast<Extended>(*result.dailyLeakageNow) - *result.dailyLeakageAtTarget);
+            toDouble(static_cast<Extended>(*result.dailyLeakageNow) - *result.dailyLeakageAtTarget);
     return result;
 }
 

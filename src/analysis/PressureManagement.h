@@ -3,8 +3,11 @@
 // pressure would save.
 
 #include "analysis/DailyLeakage.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 #include "model/ProjectExtension.h"
-#include "model/uGlobals.h"
 
 #include <optional>
 #include <vector>

@@ -10,20 +10,20 @@
 namespace nivlaro {
 
 struct CharFormat {
-    int PointSize = 9;
-    bool Bold = false;
-    std::uint8_t Red = 0, Green = 0, Blue = 0;
+    int pointSize = 9;
+    bool bold = false;
+    std::uint8_t red = 0, green = 0, Blue = 0;
 };
 
 struct ReportLine {
     std::string Text; // the padded label, a tab and the value; empty for a blank line
-    CharFormat Format;
+    CharFormat format;
 };
 
 inline constexpr int ReportTabStopPoints = 250;
 
 // The title line, then one block of 15 lines per zone from Start to Finish (counted from 0).
-std::vector<ReportLine> BuildReport(const Project& project, int start, int finish);
-std::string ReportPlainText(const std::vector<ReportLine>& lines); // lines joined with '\n'
+std::vector<ReportLine> buildReport(const Project& project, int start, int finish);
+std::string reportPlainText(const std::vector<ReportLine>& lines); // lines joined with '\n'
 
 } // namespace nivlaro

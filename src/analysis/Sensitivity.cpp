@@ -44,13 +44,13 @@ constexpr int BinCount = 101;
 struct Triangle {
     double A = 0, B = 0;
     double D2 = 0;
-    bool Flat = true;   // range narrower than 1e-10: always the Best Est.
-    Extended Ratio = 0; // d1 / d2
-    Extended Lower = 0; // d1 * d2
-    Extended Upper = 0; // (d2 - d1) * d2
+    bool flat = true;   // range narrower than 1e-10: always the Best Est.
+    Extended ratio = 0; // d1 / d2
+    Extended lower = 0; // d1 * d2
+    Extended upper = 0; // (d2 - d1) * d2
 };
 
-Triangle MakeTriangle(double a, double b, double c) {
+Triangle makeTriangle(double a, double b, double c) {
     Triangle t;
     t.A = a;
     t.B = b;
@@ -59,33 +59,33 @@ Triangle MakeTriangle(double a, double b, double c) {
     if (std::isinf(d1) || std::isinf(d2))
         throw MathError(MathFault::Overflow);
     t.D2 = d2;
-    t.Flat = d2 < 1e-10;
-    if (!t.Flat) {
-        t.Ratio = static_cast<Extended>(d1) / d2;
-        t.Lower = static_cast<Extended>(d1) * d2;
-        t.Upper = (static_cast<Extended>(d2) - d1) * d2;
+    t.flat = d2 < 1e-10;
+    if (!t.flat) {
+        t.ratio = static_cast<Extended>(d1) / d2;
+        t.lower = static_cast<Extended>(d1) * d2;
+        t.upper = (static_cast<Extended>(d2) - d1) * d2;
     }
     return t;
 }
 
-double DrawU(RandomGenerator& random) {
-    return static_cast<double>(random.Next(DrawRange)) / DrawRange;
+double drawU(RandomGenerator& random) {
+    return static_cast<double>(random.next(DrawRange)) / DrawRange;
 }
 
 // The offset from Min for a non-flat row, rounded to a double; a failing offset counts as 0.
-double OffsetOf(const Triangle& t, double u) {
+double offsetOf(const Triangle& t, double u) {
     Extended o;
-    if (t.Ratio > u)
-        o = std::sqrt(t.Lower * u);
+    if (t.ratio > u)
+        o = std::sqrt(t.lower * u);
     else
-        o = t.D2 - std::sqrt(t.Upper * (1 - static_cast<Extended>(u)));
+        o = t.D2 - std::sqrt(t.upper * (1 - static_cast<Extended>(u)));
     if (std::fabs(o) <= std::numeric_limits<double>::max()) // false for NaN too
         return static_cast<double>(o);
     return 0.0;
 }
 
-Extended Value(const Triangle& t, double u) {
-    return t.Flat ? static_cast<Extended>(t.B) : static_cast<Extended>(t.A) + OffsetOf(t, u);
+Extended value(const Triangle& t, double u) {
+    return t.flat ? static_cast<Extended>(t.B) : static_cast<Extended>(t.A) + offsetOf(t, u);
 }
 
 // A row's value for each of the 10000 possible draws. A draw has only 10000 outcomes, so
@@ -93,17 +93,17 @@ Extended Value(const Triangle& t, double u) {
 class RowDraws {
 public:
     RowDraws() = default;
-    RowDraws(const Triangle& t, const std::vector<double>& u) : flat_(t.Flat), a_(t.A), b_(t.B) {
+    RowDraws(const Triangle& t, const std::vector<double>& u) : flat_(t.flat), a_(t.A), b_(t.B) {
         if (!flat_) {
             offsets_.resize(DrawRange);
             for (std::uint32_t r = 0; r < DrawRange; ++r)
-                offsets_[r] = OffsetOf(t, u[r]);
+                offsets_[r] = offsetOf(t, u[r]);
         }
     }
     Extended operator[](std::uint32_t r) const {
         return flat_ ? static_cast<Extended>(b_) : static_cast<Extended>(a_) + offsets_[r];
     }
-    void Prefetch(std::uint32_t r) const {
+    void prefetch(std::uint32_t r) const {
         if (!flat_)
             __builtin_prefetch(&offsets_[r]);
     }
@@ -119,9 +119,9 @@ struct Cells {
 };
 
 Cells ReadRow(const ParamTable& table, int row) {
-    const double a = ReadCell(table[row][1]);
-    const double b = ReadCell(table[row][2]);
-    const double c = ReadCell(table[row][3]);
+    const double a = readCell(table[row][1]);
+    const double b = readCell(table[row][2]);
+    const double c = readCell(table[row][3]);
     return {a, b, c};
 }
 
@@ -129,7 +129,7 @@ Cells ReadRow(const ParamTable& table, int row) {
     throw MathError(MathFault::Overflow);
 }
 
-Extended CheckOverflow(Extended x) {
+Extended checkOverflow(Extended x) {
     if (std::fabs(x) > std::numeric_limits<Extended>::max())
         Overflow();
     return x;
@@ -146,27 +146,27 @@ public:
     }
     // Power(ratio of draw r, y). Its division by zero and invalid operation fail the trial;
     // an overflow ends the run.
-    Extended Correction(std::uint32_t r, Extended y, bool& failed) {
+    Extended correction(std::uint32_t r, Extended y, bool& failed) {
         Extended result;
         MathFault fault;
-        if (powers_[r].TryPower(y, result, fault)) [[likely]]
+        if (powers_[r].tryPower(y, result, fault)) [[likely]]
             return result;
         if (fault == MathFault::Overflow)
             Overflow();
         failed = true;
         return 0;
     }
-    void Prefetch(std::uint32_t r) const { __builtin_prefetch(&powers_[r]); }
+    void prefetch(std::uint32_t r) const { __builtin_prefetch(&powers_[r]); }
 
 private:
     std::vector<PowersOf> powers_;
 };
 
 // Rounds half to even into a 32-bit integer; a value that does not fit fails the trial.
-bool RoundToInt32(Extended x, std::int32_t& out) {
+bool roundToInt32(Extended x, std::int32_t& out) {
     if (!(std::fabs(x) < 4294967296.0L))
         return false;
-    const Extended r = RoundToWhole(x);
+    const Extended r = roundToWhole(x);
     if (r < -2147483648.0L || r > 2147483647.0L)
         return false;
     // Through a double, which holds r exactly: converting an 80-bit value to an integer
@@ -175,32 +175,32 @@ bool RoundToInt32(Extended x, std::int32_t& out) {
     return true;
 }
 
-std::int64_t RoundHalfEven(Extended x) {
+std::int64_t roundHalfEven(Extended x) {
     if (!std::isfinite(x) || std::fabs(x) >= 9223372036854775808.0L)
         throw MathError(MathFault::InvalidOperation);
     return static_cast<std::int64_t>(std::nearbyint(x));
 }
 
 struct RunTables {
-    std::vector<RowDraws> Rows; // indexed by row; row 0 unused
-    PressureCorrections Pressure;
+    std::vector<RowDraws> rows; // indexed by row; row 0 unused
+    PressureCorrections pressure;
 };
 
 // One trial on the drawn inputs; false when it failed. Draws stop where the trial fails.
 // The trial's seventeen draws are made up front, so that their table entries are fetched
 // together; a trial that fails leaves the generator where its last draw left it.
-bool RunTrial(RunTables& tables, RandomGenerator& random, Extended& t) {
-    const auto& rows = tables.Rows;
+bool runTrial(RunTables& tables, RandomGenerator& random, Extended& t) {
+    const auto& rows = tables.rows;
     std::array<std::uint32_t, DrawsPerTrial> r;
     std::array<std::uint32_t, DrawsPerTrial> state;
     RandomGenerator ahead = random;
     for (int k = 0; k < DrawsPerTrial; ++k) {
-        r[k] = ahead.Next(DrawRange);
-        state[k] = ahead.State;
+        r[k] = ahead.next(DrawRange);
+        state[k] = ahead.state;
         if (DrawOrder[k] == 10)
-            tables.Pressure.Prefetch(r[k]);
+            tables.pressure.prefetch(r[k]);
         else
-            rows[DrawOrder[k]].Prefetch(r[k]);
+            rows[DrawOrder[k]].prefetch(r[k]);
     }
     int k = 0;
     auto draw = [&](const RowDraws& row) { return row[r[k++]]; };
@@ -208,9 +208,9 @@ bool RunTrial(RunTables& tables, RandomGenerator& random, Extended& t) {
     bool failed = false;
     const std::uint32_t a1 = r[k++];
     const Extended nb = draw(rows[4]);
-    const Extended cb = tables.Pressure.Correction(a1, nb, failed);
+    const Extended cb = tables.pressure.correction(a1, nb, failed);
     if (failed) {
-        random.State = state[k - 1];
+        random.state = state[k - 1];
         return false;
     }
 
@@ -220,7 +220,7 @@ bool RunTrial(RunTables& tables, RandomGenerator& random, Extended& t) {
     const Extended kc = draw(rows[2]);
     const Extended np = draw(rows[14]);
     const Extended kp = draw(rows[3]);
-    const Extended bl = CheckOverflow(cb * (l * km / 1000 + nc * kc / 1000 + np * kp / 1000));
+    const Extended bl = checkOverflow(cb * (l * km / 1000 + nc * kc / 1000 + np * kp / 1000));
 
     const Extended p = draw(rows[6]);
     const Extended a = draw(rows[7]);
@@ -229,90 +229,90 @@ bool RunTrial(RunTables& tables, RandomGenerator& random, Extended& t) {
     const Extended qm = draw(rows[16]);
     const Extended nnu = p * a / 100 * u / 1000 + qu + qm;
 
-    const Extended enf = CheckOverflow(nnu + bl);
+    const Extended enf = checkOverflow(nnu + bl);
     const Extended m = draw(rows[11]);
-    const Extended x = CheckOverflow(m - enf);
+    const Extended x = checkOverflow(m - enf);
 
     const std::uint32_t a2 = r[k++];
     const Extended nx = draw(rows[5]);
-    const Extended cx = tables.Pressure.Correction(a2, nx, failed);
-    random.State = failed ? state[k - 1] : state[DrawsPerTrial - 1];
+    const Extended cx = tables.pressure.correction(a2, nx, failed);
+    random.state = failed ? state[k - 1] : state[DrawsPerTrial - 1];
     if (failed)
         return false;
 
     const Extended e = draw(rows[9]);
-    const Extended denominator = CheckOverflow(cx * e);
+    const Extended denominator = checkOverflow(cx * e);
     if (denominator == 0)
         return false; // division by zero, or 0 / 0
-    t = CheckOverflow(x / denominator);
+    t = checkOverflow(x / denominator);
     return true;
 }
 
 } // namespace
 
-std::uint32_t RandomGenerator::Next(std::uint32_t range) {
-    State = State * 134775813u + 1u;
-    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(State) * range) >> 32);
+std::uint32_t RandomGenerator::next(std::uint32_t range) {
+    state = state * 134775813u + 1u;
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(state) * range) >> 32);
 }
 
-std::uint32_t RandomGenerator::SeedFromClock() {
+std::uint32_t RandomGenerator::seedFromClock() {
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ticks));
 }
 
-void LabelParamTable(ParamTable& table) {
+void labelParamTable(ParamTable& table) {
     for (int column = 0; column < ParamColumns; ++column)
         table[0][column] = Headings[column];
     for (int row = 1; row < ParamRows; ++row)
         table[row][0] = RowLabels[row];
 }
 
-void FillParamTable(ParamTable& table, const Project& project) {
-    static const ZoneRec blank;
-    const ZoneRec* current = project.Current();
-    const ZoneRec& zone = current ? *current : blank;
-    const ZoneConstants& c = project.Constants;
+void fillParamTable(ParamTable& table, const Project& project) {
+    static const ZoneRecord blank;
+    const ZoneRecord* current = project.current();
+    const ZoneRecord& zone = current ? *current : blank;
+    const ZoneConstants& c = project.constants;
 
     double unmetered = 0.0;
-    for (const UnmeteredRec& entry : zone.UnMetered)
-        unmetered = ToDouble(unmetered + static_cast<Extended>(entry.Use) / 1000 * entry.NumOff);
+    for (const UnmeteredUser& entry : zone.unmeteredUsers)
+        unmetered = toDouble(unmetered + static_cast<Extended>(entry.use) / 1000 * entry.count);
     double metered = 0.0;
-    for (const MeteredRec& entry : zone.Metered)
-        metered = ToDouble(static_cast<Extended>(metered) + entry.Use);
+    for (const MeteredUser& entry : zone.meteredUsers)
+        metered = toDouble(static_cast<Extended>(metered) + entry.use);
 
     const std::array<double, ParamRows> best = {0.0,
-                                                c.MainsLosses,
-                                                c.ConnectionLosses,
-                                                c.PropertyLosses,
-                                                c.BackgroundPCF,
-                                                c.BurstPCF,
-                                                static_cast<double>(zone.Population),
-                                                c.ActivePopulation,
-                                                c.UnitNightUse,
-                                                c.UnitESPB,
-                                                zone.AZNP,
-                                                zone.MeasuredMinNF,
-                                                zone.MainsLength,
-                                                static_cast<double>(zone.NumConnections),
-                                                static_cast<double>(zone.NumProperties),
+                                                c.mainsLosses,
+                                                c.connectionLosses,
+                                                c.propertyLosses,
+                                                c.backgroundPressureFactor,
+                                                c.burstPressureFactor,
+                                                static_cast<double>(zone.population),
+                                                c.activePopulation,
+                                                c.unitNightUse,
+                                                c.burstsPerUnit,
+                                                zone.averageZoneNightPressure,
+                                                zone.measuredMinimumNightFlow,
+                                                zone.mainsLength,
+                                                static_cast<double>(zone.connections),
+                                                static_cast<double>(zone.properties),
                                                 unmetered,
                                                 metered};
     constexpr double Spread = 0.2;
     for (int row = 1; row < ParamRows; ++row) {
         const double v = best[row];
         const int d = RowDecimals[row];
-        table[row][1] = RealToText(d, ToDouble(v * (1 - static_cast<Extended>(Spread))));
-        table[row][2] = RealToText(d, v);
-        table[row][3] = RealToText(d, ToDouble(v * (1 + static_cast<Extended>(Spread))));
+        table[row][1] = realToText(d, toDouble(v * (1 - static_cast<Extended>(Spread))));
+        table[row][2] = realToText(d, v);
+        table[row][3] = realToText(d, toDouble(v * (1 + static_cast<Extended>(Spread))));
     }
 }
 
-std::string SensitivityCaption(const Project& project) {
-    const ZoneRec* zone = project.Current();
-    return "Sensitivity Analysis - Zone: " + (zone ? zone->NightFlowReference : std::string());
+std::string sensitivityCaption(const Project& project) {
+    const ZoneRecord* zone = project.current();
+    return "Sensitivity Analysis - Zone: " + (zone ? zone->reference : std::string());
 }
 
-double ReadCell(const std::string& text) {
+double readCell(const std::string& text) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     auto digits = [&] {
@@ -342,10 +342,10 @@ double ReadCell(const std::string& text) {
     while (i < n && text[i] == ' ')
         ++i;
     if (!valid || i != n)
-        throw InvalidFloat(text);
+        throw invalidFloat(text);
     // A well-formed number reads the same with the program's own reader, which also raises
     // the overflow of a value too large for a double.
-    return TextToReal(std::string_view(text).substr(begin, end - begin));
+    return textToReal(std::string_view(text).substr(begin, end - begin));
 }
 
 SensitivityEngine::SensitivityEngine(const ParamTable& table, RandomGenerator& random)
@@ -353,21 +353,21 @@ SensitivityEngine::SensitivityEngine(const ParamTable& table, RandomGenerator& r
 
 Extended SensitivityEngine::Z(int row) {
     const Cells cells = ReadRow(table_, row);
-    const double u = DrawU(random_);
-    return Value(MakeTriangle(cells.A, cells.B, cells.C), u);
+    const double u = drawU(random_);
+    return value(makeTriangle(cells.A, cells.B, cells.C), u);
 }
 
-SensitivityResult SensitivityEngine::CalcValues(double zoneESPB,
-                                                const std::function<void(int)>& progress) {
+SensitivityResult SensitivityEngine::runTrials(double zoneESPB,
+                                               const std::function<void(int)>& progress) {
     SensitivityResult result;
     // The scale is an integer: a zone ESPB beyond its range cannot be binned.
-    std::int64_t scale = RoundHalfEven(2 * static_cast<Extended>(zoneESPB));
+    std::int64_t scale = roundHalfEven(2 * static_cast<Extended>(zoneESPB));
     if (scale < 5)
         scale = 5;
     if (scale > std::numeric_limits<std::int32_t>::max())
         throw MathError(MathFault::InvalidOperation);
     const int s = static_cast<int>(scale);
-    result.Scale = s;
+    result.scale = s;
 
     // The cells cannot change during a run, so each row is read once. Reading them in the
     // order of the first trial's draws, with the draws that trial would have made before a
@@ -382,10 +382,10 @@ SensitivityResult SensitivityEngine::CalcValues(double zoneESPB,
         try {
             const Cells cells = ReadRow(table_, row);
             ++drawsMade; // a row's cells are read before its draw, its ranges after it
-            triangles[row] = MakeTriangle(cells.A, cells.B, cells.C);
+            triangles[row] = makeTriangle(cells.A, cells.B, cells.C);
         } catch (...) {
             for (int skipped = 0; skipped < drawsMade; ++skipped)
-                random_.Next(DrawRange);
+                random_.next(DrawRange);
             throw;
         }
         read[row] = true;
@@ -408,7 +408,7 @@ SensitivityResult SensitivityEngine::CalcValues(double zoneESPB,
     for (int i = 1; i <= TrialCount; ++i) {
         Extended t = 0;
         std::int32_t k = 0;
-        if (RunTrial(tables, random_, t) && RoundToInt32(CheckOverflow(t * 100) / s, k)) {
+        if (runTrial(tables, random_, t) && roundToInt32(checkOverflow(t * 100) / s, k)) {
             if (k >= 0 && k <= 100) {
                 ++bins[k];
                 sum += t;
@@ -418,31 +418,31 @@ SensitivityResult SensitivityEngine::CalcValues(double zoneESPB,
             --valid;
         }
         if (i % ProgressEvery == 0 && progress)
-            progress(static_cast<int>(RoundHalfEven(static_cast<Extended>(i) / TrialCount * 100)));
+            progress(static_cast<int>(roundHalfEven(static_cast<Extended>(i) / TrialCount * 100)));
     }
 
-    result.Valid = valid;
+    result.valid = valid;
     if (valid == 0)
         return result;
 
     int cumulative = 0;
-    result.Curve.reserve(BinCount - 1);
+    result.curve.reserve(BinCount - 1);
     for (int j = 1; j < BinCount; ++j) {
         cumulative += bins[j];
         const Extended x = static_cast<Extended>(s) / 100 * j;
         const Extended y = static_cast<Extended>(valid - cumulative) / valid * 100;
-        result.Curve.push_back({static_cast<double>(x), static_cast<double>(RoundHalfEven(y))});
+        result.curve.push_back({static_cast<double>(x), static_cast<double>(roundHalfEven(y))});
     }
 
     const Extended mean = sum / valid;
-    result.Mean = RealToText(1, ToDouble(mean));
+    result.mean = realToText(1, toDouble(mean));
     // One valid trial has no spread; a radicand a little below 0 by rounding counts as 0.
     double deviation = 0.0;
     if (valid > 1) {
         const Extended radicand = (sumOfSquares - valid * (mean * mean)) / (valid - 1);
-        deviation = radicand > 0 ? ToDouble(std::sqrt(radicand)) : 0.0;
+        deviation = radicand > 0 ? toDouble(std::sqrt(radicand)) : 0.0;
     }
-    result.StdDev = RealToText(1, deviation);
+    result.stdDev = realToText(1, deviation);
     return result;
 }
 

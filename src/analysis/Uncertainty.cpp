@@ -1,6 +1,9 @@
 #include "analysis/Uncertainty.h"
 
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +65,7 @@ std::optional<TrialPercentiles> burstCountPercentiles(std::vector<double> counts
 
 std::array<std::string, 4> percentileLines(const std::optional<TrialPercentiles>& percentiles) {
     const auto text = [&](int decimals, double TrialPercentiles::*field) {
-        return percentiles ? std::optional(RealToText(decimals, (*percentiles).*field))
+        return percentiles ? std::optional(realToText(decimals, (*percentiles).*field))
                            : std::nullopt;
     };
     return {labelLine("P5", text(1, &TrialPercentiles::p5)),
@@ -72,7 +75,7 @@ std::array<std::string, 4> percentileLines(const std::optional<TrialPercentiles>
 }
 
 double standardDeviation(double value, double percent) {
-    return ToDouble(std::fabs(static_cast<Extended>(value) * percent / 100 / NormalQuantile95));
+    return toDouble(std::fabs(static_cast<Extended>(value) * percent / 100 / NormalQuantile95));
 }
 
 double excessNightFlowRange(const NightFlowFigures& figures,
@@ -81,15 +84,15 @@ double excessNightFlowRange(const NightFlowFigures& figures,
         square(standardDeviation(figures.minimumNightFlow, uncertainties.minimumNightFlowPercent)) +
         square(standardDeviation(figures.nightUse, uncertainties.nightUsePercent)) +
         square(standardDeviation(figures.backgroundLosses, uncertainties.backgroundLossesPercent));
-    return ToDouble(NormalQuantile95 * std::sqrt(variance));
+    return toDouble(NormalQuantile95 * std::sqrt(variance));
 }
 
 double burstCountRange(double excessRange, double nightPressure, const ZoneConstants& constants) {
-    if (nightPressure <= 0 || constants.UnitESPB <= 0)
+    if (nightPressure <= 0 || constants.burstsPerUnit <= 0)
         return 0.0;
     const Extended correction =
-        Power(static_cast<Extended>(nightPressure) / 50, constants.BurstPCF);
-    return ToDouble(Divide(excessRange, correction * constants.UnitESPB));
+        power(static_cast<Extended>(nightPressure) / 50, constants.burstPressureFactor);
+    return toDouble(divide(excessRange, correction * constants.burstsPerUnit));
 }
 
 double dailyLeakageRange(const NightFlowFigures& figures, const NightDayFactors& factors,
@@ -102,7 +105,7 @@ double dailyLeakageRange(const NightFlowFigures& figures, const NightDayFactors&
         square(bursts * standardDeviation(figures.nightUse, uncertainties.nightUsePercent)) +
         square(background *
                standardDeviation(figures.backgroundLosses, uncertainties.backgroundLossesPercent));
-    return ToDouble(NormalQuantile95 * std::sqrt(variance));
+    return toDouble(NormalQuantile95 * std::sqrt(variance));
 }
 
 } // namespace nivlaro

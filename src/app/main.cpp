@@ -1,10 +1,10 @@
 #include "analysis/Sensitivity.h"
+#include "gui/common/Prompts.h"
+#include "gui/main/CommandIcons.h"
+#include "gui/main/CommandLine.h"
+#include "gui/main/MainWindow.h"
+#include "gui/main/SplashScreen.h"
 #include "model/Project.h"
-#include "ui/CommandLine.h"
-#include "ui/Prompts.h"
-#include "ui/dmMain.h"
-#include "ui/fmMain.h"
-#include "ui/fmSplash.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -66,11 +66,11 @@ int main(int argc, char* argv[]) {
     app.setApplicationName(QStringLiteral("nivlaro"));
     app.setApplicationVersion(QString::fromLatin1(nivlaro::ProgramVersion));
     app.setDesktopFileName(QStringLiteral("nivlaro"));
-    app.setWindowIcon(nivlaro::TdtmMain::AppIcon());
+    app.setWindowIcon(nivlaro::CommandIcons::appIcon());
 
     // The splash shows and paints before anything else happens; it deletes itself on close,
     // which clears this pointer.
-    QPointer<nivlaro::TfrmSplash> frmSplash = new nivlaro::TfrmSplash;
+    QPointer<nivlaro::SplashScreen> frmSplash = new nivlaro::SplashScreen;
     frmSplash->setAttribute(Qt::WA_DeleteOnClose);
     frmSplash->show();
     frmSplash->repaint();
@@ -79,16 +79,16 @@ int main(int argc, char* argv[]) {
     nivlaro::QtPrompts prompts;
     app.prompts = &prompts;
     nivlaro::Project project;
-    nivlaro::RandomGenerator random(nivlaro::RandomGenerator::SeedFromClock());
+    nivlaro::RandomGenerator random(nivlaro::RandomGenerator::seedFromClock());
     // The main window first; it creates the other windows in their order.
-    nivlaro::TfrmMain frmMain(project, prompts, random);
+    nivlaro::MainWindow frmMain(project, prompts, random);
     // A project file named on the command line (as the desktop passes it) opens instead of
     // the last one.
     if (!options.projectFile.isEmpty())
-        frmMain.SetStartupFile(QFileInfo(options.projectFile).absoluteFilePath());
+        frmMain.setStartupFile(QFileInfo(options.projectFile).absoluteFilePath());
 
     if (frmSplash)
-        frmSplash->SetOKToClose(true);
+        frmSplash->setOkToClose(true);
     frmMain.show();
     // Without a window manager to keep it above, the splash must be raised over the main window.
     if (frmSplash)

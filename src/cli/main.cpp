@@ -5,9 +5,12 @@
 #include "analysis/Sensitivity.h"
 #include "cli/CliMessages.h"
 #include "files/ProjectFile.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 #include "model/Project.h"
 #include "model/ZoneTable.h"
-#include "model/uGlobals.h"
 
 #include <cerrno>
 #include <charconv>
@@ -59,10 +62,10 @@ constexpr const char* HelpText =
 
 // Bad command-line usage: reported with the usage text, exit status 2.
 struct UsageError {
-    std::string Message;
+    std::string message;
 };
 
-template <typename T> T ParseNumber(std::string_view text, const char* what) {
+template <typename T> T parseNumber(std::string_view text, const char* what) {
     T value{};
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size())
@@ -108,14 +111,14 @@ void writeStandardOutput(std::string_view bytes) {
 
 // The reader's own file errors name the file already; the others are given its name, and a
 // rejected text also its line.
-Project Load(const std::string& fileName) {
+Project load(const std::string& fileName) {
     Project project;
-    project.Zones.clear();
+    project.zones.clear();
     try {
         if (fileName == StandardStream)
-            ReadProjectBytes(project, readStandardInput());
+            readProjectBytes(project, readStandardInput());
         else
-            ReadProjectFile(project, fileName);
+            readProjectFile(project, fileName);
     } catch (const FileError&) {
         throw;
     } catch (const ConvertError& error) {
@@ -123,7 +126,7 @@ Project Load(const std::string& fileName) {
         // what() ends at a NUL inside the text; the reader's strict conversions are all of
         // whole numbers, so the message is rebuilt in that form.
         if (error.value().find('\0') != std::string::npos)
-            message = "'" + error.value() + std::string(InvalidInteger("").what()).substr(1);
+            message = "'" + error.value() + std::string(invalidInteger("").what()).substr(1);
         throw Error(fileMessage(shownFileName(fileName), error.line(),
                                 conversionMessage(message, error.value())));
     } catch (const Error& error) {
@@ -132,26 +135,26 @@ Project Load(const std::string& fileName) {
     return project;
 }
 
-std::size_t ZoneIndex(const Project& project, long long index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= project.Zones.size())
+std::size_t zoneIndex(const Project& project, long long index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= project.zones.size())
         throw UsageError{"zone " + std::to_string(index) + " does not exist (the project has " +
-                         std::to_string(project.Zones.size()) + " zones)"};
+                         std::to_string(project.zones.size()) + " zones)"};
     return static_cast<std::size_t>(index);
 }
 
-void Expect(const std::vector<std::string>& args, std::size_t least, std::size_t most) {
+void expect(const std::vector<std::string>& args, std::size_t least, std::size_t most) {
     if (args.size() < least || args.size() > most)
         throw UsageError{"wrong number of arguments for '" + args[0] + "'"};
 }
 
-int Table(const std::vector<std::string>& args) {
-    Expect(args, 2, 2);
-    Project project = Load(args[1]);
+int table(const std::vector<std::string>& args) {
+    expect(args, 2, 2);
+    Project project = load(args[1]);
     // Row by row, so the rows before a failing zone are printed before its message.
-    for (std::size_t i = 0; i < project.Zones.size(); ++i) {
-        project.CurrentZone = i;
-        CalculateZone(project.Zones[i], project.Constants);
-        const auto cells = ZoneRowCells(project.Zones[i]);
+    for (std::size_t i = 0; i < project.zones.size(); ++i) {
+        project.currentZone = i;
+        calculateZone(project.zones[i], project.constants);
+        const auto cells = zoneRowCells(project.zones[i]);
         std::string line;
         for (std::size_t column = 0; column < cells.size(); ++column) {
             if (column > 0)
@@ -164,53 +167,53 @@ int Table(const std::vector<std::string>& args) {
 }
 
 int Report(const std::vector<std::string>& args) {
-    Expect(args, 2, 4);
-    Project project = Load(args[1]);
-    CalculateAll(project);
-    const long long last = static_cast<long long>(project.Zones.size()) - 1;
+    expect(args, 2, 4);
+    Project project = load(args[1]);
+    calculateAll(project);
+    const long long last = static_cast<long long>(project.zones.size()) - 1;
     long long first = 0;
     long long finish = last;
     if (args.size() > 2)
         first =
-            static_cast<long long>(ZoneIndex(project, ParseNumber<long long>(args[2], "FIRST")));
+            static_cast<long long>(zoneIndex(project, parseNumber<long long>(args[2], "FIRST")));
     if (args.size() > 3) {
-        finish = ParseNumber<long long>(args[3], "LAST");
+        finish = parseNumber<long long>(args[3], "LAST");
         if (finish < first)
             throw UsageError{"LAST must not be below FIRST"};
         if (finish > last)
             finish = last; // the report ends at the last zone
     }
-    std::cout << ReportPlainText(
-                     BuildReport(project, static_cast<int>(first), static_cast<int>(finish)))
+    std::cout << reportPlainText(
+                     buildReport(project, static_cast<int>(first), static_cast<int>(finish)))
               << '\n';
     return 0;
 }
 
-void PrintPoints(const GraphData& data) {
-    for (const GraphPoint& point : data.Points) {
-        std::string line = DateToStr(point.X);
+void printPoints(const GraphData& data) {
+    for (const GraphPoint& point : data.points) {
+        std::string line = dateToText(point.X);
         for (double y : point.Y)
-            line += '\t' + RealToText(3, y);
+            line += '\t' + realToText(3, y);
         std::cout << line << '\n';
     }
 }
 
 int Graph(const std::vector<std::string>& args) {
-    Expect(args, 2, 2);
-    Project project = Load(args[1]);
-    CalculateAll(project);
+    expect(args, 2, 2);
+    Project project = load(args[1]);
+    calculateAll(project);
     GraphData data;
     try {
-        BuildGraph(project, data);
+        buildGraph(project, data);
     } catch (const Error&) {
-        PrintPoints(data); // the points of the zones before the bad date
+        printPoints(data); // the points of the zones before the bad date
         throw;
     }
-    PrintPoints(data);
+    printPoints(data);
     return 0;
 }
 
-int Sensitivity(const std::vector<std::string>& args) {
+int sensitivity(const std::vector<std::string>& args) {
     if (args.size() < 2)
         throw UsageError{"wrong number of arguments for 'sensitivity'"};
     std::optional<long long> zoneArg;
@@ -219,69 +222,69 @@ int Sensitivity(const std::vector<std::string>& args) {
         if (i + 1 >= args.size())
             throw UsageError{"'" + args[i] + "' needs a value"};
         if (args[i] == "--zone" && !zoneArg)
-            zoneArg = ParseNumber<long long>(args[i + 1], "N");
+            zoneArg = parseNumber<long long>(args[i + 1], "N");
         else if (args[i] == "--seed" && !seed)
-            seed = ParseNumber<std::uint32_t>(args[i + 1], "S");
+            seed = parseNumber<std::uint32_t>(args[i + 1], "S");
         else
             throw UsageError{"unexpected argument '" + args[i] + "'"};
     }
-    Project project = Load(args[1]);
-    if (project.Zones.empty())
+    Project project = load(args[1]);
+    if (project.zones.empty())
         throw Error(fileMessage(shownFileName(args[1]), 0, "the project holds no zone to analyse"));
-    CalculateAll(project);
-    project.CurrentZone = ZoneIndex(project, zoneArg.value_or(0));
+    calculateAll(project);
+    project.currentZone = zoneIndex(project, zoneArg.value_or(0));
 
     ParamTable table;
-    LabelParamTable(table);
-    FillParamTable(table, project);
+    labelParamTable(table);
+    fillParamTable(table, project);
     for (const auto& row : table)
         std::cout << row[0] << '\t' << row[1] << '\t' << row[2] << '\t' << row[3] << '\n';
 
-    RandomGenerator random(seed ? *seed : RandomGenerator::SeedFromClock());
+    RandomGenerator random(seed ? *seed : RandomGenerator::seedFromClock());
     SensitivityEngine engine(table, random);
-    const SensitivityResult result = engine.CalcValues(project.Current()->ESPB);
-    std::cout << "valid\t" << result.Valid << '\n';
-    std::cout << "mean\t" << result.Mean.value_or("") << '\n';
-    std::cout << "stddev\t" << result.StdDev.value_or("") << '\n';
-    for (const CurvePoint& point : result.Curve)
-        std::cout << RealToText(2, point.X) << '\t' << RealToText(0, point.Y) << '\n';
+    const SensitivityResult result = engine.runTrials(project.current()->equivalentBursts);
+    std::cout << "valid\t" << result.valid << '\n';
+    std::cout << "mean\t" << result.mean.value_or("") << '\n';
+    std::cout << "stddev\t" << result.stdDev.value_or("") << '\n';
+    for (const CurvePoint& point : result.curve)
+        std::cout << realToText(2, point.X) << '\t' << realToText(0, point.Y) << '\n';
     return 0;
 }
 
-int Resave(const std::vector<std::string>& args) {
-    Expect(args, 3, 3);
-    Project project = Load(args[1]);
+int resave(const std::vector<std::string>& args) {
+    expect(args, 3, 3);
+    Project project = load(args[1]);
     if (args[2] == StandardStream)
-        writeStandardOutput(ProjectFileBytes(project));
+        writeStandardOutput(projectFileBytes(project));
     else
-        WriteProjectFile(project, args[2]);
+        writeProjectFile(project, args[2]);
     return 0;
 }
 
-int Run(const std::vector<std::string>& args) {
+int run(const std::vector<std::string>& args) {
     if (args.empty())
         throw UsageError{"no command given"};
     const std::string& command = args[0];
     if (command == "--help" || command == "-h") {
-        Expect(args, 1, 1);
+        expect(args, 1, 1);
         std::cout << HelpText << '\n' << UsageText;
         return 0;
     }
     if (command == "--version") {
-        Expect(args, 1, 1);
+        expect(args, 1, 1);
         std::cout << "nivlaro-cli " << NIVLARO_VERSION << " (" << ProgramVersionText << ")\n";
         return 0;
     }
     if (command == "table")
-        return Table(args);
+        return table(args);
     if (command == "report")
         return Report(args);
     if (command == "graph")
         return Graph(args);
     if (command == "sensitivity")
-        return Sensitivity(args);
+        return sensitivity(args);
     if (command == "resave")
-        return Resave(args);
+        return resave(args);
     throw UsageError{"unknown command '" + command + "'"};
 }
 
@@ -291,10 +294,10 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        return Run(args);
+        return run(args);
     } catch (const UsageError& error) {
         std::cout.flush();
-        std::cerr << "nivlaro-cli: " << error.Message << "\n" << UsageText;
+        std::cerr << "nivlaro-cli: " << error.message << "\n" << UsageText;
         return ExitUsage;
     } catch (const std::exception& error) {
         std::cout.flush();

@@ -1,6 +1,9 @@
 #include "files/AtomicFile.h"
 
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 #include <atomic>
 #include <cerrno>

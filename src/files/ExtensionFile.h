@@ -13,8 +13,11 @@
 // Rows: deleting a row deletes its data (removeRow); a copied row (Add Zone) carries none, so
 // appending a zone needs nothing here: rows may be shorter than the zones.
 
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 #include "model/ProjectExtension.h"
-#include "model/uGlobals.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -3,7 +3,10 @@
 #include "files/AtomicFile.h"
 #include "files/Encoding.h"
 #include "files/RegularFile.h"
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 #include <algorithm>
 #include <bit>
@@ -29,36 +32,36 @@ constexpr char CtrlZ = '\x1A';
 // lines by position, so one list serves both ways.
 template <typename Record, typename Field> struct KeyedField {
     std::string_view Key;
-    Field Record::*Member;
+    Field Record::*member;
 };
 constexpr KeyedField<ZoneConstants, double> ConstantReals[] = {
-    {"MainsLosses = ", &ZoneConstants::MainsLosses},
-    {"ConnectionLosses = ", &ZoneConstants::ConnectionLosses},
-    {"PropertyLosses = ", &ZoneConstants::PropertyLosses},
-    {"ActivePopulation = ", &ZoneConstants::ActivePopulation},
-    {"UnitNightUse = ", &ZoneConstants::UnitNightUse},
-    {"BackgroundPCF = ", &ZoneConstants::BackgroundPCF},
-    {"BurstPCF = ", &ZoneConstants::BurstPCF},
-    {"UnitESPB = ", &ZoneConstants::UnitESPB},
+    {"MainsLosses = ", &ZoneConstants::mainsLosses},
+    {"ConnectionLosses = ", &ZoneConstants::connectionLosses},
+    {"PropertyLosses = ", &ZoneConstants::propertyLosses},
+    {"ActivePopulation = ", &ZoneConstants::activePopulation},
+    {"UnitNightUse = ", &ZoneConstants::unitNightUse},
+    {"BackgroundPCF = ", &ZoneConstants::backgroundPressureFactor},
+    {"BurstPCF = ", &ZoneConstants::burstPressureFactor},
+    {"UnitESPB = ", &ZoneConstants::burstsPerUnit},
 };
 // After the reference and the date.
-constexpr KeyedField<ZoneRec, double> ZoneReals[] = {
-    {"MeasuredAZNP = ", &ZoneRec::AZNP},
-    {"MeasuredMinimumNightFlow = ", &ZoneRec::MeasuredMinNF},
-    {"MainsLength = ", &ZoneRec::MainsLength},
+constexpr KeyedField<ZoneRecord, double> ZoneReals[] = {
+    {"MeasuredAZNP = ", &ZoneRecord::averageZoneNightPressure},
+    {"MeasuredMinimumNightFlow = ", &ZoneRecord::measuredMinimumNightFlow},
+    {"MainsLength = ", &ZoneRecord::mainsLength},
 };
-constexpr KeyedField<ZoneRec, std::int32_t> ZoneIntegers[] = {
-    {"NumberOfConnections = ", &ZoneRec::NumConnections},
-    {"NumberOfProperties = ", &ZoneRec::NumProperties},
-    {"Population = ", &ZoneRec::Population},
+constexpr KeyedField<ZoneRecord, std::int32_t> ZoneIntegers[] = {
+    {"NumberOfConnections = ", &ZoneRecord::connections},
+    {"NumberOfProperties = ", &ZoneRecord::properties},
+    {"Population = ", &ZoneRecord::population},
 };
 
 // ---- Writing ----------------------------------------------------------------------------
 
-// RealToText(3, value) without its general machinery for the values a project holds. Returns
-// the length written to out, or 0 where RealToText must decide: huge and tiny magnitudes,
+// realToText(3, value) without its general machinery for the values a project holds. Returns
+// the length written to out, or 0 where realToText must decide: huge and tiny magnitudes,
 // and values so near a half-thousandth that its 18-digit rounding could tip the result.
-std::size_t FixedThreeDecimals(double value, char* out) {
+std::size_t fixedThreeDecimals(double value, char* out) {
     const double magnitude = std::fabs(value);
     if (!(magnitude < 1e12) || (magnitude != 0.0 && magnitude < 1e-30))
         return 0;
@@ -96,102 +99,102 @@ std::size_t FixedThreeDecimals(double value, char* out) {
     return static_cast<std::size_t>(p - out);
 }
 
-bool BreaksLine(char ch) {
+bool breaksLine(char ch) {
     return ch == '\r' || ch == '\n' || ch == CtrlZ;
 }
 
-bool HasLineBreak(std::string_view text) {
+bool hasLineBreak(std::string_view text) {
     return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos ||
            text.find(CtrlZ) != std::string_view::npos;
 }
 
 // Every text of the project, in file order.
-template <class Visit> void ForEachText(const Project& project, Visit&& visit) {
-    visit(project.Constants.ZoneName);
-    for (const ZoneRec& zone : project.Zones) {
-        visit(zone.NightFlowReference);
-        visit(zone.MeasureDate);
-        for (const UnmeteredRec& entry : zone.UnMetered)
-            visit(entry.Description);
-        for (const MeteredRec& entry : zone.Metered)
-            visit(entry.Description);
+template <class Visit> void forEachText(const Project& project, Visit&& visit) {
+    visit(project.constants.zoneName);
+    for (const ZoneRecord& zone : project.zones) {
+        visit(zone.reference);
+        visit(zone.measureDate);
+        for (const UnmeteredUser& entry : zone.unmeteredUsers)
+            visit(entry.description);
+        for (const MeteredUser& entry : zone.meteredUsers)
+            visit(entry.description);
     }
 }
 
-// Whether the file's texts go out as Windows-1252: the choice EncodeFileText makes for the
+// Whether the file's texts go out as Windows-1252: the choice encodeFileText makes for the
 // whole file, made from the texts alone. The rest of the file is ASCII, and no UTF-8
 // sequence can reach across it, so the whole is valid UTF-8 exactly when every text is.
-bool WritesWindows1252(const Project& project) {
+bool writesWindows1252(const Project& project) {
     bool narrowReadsBack = false; // some text's bytes would not pass for UTF-8
     bool possible = true;
-    ForEachText(project, [&](const std::string& text) {
-        if (!possible || IsAscii(text))
+    forEachText(project, [&](const std::string& text) {
+        if (!possible || isAscii(text))
             return;
         const std::optional<std::string> narrow =
-            IsValidUtf8(text) ? EncodeWindows1252(text) : std::nullopt;
+            isValidUtf8(text) ? encodeWindows1252(text) : std::nullopt;
         if (!narrow) {
             possible = false;
             return;
         }
-        if (!IsValidUtf8(*narrow))
+        if (!isValidUtf8(*narrow))
             narrowReadsBack = true;
     });
     return possible && narrowReadsBack;
 }
 
 // Feeds every line of the file, as key and value, to out.Line; texts in Windows-1252 when
-// narrow is set (WritesWindows1252), else as they stand.
-template <class Out> void EmitProject(const Project& project, Out& out, bool narrow) {
+// narrow is set (writesWindows1252), else as they stand.
+template <class Out> void emitProject(const Project& project, Out& out, bool narrow) {
     char number[64];
     std::string scratch;
     std::string realText;
     const auto text = [&](std::string_view key, std::string_view value) {
-        const bool breaks = HasLineBreak(value);
-        if (!breaks && (!narrow || IsAscii(value))) {
+        const bool breaks = hasLineBreak(value);
+        if (!breaks && (!narrow || isAscii(value))) {
             out.Line(key, value);
             return;
         }
         scratch.assign(value);
-        std::replace_if(scratch.begin(), scratch.end(), BreaksLine, ' ');
+        std::replace_if(scratch.begin(), scratch.end(), breaksLine, ' ');
         if (narrow)
-            scratch = *EncodeWindows1252(scratch);
+            scratch = *encodeWindows1252(scratch);
         out.Line(key, scratch);
     };
     const auto real = [&](std::string_view key, double value) {
-        if (const std::size_t length = FixedThreeDecimals(value, number)) {
+        if (const std::size_t length = fixedThreeDecimals(value, number)) {
             out.Line(key, std::string_view(number, length));
             return;
         }
-        realText = RealToText(3, value);
+        realText = realToText(3, value);
         out.Line(key, realText);
     };
     const auto integer = [&](std::string_view key, std::int32_t value) {
         const char* end = std::to_chars(number, number + sizeof number, value).ptr;
         out.Line(key, std::string_view(number, static_cast<std::size_t>(end - number)));
     };
-    const ZoneConstants& c = project.Constants;
+    const ZoneConstants& c = project.constants;
     out.Line(ConstantsHeader, {});
-    text("Zone Name = ", c.ZoneName);
+    text("Zone Name = ", c.zoneName);
     for (const auto& line : ConstantReals)
-        real(line.Key, c.*(line.Member));
-    for (const ZoneRec& zone : project.Zones) {
+        real(line.Key, c.*(line.member));
+    for (const ZoneRecord& zone : project.zones) {
         out.Line(ZoneHeader, {});
-        text("NightFlowReference = ", zone.NightFlowReference);
-        text("MeasurementDate = ", zone.MeasureDate);
+        text("NightFlowReference = ", zone.reference);
+        text("MeasurementDate = ", zone.measureDate);
         for (const auto& line : ZoneReals)
-            real(line.Key, zone.*(line.Member));
+            real(line.Key, zone.*(line.member));
         for (const auto& line : ZoneIntegers)
-            integer(line.Key, zone.*(line.Member));
+            integer(line.Key, zone.*(line.member));
         out.Line(UnmeteredHeader, {});
-        for (const UnmeteredRec& entry : zone.UnMetered) {
-            text("Description = ", entry.Description);
-            integer("NumberOff = ", entry.NumOff);
-            real("Use = ", entry.Use);
+        for (const UnmeteredUser& entry : zone.unmeteredUsers) {
+            text("Description = ", entry.description);
+            integer("NumberOff = ", entry.count);
+            real("Use = ", entry.use);
         }
         out.Line(MeteredHeader, {});
-        for (const MeteredRec& entry : zone.Metered) {
-            text("Description = ", entry.Description);
-            real("Use = ", entry.Use);
+        for (const MeteredUser& entry : zone.meteredUsers) {
+            text("Description = ", entry.description);
+            real("Use = ", entry.use);
         }
     }
 }
@@ -213,17 +216,17 @@ struct TextOut {
 };
 
 // Raises the overflow of the first real that the file could not give back.
-void RequireStorable(const Project& project) {
-    const ZoneConstants& c = project.Constants;
+void requireStorable(const Project& project) {
+    const ZoneConstants& c = project.constants;
     for (const auto& field : ConstantReals)
-        checkStorableReal(c.*(field.Member));
-    for (const ZoneRec& zone : project.Zones) {
+        checkStorableReal(c.*(field.member));
+    for (const ZoneRecord& zone : project.zones) {
         for (const auto& field : ZoneReals)
-            checkStorableReal(zone.*(field.Member));
-        for (const UnmeteredRec& entry : zone.UnMetered)
-            checkStorableReal(entry.Use);
-        for (const MeteredRec& entry : zone.Metered)
-            checkStorableReal(entry.Use);
+            checkStorableReal(zone.*(field.member));
+        for (const UnmeteredUser& entry : zone.unmeteredUsers)
+            checkStorableReal(entry.use);
+        for (const MeteredUser& entry : zone.meteredUsers)
+            checkStorableReal(entry.use);
     }
 }
 
@@ -231,11 +234,11 @@ void RequireStorable(const Project& project) {
 
 // Room to make for the zones of a text with this many zone headers. A file of headers alone
 // must not claim more memory than a file of real zones, none shorter than about 200 bytes.
-std::size_t RoomForZones(std::size_t headers, std::size_t textSize) {
+std::size_t roomForZones(std::size_t headers, std::size_t textSize) {
     return std::min(headers, textSize / 200) + 1;
 }
 
-std::size_t CountOf(std::string_view text, std::string_view needle) {
+std::size_t countOf(std::string_view text, std::string_view needle) {
     std::size_t count = 0;
     for (std::size_t at = text.find(needle); at != std::string_view::npos;
          at = text.find(needle, at + needle.size()))
@@ -251,16 +254,16 @@ public:
 
     explicit ProjectFileReader(const std::filesystem::path& fileName) : file_(fileName) {
         buffer_ = std::make_unique_for_overwrite<char[]>(PieceSize);
-        Survey();
+        survey();
     }
 
-    std::size_t ZoneHint() const { return zoneHint_; }
+    std::size_t zoneHint() const { return zoneHint_; }
 
     // The text's pieces (UTF-8) up to its end.
-    std::string_view NextPiece() {
+    std::string_view nextPiece() {
         if (offset_ >= textEnd_)
             return {};
-        std::string_view piece = ReadAt(offset_, std::min(PieceSize, textEnd_ - offset_));
+        std::string_view piece = readAt(offset_, std::min(PieceSize, textEnd_ - offset_));
         if (const std::size_t stop = piece.find(CtrlZ); stop != std::string_view::npos)
             piece = piece.substr(0, stop); // the file changed since the survey
         if (piece.empty()) {
@@ -270,35 +273,35 @@ public:
         offset_ += piece.size();
         if (utf8_)
             return piece;
-        decoded_ = DecodeWindows1252(piece);
+        decoded_ = decodeWindows1252(piece);
         return decoded_;
     }
 
 private:
     // Finds the end of the text (the file's end or its first Ctrl-Z), checks the text for
     // UTF-8 and counts the zone headers.
-    void Survey() {
+    void survey() {
         Utf8Checker checker;
         std::size_t offset = 0;
         for (;;) {
-            std::string_view piece = ReadAt(offset, PieceSize);
+            std::string_view piece = readAt(offset, PieceSize);
             if (piece.empty())
                 break;
             const std::size_t stop = piece.find(CtrlZ);
             if (stop != std::string_view::npos)
                 piece = piece.substr(0, stop);
-            checker.Feed(piece);
-            zoneHint_ += CountOf(piece, ZoneHeader);
+            checker.feed(piece);
+            zoneHint_ += countOf(piece, ZoneHeader);
             offset += piece.size();
             if (stop != std::string_view::npos)
                 break;
         }
         textEnd_ = offset;
-        utf8_ = checker.Valid();
-        zoneHint_ = RoomForZones(zoneHint_, textEnd_);
+        utf8_ = checker.valid();
+        zoneHint_ = roomForZones(zoneHint_, textEnd_);
     }
 
-    std::string_view ReadAt(std::size_t offset, std::size_t size) {
+    std::string_view readAt(std::size_t offset, std::size_t size) {
         return file_.readAt(offset, buffer_.get(), size);
     }
 
@@ -318,27 +321,27 @@ public:
     using Source = std::function<std::string_view()>;
 
     explicit LineReader(std::string_view text) : window_(text) {}
-    explicit LineReader(Source source) : source_(std::move(source)) { Refill(); }
+    explicit LineReader(Source source) : source_(std::move(source)) { refill(); }
 
-    bool AtEnd() const { return position_ >= window_.size(); }
+    bool atEnd() const { return position_ >= window_.size(); }
     // The 1-based number of the line Next gave last; past the end the count goes on, as if
     // empty lines followed.
-    int LineNumber() const { return lineNumber_; }
+    int lineNumber() const { return lineNumber_; }
 
     // The next line without its end; a CR anywhere in it is dropped. Past the end of the text
     // an empty line. The view lasts until the next call.
-    std::string_view Next() {
+    std::string_view next() {
         ++lineNumber_;
-        if (AtEnd())
+        if (atEnd())
             return {};
         std::size_t lf = window_.find('\n', position_);
         if (lf != std::string_view::npos && lf + 1 < window_.size()) {
             const std::string_view line = window_.substr(position_, lf - position_);
             position_ = lf + 1;
-            return WithoutCr(line);
+            return withoutCr(line);
         }
         // The line reaches the end of the piece: gather it, then fetch the next piece, so
-        // that AtEnd knows the truth without touching the line handed out.
+        // that atEnd knows the truth without touching the line handed out.
         held_.clear();
         for (;;) {
             if (lf != std::string_view::npos) {
@@ -348,17 +351,17 @@ public:
             }
             held_.append(window_.substr(position_));
             position_ = window_.size();
-            if (!Refill())
+            if (!refill())
                 break;
             lf = window_.find('\n');
         }
-        if (AtEnd())
-            Refill();
-        return WithoutCr(held_);
+        if (atEnd())
+            refill();
+        return withoutCr(held_);
     }
 
 private:
-    bool Refill() {
+    bool refill() {
         if (!source_)
             return false;
         window_ = source_();
@@ -366,7 +369,7 @@ private:
         return !window_.empty();
     }
 
-    std::string_view WithoutCr(std::string_view line) {
+    std::string_view withoutCr(std::string_view line) {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.find('\r') == std::string_view::npos)
@@ -384,15 +387,15 @@ private:
     std::string stripped_;
 };
 
-// ValueAfterEquals, without building a string for the usual " = " form.
+// valueAfterEquals, without building a string for the usual " = " form.
 class Values {
 public:
-    std::string_view Of(std::string_view line) {
+    std::string_view of(std::string_view line) {
         const std::size_t equals = line.find('=');
         if (equals != std::string_view::npos && equals + 1 < line.size() &&
             static_cast<unsigned char>(line[equals + 1]) < 0x80)
             return line.substr(equals + 2);
-        value_ = ValueAfterEquals(line);
+        value_ = valueAfterEquals(line);
         return value_;
     }
 
@@ -401,92 +404,92 @@ private:
 };
 
 // zoneHint: about how many zones the text holds, to make room for them at once.
-void ReadProjectLines(Project& project, LineReader& in, std::size_t zoneHint) {
+void readProjectLines(Project& project, LineReader& in, std::size_t zoneHint) {
     Values values;
     // A real the file could not give back again stops the read as a too large text does.
-    const auto real = [&](std::string_view line) { return textToStorableReal(values.Of(line)); };
-    const auto integer = [&](std::string_view line) { return StrToInt(values.Of(line)); };
+    const auto real = [&](std::string_view line) { return textToStorableReal(values.of(line)); };
+    const auto integer = [&](std::string_view line) { return textToInt(values.of(line)); };
 
-    ZoneConstants& c = project.Constants;
-    in.Next();
-    c.ZoneName = values.Of(in.Next());
+    ZoneConstants& c = project.constants;
+    in.next();
+    c.zoneName = values.of(in.next());
     for (const auto& field : ConstantReals)
-        c.*(field.Member) = real(in.Next());
-    in.Next();
+        c.*(field.member) = real(in.next());
+    in.next();
 
     // Room for them all at once spares the copies of a growing list.
-    project.Zones.reserve(project.Zones.size() + zoneHint);
+    project.zones.reserve(project.zones.size() + zoneHint);
 
-    std::string_view line = in.Next();
-    while (!in.AtEnd()) {
-        ZoneRec& zone = project.Zones.emplace_back();
-        project.CurrentZone = project.Zones.size() - 1;
+    std::string_view line = in.next();
+    while (!in.atEnd()) {
+        ZoneRecord& zone = project.zones.emplace_back();
+        project.currentZone = project.zones.size() - 1;
         if (line != UnmeteredHeader) {
-            zone.NightFlowReference = values.Of(line);
-            zone.MeasureDate = values.Of(in.Next());
+            zone.reference = values.of(line);
+            zone.measureDate = values.of(in.next());
             for (const auto& field : ZoneReals)
-                zone.*(field.Member) = real(in.Next());
+                zone.*(field.member) = real(in.next());
             for (const auto& field : ZoneIntegers)
-                zone.*(field.Member) = integer(in.Next());
-            in.Next();
+                zone.*(field.member) = integer(in.next());
+            in.next();
         }
-        line = in.Next();
+        line = in.next();
         // No end test: past the end the empty lines fail as whole numbers.
         while (line != MeteredHeader) {
-            UnmeteredRec& entry = zone.UnMetered.emplace_back();
-            entry.Description = values.Of(line);
-            entry.NumOff = integer(in.Next());
-            entry.Use = real(in.Next());
-            line = in.Next();
+            UnmeteredUser& entry = zone.unmeteredUsers.emplace_back();
+            entry.description = values.of(line);
+            entry.count = integer(in.next());
+            entry.use = real(in.next());
+            line = in.next();
         }
-        line = in.Next();
-        while (line != ZoneHeader && !in.AtEnd()) {
-            MeteredRec& entry = zone.Metered.emplace_back();
-            entry.Description = values.Of(line);
-            entry.Use = real(in.Next());
-            line = in.Next();
+        line = in.next();
+        while (line != ZoneHeader && !in.atEnd()) {
+            MeteredUser& entry = zone.meteredUsers.emplace_back();
+            entry.description = values.of(line);
+            entry.use = real(in.next());
+            line = in.next();
         }
-        line = in.Next();
+        line = in.next();
     }
-    if (project.Zones.empty())
-        project.CurrentZone.reset();
+    if (project.zones.empty())
+        project.currentZone.reset();
     else
-        project.CurrentZone = 0;
-    project.DataSaved = true;
+        project.currentZone = 0;
+    project.dataSaved = true;
 }
 
-void ReadProjectText(Project& project, LineReader& in, std::size_t zoneHint) {
+void readProjectText(Project& project, LineReader& in, std::size_t zoneHint) {
     try {
-        ReadProjectLines(project, in, zoneHint);
+        readProjectLines(project, in, zoneHint);
     } catch (ConvertError& error) {
-        error.setLine(in.LineNumber());
+        error.setLine(in.lineNumber());
         throw;
     }
 }
 
 } // namespace
 
-std::vector<std::string> ProjectFileLines(const Project& project) {
+std::vector<std::string> projectFileLines(const Project& project) {
     LinesOut out;
-    out.lines.reserve(10 + project.Zones.size() * 21);
-    EmitProject(project, out, false);
+    out.lines.reserve(10 + project.zones.size() * 21);
+    emitProject(project, out, false);
     return std::move(out.lines);
 }
 
-std::string ProjectFileBytes(const Project& project) {
-    RequireStorable(project);
+std::string projectFileBytes(const Project& project) {
+    requireStorable(project);
     TextOut out;
     std::size_t entries = 0;
-    for (const ZoneRec& zone : project.Zones)
-        entries += zone.UnMetered.size() + zone.Metered.size();
-    out.text.reserve(256 + project.Zones.size() * 320 + entries * 40);
-    EmitProject(project, out, WritesWindows1252(project));
+    for (const ZoneRecord& zone : project.zones)
+        entries += zone.unmeteredUsers.size() + zone.meteredUsers.size();
+    out.text.reserve(256 + project.zones.size() * 320 + entries * 40);
+    emitProject(project, out, writesWindows1252(project));
     return std::move(out.text);
 }
 
-void WriteProjectFile(Project& project, const std::filesystem::path& fileName) {
-    RequireStorable(project);
-    const bool narrow = WritesWindows1252(project);
+void writeProjectFile(Project& project, const std::filesystem::path& fileName) {
+    requireStorable(project);
+    const bool narrow = writesWindows1252(project);
     AtomicFile file(fileName);
     struct {
         AtomicFile& file;
@@ -496,30 +499,30 @@ void WriteProjectFile(Project& project, const std::filesystem::path& fileName) {
             file.write("\r\n");
         }
     } out{file};
-    EmitProject(project, out, narrow);
+    emitProject(project, out, narrow);
     file.commit();
-    project.DataSaved = true;
+    project.dataSaved = true;
 }
 
-void ReadProjectFile(Project& project, const std::filesystem::path& fileName) {
+void readProjectFile(Project& project, const std::filesystem::path& fileName) {
     ProjectFileReader file(fileName);
-    LineReader in([&file] { return file.NextPiece(); });
-    ReadProjectText(project, in, file.ZoneHint());
+    LineReader in([&file] { return file.nextPiece(); });
+    readProjectText(project, in, file.zoneHint());
 }
 
-void ReadProjectBytes(Project& project, std::string_view bytes) {
+void readProjectBytes(Project& project, std::string_view bytes) {
     // Ctrl-Z ends the text, whatever follows it.
     if (const std::size_t end = bytes.find(CtrlZ); end != std::string_view::npos)
         bytes = bytes.substr(0, end);
-    const std::size_t zoneHint = RoomForZones(CountOf(bytes, ZoneHeader), bytes.size());
-    if (IsValidUtf8(bytes)) {
+    const std::size_t zoneHint = roomForZones(countOf(bytes, ZoneHeader), bytes.size());
+    if (isValidUtf8(bytes)) {
         LineReader in(bytes);
-        ReadProjectText(project, in, zoneHint);
+        readProjectText(project, in, zoneHint);
         return;
     }
-    const std::string text = DecodeWindows1252(bytes);
+    const std::string text = decodeWindows1252(bytes);
     LineReader in{std::string_view(text)};
-    ReadProjectText(project, in, zoneHint);
+    readProjectText(project, in, zoneHint);
 }
 
 } // namespace nivlaro

@@ -10,28 +10,28 @@
 
 namespace nivlaro {
 
-// The file's text as lines (UTF-8, without line ends), exactly as WriteProjectFile writes them.
+// The file's text as lines (UTF-8, without line ends), exactly as writeProjectFile writes them.
 // A CR, LF or Ctrl-Z inside a text would break the file's lines and is written as a blank.
-std::vector<std::string> ProjectFileLines(const Project& project);
-// The bytes WriteProjectFile writes: the lines with CR LF after each, encoded (Encoding.h).
+std::vector<std::string> projectFileLines(const Project& project);
+// The bytes writeProjectFile writes: the lines with CR LF after each, encoded (Encoding.h).
 // Raises "Floating point overflow" for a real the file could not give back (isStorableReal).
-std::string ProjectFileBytes(const Project& project);
+std::string projectFileBytes(const Project& project);
 
 // Writes the whole project, replacing the file atomically (AtomicFile.h): a failed save leaves
-// the old file as it was and no temporary file behind. Sets DataSaved on success. A real the
+// the old file as it was and no temporary file behind. Sets dataSaved on success. A real the
 // file could not give back raises "Floating point overflow" before anything is written; a
 // link is saved through to its target; a folder or any other file that is not a regular one
 // is refused. File failures raise FileError naming the file and the system's reason.
-void WriteProjectFile(Project& project, const std::filesystem::path& fileName);
+void writeProjectFile(Project& project, const std::filesystem::path& fileName);
 
 // Reads the file into the project, whose zone list the caller has emptied. A real that a save
 // could not give back stops the read with "Floating point overflow"; a ConvertError carries
 // the line it stood on. On a failure the constants and zones read so far stay in the project
-// and the error propagates (DataSaved keeps its value); on success CurrentZone is the first
-// zone (or none) and DataSaved is true. A file that cannot be opened or read raises FileError
+// and the error propagates (dataSaved keeps its value); on success currentZone is the first
+// zone (or none) and dataSaved is true. A file that cannot be opened or read raises FileError
 // and changes nothing.
-void ReadProjectFile(Project& project, const std::filesystem::path& fileName);
+void readProjectFile(Project& project, const std::filesystem::path& fileName);
 // The same reader over the file's bytes (already decoded or not; see Encoding.h).
-void ReadProjectBytes(Project& project, std::string_view bytes);
+void readProjectBytes(Project& project, std::string_view bytes);
 
 } // namespace nivlaro

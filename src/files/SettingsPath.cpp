@@ -2,7 +2,7 @@
 
 namespace nivlaro {
 
-std::string SettingsFilePath(std::string_view executablePath) {
+std::string settingsFilePath(std::string_view executablePath) {
     // Every version's executable ("name_v46", "name_v47", ...) shares one settings file.
     if (const std::size_t version = executablePath.find("_v"); version != std::string_view::npos)
         return std::string(executablePath.substr(0, version)) + ".ini";

@@ -1,6 +1,9 @@
 #include "files/TableExport.h"
 
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 #include <xlsxwriter.h>
 

@@ -1,6 +1,9 @@
 #include "model/EditorFigures.h"
 
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 #include <cmath>
 
@@ -8,17 +11,17 @@ namespace nivlaro {
 
 namespace {
 
-std::string Text3(Extended value) {
-    return RealToText(3, ToDouble(value));
+std::string text3(Extended value) {
+    return realToText(3, toDouble(value));
 }
 
 // Whole-number boxes: an empty box counts as 0, anything else must be a whole number.
-std::int32_t WholeNumber(const std::string& text) {
-    return StrToInt(EmptyToZero(text));
+std::int32_t wholeNumber(const std::string& text) {
+    return textToInt(emptyToZero(text));
 }
 
-ZoneRec& CurrentOf(Project& project) {
-    ZoneRec* zone = project.Current();
+ZoneRecord& currentOf(Project& project) {
+    ZoneRecord* zone = project.current();
     if (!zone)
         throw Error("No zone is selected");
     return *zone;
@@ -26,110 +29,113 @@ ZoneRec& CurrentOf(Project& project) {
 
 } // namespace
 
-ZoneConstantsTexts ZoneConstantsFill(const ZoneConstants& c) {
-    return {c.ZoneName,
-            RealToText(2, c.MainsLosses),
-            RealToText(2, c.ConnectionLosses),
-            RealToText(2, c.PropertyLosses),
-            RealToText(2, c.UnitESPB),
-            RealToText(2, c.BackgroundPCF),
-            RealToText(2, c.BurstPCF),
-            RealToText(2, c.ActivePopulation),
-            RealToText(2, c.UnitNightUse)};
+ZoneConstantsTexts zoneConstantsFill(const ZoneConstants& c) {
+    return {c.zoneName,
+            realToText(2, c.mainsLosses),
+            realToText(2, c.connectionLosses),
+            realToText(2, c.propertyLosses),
+            realToText(2, c.burstsPerUnit),
+            realToText(2, c.backgroundPressureFactor),
+            realToText(2, c.burstPressureFactor),
+            realToText(2, c.activePopulation),
+            realToText(2, c.unitNightUse)};
 }
 
-void ZoneConstantsSave(Project& project, const ZoneConstantsTexts& t) {
-    ZoneConstants& c = project.Constants;
-    c.ZoneName = t.ZoneEdit;
-    c.MainsLosses = textToStorableReal(t.MainLoss);
-    c.ConnectionLosses = textToStorableReal(t.ConnLoss);
-    c.PropertyLosses = textToStorableReal(t.PropLoss);
-    c.ActivePopulation = textToStorableReal(t.ActivePop);
-    c.UnitNightUse = textToStorableReal(t.UnitConsumption);
-    c.BackgroundPCF = textToStorableReal(t.PCFBack);
-    c.BurstPCF = textToStorableReal(t.PCFBurst);
-    c.UnitESPB = textToStorableReal(t.ESPB);
-    project.DataSaved = false;
+void zoneConstantsSave(Project& project, const ZoneConstantsTexts& t) {
+    ZoneConstants& c = project.constants;
+    c.zoneName = t.ZoneEdit;
+    c.mainsLosses = textToStorableReal(t.MainLoss);
+    c.connectionLosses = textToStorableReal(t.ConnLoss);
+    c.propertyLosses = textToStorableReal(t.PropLoss);
+    c.activePopulation = textToStorableReal(t.ActivePop);
+    c.unitNightUse = textToStorableReal(t.UnitConsumption);
+    c.backgroundPressureFactor = textToStorableReal(t.PCFBack);
+    c.burstPressureFactor = textToStorableReal(t.PCFBurst);
+    c.burstsPerUnit = textToStorableReal(t.equivalentBursts);
+    project.dataSaved = false;
 }
 
-ZoneVariablesTexts ZoneVariablesFill(const ZoneRec& z) {
-    return {z.NightFlowReference,           RealToText(3, z.AZNP),
-            RealToText(3, z.MeasuredMinNF), RealToText(3, z.MainsLength),
-            IntToStr(z.NumConnections),     IntToStr(z.NumProperties),
-            IntToStr(z.Population)};
+ZoneVariablesTexts zoneVariablesFill(const ZoneRecord& z) {
+    return {z.reference,
+            realToText(3, z.averageZoneNightPressure),
+            realToText(3, z.measuredMinimumNightFlow),
+            realToText(3, z.mainsLength),
+            intToText(z.connections),
+            intToText(z.properties),
+            intToText(z.population)};
 }
 
-bool IsNoDate(double day) {
+bool isNoDate(double day) {
     return std::trunc(day) == 0;
 }
 
-std::optional<double> StoredMeasureDate(const ZoneRec& zone) {
-    if (zone.MeasureDate.empty())
+std::optional<double> storedMeasureDate(const ZoneRecord& zone) {
+    if (zone.measureDate.empty())
         return std::nullopt;
-    return StrToDate(zone.MeasureDate);
+    return textToDate(zone.measureDate);
 }
 
-std::string MeasureDateText(std::optional<double> day) {
-    if (!day || IsNoDate(*day))
+std::string measureDateText(std::optional<double> day) {
+    if (!day || isNoDate(*day))
         return {};
-    return DateToStr(*day);
+    return dateToText(*day);
 }
 
-void ZoneVariablesSave(Project& project, const ZoneVariablesTexts& t,
+void zoneVariablesSave(Project& project, const ZoneVariablesTexts& t,
                        std::optional<double> pickerDay) {
-    ZoneRec& z = CurrentOf(project);
-    z.NightFlowReference = t.Reference;
-    z.MeasureDate = MeasureDateText(pickerDay);
-    z.AZNP = textToStorableReal(t.AZNP);
-    z.MeasuredMinNF = textToStorableReal(t.MeasuredMinNF);
-    z.MainsLength = textToStorableReal(t.MainLength);
-    z.NumConnections = WholeNumber(t.Connections);
-    z.NumProperties = WholeNumber(t.Properties);
-    z.Population = WholeNumber(t.Pop);
-    project.DataSaved = false;
+    ZoneRecord& z = currentOf(project);
+    z.reference = t.Reference;
+    z.measureDate = measureDateText(pickerDay);
+    z.averageZoneNightPressure = textToStorableReal(t.averageZoneNightPressure);
+    z.measuredMinimumNightFlow = textToStorableReal(t.measuredMinimumNightFlow);
+    z.mainsLength = textToStorableReal(t.MainLength);
+    z.connections = wholeNumber(t.Connections);
+    z.properties = wholeNumber(t.Properties);
+    z.population = wholeNumber(t.Pop);
+    project.dataSaved = false;
 }
 
-BackgroundLossesTexts BackgroundLossesFill(const ZoneConstants& c, const ZoneRec& z) {
-    return {c.ZoneName,
-            z.NightFlowReference,
-            RealToText(3, z.AZNP),
-            RealToText(3, z.MainsLength),
-            RealToText(3, c.MainsLosses),
-            IntToStr(z.NumConnections),
-            RealToText(3, c.ConnectionLosses),
-            IntToStr(z.NumProperties),
-            RealToText(3, c.PropertyLosses)};
+BackgroundLossesTexts backgroundLossesFill(const ZoneConstants& c, const ZoneRecord& z) {
+    return {c.zoneName,
+            z.reference,
+            realToText(3, z.averageZoneNightPressure),
+            realToText(3, z.mainsLength),
+            realToText(3, c.mainsLosses),
+            intToText(z.connections),
+            realToText(3, c.connectionLosses),
+            intToText(z.properties),
+            realToText(3, c.propertyLosses)};
 }
 
-std::string GroupLossText(std::string_view amount, std::string_view coefficient) {
-    return Text3(static_cast<Extended>(TextToReal(coefficient)) * TextToReal(amount) / 1000);
+std::string groupLossText(std::string_view amount, std::string_view coefficient) {
+    return text3(static_cast<Extended>(textToReal(coefficient)) * textToReal(amount) / 1000);
 }
 
-std::string Total50mText(std::string_view mains, std::string_view connections,
+std::string total50mText(std::string_view mains, std::string_view connections,
                          std::string_view properties) {
-    return Text3(static_cast<Extended>(TextToReal(mains)) + TextToReal(connections) +
-                 TextToReal(properties));
+    return text3(static_cast<Extended>(textToReal(mains)) + textToReal(connections) +
+                 textToReal(properties));
 }
 
-std::string PressureFactorText(std::string_view aznp, double backgroundPCF) {
-    return Text3(Power(static_cast<Extended>(TextToReal(aznp)) / 50, backgroundPCF));
+std::string pressureFactorText(std::string_view aznp, double backgroundPCF) {
+    return text3(power(static_cast<Extended>(textToReal(aznp)) / 50, backgroundPCF));
 }
 
-std::string LossesAtAZNPText(std::string_view total50m, std::string_view pcf) {
-    return Text3(static_cast<Extended>(TextToReal(total50m)) * TextToReal(pcf));
+std::string lossesAtAZNPText(std::string_view total50m, std::string_view pcf) {
+    return text3(static_cast<Extended>(textToReal(total50m)) * textToReal(pcf));
 }
 
-void BackgroundLossesSave(Project& project, const BackgroundLossesTexts& t) {
-    ZoneRec& z = CurrentOf(project);
-    ZoneConstants& c = project.Constants;
-    z.AZNP = textToStorableReal(t.AZNP);
-    z.MainsLength = textToStorableReal(t.MainLength);
-    c.MainsLosses = textToStorableReal(t.MainLoss);
-    z.NumConnections = WholeNumber(t.ConnNum);
-    c.ConnectionLosses = textToStorableReal(t.ConnLoss);
-    z.NumProperties = WholeNumber(t.PropNum);
-    c.PropertyLosses = textToStorableReal(t.PropLoss);
-    project.DataSaved = false;
+void backgroundLossesSave(Project& project, const BackgroundLossesTexts& t) {
+    ZoneRecord& z = currentOf(project);
+    ZoneConstants& c = project.constants;
+    z.averageZoneNightPressure = textToStorableReal(t.averageZoneNightPressure);
+    z.mainsLength = textToStorableReal(t.MainLength);
+    c.mainsLosses = textToStorableReal(t.MainLoss);
+    z.connections = wholeNumber(t.ConnNum);
+    c.connectionLosses = textToStorableReal(t.ConnLoss);
+    z.properties = wholeNumber(t.PropNum);
+    c.propertyLosses = textToStorableReal(t.PropLoss);
+    project.dataSaved = false;
 }
 
 } // namespace nivlaro

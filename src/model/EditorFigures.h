@@ -18,46 +18,46 @@ struct ZoneConstantsTexts {
     std::string MainLoss;
     std::string ConnLoss;
     std::string PropLoss;
-    std::string ESPB;
+    std::string equivalentBursts;
     std::string PCFBack;
     std::string PCFBurst;
     std::string ActivePop;
     std::string UnitConsumption;
 };
 
-ZoneConstantsTexts ZoneConstantsFill(const ZoneConstants& constants);
-// Name as typed, then the eight coefficients read leniently; then DataSaved is cleared. Only an
+ZoneConstantsTexts zoneConstantsFill(const ZoneConstants& constants);
+// Name as typed, then the eight coefficients read leniently; then dataSaved is cleared. Only an
 // overflowing number (one the project file cannot hold, see isStorableReal) can stop it,
 // leaving the fields before it written.
-void ZoneConstantsSave(Project& project, const ZoneConstantsTexts& texts);
+void zoneConstantsSave(Project& project, const ZoneConstantsTexts& texts);
 
 // ---- Zone variables ------------------------------------------------------------------------
 
 struct ZoneVariablesTexts {
     std::string Reference;
-    std::string AZNP;
-    std::string MeasuredMinNF;
+    std::string averageZoneNightPressure;
+    std::string measuredMinimumNightFlow;
     std::string MainLength;
     std::string Connections;
     std::string Properties;
     std::string Pop;
 };
 
-ZoneVariablesTexts ZoneVariablesFill(const ZoneRec& zone);
+ZoneVariablesTexts zoneVariablesFill(const ZoneRecord& zone);
 
 // Day 0 (30/12/1899) is the date picker's value before anyone chose a date: it stands for
 // "no date" and is never stored as one.
-bool IsNoDate(double day);
+bool isNoDate(double day);
 // The day the zone's stored date gives the picker; none when the zone has no date, in which
 // case the picker keeps its own. Raises "'%s' is not a valid date".
-std::optional<double> StoredMeasureDate(const ZoneRec& zone);
+std::optional<double> storedMeasureDate(const ZoneRecord& zone);
 // The stored text for the picker's day; no date gives an empty text.
-std::string MeasureDateText(std::optional<double> day);
+std::string measureDateText(std::optional<double> day);
 
 // OK's writes into the current zone in order; a rejected whole number or an overflowing real
-// stops it at that field with the fields before it written and DataSaved untouched. Needs a
+// stops it at that field with the fields before it written and dataSaved untouched. Needs a
 // current zone.
-void ZoneVariablesSave(Project& project, const ZoneVariablesTexts& texts,
+void zoneVariablesSave(Project& project, const ZoneVariablesTexts& texts,
                        std::optional<double> pickerDay);
 
 // ---- Background losses ---------------------------------------------------------------------
@@ -65,7 +65,7 @@ void ZoneVariablesSave(Project& project, const ZoneVariablesTexts& texts,
 struct BackgroundLossesTexts {
     std::string ZoneLabel;
     std::string RefLabel;
-    std::string AZNP;
+    std::string averageZoneNightPressure;
     std::string MainLength;
     std::string MainLoss;
     std::string ConnNum;
@@ -74,21 +74,21 @@ struct BackgroundLossesTexts {
     std::string PropLoss;
 };
 
-BackgroundLossesTexts BackgroundLossesFill(const ZoneConstants& constants, const ZoneRec& zone);
+BackgroundLossesTexts backgroundLossesFill(const ZoneConstants& constants, const ZoneRecord& zone);
 
 // One group's losses at 50 m in m3/hr: coefficient (l/hr per item) x amount / 1000.
-std::string GroupLossText(std::string_view amount, std::string_view coefficient);
+std::string groupLossText(std::string_view amount, std::string_view coefficient);
 // The sum of the three group results as displayed.
-std::string Total50mText(std::string_view mains, std::string_view connections,
+std::string total50mText(std::string_view mains, std::string_view connections,
                          std::string_view properties);
-// (AZNP / 50) ^ BackgroundPCF; raises "Invalid floating point operation" where there is no
-// real power (a negative pressure with a fractional exponent).
-std::string PressureFactorText(std::string_view aznp, double backgroundPCF);
+// (averageZoneNightPressure / 50) ^ backgroundPressureFactor; raises "Invalid floating point
+// operation" where there is no real power (a negative pressure with a fractional exponent).
+std::string pressureFactorText(std::string_view aznp, double backgroundPCF);
 // Total at 50 m times the pressure factor, both as displayed.
-std::string LossesAtAZNPText(std::string_view total50m, std::string_view pcf);
+std::string lossesAtAZNPText(std::string_view total50m, std::string_view pcf);
 
 // OK's writes in order: the zone's inputs and the three project-wide coefficients; a rejected
 // whole number or an overflowing real stops it at that field. Needs a current zone.
-void BackgroundLossesSave(Project& project, const BackgroundLossesTexts& texts);
+void backgroundLossesSave(Project& project, const BackgroundLossesTexts& texts);
 
 } // namespace nivlaro

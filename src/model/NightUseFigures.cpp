@@ -1,6 +1,9 @@
 #include "model/NightUseFigures.h"
 
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 namespace nivlaro {
 
@@ -14,30 +17,30 @@ namespace {
 
 // The sum of one column's displayed figures, accumulated as a real, 2 decimals.
 template <std::size_t N>
-std::string ColumnTotal(const std::vector<std::array<std::string, N>>& rows, std::size_t column) {
+std::string columnTotal(const std::vector<std::array<std::string, N>>& rows, std::size_t column) {
     double sum = 0.0;
     for (const auto& row : rows)
-        sum = ToDouble(static_cast<Extended>(sum) + TextToReal(row[column]));
-    return RealToText(2, sum);
+        sum = toDouble(static_cast<Extended>(sum) + textToReal(row[column]));
+    return realToText(2, sum);
 }
 
 template <class Rec>
-std::optional<std::size_t> Append(Project& project, std::vector<Rec> ZoneRec::*list,
+std::optional<std::size_t> append(Project& project, std::vector<Rec> ZoneRecord::*list,
                                   std::optional<std::size_t> Project::*cursor) {
-    ZoneRec* zone = project.Current();
+    ZoneRecord* zone = project.current();
     if (!zone)
         return std::nullopt;
     std::vector<Rec>& entries = zone->*list;
     entries.emplace_back();
     project.*cursor = entries.size() - 1;
-    project.DataSaved = false;
+    project.dataSaved = false;
     return entries.size() - 1;
 }
 
 template <class Rec>
-bool Pick(Project& project, int row, std::vector<Rec> ZoneRec::*list,
+bool pick(Project& project, int row, std::vector<Rec> ZoneRecord::*list,
           std::optional<std::size_t> Project::*cursor) {
-    ZoneRec* zone = project.Current();
+    ZoneRecord* zone = project.current();
     if (!zone || row < 1 || static_cast<std::size_t>(row) > (zone->*list).size())
         return false;
     project.*cursor = static_cast<std::size_t>(row - 1);
@@ -45,9 +48,9 @@ bool Pick(Project& project, int row, std::vector<Rec> ZoneRec::*list,
 }
 
 template <class Rec>
-bool Delete(Project& project, int row, std::vector<Rec> ZoneRec::*list,
+bool Delete(Project& project, int row, std::vector<Rec> ZoneRecord::*list,
             std::optional<std::size_t> Project::*cursor) {
-    ZoneRec* zone = project.Current();
+    ZoneRecord* zone = project.current();
     if (!zone)
         return false;
     std::vector<Rec>& entries = zone->*list;
@@ -56,129 +59,129 @@ bool Delete(Project& project, int row, std::vector<Rec> ZoneRec::*list,
         return false;
     entries.erase(entries.begin() + (row - 1));
     (project.*cursor).reset();
-    project.DataSaved = false;
+    project.dataSaved = false;
     return true;
 }
 
 template <class Rec>
-Rec* EntryAt(Project& project, std::size_t zone, std::size_t entry,
-             std::vector<Rec> ZoneRec::*list) {
-    if (zone >= project.Zones.size())
+Rec* entryAt(Project& project, std::size_t zone, std::size_t entry,
+             std::vector<Rec> ZoneRecord::*list) {
+    if (zone >= project.zones.size())
         return nullptr;
-    std::vector<Rec>& entries = project.Zones[zone].*list;
+    std::vector<Rec>& entries = project.zones[zone].*list;
     return entry < entries.size() ? &entries[entry] : nullptr;
 }
 
 } // namespace
 
-std::string UnmeteredTotalText(std::string_view numberText, std::string_view useText) {
+std::string unmeteredTotalText(std::string_view numberText, std::string_view useText) {
     const Extended total =
-        static_cast<Extended>(TextToReal(numberText)) * TextToReal(useText) / 1000;
-    return RealToText(3, ToDouble(total));
+        static_cast<Extended>(textToReal(numberText)) * textToReal(useText) / 1000;
+    return realToText(3, toDouble(total));
 }
 
-UnmeteredRowTexts UnmeteredRow(const UnmeteredRec& entry) {
-    UnmeteredRowTexts row{entry.Description, IntToStr(entry.NumOff), RealToText(3, entry.Use), {}};
-    row[3] = UnmeteredTotalText(row[1], row[2]);
+UnmeteredRowTexts unmeteredRow(const UnmeteredUser& entry) {
+    UnmeteredRowTexts row{entry.description, intToText(entry.count), realToText(3, entry.use), {}};
+    row[3] = unmeteredTotalText(row[1], row[2]);
     return row;
 }
 
-MeteredRowTexts MeteredRow(const MeteredRec& entry) {
-    return {entry.Description, RealToText(3, entry.Use)};
+MeteredRowTexts meteredRow(const MeteredUser& entry) {
+    return {entry.description, realToText(3, entry.use)};
 }
 
-std::string UnmeteredGroupTotal(const std::vector<UnmeteredRowTexts>& rows) {
-    return ColumnTotal(rows, 3);
+std::string unmeteredGroupTotal(const std::vector<UnmeteredRowTexts>& rows) {
+    return columnTotal(rows, 3);
 }
 
-std::string MeteredGroupTotal(const std::vector<MeteredRowTexts>& rows) {
-    return ColumnTotal(rows, 1);
+std::string meteredGroupTotal(const std::vector<MeteredRowTexts>& rows) {
+    return columnTotal(rows, 1);
 }
 
-std::string DomesticUseText(std::string_view pop, std::string_view active,
+std::string domesticUseText(std::string_view pop, std::string_view active,
                             std::string_view unitUse) {
-    const Extended use = static_cast<Extended>(TextToReal(pop)) * TextToReal(active) / 100 *
-                         TextToReal(unitUse) / 1000;
-    return RealToText(2, ToDouble(use));
+    const Extended use = static_cast<Extended>(textToReal(pop)) * textToReal(active) / 100 *
+                         textToReal(unitUse) / 1000;
+    return realToText(2, toDouble(use));
 }
 
-std::string GrandTotalText(std::string_view domestic, std::string_view metered,
+std::string grandTotalText(std::string_view domestic, std::string_view metered,
                            std::string_view unmetered) {
     const Extended total =
-        static_cast<Extended>(TextToReal(domestic)) + TextToReal(metered) + TextToReal(unmetered);
-    return RealToText(2, ToDouble(total));
+        static_cast<Extended>(textToReal(domestic)) + textToReal(metered) + textToReal(unmetered);
+    return realToText(2, toDouble(total));
 }
 
-NightUseTexts FillNightUse(const ZoneConstants& constants, const ZoneRec& zone) {
+NightUseTexts fillNightUse(const ZoneConstants& constants, const ZoneRecord& zone) {
     NightUseTexts texts;
-    texts.ZoneLabel = constants.ZoneName;
-    texts.RefLabel = zone.NightFlowReference;
-    texts.Pop = IntToStr(zone.Population);
-    texts.Active = RealToText(2, constants.ActivePopulation);
-    texts.UnitUse = RealToText(2, constants.UnitNightUse);
-    for (const UnmeteredRec& entry : zone.UnMetered)
-        texts.Unmetered.push_back(UnmeteredRow(entry));
-    texts.NonDomNUUnMet = UnmeteredGroupTotal(texts.Unmetered);
-    for (const MeteredRec& entry : zone.Metered)
-        texts.Metered.push_back(MeteredRow(entry));
-    texts.NonDomNUMet = MeteredGroupTotal(texts.Metered);
+    texts.ZoneLabel = constants.zoneName;
+    texts.RefLabel = zone.reference;
+    texts.Pop = intToText(zone.population);
+    texts.Active = realToText(2, constants.activePopulation);
+    texts.UnitUse = realToText(2, constants.unitNightUse);
+    for (const UnmeteredUser& entry : zone.unmeteredUsers)
+        texts.unmeteredUsers.push_back(unmeteredRow(entry));
+    texts.NonDomNUUnMet = unmeteredGroupTotal(texts.unmeteredUsers);
+    for (const MeteredUser& entry : zone.meteredUsers)
+        texts.meteredUsers.push_back(meteredRow(entry));
+    texts.NonDomNUMet = meteredGroupTotal(texts.meteredUsers);
     return texts;
 }
 
-void SaveNightUse(Project& project, std::string_view pop, std::string_view active,
+void saveNightUse(Project& project, std::string_view pop, std::string_view active,
                   std::string_view unitUse) {
-    const std::int32_t population = StrToInt(EmptyToZero(pop));
-    if (ZoneRec* zone = project.Current())
-        zone->Population = population;
-    project.Constants.ActivePopulation = textToStorableReal(active);
-    project.Constants.UnitNightUse = textToStorableReal(unitUse);
-    project.DataSaved = false;
+    const std::int32_t population = textToInt(emptyToZero(pop));
+    if (ZoneRecord* zone = project.current())
+        zone->population = population;
+    project.constants.activePopulation = textToStorableReal(active);
+    project.constants.unitNightUse = textToStorableReal(unitUse);
+    project.dataSaved = false;
 }
 
-std::optional<std::size_t> AppendUnmetered(Project& project) {
-    return Append(project, &ZoneRec::UnMetered, &Project::CurrentUnmetered);
+std::optional<std::size_t> appendUnmetered(Project& project) {
+    return append(project, &ZoneRecord::unmeteredUsers, &Project::currentUnmetered);
 }
 
-std::optional<std::size_t> AppendMetered(Project& project) {
-    return Append(project, &ZoneRec::Metered, &Project::CurrentMetered);
+std::optional<std::size_t> appendMetered(Project& project) {
+    return append(project, &ZoneRecord::meteredUsers, &Project::currentMetered);
 }
 
-bool PickUnmetered(Project& project, int row) {
-    return Pick(project, row, &ZoneRec::UnMetered, &Project::CurrentUnmetered);
+bool pickUnmetered(Project& project, int row) {
+    return pick(project, row, &ZoneRecord::unmeteredUsers, &Project::currentUnmetered);
 }
 
-bool PickMetered(Project& project, int row) {
-    return Pick(project, row, &ZoneRec::Metered, &Project::CurrentMetered);
+bool pickMetered(Project& project, int row) {
+    return pick(project, row, &ZoneRecord::meteredUsers, &Project::currentMetered);
 }
 
-bool DeleteUnmetered(Project& project, int row) {
-    return Delete(project, row, &ZoneRec::UnMetered, &Project::CurrentUnmetered);
+bool deleteUnmetered(Project& project, int row) {
+    return Delete(project, row, &ZoneRecord::unmeteredUsers, &Project::currentUnmetered);
 }
 
-bool DeleteMetered(Project& project, int row) {
-    return Delete(project, row, &ZoneRec::Metered, &Project::CurrentMetered);
+bool deleteMetered(Project& project, int row) {
+    return Delete(project, row, &ZoneRecord::meteredUsers, &Project::currentMetered);
 }
 
-bool SaveUnmetered(Project& project, std::size_t zone, std::size_t entry,
+bool saveUnmetered(Project& project, std::size_t zone, std::size_t entry,
                    std::string_view description, std::string_view number, std::string_view use) {
-    UnmeteredRec* rec = EntryAt(project, zone, entry, &ZoneRec::UnMetered);
+    UnmeteredUser* rec = entryAt(project, zone, entry, &ZoneRecord::unmeteredUsers);
     if (!rec)
         return false;
-    rec->Description = description;
-    project.DataSaved = false;
-    rec->NumOff = StrToInt(EmptyToZero(number));
-    rec->Use = textToStorableReal(use);
+    rec->description = description;
+    project.dataSaved = false;
+    rec->count = textToInt(emptyToZero(number));
+    rec->use = textToStorableReal(use);
     return true;
 }
 
-bool SaveMetered(Project& project, std::size_t zone, std::size_t entry,
+bool saveMetered(Project& project, std::size_t zone, std::size_t entry,
                  std::string_view description, std::string_view use) {
-    MeteredRec* rec = EntryAt(project, zone, entry, &ZoneRec::Metered);
+    MeteredUser* rec = entryAt(project, zone, entry, &ZoneRecord::meteredUsers);
     if (!rec)
         return false;
-    rec->Description = description;
-    project.DataSaved = false;
-    rec->Use = textToStorableReal(use);
+    rec->description = description;
+    project.dataSaved = false;
+    rec->use = textToStorableReal(use);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The normal night use dialog's texts and live figures, and the edits of a zone's two
 // non-domestic entry lists. Every figure is built from the texts as they are displayed,
-// so it may differ in the last decimal from CalculateZone's unrounded result.
+// so it may differ in the last decimal from calculateZone's unrounded result.
 
 #include "model/Project.h"
 
@@ -28,17 +28,17 @@ using UnmeteredRowTexts = std::array<std::string, 4>;
 using MeteredRowTexts = std::array<std::string, 2>;
 
 // Number x unit use in l/hr / 1000, 3 decimals: the grid's row total and the editor's Total.
-std::string UnmeteredTotalText(std::string_view numberText, std::string_view useText);
-UnmeteredRowTexts UnmeteredRow(const UnmeteredRec& entry);
-MeteredRowTexts MeteredRow(const MeteredRec& entry);
+std::string unmeteredTotalText(std::string_view numberText, std::string_view useText);
+UnmeteredRowTexts unmeteredRow(const UnmeteredUser& entry);
+MeteredRowTexts meteredRow(const MeteredUser& entry);
 // 2 decimals of the sum of the displayed row totals.
-std::string UnmeteredGroupTotal(const std::vector<UnmeteredRowTexts>& rows);
-std::string MeteredGroupTotal(const std::vector<MeteredRowTexts>& rows);
+std::string unmeteredGroupTotal(const std::vector<UnmeteredRowTexts>& rows);
+std::string meteredGroupTotal(const std::vector<MeteredRowTexts>& rows);
 // Persons x % active / 100 x l/hr / 1000, 2 decimals; the population is read leniently.
-std::string DomesticUseText(std::string_view pop, std::string_view active,
+std::string domesticUseText(std::string_view pop, std::string_view active,
                             std::string_view unitUse);
 // 2 decimals of the sum of the three displayed figures.
-std::string GrandTotalText(std::string_view domestic, std::string_view metered,
+std::string grandTotalText(std::string_view domestic, std::string_view metered,
                            std::string_view unmetered);
 
 // Everything the dialog fills from a zone and the constants on activation.
@@ -48,39 +48,39 @@ struct NightUseTexts {
     std::string Pop;
     std::string Active;
     std::string UnitUse;
-    std::vector<UnmeteredRowTexts> Unmetered; // one row per entry, in list order
+    std::vector<UnmeteredRowTexts> unmeteredUsers; // one row per entry, in list order
     std::string NonDomNUUnMet;
-    std::vector<MeteredRowTexts> Metered;
+    std::vector<MeteredRowTexts> meteredUsers;
     std::string NonDomNUMet;
 };
-NightUseTexts FillNightUse(const ZoneConstants& constants, const ZoneRec& zone);
+NightUseTexts fillNightUse(const ZoneConstants& constants, const ZoneRecord& zone);
 
 // The dialog's OK: Population (strict, empty counts as 0), then ActivePopulation, then
-// UnitNightUse, then DataSaved false. A rejected population writes nothing.
-void SaveNightUse(Project& project, std::string_view pop, std::string_view active,
+// UnitNightUse, then dataSaved false. A rejected population writes nothing.
+void saveNightUse(Project& project, std::string_view pop, std::string_view active,
                   std::string_view unitUse);
 
 // Entry list edits on the current zone. Rows count from 1, as the grids show them.
-// Each change to a list clears DataSaved, so the save prompts offer to keep it.
+// Each change to a list clears dataSaved, so the save prompts offer to keep it.
 
 // Appends a blank entry (the list head when the list was empty) and makes it current.
 // Returns its index, or none without a current zone.
-std::optional<std::size_t> AppendUnmetered(Project& project);
-std::optional<std::size_t> AppendMetered(Project& project);
+std::optional<std::size_t> appendUnmetered(Project& project);
+std::optional<std::size_t> appendMetered(Project& project);
 // Makes the entry of the row current; false when the row stands for no entry.
-bool PickUnmetered(Project& project, int row);
-bool PickMetered(Project& project, int row);
+bool pickUnmetered(Project& project, int row);
+bool pickMetered(Project& project, int row);
 // Removes the entry of the row unless it is the list's only one; no entry is current after
 // a removal. Returns whether one was removed.
-bool DeleteUnmetered(Project& project, int row);
-bool DeleteMetered(Project& project, int row);
+bool deleteUnmetered(Project& project, int row);
+bool deleteMetered(Project& project, int row);
 
 // The editors' OK, into the entry they were filled from: Description, then NumOff (strict,
 // empty counts as 0), then Use. A rejected number leaves the new Description written.
 // Returns false, writing nothing, when that entry no longer exists.
-bool SaveUnmetered(Project& project, std::size_t zone, std::size_t entry,
+bool saveUnmetered(Project& project, std::size_t zone, std::size_t entry,
                    std::string_view description, std::string_view number, std::string_view use);
-bool SaveMetered(Project& project, std::size_t zone, std::size_t entry,
+bool saveMetered(Project& project, std::size_t zone, std::size_t entry,
                  std::string_view description, std::string_view use);
 
 } // namespace nivlaro

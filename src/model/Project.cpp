@@ -1,6 +1,9 @@
 #include "model/Project.h"
 
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 #include <bit>
 #include <utility>
@@ -8,92 +11,94 @@
 namespace nivlaro {
 
 namespace {
-ZoneRec BlankZone() {
-    ZoneRec zone;
-    zone.UnMetered.emplace_back();
-    zone.Metered.emplace_back();
+ZoneRecord blankZone() {
+    ZoneRecord zone;
+    zone.unmeteredUsers.emplace_back();
+    zone.meteredUsers.emplace_back();
     return zone;
 }
 } // namespace
 
 Project::Project() {
-    NewProject();
+    reset();
 }
 
-void Project::NewProject() {
-    Zones.clear();
-    Constants = ZoneConstants{};
-    Zones.push_back(BlankZone());
-    CurrentZone = 0;
+void Project::reset() {
+    zones.clear();
+    constants = ZoneConstants{};
+    zones.push_back(blankZone());
+    currentZone = 0;
     // The entry cursors pointed into lists that are gone.
-    CurrentUnmetered.reset();
-    CurrentMetered.reset();
-    DataSaved = true;
+    currentUnmetered.reset();
+    currentMetered.reset();
+    dataSaved = true;
 }
 
-void Project::AddZone() {
-    if (Zones.empty()) {
-        Zones.push_back(BlankZone());
+void Project::addZone() {
+    if (zones.empty()) {
+        zones.push_back(blankZone());
     } else {
         // Copying the element before it is appended: push_back may reallocate.
-        ZoneRec copy = Zones.back();
-        copy.NightFlowReference.clear();
-        Zones.push_back(std::move(copy));
+        ZoneRecord copy = zones.back();
+        copy.reference.clear();
+        zones.push_back(std::move(copy));
     }
-    CurrentZone = Zones.size() - 1;
+    currentZone = zones.size() - 1;
     // A zone that was added must not vanish without a save prompt.
-    DataSaved = false;
+    dataSaved = false;
 }
 
-bool Project::DeleteZone(int selectedRow) {
-    if (Zones.size() <= 1)
+bool Project::deleteZone(int selectedRow) {
+    if (zones.size() <= 1)
         return false;
-    LocateCurrentZone(selectedRow);
-    if (!CurrentZone)
+    locateCurrentZone(selectedRow);
+    if (!currentZone)
         return false;
-    Zones.erase(Zones.begin() + static_cast<std::ptrdiff_t>(*CurrentZone));
-    CurrentZone = 0;
-    DataSaved = false;
+    zones.erase(zones.begin() + static_cast<std::ptrdiff_t>(*currentZone));
+    currentZone = 0;
+    dataSaved = false;
     return true;
 }
 
-void Project::LocateCurrentZone(int selectedRow) {
-    if (Zones.empty()) {
-        CurrentZone.reset();
+void Project::locateCurrentZone(int selectedRow) {
+    if (zones.empty()) {
+        currentZone.reset();
         return;
     }
     const std::size_t index =
         selectedRow > HeadingRows ? static_cast<std::size_t>(selectedRow - HeadingRows) : 0;
-    if (index < Zones.size())
-        CurrentZone = index;
+    if (index < zones.size())
+        currentZone = index;
     else
-        CurrentZone.reset(); // past the last zone, as following Next would end
+        currentZone.reset(); // past the last zone, as following Next would end
 }
 
-ZoneRec* Project::Current() {
-    return CurrentZone && *CurrentZone < Zones.size() ? &Zones[*CurrentZone] : nullptr;
+ZoneRecord* Project::current() {
+    return currentZone && *currentZone < zones.size() ? &zones[*currentZone] : nullptr;
 }
 
-const ZoneRec* Project::Current() const {
-    return CurrentZone && *CurrentZone < Zones.size() ? &Zones[*CurrentZone] : nullptr;
+const ZoneRecord* Project::current() const {
+    return currentZone && *currentZone < zones.size() ? &zones[*currentZone] : nullptr;
 }
 
 namespace {
 
 // The two exponents of the pressure corrections, the same for every zone of one calculation.
 struct Exponents {
-    explicit Exponents(const ZoneConstants& c) : Background(c.BackgroundPCF), Burst(c.BurstPCF) {}
-    Exponent Background;
-    Exponent Burst;
+    explicit Exponents(const ZoneConstants& c)
+        : background(c.backgroundPressureFactor), burst(c.burstPressureFactor) {}
+    Exponent background;
+    Exponent burst;
 };
 
 // The two pressure corrections of one zone, worked out as the calculation reaches them.
 class DirectCorrections {
 public:
-    DirectCorrections(const ZoneRec& zone, const Exponents& exponents)
-        : powers_(static_cast<Extended>(zone.AZNP) / 50), exponents_(exponents) {}
-    Extended Background() { return powers_(exponents_.Background); }
-    Extended Burst() { return powers_(exponents_.Burst); }
+    DirectCorrections(const ZoneRecord& zone, const Exponents& exponents)
+        : powers_(static_cast<Extended>(zone.averageZoneNightPressure) / 50),
+          exponents_(exponents) {}
+    Extended background() { return powers_(exponents_.background); }
+    Extended burst() { return powers_(exponents_.burst); }
 
 private:
     PowersOf powers_;
@@ -125,9 +130,9 @@ public:
 
     // The entry of this pressure (open addressing, linear probing). Once the table is half
     // full, a new pressure gets a scratch entry that keeps nothing.
-    Entry& Find(double aznp) {
-        const std::uint64_t key = Key(aznp);
-        for (std::size_t slot = Mix(key) & mask_;; slot = (slot + 1) & mask_) {
+    Entry& find(double aznp) {
+        const std::uint64_t key = keyOf(aznp);
+        for (std::size_t slot = mix(key) & mask_;; slot = (slot + 1) & mask_) {
             Entry& entry = entries_[slot];
             if (entry.flags == 0) {
                 if (2 * used_ >= entries_.size())
@@ -145,8 +150,8 @@ public:
     }
 
 private:
-    static std::uint64_t Key(double aznp) { return std::bit_cast<std::uint64_t>(aznp); }
-    static std::uint64_t Mix(std::uint64_t x) {
+    static std::uint64_t keyOf(double aznp) { return std::bit_cast<std::uint64_t>(aznp); }
+    static std::uint64_t mix(std::uint64_t x) {
         x ^= x >> 30;
         x *= 0xBF58476D1CE4E5B9ull;
         x ^= x >> 27;
@@ -165,25 +170,26 @@ private:
 // fails stores nothing, so the next zone with that pressure fails the same way.
 class TableCorrections {
 public:
-    TableCorrections(CorrectionTable& table, const ZoneRec& zone, const Exponents& exponents)
-        : entry_(table.Find(zone.AZNP)), aznp_(zone.AZNP), exponents_(exponents) {}
-    Extended Background() {
+    TableCorrections(CorrectionTable& table, const ZoneRecord& zone, const Exponents& exponents)
+        : entry_(table.find(zone.averageZoneNightPressure)), aznp_(zone.averageZoneNightPressure),
+          exponents_(exponents) {}
+    Extended background() {
         if (!(entry_.flags & CorrectionTable::HasBackground)) {
-            entry_.background = Powers()(exponents_.Background);
+            entry_.background = powers()(exponents_.background);
             entry_.flags |= CorrectionTable::HasBackground;
         }
         return entry_.background;
     }
-    Extended Burst() {
+    Extended burst() {
         if (!(entry_.flags & CorrectionTable::HasBurst)) {
-            entry_.burst = Powers()(exponents_.Burst);
+            entry_.burst = powers()(exponents_.burst);
             entry_.flags |= CorrectionTable::HasBurst;
         }
         return entry_.burst;
     }
 
 private:
-    PowersOf& Powers() {
+    PowersOf& powers() {
         if (!powers_)
             powers_.emplace(static_cast<Extended>(aznp_) / 50);
         return *powers_;
@@ -195,49 +201,52 @@ private:
 };
 
 template <typename Corrections>
-void Calculate(ZoneRec& zone, const ZoneConstants& c, Corrections& corrections) {
-    const Extended b = corrections.Background();
-    const Extended l = static_cast<Extended>(zone.MainsLength) * c.MainsLosses / 1000 +
-                       static_cast<Extended>(zone.NumConnections) * c.ConnectionLosses / 1000 +
-                       static_cast<Extended>(zone.NumProperties) * c.PropertyLosses / 1000;
-    zone.CalcBackLoss = ToDouble(b * l);
+void calculate(ZoneRecord& zone, const ZoneConstants& c, Corrections& corrections) {
+    const Extended b = corrections.background();
+    const Extended l = static_cast<Extended>(zone.mainsLength) * c.mainsLosses / 1000 +
+                       static_cast<Extended>(zone.connections) * c.connectionLosses / 1000 +
+                       static_cast<Extended>(zone.properties) * c.propertyLosses / 1000;
+    zone.backgroundLosses = toDouble(b * l);
 
     double sm = 0.0;
-    for (const MeteredRec& entry : zone.Metered)
-        sm = ToDouble(static_cast<Extended>(sm) + entry.Use);
+    for (const MeteredUser& entry : zone.meteredUsers)
+        sm = toDouble(static_cast<Extended>(sm) + entry.use);
     double su = 0.0;
-    for (const UnmeteredRec& entry : zone.UnMetered)
-        su = ToDouble(static_cast<Extended>(entry.Use) / 1000 * entry.NumOff + su);
+    for (const UnmeteredUser& entry : zone.unmeteredUsers)
+        su = toDouble(static_cast<Extended>(entry.use) / 1000 * entry.count + su);
     const Extended d =
-        static_cast<Extended>(zone.Population) * c.ActivePopulation / 100 * c.UnitNightUse / 1000;
-    zone.NormNightUse = ToDouble((d + sm) + su);
-    zone.ExpectNF = ToDouble(static_cast<Extended>(zone.NormNightUse) + zone.CalcBackLoss);
-    zone.ExcessNF = ToDouble(static_cast<Extended>(zone.MeasuredMinNF) - zone.ExpectNF);
+        static_cast<Extended>(zone.population) * c.activePopulation / 100 * c.unitNightUse / 1000;
+    zone.normalNightUse = toDouble((d + sm) + su);
+    zone.expectedNightFlow =
+        toDouble(static_cast<Extended>(zone.normalNightUse) + zone.backgroundLosses);
+    zone.excessNightFlow =
+        toDouble(static_cast<Extended>(zone.measuredMinimumNightFlow) - zone.expectedNightFlow);
 
-    if (zone.AZNP <= 0 || c.UnitESPB <= 0)
-        zone.ESPB = 0.0;
+    if (zone.averageZoneNightPressure <= 0 || c.burstsPerUnit <= 0)
+        zone.equivalentBursts = 0.0;
     else
-        zone.ESPB = ToDouble(Divide(zone.ExcessNF, corrections.Burst() * c.UnitESPB));
+        zone.equivalentBursts =
+            toDouble(divide(zone.excessNightFlow, corrections.burst() * c.burstsPerUnit));
 }
 
 } // namespace
 
-void CalculateZone(ZoneRec& zone, const ZoneConstants& c) {
+void calculateZone(ZoneRecord& zone, const ZoneConstants& c) {
     const Exponents exponents(c);
     DirectCorrections corrections(zone, exponents);
-    Calculate(zone, c, corrections);
+    calculate(zone, c, corrections);
 }
 
-void CalculateAll(Project& project) {
-    const Exponents exponents(project.Constants);
-    std::vector<ZoneRec>& zones = project.Zones;
+void calculateAll(Project& project) {
+    const Exponents exponents(project.constants);
+    std::vector<ZoneRecord>& zones = project.zones;
     CorrectionTable table(zones.size());
     for (std::size_t i = 0; i < zones.size(); ++i) {
-        project.CurrentZone = i;
+        project.currentZone = i;
         TableCorrections corrections(table, zones[i], exponents);
-        Calculate(zones[i], project.Constants, corrections);
+        calculate(zones[i], project.constants, corrections);
     }
-    project.CurrentZone.reset();
+    project.currentZone.reset();
 }
 
 } // namespace nivlaro

@@ -1,5 +1,5 @@
 #pragma once
-// The one open project: constants, zones with their entry lists, the cursors and DataSaved.
+// The one open project: constants, zones with their entry lists, the cursors and dataSaved.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,46 +9,46 @@
 
 namespace nivlaro {
 
-struct UnmeteredRec {
-    std::string Description;
-    std::int32_t NumOff = 0;
-    double Use = 0.0; // litres/hr per user
+struct UnmeteredUser {
+    std::string description;
+    std::int32_t count = 0;
+    double use = 0.0; // litres/hr per user
 };
 
-struct MeteredRec {
-    std::string Description;
-    double Use = 0.0; // m3/hr
+struct MeteredUser {
+    std::string description;
+    double use = 0.0; // m3/hr
 };
 
-struct ZoneRec {
-    double MainsLength = 0.0;
-    std::int32_t NumConnections = 0;
-    std::int32_t NumProperties = 0;
-    std::int32_t Population = 0;
-    std::string NightFlowReference;
-    std::string MeasureDate;
-    double AZNP = 0.0;
-    double MeasuredMinNF = 0.0;
-    // Results, recomputed by CalculateZone at every refresh; never read from a file.
-    double CalcBackLoss = 0.0;
-    double NormNightUse = 0.0;
-    double ExpectNF = 0.0;
-    double ExcessNF = 0.0;
-    double ESPB = 0.0;
-    std::vector<UnmeteredRec> UnMetered;
-    std::vector<MeteredRec> Metered;
+struct ZoneRecord {
+    double mainsLength = 0.0;
+    std::int32_t connections = 0;
+    std::int32_t properties = 0;
+    std::int32_t population = 0;
+    std::string reference;
+    std::string measureDate;
+    double averageZoneNightPressure = 0.0;
+    double measuredMinimumNightFlow = 0.0;
+    // Results, recomputed by calculateZone at every refresh; never read from a file.
+    double backgroundLosses = 0.0;
+    double normalNightUse = 0.0;
+    double expectedNightFlow = 0.0;
+    double excessNightFlow = 0.0;
+    double equivalentBursts = 0.0;
+    std::vector<UnmeteredUser> unmeteredUsers;
+    std::vector<MeteredUser> meteredUsers;
 };
 
 struct ZoneConstants {
-    std::string ZoneName;
-    double MainsLosses = 40.0;
-    double ConnectionLosses = 3.0;
-    double PropertyLosses = 1.0;
-    double ActivePopulation = 6.0;
-    double UnitNightUse = 10.0;
-    double BackgroundPCF = 1.5;
-    double BurstPCF = 0.5;
-    double UnitESPB = 1.6;
+    std::string zoneName;
+    double mainsLosses = 40.0;
+    double connectionLosses = 3.0;
+    double propertyLosses = 1.0;
+    double activePopulation = 6.0;
+    double unitNightUse = 10.0;
+    double backgroundPressureFactor = 1.5;
+    double burstPressureFactor = 0.5;
+    double burstsPerUnit = 1.6;
 };
 
 // The zone table's heading rows; zone i is shown in row HeadingRows + i.
@@ -56,35 +56,35 @@ inline constexpr int HeadingRows = 2;
 
 class Project {
 public:
-    Project(); // starts as NewProject leaves it
+    Project(); // starts as reset leaves it
 
-    ZoneConstants Constants;
-    std::vector<ZoneRec> Zones; // table order
-    // Cursors: indices into Zones and into the current zone's lists.
-    std::optional<std::size_t> CurrentZone;
-    std::optional<std::size_t> CurrentUnmetered;
-    std::optional<std::size_t> CurrentMetered;
-    bool DataSaved = true;
+    ZoneConstants constants;
+    std::vector<ZoneRecord> zones; // table order
+    // Cursors: indices into zones and into the current zone's lists.
+    std::optional<std::size_t> currentZone;
+    std::optional<std::size_t> currentUnmetered;
+    std::optional<std::size_t> currentMetered;
+    bool dataSaved = true;
 
-    void NewProject();
-    // Appends a copy of the last zone (or a blank one when there is none); clears DataSaved.
-    void AddZone();
-    // Removes the zone of the selected table row unless it is the only one; clears DataSaved
+    void reset();
+    // Appends a copy of the last zone (or a blank one when there is none); clears dataSaved.
+    void addZone();
+    // Removes the zone of the selected table row unless it is the only one; clears dataSaved
     // when a zone was removed. Returns whether one was.
-    bool DeleteZone(int selectedRow);
-    void LocateCurrentZone(int selectedRow);
+    bool deleteZone(int selectedRow);
+    void locateCurrentZone(int selectedRow);
 
-    ZoneRec* Current();
-    const ZoneRec* Current() const;
-    int RowCount() const { return HeadingRows + static_cast<int>(Zones.size()); }
+    ZoneRecord* current();
+    const ZoneRecord* current() const;
+    int rowCount() const { return HeadingRows + static_cast<int>(zones.size()); }
 };
 
 // Computes the five results of one zone; raises MathError as the calculation fails.
-void CalculateZone(ZoneRec& zone, const ZoneConstants& constants);
+void calculateZone(ZoneRecord& zone, const ZoneConstants& constants);
 
-// Recalculates every zone in order. On a failure CurrentZone is left at the failing
+// Recalculates every zone in order. On a failure currentZone is left at the failing
 // zone and the error propagates; the zones before it keep their new results.
-// On success CurrentZone is none.
-void CalculateAll(Project& project);
+// On success currentZone is none.
+void calculateAll(Project& project);
 
 } // namespace nivlaro

@@ -1,6 +1,9 @@
 #include "model/ZoneTable.h"
 
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 namespace nivlaro {
 
@@ -17,27 +20,31 @@ const std::array<const char*, ZoneTableColumns> ZoneTableDescriptions = {
     "Expected minimum night flow",  "Excess night flow", "Equivalent service pipe bursts",
 };
 
-std::array<std::string, ZoneTableColumns> ZoneRowCells(const ZoneRec& zone) {
-    return {zone.NightFlowReference,          zone.MeasureDate,
-            RealToText(2, zone.AZNP),         RealToText(2, zone.MeasuredMinNF),
-            RealToText(2, zone.CalcBackLoss), RealToText(2, zone.NormNightUse),
-            RealToText(2, zone.ExpectNF),     RealToText(2, zone.ExcessNF),
-            RealToText(1, zone.ESPB)};
+std::array<std::string, ZoneTableColumns> zoneRowCells(const ZoneRecord& zone) {
+    return {zone.reference,
+            zone.measureDate,
+            realToText(2, zone.averageZoneNightPressure),
+            realToText(2, zone.measuredMinimumNightFlow),
+            realToText(2, zone.backgroundLosses),
+            realToText(2, zone.normalNightUse),
+            realToText(2, zone.expectedNightFlow),
+            realToText(2, zone.excessNightFlow),
+            realToText(1, zone.equivalentBursts)};
 }
 
-std::array<std::string, ZoneTableInputColumns> ZoneInputCells(const ZoneRec& zone) {
-    return {zone.NightFlowReference, zone.MeasureDate, RealToText(2, zone.AZNP),
-            RealToText(2, zone.MeasuredMinNF)};
+std::array<std::string, ZoneTableInputColumns> zoneInputCells(const ZoneRecord& zone) {
+    return {zone.reference, zone.measureDate, realToText(2, zone.averageZoneNightPressure),
+            realToText(2, zone.measuredMinimumNightFlow)};
 }
 
-std::string CalculationFailedText(const std::string& message) {
+std::string calculationFailedText(const std::string& message) {
     return "Calculation failed: " + message;
 }
 
-std::string MainCaption(const ZoneConstants& constants) {
-    if (constants.ZoneName.empty())
+std::string mainCaption(const ZoneConstants& constants) {
+    if (constants.zoneName.empty())
         return ProgramVersionText;
-    return std::string(ProgramVersionText) + ":   " + constants.ZoneName;
+    return std::string(ProgramVersionText) + ":   " + constants.zoneName;
 }
 
 } // namespace nivlaro

@@ -16,14 +16,14 @@ extern const std::array<std::array<const char*, ZoneTableColumns>, 2> ZoneTableH
 // What the status bar shows while the mouse is over a column.
 extern const std::array<const char*, ZoneTableColumns> ZoneTableDescriptions;
 
-std::array<std::string, ZoneTableColumns> ZoneRowCells(const ZoneRec& zone);
+std::array<std::string, ZoneTableColumns> zoneRowCells(const ZoneRecord& zone);
 
 // The first columns hold what the user entered (reference, date, AZNP, measured flow); they
 // can be shown without a calculation, also for a row whose calculation failed.
 inline constexpr int ZoneTableInputColumns = 4;
-std::array<std::string, ZoneTableInputColumns> ZoneInputCells(const ZoneRec& zone);
+std::array<std::string, ZoneTableInputColumns> zoneInputCells(const ZoneRecord& zone);
 // The text that marks a row whose calculation failed with that message.
-std::string CalculationFailedText(const std::string& message);
-std::string MainCaption(const ZoneConstants& constants);
+std::string calculationFailedText(const std::string& message);
+std::string mainCaption(const ZoneConstants& constants);
 
 } // namespace nivlaro

@@ -10,14 +10,14 @@ inline constexpr HourlyValues WorkedExampleDay = {44,   44.6, 45, 45,   45,   45
                                                   36.5, 37.5, 39, 39.5, 39,   39.5, 40,   40,
                                                   39,   37.5, 36, 36.5, 38.5, 40.5, 42.5, 43.5};
 
-inline ProjectExtension ProfileExtension(const HourlyValues& values,
+inline ProjectExtension profileExtension(const HourlyValues& values,
                                          ProfileKind kind = ProfileKind::Pressures) {
     ProjectExtension extension;
     extension.typicalProfile = PressureProfile{kind, values};
     return extension;
 }
 
-inline HourlyValues Ratios(const HourlyValues& pressures, double nightPressure) {
+inline HourlyValues ratios(const HourlyValues& pressures, double nightPressure) {
     HourlyValues ratios{};
     for (int h = 0; h < HoursPerDay; ++h)
         ratios[h] = pressures[h] / nightPressure;

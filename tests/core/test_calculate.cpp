@@ -1,7 +1,10 @@
 #include "model/Project.h"
 
 #include "CoreTestSupport.h"
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,120 +19,121 @@ using namespace nivlaro::test;
 namespace {
 
 struct Results {
-    double CalcBackLoss, NormNightUse, ExpectNF, ExcessNF, ESPB;
+    double backgroundLosses, normalNightUse, expectedNightFlow, excessNightFlow, equivalentBursts;
 };
 
-Results ResultsOf(const ZoneRec& zone) {
-    return {zone.CalcBackLoss, zone.NormNightUse, zone.ExpectNF, zone.ExcessNF, zone.ESPB};
+Results resultsOf(const ZoneRecord& zone) {
+    return {zone.backgroundLosses, zone.normalNightUse, zone.expectedNightFlow,
+            zone.excessNightFlow, zone.equivalentBursts};
 }
 
-void ExpectResults(const ZoneRec& zone, const Results& r, double tolerance = 0) {
-    EXPECT_NEAR(zone.CalcBackLoss, r.CalcBackLoss, tolerance);
-    EXPECT_NEAR(zone.NormNightUse, r.NormNightUse, tolerance);
-    EXPECT_NEAR(zone.ExpectNF, r.ExpectNF, tolerance);
-    EXPECT_NEAR(zone.ExcessNF, r.ExcessNF, tolerance);
-    EXPECT_NEAR(zone.ESPB, r.ESPB, tolerance);
+void expectResults(const ZoneRecord& zone, const Results& r, double tolerance = 0) {
+    EXPECT_NEAR(zone.backgroundLosses, r.backgroundLosses, tolerance);
+    EXPECT_NEAR(zone.normalNightUse, r.normalNightUse, tolerance);
+    EXPECT_NEAR(zone.expectedNightFlow, r.expectedNightFlow, tolerance);
+    EXPECT_NEAR(zone.excessNightFlow, r.excessNightFlow, tolerance);
+    EXPECT_NEAR(zone.equivalentBursts, r.equivalentBursts, tolerance);
 }
 
 constexpr Results Stale{-1, -2, -3, -4, -5};
 
-void MakeStale(ZoneRec& zone) {
-    zone.CalcBackLoss = Stale.CalcBackLoss;
-    zone.NormNightUse = Stale.NormNightUse;
-    zone.ExpectNF = Stale.ExpectNF;
-    zone.ExcessNF = Stale.ExcessNF;
-    zone.ESPB = Stale.ESPB;
+void makeStale(ZoneRecord& zone) {
+    zone.backgroundLosses = Stale.backgroundLosses;
+    zone.normalNightUse = Stale.normalNightUse;
+    zone.expectedNightFlow = Stale.expectedNightFlow;
+    zone.excessNightFlow = Stale.excessNightFlow;
+    zone.equivalentBursts = Stale.equivalentBursts;
 }
 
 } // namespace
 
 TEST(CalculateZone, WorkedExample) {
-    ZoneRec zone = WorkedExampleZone();
-    CalculateZone(zone, ZoneConstants{});
-    ExpectResults(zone, {3.2018, 4.6000, 7.8018, 17.1982, 11.3303}, 0.5e-4);
+    ZoneRecord zone = workedExampleZone();
+    calculateZone(zone, ZoneConstants{});
+    expectResults(zone, {3.2018, 4.6000, 7.8018, 17.1982, 11.3303}, 0.5e-4);
     // Steps 8 and 9 work on the stored doubles.
-    EXPECT_EQ(zone.ExpectNF, zone.NormNightUse + zone.CalcBackLoss);
-    EXPECT_EQ(zone.ExcessNF, zone.MeasuredMinNF - zone.ExpectNF);
-    EXPECT_EQ(RealToText(2, zone.CalcBackLoss), "3.20");
-    EXPECT_EQ(RealToText(1, zone.ESPB), "11.3");
+    EXPECT_EQ(zone.expectedNightFlow, zone.normalNightUse + zone.backgroundLosses);
+    EXPECT_EQ(zone.excessNightFlow, zone.measuredMinimumNightFlow - zone.expectedNightFlow);
+    EXPECT_EQ(realToText(2, zone.backgroundLosses), "3.20");
+    EXPECT_EQ(realToText(1, zone.equivalentBursts), "11.3");
 }
 
 TEST(CalculateZone, NewProjectZoneGivesZeros) {
     Project project;
-    CalculateZone(project.Zones[0], project.Constants);
-    ExpectResults(project.Zones[0], {0, 0, 0, 0, 0});
+    calculateZone(project.zones[0], project.constants);
+    expectResults(project.zones[0], {0, 0, 0, 0, 0});
 }
 
 TEST(CalculateZone, ZeroPressure) {
-    ZoneRec zone = WorkedExampleZone();
-    zone.AZNP = 0;
+    ZoneRecord zone = workedExampleZone();
+    zone.averageZoneNightPressure = 0;
     ZoneConstants constants;
-    constants.BackgroundPCF = 0; // 0^0 = 1: the losses at 50 m stand
-    CalculateZone(zone, constants);
-    EXPECT_DOUBLE_EQ(zone.CalcBackLoss, 3.75);
-    EXPECT_EQ(zone.ESPB, 0.0); // the guard, not a division
+    constants.backgroundPressureFactor = 0; // 0^0 = 1: the losses at 50 m stand
+    calculateZone(zone, constants);
+    EXPECT_DOUBLE_EQ(zone.backgroundLosses, 3.75);
+    EXPECT_EQ(zone.equivalentBursts, 0.0); // the guard, not a division
     for (double exponent : {1.0, 1.5}) {
-        constants.BackgroundPCF = exponent;
-        CalculateZone(zone, constants);
-        EXPECT_EQ(zone.CalcBackLoss, 0.0) << exponent;
+        constants.backgroundPressureFactor = exponent;
+        calculateZone(zone, constants);
+        EXPECT_EQ(zone.backgroundLosses, 0.0) << exponent;
     }
 }
 
 TEST(CalculateZone, ReferencePressureNeedsNoCorrection) {
-    ZoneRec zone = WorkedExampleZone();
-    zone.AZNP = 50;
+    ZoneRecord zone = workedExampleZone();
+    zone.averageZoneNightPressure = 50;
     ZoneConstants constants;
-    constants.BackgroundPCF = 2.7;
-    constants.BurstPCF = 1.3;
-    CalculateZone(zone, constants);
-    EXPECT_DOUBLE_EQ(zone.CalcBackLoss, 3.75);
-    EXPECT_DOUBLE_EQ(zone.ESPB, zone.ExcessNF / 1.6);
+    constants.backgroundPressureFactor = 2.7;
+    constants.burstPressureFactor = 1.3;
+    calculateZone(zone, constants);
+    EXPECT_DOUBLE_EQ(zone.backgroundLosses, 3.75);
+    EXPECT_DOUBLE_EQ(zone.equivalentBursts, zone.excessNightFlow / 1.6);
 }
 
 TEST(CalculateZone, NoBurstsWithoutAPositiveBurstFlow) {
     for (double unit : {0.0, -1.6}) {
-        ZoneRec zone = WorkedExampleZone();
+        ZoneRecord zone = workedExampleZone();
         ZoneConstants constants;
-        constants.UnitESPB = unit;
-        CalculateZone(zone, constants);
-        EXPECT_EQ(zone.ESPB, 0.0) << unit;
-        EXPECT_NEAR(zone.ExcessNF, 17.1982, 0.5e-4);
+        constants.burstsPerUnit = unit;
+        calculateZone(zone, constants);
+        EXPECT_EQ(zone.equivalentBursts, 0.0) << unit;
+        EXPECT_NEAR(zone.excessNightFlow, 17.1982, 0.5e-4);
     }
 }
 
 TEST(CalculateZone, LowFlowGivesNegativeBursts) {
-    ZoneRec zone = WorkedExampleZone();
-    zone.MeasuredMinNF = 5;
-    CalculateZone(zone, ZoneConstants{});
-    EXPECT_NEAR(zone.ExcessNF, -2.8018, 0.5e-4);
-    EXPECT_NEAR(zone.ESPB, -2.8018 / (0.948683 * 1.6), 1e-4);
+    ZoneRecord zone = workedExampleZone();
+    zone.measuredMinimumNightFlow = 5;
+    calculateZone(zone, ZoneConstants{});
+    EXPECT_NEAR(zone.excessNightFlow, -2.8018, 0.5e-4);
+    EXPECT_NEAR(zone.equivalentBursts, -2.8018 / (0.948683 * 1.6), 1e-4);
 }
 
 TEST(CalculateZone, NightUseEntries) {
-    ZoneRec zone = WorkedExampleZone();
-    zone.UnMetered = {{"", 0, 999}, {"", 5, 0}};
-    zone.Metered.clear();
-    CalculateZone(zone, ZoneConstants{});
-    EXPECT_DOUBLE_EQ(zone.NormNightUse, 1.8); // D alone
+    ZoneRecord zone = workedExampleZone();
+    zone.unmeteredUsers = {{"", 0, 999}, {"", 5, 0}};
+    zone.meteredUsers.clear();
+    calculateZone(zone, ZoneConstants{});
+    EXPECT_DOUBLE_EQ(zone.normalNightUse, 1.8); // D alone
 
-    zone.UnMetered.clear();
-    CalculateZone(zone, ZoneConstants{});
-    EXPECT_DOUBLE_EQ(zone.NormNightUse, 1.8);
+    zone.unmeteredUsers.clear();
+    calculateZone(zone, ZoneConstants{});
+    EXPECT_DOUBLE_EQ(zone.normalNightUse, 1.8);
 
-    zone.UnMetered = {{"", -2, 150}};
-    zone.Metered = {{"", -0.5}};
-    CalculateZone(zone, ZoneConstants{});
-    EXPECT_DOUBLE_EQ(zone.NormNightUse, 1.8 - 0.5 - 0.3); // no clamping
+    zone.unmeteredUsers = {{"", -2, 150}};
+    zone.meteredUsers = {{"", -0.5}};
+    calculateZone(zone, ZoneConstants{});
+    EXPECT_DOUBLE_EQ(zone.normalNightUse, 1.8 - 0.5 - 0.3); // no clamping
 }
 
 TEST(CalculateZone, NegativePressureWithAWholeExponent) {
-    ZoneRec zone = WorkedExampleZone();
-    zone.AZNP = -50;
+    ZoneRecord zone = workedExampleZone();
+    zone.averageZoneNightPressure = -50;
     ZoneConstants constants;
-    constants.BackgroundPCF = 2;
-    CalculateZone(zone, constants);
-    EXPECT_DOUBLE_EQ(zone.CalcBackLoss, 3.75);
-    EXPECT_EQ(zone.ESPB, 0.0);
+    constants.backgroundPressureFactor = 2;
+    calculateZone(zone, constants);
+    EXPECT_DOUBLE_EQ(zone.backgroundLosses, 3.75);
+    EXPECT_EQ(zone.equivalentBursts, 0.0);
 }
 
 TEST(CalculateZone, FailuresStopAtTheFailingStep) {
@@ -153,18 +157,20 @@ TEST(CalculateZone, FailuresStopAtTheFailingStep) {
          "Floating point division by zero", 4},
     };
     for (const Case& c : cases) {
-        ZoneRec zone = WorkedExampleZone();
-        zone.AZNP = c.aznp;
-        zone.MainsLength = c.mainsLength;
+        ZoneRecord zone = workedExampleZone();
+        zone.averageZoneNightPressure = c.aznp;
+        zone.mainsLength = c.mainsLength;
         ZoneConstants constants;
-        constants.BackgroundPCF = c.backgroundPCF;
-        constants.BurstPCF = c.burstPCF;
-        MakeStale(zone);
-        EXPECT_EQ(MessageOf([&] { CalculateZone(zone, constants); }), c.message) << c.what;
-        const Results r = ResultsOf(zone);
-        const double fields[] = {r.CalcBackLoss, r.NormNightUse, r.ExpectNF, r.ExcessNF, r.ESPB};
-        const double stale[] = {Stale.CalcBackLoss, Stale.NormNightUse, Stale.ExpectNF,
-                                Stale.ExcessNF, Stale.ESPB};
+        constants.backgroundPressureFactor = c.backgroundPCF;
+        constants.burstPressureFactor = c.burstPCF;
+        makeStale(zone);
+        EXPECT_EQ(messageOf([&] { calculateZone(zone, constants); }), c.message) << c.what;
+        const Results r = resultsOf(zone);
+        const double fields[] = {r.backgroundLosses, r.normalNightUse, r.expectedNightFlow,
+                                 r.excessNightFlow, r.equivalentBursts};
+        const double stale[] = {Stale.backgroundLosses, Stale.normalNightUse,
+                                Stale.expectedNightFlow, Stale.excessNightFlow,
+                                Stale.equivalentBursts};
         for (int i = 0; i < 5; ++i) {
             if (i < c.stored)
                 EXPECT_NE(fields[i], stale[i]) << c.what << ", field " << i;
@@ -176,26 +182,26 @@ TEST(CalculateZone, FailuresStopAtTheFailingStep) {
 
 TEST(CalculateAll, StopsAtTheFailingZone) {
     Project project;
-    project.Zones[0] = WorkedExampleZone();
-    project.AddZone();
-    project.AddZone();
-    for (ZoneRec& zone : project.Zones)
-        MakeStale(zone);
-    project.Zones[1].AZNP = -10;
-    EXPECT_EQ(MessageOf([&] { CalculateAll(project); }), "Invalid floating point operation");
-    EXPECT_EQ(project.CurrentZone, 1u);
-    EXPECT_NEAR(project.Zones[0].ESPB, 11.3303, 0.5e-4);
-    EXPECT_EQ(project.Zones[2].ESPB, Stale.ESPB);
+    project.zones[0] = workedExampleZone();
+    project.addZone();
+    project.addZone();
+    for (ZoneRecord& zone : project.zones)
+        makeStale(zone);
+    project.zones[1].averageZoneNightPressure = -10;
+    EXPECT_EQ(messageOf([&] { calculateAll(project); }), "Invalid floating point operation");
+    EXPECT_EQ(project.currentZone, 1u);
+    EXPECT_NEAR(project.zones[0].equivalentBursts, 11.3303, 0.5e-4);
+    EXPECT_EQ(project.zones[2].equivalentBursts, Stale.equivalentBursts);
 
-    project.Zones[1].AZNP = 45;
-    CalculateAll(project);
-    for (const ZoneRec& zone : project.Zones)
-        EXPECT_NEAR(zone.ESPB, 11.3303, 0.5e-4);
-    EXPECT_FALSE(project.CurrentZone.has_value());
+    project.zones[1].averageZoneNightPressure = 45;
+    calculateAll(project);
+    for (const ZoneRecord& zone : project.zones)
+        EXPECT_NEAR(zone.equivalentBursts, 11.3303, 0.5e-4);
+    EXPECT_FALSE(project.currentZone.has_value());
 }
 
-// CalculateAll shares the pressure corrections of zones with equal pressures; every result
-// must still be the one that CalculateZone gives for that zone alone.
+// calculateAll shares the pressure corrections of zones with equal pressures; every result
+// must still be the one that calculateZone gives for that zone alone.
 TEST(CalculateAll, SameResultsAsZoneByZone) {
     std::uint32_t s = 7;
     auto next = [&s](std::uint32_t range) {
@@ -210,26 +216,27 @@ TEST(CalculateAll, SameResultsAsZoneByZone) {
     };
     for (const auto& [count, pressure] : layouts) {
         Project project;
-        project.Constants.BackgroundPCF = 1.13;
-        project.Constants.BurstPCF = 0.71;
-        project.Zones.clear();
+        project.constants.backgroundPressureFactor = 1.13;
+        project.constants.burstPressureFactor = 0.71;
+        project.zones.clear();
         for (int i = 0; i < count; ++i) {
-            ZoneRec zone = WorkedExampleZone();
-            zone.MainsLength = 5 + next(5000) / 100;
-            zone.MeasuredMinNF = 10 + next(4000) / 100;
-            zone.AZNP = i % 97 == 0 ? 0 : pressure(i, next(300));
-            project.Zones.push_back(zone);
+            ZoneRecord zone = workedExampleZone();
+            zone.mainsLength = 5 + next(5000) / 100;
+            zone.measuredMinimumNightFlow = 10 + next(4000) / 100;
+            zone.averageZoneNightPressure = i % 97 == 0 ? 0 : pressure(i, next(300));
+            project.zones.push_back(zone);
         }
-        std::vector<ZoneRec> alone = project.Zones;
-        for (ZoneRec& zone : alone)
-            CalculateZone(zone, project.Constants);
-        CalculateAll(project);
+        std::vector<ZoneRecord> alone = project.zones;
+        for (ZoneRecord& zone : alone)
+            calculateZone(zone, project.constants);
+        calculateAll(project);
         int differing = 0;
         for (std::size_t i = 0; i < alone.size(); ++i) {
-            const ZoneRec& a = alone[i];
-            const ZoneRec& b = project.Zones[i];
-            if (a.CalcBackLoss != b.CalcBackLoss || a.NormNightUse != b.NormNightUse ||
-                a.ExpectNF != b.ExpectNF || a.ExcessNF != b.ExcessNF || a.ESPB != b.ESPB)
+            const ZoneRecord& a = alone[i];
+            const ZoneRecord& b = project.zones[i];
+            if (a.backgroundLosses != b.backgroundLosses || a.normalNightUse != b.normalNightUse ||
+                a.expectedNightFlow != b.expectedNightFlow ||
+                a.excessNightFlow != b.excessNightFlow || a.equivalentBursts != b.equivalentBursts)
                 ++differing;
         }
         EXPECT_EQ(differing, 0) << count << " zones";

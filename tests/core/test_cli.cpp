@@ -5,8 +5,11 @@
 #include "analysis/Sensitivity.h"
 #include "cli/CliMessages.h"
 #include "files/ProjectFile.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 #include "model/ZoneTable.h"
-#include "model/uGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +28,12 @@ namespace {
 const fs::path Example = fs::path(NIVLARO_EXAMPLES) / "riverside-zone.nfa";
 
 struct Outcome {
-    int Status;
+    int status;
     std::string Out;
-    std::string Err;
+    std::string err;
 };
 
-std::string ReadAll(const fs::path& path) {
+std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -45,7 +48,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::string Quote(const std::string& argument) {
+std::string quote(const std::string& argument) {
     std::string quoted = "'";
     for (char c : argument)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -64,34 +67,34 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     // input, when given, is the file standard input reads.
-    Outcome Run(const std::vector<std::string>& args, const fs::path& input = {}) const {
-        std::string command = Quote(NIVLARO_CLI);
+    Outcome run(const std::vector<std::string>& args, const fs::path& input = {}) const {
+        std::string command = quote(NIVLARO_CLI);
         for (const std::string& arg : args)
-            command.append(" ").append(Quote(arg));
+            command.append(" ").append(quote(arg));
         const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-        command.append(" <").append(input.empty() ? "/dev/null" : Quote(input.string()));
+        command += " >" + quote(out.string()) + " 2>" + quote(err.string());
+        command.append(" <").append(input.empty() ? "/dev/null" : quote(input.string()));
         const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(out), readAll(err)};
     }
 
     fs::path Write(const std::string& name, Project& project) const {
         const fs::path path = dir_ / name;
-        WriteProjectFile(project, path);
+        writeProjectFile(project, path);
         return path;
     }
 
-    static Project Load(const fs::path& path) {
+    static Project load(const fs::path& path) {
         Project project;
-        project.Zones.clear();
-        ReadProjectFile(project, path);
+        project.zones.clear();
+        readProjectFile(project, path);
         return project;
     }
 
     fs::path dir_;
 };
 
-std::string Joined(const std::array<std::string, ZoneTableColumns>& cells) {
+std::string joined(const std::array<std::string, ZoneTableColumns>& cells) {
     std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i)
         line += (i ? "\t" : "") + cells[i];
@@ -101,35 +104,35 @@ std::string Joined(const std::array<std::string, ZoneTableColumns>& cells) {
 } // namespace
 
 TEST_F(Cli, TableIsTheZoneTableOfTheRecalculatedProject) {
-    Project project = Load(Example);
-    CalculateAll(project);
-    const Outcome result = Run({"table", Example.string()});
-    ASSERT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(result.Err, "");
+    Project project = load(Example);
+    calculateAll(project);
+    const Outcome result = run({"table", Example.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
     const std::vector<std::string> lines = Lines(result.Out);
-    ASSERT_EQ(lines.size(), project.Zones.size());
+    ASSERT_EQ(lines.size(), project.zones.size());
     ASSERT_EQ(lines.size(), 24u);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(lines[i], Joined(ZoneRowCells(project.Zones[i])));
+        EXPECT_EQ(lines[i], joined(zoneRowCells(project.zones[i])));
 }
 
 TEST_F(Cli, TablePrintsTheRowsBeforeAFailingZone) {
     Project project;
-    project.Zones = {ZoneRec{}, ZoneRec{}, ZoneRec{}};
-    project.Zones[0].NightFlowReference = "first";
-    project.Zones[0].AZNP = 50;
-    project.Zones[1].AZNP = -10; // a negative pressure with the exponent 1.5
+    project.zones = {ZoneRecord{}, ZoneRecord{}, ZoneRecord{}};
+    project.zones[0].reference = "first";
+    project.zones[0].averageZoneNightPressure = 50;
+    project.zones[1].averageZoneNightPressure = -10; // a negative pressure with the exponent 1.5
     const fs::path file = Write("failing.nfa", project);
-    const Outcome result = Run({"table", file.string()});
-    EXPECT_EQ(result.Status, 1);
+    const Outcome result = run({"table", file.string()});
+    EXPECT_EQ(result.status, 1);
     EXPECT_EQ(Lines(result.Out).size(), 1u);
     EXPECT_EQ(result.Out.substr(0, 6), "first\t");
-    EXPECT_EQ(result.Err, "Invalid floating point operation\n");
+    EXPECT_EQ(result.err, "Invalid floating point operation\n");
 }
 
 TEST_F(Cli, ReportOfAllOrSomeZones) {
-    Project project = Load(Example);
-    CalculateAll(project);
+    Project project = load(Example);
+    calculateAll(project);
     struct Case {
         std::vector<std::string> range;
         int start, finish;
@@ -142,77 +145,78 @@ TEST_F(Cli, ReportOfAllOrSomeZones) {
     for (const Case& c : cases) {
         std::vector<std::string> args = {"report", Example.string()};
         args.insert(args.end(), c.range.begin(), c.range.end());
-        const Outcome result = Run(args);
-        ASSERT_EQ(result.Status, 0) << result.Err;
-        EXPECT_EQ(result.Out, ReportPlainText(BuildReport(project, c.start, c.finish)) + "\n");
+        const Outcome result = run(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.Out, reportPlainText(buildReport(project, c.start, c.finish)) + "\n");
         EXPECT_EQ(Lines(result.Out).size(), 1u + 15u * (c.finish - c.start + 1));
     }
 }
 
 TEST_F(Cli, GraphPointsInDateOrder) {
-    Project project = Load(Example);
-    project.Zones[3].MeasureDate = "01/01/2022"; // moves to the front
-    project.Zones[5].MeasureDate.clear();        // left out
+    Project project = load(Example);
+    project.zones[3].measureDate = "01/01/2022"; // moves to the front
+    project.zones[5].measureDate.clear();        // left out
     const fs::path file = Write("graph.nfa", project);
-    CalculateAll(project);
-    const Outcome result = Run({"graph", file.string()});
-    ASSERT_EQ(result.Status, 0) << result.Err;
+    calculateAll(project);
+    const Outcome result = run({"graph", file.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> lines = Lines(result.Out);
     ASSERT_EQ(lines.size(), 23u);
-    const ZoneRec& moved = project.Zones[3];
-    EXPECT_EQ(lines[0], "01/01/2022\t" + RealToText(3, moved.MeasuredMinNF) + "\t" +
-                            RealToText(3, moved.CalcBackLoss + moved.NormNightUse) + "\t" +
-                            RealToText(3, moved.NormNightUse) + "\t" + RealToText(3, moved.ESPB));
+    const ZoneRecord& moved = project.zones[3];
+    EXPECT_EQ(lines[0], "01/01/2022\t" + realToText(3, moved.measuredMinimumNightFlow) + "\t" +
+                            realToText(3, moved.backgroundLosses + moved.normalNightUse) + "\t" +
+                            realToText(3, moved.normalNightUse) + "\t" +
+                            realToText(3, moved.equivalentBursts));
     EXPECT_EQ(lines[1].substr(0, 11), "14/01/2023\t");
     EXPECT_EQ(lines[22].substr(0, 11), "16/12/2024\t");
 }
 
 TEST_F(Cli, GraphStopsAtABadDate) {
-    Project project = Load(Example);
-    project.Zones[2].MeasureDate = "31/02/2023";
+    Project project = load(Example);
+    project.zones[2].measureDate = "31/02/2023";
     const fs::path file = Write("baddate.nfa", project);
-    const Outcome result = Run({"graph", file.string()});
-    EXPECT_EQ(result.Status, 1);
+    const Outcome result = run({"graph", file.string()});
+    EXPECT_EQ(result.status, 1);
     const std::vector<std::string> lines = Lines(result.Out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(0, 10), "14/01/2023");
-    EXPECT_EQ(result.Err, "'31/02/2023' is not a valid date\n");
+    EXPECT_EQ(result.err, "'31/02/2023' is not a valid date\n");
 }
 
 TEST_F(Cli, SensitivityWithAFixedSeed) {
-    Project project = Load(Example);
-    CalculateAll(project);
-    project.CurrentZone = 7;
+    Project project = load(Example);
+    calculateAll(project);
+    project.currentZone = 7;
     ParamTable table;
-    LabelParamTable(table);
-    FillParamTable(table, project);
+    labelParamTable(table);
+    fillParamTable(table, project);
     RandomGenerator random(2024);
     SensitivityEngine engine(table, random);
-    const SensitivityResult expected = engine.CalcValues(project.Zones[7].ESPB);
+    const SensitivityResult expected = engine.runTrials(project.zones[7].equivalentBursts);
 
-    const Outcome result = Run({"sensitivity", Example.string(), "--seed", "2024", "--zone", "7"});
-    ASSERT_EQ(result.Status, 0) << result.Err;
+    const Outcome result = run({"sensitivity", Example.string(), "--seed", "2024", "--zone", "7"});
+    ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> lines = Lines(result.Out);
     ASSERT_EQ(lines.size(), 17u + 3u + 100u);
     for (int row = 0; row < ParamRows; ++row)
         EXPECT_EQ(lines[row], table[row][0] + "\t" + table[row][1] + "\t" + table[row][2] + "\t" +
                                   table[row][3]);
     EXPECT_EQ(lines[17], "valid\t50000");
-    EXPECT_EQ(lines[18], "mean\t" + *expected.Mean);
-    EXPECT_EQ(lines[19], "stddev\t" + *expected.StdDev);
+    EXPECT_EQ(lines[18], "mean\t" + *expected.mean);
+    EXPECT_EQ(lines[19], "stddev\t" + *expected.stdDev);
     for (std::size_t j = 0; j < 100; ++j)
         EXPECT_EQ(lines[20 + j],
-                  RealToText(2, expected.Curve[j].X) + "\t" + RealToText(0, expected.Curve[j].Y));
-    EXPECT_EQ(Run({"sensitivity", Example.string(), "--zone", "7", "--seed", "2024"}).Out,
+                  realToText(2, expected.curve[j].X) + "\t" + realToText(0, expected.curve[j].Y));
+    EXPECT_EQ(run({"sensitivity", Example.string(), "--zone", "7", "--seed", "2024"}).Out,
               result.Out);
 }
 
 TEST_F(Cli, SensitivityWithoutAValidTrial) {
-    Project project = Load(Example);
-    project.Constants.UnitESPB = 0;
+    Project project = load(Example);
+    project.constants.burstsPerUnit = 0;
     const fs::path file = Write("nobursts.nfa", project);
-    const Outcome result = Run({"sensitivity", file.string(), "--seed", "1"});
-    ASSERT_EQ(result.Status, 0) << result.Err;
+    const Outcome result = run({"sensitivity", file.string(), "--seed", "1"});
+    ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> lines = Lines(result.Out);
     ASSERT_EQ(lines.size(), 20u);
     EXPECT_EQ(lines[9], "Unit ESPB\t0.00\t0.00\t0.00");
@@ -223,45 +227,45 @@ TEST_F(Cli, SensitivityWithoutAValidTrial) {
 
 TEST_F(Cli, ResaveRoundTripsAndAFailedReadWritesNothing) {
     const fs::path out = dir_ / "copy.nfa";
-    Outcome result = Run({"resave", Example.string(), out.string()});
-    ASSERT_EQ(result.Status, 0) << result.Err;
+    Outcome result = run({"resave", Example.string(), out.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.Out, "");
-    EXPECT_EQ(ReadAll(out), ReadAll(Example));
+    EXPECT_EQ(readAll(out), readAll(Example));
 
     // Cut inside the first zone's variable lines.
-    const std::string bytes = ReadAll(Example);
+    const std::string bytes = readAll(Example);
     std::size_t cut = 0;
     for (int line = 0; line < 14; ++line)
         cut = bytes.find('\n', cut) + 1;
     const fs::path truncated = dir_ / "truncated.nfa";
     std::ofstream(truncated, std::ios::binary) << bytes.substr(0, cut);
     const fs::path target = dir_ / "target.nfa";
-    result = Run({"resave", truncated.string(), target.string()});
-    EXPECT_EQ(result.Status, 1);
-    EXPECT_EQ(result.Err,
+    result = run({"resave", truncated.string(), target.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
               "nivlaro-cli: " + truncated.string() + ":17: '' is not a valid integer value\n");
     EXPECT_FALSE(fs::exists(target));
-    EXPECT_EQ(Run({"table", truncated.string()}).Status, 1);
+    EXPECT_EQ(run({"table", truncated.string()}).status, 1);
 }
 
 TEST_F(Cli, FileErrorsCarryTheReadersMessage) {
     const fs::path missing = dir_ / "missing.nfa";
     std::string message;
     try {
-        Load(missing);
+        load(missing);
     } catch (const Error& error) {
         message = error.what();
     }
     ASSERT_FALSE(message.empty());
     for (const char* command : {"table", "report", "graph", "sensitivity"}) {
-        const Outcome result = Run({command, missing.string()});
-        EXPECT_EQ(result.Status, 1) << command;
+        const Outcome result = run({command, missing.string()});
+        EXPECT_EQ(result.status, 1) << command;
         EXPECT_EQ(result.Out, "") << command;
-        EXPECT_EQ(result.Err, message + "\n") << command;
+        EXPECT_EQ(result.err, message + "\n") << command;
     }
-    const Outcome result = Run({"resave", Example.string(), (dir_ / "no/such/dir.nfa").string()});
-    EXPECT_EQ(result.Status, 1);
-    EXPECT_NE(result.Err.find("no/such/dir.nfa"), std::string::npos) << result.Err;
+    const Outcome result = run({"resave", Example.string(), (dir_ / "no/such/dir.nfa").string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("no/such/dir.nfa"), std::string::npos) << result.err;
 }
 
 TEST_F(Cli, BadUsageExitsWithTwo) {
@@ -284,23 +288,23 @@ TEST_F(Cli, BadUsageExitsWithTwo) {
         {"--version", "x"},
     };
     for (const auto& args : cases) {
-        const Outcome result = Run(args);
+        const Outcome result = run(args);
         std::string shown;
         for (const auto& arg : args)
             shown += arg + " ";
-        EXPECT_EQ(result.Status, 2) << shown;
+        EXPECT_EQ(result.status, 2) << shown;
         EXPECT_EQ(result.Out, "") << shown;
-        EXPECT_NE(result.Err.find("Usage:"), std::string::npos) << shown;
+        EXPECT_NE(result.err.find("Usage:"), std::string::npos) << shown;
     }
 }
 
 TEST_F(Cli, HelpAndVersion) {
-    const Outcome help = Run({"--help"});
-    EXPECT_EQ(help.Status, 0);
+    const Outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
     for (const char* command : {"table", "report", "graph", "sensitivity", "resave"})
         EXPECT_NE(help.Out.find(std::string("nivlaro-cli ") + command), std::string::npos);
-    const Outcome version = Run({"--version"});
-    EXPECT_EQ(version.Status, 0);
+    const Outcome version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
     const std::string programVersion = ProgramVersionText;
     EXPECT_NE(version.Out.find(programVersion.substr(programVersion.rfind('v') + 1)),
               std::string::npos)
@@ -349,7 +353,7 @@ TEST(CliMessages, RejectedTextsAreShownSafely) {
 
 TEST_F(Cli, ErrorsInAFileNameItAndTheLine) {
     // The first whole number of the example, "NumberOfConnections", is on line 17.
-    const std::vector<std::string> lines = Lines(ReadAll(Example));
+    const std::vector<std::string> lines = Lines(readAll(Example));
     const auto withConnections = [&](const std::string& name, const std::string& value) {
         std::string bytes;
         for (std::size_t i = 0; i < lines.size(); ++i)
@@ -370,78 +374,78 @@ TEST_F(Cli, ErrorsInAFileNameItAndTheLine) {
         const fs::path file = withConnections("bad.nfa", c.value);
         const std::string expected = "' is not a valid integer value\n";
         for (const char* command : {"table", "report", "graph", "sensitivity"}) {
-            const Outcome result = Run({command, file.string()});
-            EXPECT_EQ(result.Status, 1) << command;
+            const Outcome result = run({command, file.string()});
+            EXPECT_EQ(result.status, 1) << command;
             EXPECT_EQ(result.Out, "") << command;
-            EXPECT_EQ(result.Err, "nivlaro-cli: " + file.string() + ":17: '" + c.shown + expected)
+            EXPECT_EQ(result.err, "nivlaro-cli: " + file.string() + ":17: '" + c.shown + expected)
                 << command;
         }
-        const Outcome piped = Run({"resave", "-", (dir_ / "out.nfa").string()}, file);
-        EXPECT_EQ(piped.Status, 1);
-        EXPECT_EQ(piped.Err, "nivlaro-cli: (standard input):17: '" + c.shown + expected);
+        const Outcome piped = run({"resave", "-", (dir_ / "out.nfa").string()}, file);
+        EXPECT_EQ(piped.status, 1);
+        EXPECT_EQ(piped.err, "nivlaro-cli: (standard input):17: '" + c.shown + expected);
         EXPECT_FALSE(fs::exists(dir_ / "out.nfa"));
     }
 
     // Other errors of the reader name the file too.
     const fs::path huge = withConnections("huge.nfa", "2");
     {
-        std::string bytes = ReadAll(huge);
+        std::string bytes = readAll(huge);
         const std::string key = "MainsLosses = 40.000";
         bytes.replace(bytes.find(key), key.size(), "MainsLosses = 1.0E+0309");
         std::ofstream(huge, std::ios::binary) << bytes;
     }
     std::string overflow;
     try {
-        Load(huge);
+        load(huge);
     } catch (const Error& error) {
         overflow = error.what();
     }
     ASSERT_FALSE(overflow.empty());
-    const Outcome result = Run({"table", huge.string()});
-    EXPECT_EQ(result.Status, 1);
-    EXPECT_EQ(result.Err, "nivlaro-cli: " + huge.string() + ": " + overflow + "\n");
+    const Outcome result = run({"table", huge.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "nivlaro-cli: " + huge.string() + ": " + overflow + "\n");
 }
 
 TEST_F(Cli, DashIsStandardInputAndOutput) {
-    const Outcome direct = Run({"table", Example.string()});
-    ASSERT_EQ(direct.Status, 0) << direct.Err;
+    const Outcome direct = run({"table", Example.string()});
+    ASSERT_EQ(direct.status, 0) << direct.err;
     for (const char* command : {"table", "report", "graph"}) {
-        const Outcome piped = Run({command, "-"}, Example);
-        ASSERT_EQ(piped.Status, 0) << command << piped.Err;
-        EXPECT_EQ(piped.Out, Run({command, Example.string()}).Out) << command;
+        const Outcome piped = run({command, "-"}, Example);
+        ASSERT_EQ(piped.status, 0) << command << piped.err;
+        EXPECT_EQ(piped.Out, run({command, Example.string()}).Out) << command;
     }
-    EXPECT_EQ(Run({"sensitivity", "-", "--seed", "7"}, Example).Out,
-              Run({"sensitivity", Example.string(), "--seed", "7"}).Out);
+    EXPECT_EQ(run({"sensitivity", "-", "--seed", "7"}, Example).Out,
+              run({"sensitivity", Example.string(), "--seed", "7"}).Out);
 
     // The bytes a save gives, for a file in its own and in another encoding.
-    Project project = Load(Example);
-    project.Zones[0].NightFlowReference = "Caf\u00e9";
+    Project project = load(Example);
+    project.zones[0].reference = "Caf\u00e9";
     const fs::path accented = Write("accented.nfa", project);
     for (const fs::path& file : {Example, accented}) {
-        const Outcome toOutput = Run({"resave", file.string(), "-"});
-        ASSERT_EQ(toOutput.Status, 0) << toOutput.Err;
-        EXPECT_EQ(toOutput.Err, "");
-        EXPECT_EQ(toOutput.Out, ReadAll(file));
-        const Outcome both = Run({"resave", "-", "-"}, file);
-        ASSERT_EQ(both.Status, 0) << both.Err;
-        EXPECT_EQ(both.Out, ReadAll(file));
+        const Outcome toOutput = run({"resave", file.string(), "-"});
+        ASSERT_EQ(toOutput.status, 0) << toOutput.err;
+        EXPECT_EQ(toOutput.err, "");
+        EXPECT_EQ(toOutput.Out, readAll(file));
+        const Outcome both = run({"resave", "-", "-"}, file);
+        ASSERT_EQ(both.status, 0) << both.err;
+        EXPECT_EQ(both.Out, readAll(file));
     }
 }
 
 TEST_F(Cli, SensitivityOfAFileWithoutZonesFails) {
     Project empty;
-    empty.Zones.clear();
+    empty.zones.clear();
     const fs::path file = Write("empty.nfa", empty);
     for (const std::vector<std::string>& extra :
          {std::vector<std::string>{}, std::vector<std::string>{"--zone", "3"}}) {
         std::vector<std::string> args = {"sensitivity", file.string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        const Outcome result = Run(args);
-        EXPECT_EQ(result.Status, 1);
+        const Outcome result = run(args);
+        EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.Out, "");
-        EXPECT_EQ(result.Err,
+        EXPECT_EQ(result.err,
                   "nivlaro-cli: " + file.string() + ": the project holds no zone to analyse\n");
     }
-    EXPECT_EQ(Run({"sensitivity", "-"}).Err,
+    EXPECT_EQ(run({"sensitivity", "-"}).err,
               "nivlaro-cli: (standard input): the project holds no zone to analyse\n");
 }

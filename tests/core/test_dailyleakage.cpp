@@ -2,8 +2,11 @@
 
 #include "CoreTestSupport.h"
 #include "LeakageTestSupport.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 #include "model/Project.h"
-#include "model/uGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -12,31 +15,31 @@ using namespace nivlaro::test;
 
 namespace {
 
-const ZoneRec& WorkedRow() {
-    static const ZoneRec zone = [] {
-        ZoneRec z = WorkedExampleZone();
-        CalculateZone(z, ZoneConstants{});
+const ZoneRecord& workedRow() {
+    static const ZoneRecord zone = [] {
+        ZoneRecord z = workedExampleZone();
+        calculateZone(z, ZoneConstants{});
         return z;
     }();
     return zone;
 }
 
-double DailyOf(const RowPressureDay& day) {
-    return dailyLeakage(WorkedRow().CalcBackLoss, WorkedRow().ExcessNF, *day.factors);
+double dailyOf(const RowPressureDay& day) {
+    return dailyLeakage(workedRow().backgroundLosses, workedRow().excessNightFlow, *day.factors);
 }
 
 } // namespace
 
 TEST(DailyLeakage, WorkedExampleWithTypicalProfile) {
-    const ProjectExtension extension = ProfileExtension(WorkedExampleDay);
+    const ProjectExtension extension = profileExtension(WorkedExampleDay);
     const NightDayFactorModel model(1.5, 0.5, &extension);
     const RowPressureDay day = model.pressureDay(45, nullptr);
     EXPECT_EQ(day.source, PressureSource::TypicalProfile);
     ASSERT_TRUE(day.factors);
-    EXPECT_EQ(RealToText(3, day.factors->background), "20.568");
-    EXPECT_EQ(RealToText(3, day.factors->bursts), "22.766");
-    EXPECT_EQ(RealToText(1, DailyOf(day)), "457.4");
-    EXPECT_EQ(RealToText(2, day.averagePressure), "40.55");
+    EXPECT_EQ(realToText(3, day.factors->background), "20.568");
+    EXPECT_EQ(realToText(3, day.factors->bursts), "22.766");
+    EXPECT_EQ(realToText(1, dailyOf(day)), "457.4");
+    EXPECT_EQ(realToText(2, day.averagePressure), "40.55");
     // The one-power form agrees with the hour-by-hour sum.
     EXPECT_NEAR(day.factors->background,
                 static_cast<double>(nightDayFactor(WorkedExampleDay, 45, 1.5)), 1e-12);
@@ -44,10 +47,10 @@ TEST(DailyLeakage, WorkedExampleWithTypicalProfile) {
 }
 
 TEST(DailyLeakage, RatiosAndLoggerPressuresGiveTheSameFactors) {
-    const ProjectExtension ratios =
-        ProfileExtension(Ratios(WorkedExampleDay, 45), ProfileKind::RatiosToNightPressure);
+    const ProjectExtension ratioProfile =
+        profileExtension(ratios(WorkedExampleDay, 45), ProfileKind::RatiosToNightPressure);
     const RowPressureDay fromRatios =
-        NightDayFactorModel(1.5, 0.5, &ratios).pressureDay(45, nullptr);
+        NightDayFactorModel(1.5, 0.5, &ratioProfile).pressureDay(45, nullptr);
     const RowPressureDay fromLogger =
         NightDayFactorModel(1.5, 0.5, nullptr).pressureDay(45, &WorkedExampleDay);
     EXPECT_EQ(fromLogger.source, PressureSource::LoggerPressures);
@@ -62,7 +65,7 @@ TEST(DailyLeakage, RatiosAndLoggerPressuresGiveTheSameFactors) {
 TEST(DailyLeakage, FlatProfileIsTwentyFourTimesTheNight) {
     HourlyValues flat;
     flat.fill(45);
-    const ProjectExtension extension = ProfileExtension(flat);
+    const ProjectExtension extension = profileExtension(flat);
     const RowPressureDay profiled =
         NightDayFactorModel(1.5, 0.5, &extension).pressureDay(45, nullptr);
     EXPECT_EQ(profiled.factors->background, 24.0);
@@ -72,20 +75,21 @@ TEST(DailyLeakage, FlatProfileIsTwentyFourTimesTheNight) {
     EXPECT_EQ(assumed.source, PressureSource::AssumedFlat);
     EXPECT_EQ(pressureSourceText(assumed.source), "flat profile (assumed)");
     EXPECT_EQ(assumed.averagePressure, 45.0);
-    EXPECT_EQ(RealToText(1, DailyOf(assumed)), "489.6");
-    EXPECT_NEAR(DailyOf(assumed), 24 * (WorkedRow().CalcBackLoss + WorkedRow().ExcessNF), 1e-12);
+    EXPECT_EQ(realToText(1, dailyOf(assumed)), "489.6");
+    EXPECT_NEAR(dailyOf(assumed), 24 * (workedRow().backgroundLosses + workedRow().excessNightFlow),
+                1e-12);
 }
 
 TEST(DailyLeakage, TypedFactorReplacesTheProfileSumButNotLoggerPressures) {
-    ProjectExtension extension = ProfileExtension(WorkedExampleDay);
+    ProjectExtension extension = profileExtension(WorkedExampleDay);
     extension.typedNightDayFactor = 21.0;
     const NightDayFactorModel model(1.5, 0.5, &extension);
     const RowPressureDay typed = model.pressureDay(45, nullptr);
     EXPECT_EQ(typed.source, PressureSource::TypedFactor);
     EXPECT_EQ(typed.factors->background, 21.0);
     EXPECT_EQ(typed.factors->bursts, 21.0);
-    EXPECT_EQ(RealToText(2, typed.averagePressure), "40.55"); // still the profile's
-    EXPECT_EQ(RealToText(1, DailyOf(typed)), "428.4");        // 20.4 x 21
+    EXPECT_EQ(realToText(2, typed.averagePressure), "40.55"); // still the profile's
+    EXPECT_EQ(realToText(1, dailyOf(typed)), "428.4");        // 20.4 x 21
     EXPECT_EQ(*model.factorFor(0.967, 45, nullptr), 21.0);
 
     HourlyValues logged;
@@ -97,14 +101,14 @@ TEST(DailyLeakage, TypedFactorReplacesTheProfileSumButNotLoggerPressures) {
 
 // A new project's row has no night pressure; pressures then give no factor, ratios still do.
 TEST(DailyLeakage, NoNightPressure) {
-    const ProjectExtension pressures = ProfileExtension(WorkedExampleDay);
+    const ProjectExtension pressures = profileExtension(WorkedExampleDay);
     EXPECT_FALSE(NightDayFactorModel(1.5, 0.5, &pressures).pressureDay(0, nullptr).factors);
     EXPECT_FALSE(NightDayFactorModel(1.5, 0.5, nullptr).pressureDay(0, &WorkedExampleDay).factors);
     EXPECT_FALSE(NightDayFactorModel(1.5, 0.5, &pressures).factorFor(1.5, 0, nullptr));
 
-    const ProjectExtension ratios =
-        ProfileExtension(Ratios(WorkedExampleDay, 45), ProfileKind::RatiosToNightPressure);
-    const RowPressureDay day = NightDayFactorModel(1.5, 0.5, &ratios).pressureDay(0, nullptr);
+    const ProjectExtension ratioProfile =
+        profileExtension(ratios(WorkedExampleDay, 45), ProfileKind::RatiosToNightPressure);
+    const RowPressureDay day = NightDayFactorModel(1.5, 0.5, &ratioProfile).pressureDay(0, nullptr);
     ASSERT_TRUE(day.factors);
     EXPECT_EQ(day.averagePressure, 0.0);
 }
@@ -112,7 +116,7 @@ TEST(DailyLeakage, NoNightPressure) {
 TEST(DailyLeakage, NegativePressureWithFractionalExponentIsAnInvalidOperation) {
     HourlyValues pressures = WorkedExampleDay;
     pressures[3] = -1;
-    const ProjectExtension extension = ProfileExtension(pressures);
-    EXPECT_EQ(MessageOf([&] { NightDayFactorModel(1.5, 0.5, &extension); }),
+    const ProjectExtension extension = profileExtension(pressures);
+    EXPECT_EQ(messageOf([&] { NightDayFactorModel(1.5, 0.5, &extension); }),
               "Invalid floating point operation");
 }

@@ -2,7 +2,10 @@
 #include "model/NightUseFigures.h"
 
 #include "CoreTestSupport.h"
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +31,15 @@ TEST(BackgroundLossFigures, GroupLossesFromBoxTexts) {
         {"1", "0.5", "0.001"},    // 0.0005 rounds half away from zero
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GroupLossText(c.amount, c.coefficient), c.losses)
+        EXPECT_EQ(groupLossText(c.amount, c.coefficient), c.losses)
             << c.amount << " x " << c.coefficient;
 }
 
 TEST(BackgroundLossFigures, TotalsFromDisplayedTexts) {
     // The example zone: 10 km at 40, 1000 connections at 3, 800 properties at 1, AZNP 72.5.
-    EXPECT_EQ(Total50mText("0.400", "3.000", "0.800"), "4.200");
-    EXPECT_EQ(PressureFactorText("72.500", 1.5), "1.746");
-    EXPECT_EQ(LossesAtAZNPText("4.200", "1.746"), "7.333");
+    EXPECT_EQ(total50mText("0.400", "3.000", "0.800"), "4.200");
+    EXPECT_EQ(pressureFactorText("72.500", 1.5), "1.746");
+    EXPECT_EQ(lossesAtAZNPText("4.200", "1.746"), "7.333");
 
     struct Case {
         std::string aznp;
@@ -48,27 +51,27 @@ TEST(BackgroundLossFigures, TotalsFromDisplayedTexts) {
         {"", 1.5, "0.000"},   {"-10", 2, "0.040"},      {"100", 0, "1.000"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PressureFactorText(c.aznp, c.exponent), c.pcf) << c.aznp << " ^ " << c.exponent;
+        EXPECT_EQ(pressureFactorText(c.aznp, c.exponent), c.pcf) << c.aznp << " ^ " << c.exponent;
 
-    EXPECT_EQ(MessageOf([] { PressureFactorText("-10", 1.5); }),
+    EXPECT_EQ(messageOf([] { pressureFactorText("-10", 1.5); }),
               "Invalid floating point operation");
-    EXPECT_EQ(MessageOf([] { PressureFactorText("0", -1); }), "Floating point division by zero");
+    EXPECT_EQ(messageOf([] { pressureFactorText("0", -1); }), "Floating point division by zero");
 }
 
 TEST(BackgroundLossFigures, FillShowsThreeDecimalsAndWholeNumbers) {
     ZoneConstants c;
-    c.ZoneName = "North";
-    c.MainsLosses = 40.0004;
-    ZoneRec z;
-    z.NightFlowReference = "R1";
-    z.AZNP = 72.5;
-    z.MainsLength = 10.0005;
-    z.NumConnections = 1000;
-    z.NumProperties = -3;
-    const BackgroundLossesTexts t = BackgroundLossesFill(c, z);
+    c.zoneName = "North";
+    c.mainsLosses = 40.0004;
+    ZoneRecord z;
+    z.reference = "R1";
+    z.averageZoneNightPressure = 72.5;
+    z.mainsLength = 10.0005;
+    z.connections = 1000;
+    z.properties = -3;
+    const BackgroundLossesTexts t = backgroundLossesFill(c, z);
     EXPECT_EQ(t.ZoneLabel, "North");
     EXPECT_EQ(t.RefLabel, "R1");
-    EXPECT_EQ(t.AZNP, "72.500");
+    EXPECT_EQ(t.averageZoneNightPressure, "72.500");
     EXPECT_EQ(t.MainLength, "10.001");
     EXPECT_EQ(t.MainLoss, "40.000");
     EXPECT_EQ(t.ConnNum, "1000");
@@ -79,17 +82,18 @@ TEST(BackgroundLossFigures, FillShowsThreeDecimalsAndWholeNumbers) {
 
 TEST(ZoneConstantsTexts, FillRoundsToTwoDecimals) {
     ZoneConstants c;
-    const ZoneConstantsTexts fresh = ZoneConstantsFill(c);
-    const std::vector<std::string> shown = {fresh.ZoneEdit, fresh.MainLoss,  fresh.ConnLoss,
-                                            fresh.PropLoss, fresh.ESPB,      fresh.PCFBack,
-                                            fresh.PCFBurst, fresh.ActivePop, fresh.UnitConsumption};
+    const ZoneConstantsTexts fresh = zoneConstantsFill(c);
+    const std::vector<std::string> shown = {
+        fresh.ZoneEdit, fresh.MainLoss,         fresh.ConnLoss,
+        fresh.PropLoss, fresh.equivalentBursts, fresh.PCFBack,
+        fresh.PCFBurst, fresh.ActivePop,        fresh.UnitConsumption};
     const std::vector<std::string> expected = {"",     "40.00", "3.00", "1.00", "1.60",
                                                "1.50", "0.50",  "6.00", "10.00"};
     EXPECT_EQ(shown, expected);
-    c.MainsLosses = 40.125;
-    c.BurstPCF = 0.004;
-    EXPECT_EQ(ZoneConstantsFill(c).MainLoss, "40.13");
-    EXPECT_EQ(ZoneConstantsFill(c).PCFBurst, "0.00");
+    c.mainsLosses = 40.125;
+    c.burstPressureFactor = 0.004;
+    EXPECT_EQ(zoneConstantsFill(c).MainLoss, "40.13");
+    EXPECT_EQ(zoneConstantsFill(c).PCFBurst, "0.00");
 }
 
 // OK's writes in their order: each box in turn gets a value that stops OK (a real the file
@@ -104,14 +108,14 @@ template <class Texts> struct WriteBack {
 };
 
 template <class Texts>
-void ExpectWriteOrder(const std::vector<WriteBack<Texts>>& order,
+void expectWriteOrder(const std::vector<WriteBack<Texts>>& order,
                       const std::function<void(Project&, const Texts&)>& save) {
     for (std::size_t stop = 0; stop <= order.size(); ++stop) {
         if (stop < order.size() && order[stop].kind == Box::Text)
             continue; // a text is taken as typed and cannot stop OK
         SCOPED_TRACE(stop);
-        Project project = SingleZoneProject(WorkedExampleZone());
-        project.DataSaved = true;
+        Project project = singleZoneProject(workedExampleZone());
+        project.dataSaved = true;
         Texts texts{};
         for (const auto& field : order)
             if (field.box)
@@ -122,116 +126,118 @@ void ExpectWriteOrder(const std::vector<WriteBack<Texts>>& order,
             texts.*(order[stop].box) = whole ? "1.5" : "-1.75e308";
             expected = whole ? "'1.5' is not a valid integer value" : "Floating point overflow";
         }
-        EXPECT_EQ(MessageOf([&] { save(project, texts); }), expected);
+        EXPECT_EQ(messageOf([&] { save(project, texts); }), expected);
         for (std::size_t i = 0; i < order.size(); ++i)
             EXPECT_EQ(order[i].arrived(project), i < stop) << "field " << i;
-        EXPECT_EQ(project.DataSaved, stop < order.size());
+        EXPECT_EQ(project.dataSaved, stop < order.size());
     }
 }
 
 TEST(EditorWriteBack, ZoneConstantsOkWritesInItsOrder) {
     using T = ZoneConstantsTexts;
-    const auto constants = [](const Project& p) -> const ZoneConstants& { return p.Constants; };
-    ExpectWriteOrder<T>(
+    const auto constants = [](const Project& p) -> const ZoneConstants& { return p.constants; };
+    expectWriteOrder<T>(
         {
             {Box::Text, &T::ZoneEdit, "x.5",
-             [&](const Project& p) { return constants(p).ZoneName == "x.5"; }},
+             [&](const Project& p) { return constants(p).zoneName == "x.5"; }},
             {Box::Real, &T::MainLoss, "41.5",
-             [&](const Project& p) { return constants(p).MainsLosses == 41.5; }},
+             [&](const Project& p) { return constants(p).mainsLosses == 41.5; }},
             {Box::Real, &T::ConnLoss, "3.5",
-             [&](const Project& p) { return constants(p).ConnectionLosses == 3.5; }},
+             [&](const Project& p) { return constants(p).connectionLosses == 3.5; }},
             {Box::Real, &T::PropLoss, "1.5",
-             [&](const Project& p) { return constants(p).PropertyLosses == 1.5; }},
+             [&](const Project& p) { return constants(p).propertyLosses == 1.5; }},
             {Box::Real, &T::ActivePop, "7.5",
-             [&](const Project& p) { return constants(p).ActivePopulation == 7.5; }},
+             [&](const Project& p) { return constants(p).activePopulation == 7.5; }},
             {Box::Real, &T::UnitConsumption, "11.5",
-             [&](const Project& p) { return constants(p).UnitNightUse == 11.5; }},
+             [&](const Project& p) { return constants(p).unitNightUse == 11.5; }},
             {Box::Real, &T::PCFBack, "1.25",
-             [&](const Project& p) { return constants(p).BackgroundPCF == 1.25; }},
+             [&](const Project& p) { return constants(p).backgroundPressureFactor == 1.25; }},
             {Box::Real, &T::PCFBurst, "0.75",
-             [&](const Project& p) { return constants(p).BurstPCF == 0.75; }},
-            {Box::Real, &T::ESPB, "2.5",
-             [&](const Project& p) { return constants(p).UnitESPB == 2.5; }},
+             [&](const Project& p) { return constants(p).burstPressureFactor == 0.75; }},
+            {Box::Real, &T::equivalentBursts, "2.5",
+             [&](const Project& p) { return constants(p).burstsPerUnit == 2.5; }},
         },
-        [](Project& p, const T& t) { ZoneConstantsSave(p, t); });
+        [](Project& p, const T& t) { zoneConstantsSave(p, t); });
 }
 
 TEST(EditorWriteBack, ZoneVariablesOkWritesInItsOrder) {
     using T = ZoneVariablesTexts;
-    const auto zone = [](const Project& p) -> const ZoneRec& { return p.Zones.front(); };
-    ExpectWriteOrder<T>(
+    const auto zone = [](const Project& p) -> const ZoneRecord& { return p.zones.front(); };
+    expectWriteOrder<T>(
         {
             {Box::Text, &T::Reference, "R.1",
-             [&](const Project& p) { return zone(p).NightFlowReference == "R.1"; }},
+             [&](const Project& p) { return zone(p).reference == "R.1"; }},
             {Box::Text, nullptr, "",
-             [&](const Project& p) { return zone(p).MeasureDate == "01/06/2020"; }},
-            {Box::Real, &T::AZNP, "60.5", [&](const Project& p) { return zone(p).AZNP == 60.5; }},
-            {Box::Real, &T::MeasuredMinNF, "11.5",
-             [&](const Project& p) { return zone(p).MeasuredMinNF == 11.5; }},
+             [&](const Project& p) { return zone(p).measureDate == "01/06/2020"; }},
+            {Box::Real, &T::averageZoneNightPressure, "60.5",
+             [&](const Project& p) { return zone(p).averageZoneNightPressure == 60.5; }},
+            {Box::Real, &T::measuredMinimumNightFlow, "11.5",
+             [&](const Project& p) { return zone(p).measuredMinimumNightFlow == 11.5; }},
             {Box::Real, &T::MainLength, "13.5",
-             [&](const Project& p) { return zone(p).MainsLength == 13.5; }},
+             [&](const Project& p) { return zone(p).mainsLength == 13.5; }},
             {Box::Whole, &T::Connections, "1100",
-             [&](const Project& p) { return zone(p).NumConnections == 1100; }},
+             [&](const Project& p) { return zone(p).connections == 1100; }},
             {Box::Whole, &T::Properties, "900",
-             [&](const Project& p) { return zone(p).NumProperties == 900; }},
+             [&](const Project& p) { return zone(p).properties == 900; }},
             {Box::Whole, &T::Pop, "2500",
-             [&](const Project& p) { return zone(p).Population == 2500; }},
+             [&](const Project& p) { return zone(p).population == 2500; }},
         },
-        [](Project& p, const T& t) { ZoneVariablesSave(p, t, EncodeDate(2020, 6, 1)); });
+        [](Project& p, const T& t) { zoneVariablesSave(p, t, encodeDate(2020, 6, 1)); });
 }
 
 TEST(EditorWriteBack, BackgroundLossesOkWritesInItsOrder) {
     using T = BackgroundLossesTexts;
-    const auto zone = [](const Project& p) -> const ZoneRec& { return p.Zones.front(); };
-    ExpectWriteOrder<T>(
+    const auto zone = [](const Project& p) -> const ZoneRecord& { return p.zones.front(); };
+    expectWriteOrder<T>(
         {
-            {Box::Real, &T::AZNP, "60.5", [&](const Project& p) { return zone(p).AZNP == 60.5; }},
+            {Box::Real, &T::averageZoneNightPressure, "60.5",
+             [&](const Project& p) { return zone(p).averageZoneNightPressure == 60.5; }},
             {Box::Real, &T::MainLength, "13.5",
-             [&](const Project& p) { return zone(p).MainsLength == 13.5; }},
+             [&](const Project& p) { return zone(p).mainsLength == 13.5; }},
             {Box::Real, &T::MainLoss, "41.5",
-             [&](const Project& p) { return p.Constants.MainsLosses == 41.5; }},
+             [&](const Project& p) { return p.constants.mainsLosses == 41.5; }},
             {Box::Whole, &T::ConnNum, "1100",
-             [&](const Project& p) { return zone(p).NumConnections == 1100; }},
+             [&](const Project& p) { return zone(p).connections == 1100; }},
             {Box::Real, &T::ConnLoss, "3.5",
-             [&](const Project& p) { return p.Constants.ConnectionLosses == 3.5; }},
+             [&](const Project& p) { return p.constants.connectionLosses == 3.5; }},
             {Box::Whole, &T::PropNum, "900",
-             [&](const Project& p) { return zone(p).NumProperties == 900; }},
+             [&](const Project& p) { return zone(p).properties == 900; }},
             {Box::Real, &T::PropLoss, "1.5",
-             [&](const Project& p) { return p.Constants.PropertyLosses == 1.5; }},
+             [&](const Project& p) { return p.constants.propertyLosses == 1.5; }},
         },
-        [](Project& p, const T& t) { BackgroundLossesSave(p, t); });
+        [](Project& p, const T& t) { backgroundLossesSave(p, t); });
 }
 
 TEST(EditorWriteBack, RealsUpToTheFileLimitAreTakenAsTyped) {
-    // The largest that the file gives back, and what TextToReal itself overflows on.
-    Project project = SingleZoneProject(WorkedExampleZone());
-    ZoneVariablesTexts t = ZoneVariablesFill(project.Zones.front());
-    t.AZNP = "1.7499999999999998e308";
-    t.MeasuredMinNF = "-1.7E+0308";
-    ZoneVariablesSave(project, t, std::nullopt);
-    EXPECT_EQ(project.Zones.front().AZNP, 1.7499999999999998e308);
-    EXPECT_EQ(project.Zones.front().MeasuredMinNF, -1.7e308);
+    // The largest that the file gives back, and what textToReal itself overflows on.
+    Project project = singleZoneProject(workedExampleZone());
+    ZoneVariablesTexts t = zoneVariablesFill(project.zones.front());
+    t.averageZoneNightPressure = "1.7499999999999998e308";
+    t.measuredMinimumNightFlow = "-1.7E+0308";
+    zoneVariablesSave(project, t, std::nullopt);
+    EXPECT_EQ(project.zones.front().averageZoneNightPressure, 1.7499999999999998e308);
+    EXPECT_EQ(project.zones.front().measuredMinimumNightFlow, -1.7e308);
     t.MainLength = "1e400";
-    EXPECT_EQ(MessageOf([&] { ZoneVariablesSave(project, t, std::nullopt); }),
+    EXPECT_EQ(messageOf([&] { zoneVariablesSave(project, t, std::nullopt); }),
               "Floating point overflow");
     t.MainLength = "1.75e308";
-    EXPECT_EQ(MessageOf([&] { ZoneVariablesSave(project, t, std::nullopt); }),
+    EXPECT_EQ(messageOf([&] { zoneVariablesSave(project, t, std::nullopt); }),
               "Floating point overflow");
     // The normal night use dialog and the entry editors refuse it alike.
-    EXPECT_EQ(MessageOf([&] { SaveNightUse(project, "10", "1.75e308", "1"); }),
+    EXPECT_EQ(messageOf([&] { saveNightUse(project, "10", "1.75e308", "1"); }),
               "Floating point overflow");
-    EXPECT_EQ(MessageOf([&] { SaveMetered(project, 0, 0, "Dairy", "-1.75e308"); }),
+    EXPECT_EQ(messageOf([&] { saveMetered(project, 0, 0, "Dairy", "-1.75e308"); }),
               "Floating point overflow");
-    EXPECT_EQ(MessageOf([&] { SaveUnmetered(project, 0, 0, "School", "2", "1.75e308"); }),
+    EXPECT_EQ(messageOf([&] { saveUnmetered(project, 0, 0, "School", "2", "1.75e308"); }),
               "Floating point overflow");
-    EXPECT_TRUE(SaveMetered(project, 0, 0, "Dairy", "1.7e308"));
-    EXPECT_EQ(project.Zones.front().Metered.front().Use, 1.7e308);
+    EXPECT_TRUE(saveMetered(project, 0, 0, "Dairy", "1.7e308"));
+    EXPECT_EQ(project.zones.front().meteredUsers.front().use, 1.7e308);
 }
 
 TEST(MeasureDateTexts, NoDateAndStoredDates) {
-    ZoneRec z;
-    EXPECT_FALSE(StoredMeasureDate(z).has_value());
-    EXPECT_EQ(MeasureDateText(std::nullopt), "");
+    ZoneRecord z;
+    EXPECT_FALSE(storedMeasureDate(z).has_value());
+    EXPECT_EQ(measureDateText(std::nullopt), "");
 
     struct Case {
         std::string stored, saved;
@@ -242,12 +248,12 @@ TEST(MeasureDateTexts, NoDateAndStoredDates) {
         {"31/12/1899", "31/12/1899"},
     };
     for (const Case& c : cases) {
-        z.MeasureDate = c.stored;
-        const std::optional<double> day = StoredMeasureDate(z);
+        z.measureDate = c.stored;
+        const std::optional<double> day = storedMeasureDate(z);
         ASSERT_TRUE(day.has_value()) << c.stored;
-        EXPECT_EQ(MeasureDateText(day), c.saved) << c.stored;
+        EXPECT_EQ(measureDateText(day), c.saved) << c.stored;
     }
-    EXPECT_TRUE(IsNoDate(0.75)); // a time of day on day 0
-    z.MeasureDate = "31/02/2016";
-    EXPECT_EQ(MessageOf([&] { StoredMeasureDate(z); }), "'31/02/2016' is not a valid date");
+    EXPECT_TRUE(isNoDate(0.75)); // a time of day on day 0
+    z.measureDate = "31/02/2016";
+    EXPECT_EQ(messageOf([&] { storedMeasureDate(z); }), "'31/02/2016' is not a valid date");
 }

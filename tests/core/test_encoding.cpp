@@ -12,7 +12,7 @@ namespace {
 
 using namespace nivlaro;
 
-std::string AllBytes() {
+std::string allBytes() {
     std::string bytes;
     for (int b = 0; b < 256; ++b)
         bytes += static_cast<char>(b);
@@ -20,8 +20,8 @@ std::string AllBytes() {
 }
 
 TEST(Encoding, Windows1252MapsEveryByteAndBack) {
-    const std::string decoded = DecodeWindows1252(AllBytes());
-    ASSERT_TRUE(IsValidUtf8(decoded));
+    const std::string decoded = decodeWindows1252(allBytes());
+    ASSERT_TRUE(isValidUtf8(decoded));
     // Spot checks across the special range, the undefined bytes and Latin-1.
     const struct {
         unsigned char byte;
@@ -32,13 +32,13 @@ TEST(Encoding, Windows1252MapsEveryByteAndBack) {
         {0xA0, "\u00A0"}, {0xE9, "\u00E9"}, {0xFF, "\u00FF"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DecodeWindows1252(std::string(1, static_cast<char>(c.byte))), c.utf8)
+        EXPECT_EQ(decodeWindows1252(std::string(1, static_cast<char>(c.byte))), c.utf8)
             << int{c.byte};
-    const auto encoded = EncodeWindows1252(decoded);
+    const auto encoded = encodeWindows1252(decoded);
     ASSERT_TRUE(encoded.has_value());
-    EXPECT_EQ(*encoded, AllBytes());
-    EXPECT_EQ(EncodeFileText(decoded), AllBytes());
-    EXPECT_EQ(DecodeFileText(AllBytes()), decoded);
+    EXPECT_EQ(*encoded, allBytes());
+    EXPECT_EQ(encodeFileText(decoded), allBytes());
+    EXPECT_EQ(decodeFileText(allBytes()), decoded);
 }
 
 TEST(Encoding, ValidUtf8IsStrict) {
@@ -66,7 +66,7 @@ TEST(Encoding, ValidUtf8IsStrict) {
         {"abcdefgh\xC3\xA9ijklmnop\xFF", false}, // after a run of ASCII
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes;
+        EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.bytes;
 }
 
 TEST(Encoding, CheckerOfPiecesAgreesWithTheWholeCheck) {
@@ -81,36 +81,36 @@ TEST(Encoding, CheckerOfPiecesAgreesWithTheWholeCheck) {
         Utf8Checker checker;
         for (std::size_t at = 0; at < bytes.size();) {
             const std::size_t size = std::min<std::size_t>(random() % 4, bytes.size() - at);
-            checker.Feed(std::string_view(bytes).substr(at, size));
+            checker.feed(std::string_view(bytes).substr(at, size));
             at += size;
         }
-        ASSERT_EQ(checker.Valid(), IsValidUtf8(bytes)) << bytes;
+        ASSERT_EQ(checker.valid(), isValidUtf8(bytes)) << bytes;
     }
 }
 
 TEST(Encoding, ReadsUtf8WhenValidElseWindows1252) {
-    EXPECT_EQ(DecodeFileText("Z\xC3\xBCrich"), "Z\u00FCrich");
-    EXPECT_EQ(DecodeFileText("Z\xFCrich"), "Z\u00FCrich");
+    EXPECT_EQ(decodeFileText("Z\xC3\xBCrich"), "Z\u00FCrich");
+    EXPECT_EQ(decodeFileText("Z\xFCrich"), "Z\u00FCrich");
     // One invalid byte anywhere makes the whole text Windows-1252.
-    EXPECT_EQ(DecodeFileText("\xC3\xA9 \xE9"), "\u00C3\u00A9 \u00E9");
+    EXPECT_EQ(decodeFileText("\xC3\xA9 \xE9"), "\u00C3\u00A9 \u00E9");
 }
 
 TEST(Encoding, WritesWindows1252WhenEveryCharacterFits) {
-    EXPECT_EQ(EncodeFileText("plain"), "plain");
-    EXPECT_EQ(EncodeFileText("Z\u00FCrich \u20AC5"), "Z\xFCrich \x80"
+    EXPECT_EQ(encodeFileText("plain"), "plain");
+    EXPECT_EQ(encodeFileText("Z\u00FCrich \u20AC5"), "Z\xFCrich \x80"
                                                      "5");
     // A character outside Windows-1252 keeps the whole text UTF-8, without a byte-order mark.
-    EXPECT_EQ(EncodeFileText("Z\u00FCrich \u0141\u00F3d\u017A"), "Z\u00FCrich \u0141\u00F3d\u017A");
-    EXPECT_EQ(EncodeFileText("\U0001F4A7"), "\U0001F4A7");
-    EXPECT_FALSE(EncodeWindows1252("\u0080").has_value()); // not the euro sign's byte
+    EXPECT_EQ(encodeFileText("Z\u00FCrich \u0141\u00F3d\u017A"), "Z\u00FCrich \u0141\u00F3d\u017A");
+    EXPECT_EQ(encodeFileText("\U0001F4A7"), "\U0001F4A7");
+    EXPECT_FALSE(encodeWindows1252("\u0080").has_value()); // not the euro sign's byte
 }
 
 TEST(Encoding, WindowsBytesThatReadAsUtf8AreWrittenAsUtf8) {
     // "Ã©" in Windows-1252 is C3 A9, which reads back as "é": keep UTF-8 so nothing changes.
     const std::string text = "Caf\u00C3\u00A9";
-    const std::string bytes = EncodeFileText(text);
+    const std::string bytes = encodeFileText(text);
     EXPECT_EQ(bytes, text);
-    EXPECT_EQ(DecodeFileText(bytes), text);
+    EXPECT_EQ(decodeFileText(bytes), text);
 }
 
 } // namespace

@@ -12,26 +12,26 @@ namespace {
 
 const std::filesystem::path FileName = "/data/zone.nfa.json";
 
-std::vector<RowIdentity> ThreeRows() {
+std::vector<RowIdentity> threeRows() {
     return {{"2023-01-09", "09/01/2023"}, {"2023-01-10", "10/01/2023"}, {"Night 3", "11/01/2023"}};
 }
 
-HourlyValues Profile() {
+HourlyValues profile() {
     return {44, 44.6, 45, 45, 45, 45,   41.5, 38,   36.5, 37.5, 39,   39.5,
             39, 39.5, 40, 40, 39, 37.5, 36,   36.5, 38.5, 40.5, 42.5, 43.5};
 }
 
 // Every field set, with values that only an exact round trip of doubles keeps.
-ProjectExtension Everything() {
+ProjectExtension everything() {
     ProjectExtension extension;
     extension.privatePipeLength = 0.1 + 0.2;
-    extension.typicalProfile = PressureProfile{ProfileKind::RatiosToNightPressure, Profile()};
+    extension.typicalProfile = PressureProfile{ProfileKind::RatiosToNightPressure, profile()};
     extension.typedNightDayFactor = 20.568123456789012;
     extension.uncertainties = StatedUncertainties{5.5, 1e-300, 30};
     extension.alarmThresholdPercent = 25;
     extension.unknownKeys = R"({"zeta":[1,2],"alpha":{"nested":"ü"}})";
     extension.rows.resize(3);
-    HourlyValues hourly = Profile();
+    HourlyValues hourly = profile();
     hourly[5] = 1.0 / 3.0;
     extension.rows[0].logger = LoggerProvenance{"flow ü.csv", "pressure.csv", "03:15", 24, hourly};
     extension.rows[2].logger = LoggerProvenance{"weekly.csv", "", "", 7, std::nullopt};
@@ -40,7 +40,7 @@ ProjectExtension Everything() {
     return extension;
 }
 
-void ExpectEqual(const ProjectExtension& a, const ProjectExtension& b) {
+void expectEqual(const ProjectExtension& a, const ProjectExtension& b) {
     EXPECT_EQ(a.privatePipeLength, b.privatePipeLength);
     ASSERT_EQ(a.typicalProfile.has_value(), b.typicalProfile.has_value());
     if (a.typicalProfile) {
@@ -80,8 +80,8 @@ void ExpectEqual(const ProjectExtension& a, const ProjectExtension& b) {
     }
 }
 
-ExtensionFileContents Parse(const std::string& bytes,
-                            const std::vector<RowIdentity>& rows = ThreeRows()) {
+ExtensionFileContents parse(const std::string& bytes,
+                            const std::vector<RowIdentity>& rows = threeRows()) {
     return parseExtensionFile(bytes, rows, FileName);
 }
 
@@ -91,13 +91,13 @@ TEST(ExtensionFile, NamesBesideTheProject) {
 }
 
 TEST(ExtensionFile, RoundTripKeepsEveryFieldAndUnknownKeysAtBothLevels) {
-    const ProjectExtension original = Everything();
-    const std::string bytes = extensionFileBytes(original, ThreeRows());
-    const ExtensionFileContents read = Parse(bytes);
+    const ProjectExtension original = everything();
+    const std::string bytes = extensionFileBytes(original, threeRows());
+    const ExtensionFileContents read = parse(bytes);
     EXPECT_EQ(read.droppedRows, 0u);
-    ExpectEqual(read.extension, original);
+    expectEqual(read.extension, original);
     // Written again, the file is the same bytes: the order of keys and numbers' forms are fixed.
-    EXPECT_EQ(extensionFileBytes(read.extension, ThreeRows()), bytes);
+    EXPECT_EQ(extensionFileBytes(read.extension, threeRows()), bytes);
 
     EXPECT_EQ(bytes.find('\r'), std::string::npos);
     EXPECT_EQ(bytes.back(), '\n');
@@ -121,7 +121,7 @@ TEST(ExtensionFile, ReadsWhatAnotherVersionWroteAndKeepsItsNewKeys) {
   "version": 1, "futureTopKey": {"a": [true, null]}, "format": "nivlaro-extension",
   "uncertainties": {"nightUsePercent": 10}
 })";
-    const ExtensionFileContents read = Parse(bytes);
+    const ExtensionFileContents read = parse(bytes);
     ASSERT_EQ(read.extension.rows.size(), 3u);
     EXPECT_TRUE(read.extension.rows[0].empty());
     ASSERT_EQ(read.extension.rows[2].stepTest.size(), 1u);
@@ -133,14 +133,14 @@ TEST(ExtensionFile, ReadsWhatAnotherVersionWroteAndKeepsItsNewKeys) {
     EXPECT_EQ(read.extension.uncertainties->minimumNightFlowPercent, 5.0);
     EXPECT_EQ(read.extension.uncertainties->nightUsePercent, 10.0);
 
-    const std::string written = extensionFileBytes(read.extension, ThreeRows());
+    const std::string written = extensionFileBytes(read.extension, threeRows());
     EXPECT_NE(written.find("\"note\": \"checked\""), std::string::npos);
     EXPECT_NE(written.find("\"futureTopKey\": {\n    \"a\": [\n      true,\n      null"),
               std::string::npos);
 }
 
 TEST(ExtensionFile, DataOfRowsThatNoLongerMatchIsDroppedAndCounted) {
-    const std::string bytes = extensionFileBytes(Everything(), ThreeRows());
+    const std::string bytes = extensionFileBytes(everything(), threeRows());
     struct Case {
         const char* what;
         std::vector<RowIdentity> rows;
@@ -148,23 +148,23 @@ TEST(ExtensionFile, DataOfRowsThatNoLongerMatchIsDroppedAndCounted) {
         std::vector<bool> kept; // which rows have data afterwards
     };
     const Case cases[] = {
-        {"same rows", ThreeRows(), 0, {true, false, true}},
+        {"same rows", threeRows(), 0, {true, false, true}},
         {"first reference edited",
-         {{"changed", "09/01/2023"}, ThreeRows()[1], ThreeRows()[2]},
+         {{"changed", "09/01/2023"}, threeRows()[1], threeRows()[2]},
          1,
          {false, false, true}},
         {"third date edited",
-         {ThreeRows()[0], ThreeRows()[1], {"Night 3", "12/01/2023"}},
+         {threeRows()[0], threeRows()[1], {"Night 3", "12/01/2023"}},
          1,
          {true}},
         // Deleting the first row elsewhere moves every row up: nothing lands on another row.
-        {"first row deleted", {ThreeRows()[1], ThreeRows()[2]}, 2, {}},
-        {"rows gone", {ThreeRows()[0]}, 1, {true}},
+        {"first row deleted", {threeRows()[1], threeRows()[2]}, 2, {}},
+        {"rows gone", {threeRows()[0]}, 1, {true}},
         {"no rows", {}, 2, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ExtensionFileContents read = Parse(bytes, c.rows);
+        const ExtensionFileContents read = parse(bytes, c.rows);
         EXPECT_EQ(read.droppedRows, c.dropped);
         std::vector<bool> kept;
         for (const RowExtension& row : read.extension.rows)
@@ -222,7 +222,7 @@ TEST(ExtensionFile, DamagedFilesRaiseWithTheFileAndTheReason) {
         SCOPED_TRACE(c.bytes);
         std::string message = "(no error)";
         try {
-            Parse(c.bytes);
+            parse(c.bytes);
         } catch (const ExtensionFileError& e) {
             message = e.what();
         }
@@ -237,7 +237,7 @@ TEST(ExtensionFile, EmptyOnlyWhenNothingIsSet) {
     EXPECT_TRUE(extension.empty());
     extension.rows.resize(4); // rows without data are nothing to write
     EXPECT_TRUE(extension.empty());
-    EXPECT_TRUE(Parse(R"({"format": "nivlaro-extension", "version": 1})").extension.empty());
+    EXPECT_TRUE(parse(R"({"format": "nivlaro-extension", "version": 1})").extension.empty());
 
     const std::vector<void (*)(ProjectExtension&)> setters = {
         [](ProjectExtension& e) { e.privatePipeLength = 0; },
@@ -258,7 +258,7 @@ TEST(ExtensionFile, EmptyOnlyWhenNothingIsSet) {
 }
 
 TEST(ExtensionFile, RemovingARowDeletesItsDataAndMovesTheLaterRowsUp) {
-    ProjectExtension extension = Everything();
+    ProjectExtension extension = everything();
     removeRow(extension, 0);
     ASSERT_EQ(extension.rows.size(), 2u);
     EXPECT_TRUE(extension.rows[0].empty());
@@ -267,8 +267,8 @@ TEST(ExtensionFile, RemovingARowDeletesItsDataAndMovesTheLaterRowsUp) {
     EXPECT_EQ(extension.rows.size(), 2u);
 
     // Saved against the rows left, the data stays with its zone.
-    const std::vector<RowIdentity> left = {ThreeRows()[1], ThreeRows()[2]};
-    const ExtensionFileContents read = Parse(extensionFileBytes(extension, left), left);
+    const std::vector<RowIdentity> left = {threeRows()[1], threeRows()[2]};
+    const ExtensionFileContents read = parse(extensionFileBytes(extension, left), left);
     EXPECT_EQ(read.droppedRows, 0u);
     ASSERT_EQ(read.extension.rows.size(), 2u);
     EXPECT_EQ(read.extension.rows[1].logger->flowFile, "weekly.csv");
@@ -277,7 +277,7 @@ TEST(ExtensionFile, RemovingARowDeletesItsDataAndMovesTheLaterRowsUp) {
 TEST(ExtensionFile, NumbersThatCannotBeStoredAreRefused) {
     ProjectExtension extension;
     extension.typedNightDayFactor = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(test::MessageOf([&] { extensionFileBytes(extension, {}); }),
+    EXPECT_EQ(test::messageOf([&] { extensionFileBytes(extension, {}); }),
               "The extension data cannot be saved: \"typedNightDayFactor\" is not a finite "
               "number.");
 }

@@ -11,7 +11,7 @@ namespace {
 
 constexpr double Largest = std::numeric_limits<double>::max();
 
-GraphPoint Point(double date, double flow, double bursts) {
+GraphPoint point(double date, double flow, double bursts) {
     return {date, {flow, flow / 2, flow / 4, bursts}};
 }
 
@@ -42,19 +42,19 @@ TEST(GraphAxes, RangesAreRoundFiniteAndHoldEveryValue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.low << " .. " << c.high);
         const AxisRange range = niceAxisRange(c.low, c.high);
-        EXPECT_TRUE(std::isfinite(range.Min));
-        EXPECT_TRUE(std::isfinite(range.Max));
-        EXPECT_LT(range.Min, range.Max);
-        EXPECT_LE(range.Min, c.low);
-        EXPECT_GE(range.Max, c.high);
-        EXPECT_GE(range.TickCount, 2);
-        EXPECT_LE(range.TickCount, 12);
+        EXPECT_TRUE(std::isfinite(range.min));
+        EXPECT_TRUE(std::isfinite(range.max));
+        EXPECT_LT(range.min, range.max);
+        EXPECT_LE(range.min, c.low);
+        EXPECT_GE(range.max, c.high);
+        EXPECT_GE(range.tickCount, 2);
+        EXPECT_LE(range.tickCount, 12);
         if (!std::isnan(c.min)) {
-            EXPECT_DOUBLE_EQ(range.Min, c.min);
-            EXPECT_DOUBLE_EQ(range.Max, c.max);
-            EXPECT_EQ(range.LabelFormat, "");
+            EXPECT_DOUBLE_EQ(range.min, c.min);
+            EXPECT_DOUBLE_EQ(range.max, c.max);
+            EXPECT_EQ(range.labelFormat, "");
         } else {
-            EXPECT_EQ(range.LabelFormat, "%.1E"); // not a 309-digit fixed-point label
+            EXPECT_EQ(range.labelFormat, "%.1E"); // not a 309-digit fixed-point label
         }
     }
 }
@@ -62,41 +62,41 @@ TEST(GraphAxes, RangesAreRoundFiniteAndHoldEveryValue) {
 TEST(GraphAxes, AZeroEndIsAPlainZero) {
     for (const auto& [low, high] : {std::pair{-0.0, 5.0}, {-3.0, -0.0}, {-0.0, -0.0}}) {
         const AxisRange range = niceAxisRange(low, high);
-        EXPECT_FALSE(range.Min == 0 && std::signbit(range.Min)) << low << " .. " << high;
-        EXPECT_FALSE(range.Max == 0 && std::signbit(range.Max)) << low << " .. " << high;
+        EXPECT_FALSE(range.min == 0 && std::signbit(range.min)) << low << " .. " << high;
+        EXPECT_FALSE(range.max == 0 && std::signbit(range.max)) << low << " .. " << high;
     }
 }
 
 TEST(GraphAxes, PageAxes) {
-    const GraphPoint page[] = {Point(42000, 20, 3), Point(42010, 33, 5), Point(42005, 10, 1)};
+    const GraphPoint page[] = {point(42000, 20, 3), point(42010, 33, 5), point(42005, 10, 1)};
     const GraphAxes axes = computeGraphAxes(page, 45000);
-    EXPECT_EQ(axes.FirstDate, 42000);
-    EXPECT_EQ(axes.LastDate, 42010);
-    EXPECT_EQ(axes.DateTickCount, 3);
-    EXPECT_EQ(axes.Flow, niceAxisRange(0, 33));
-    EXPECT_EQ(axes.Bursts, niceAxisRange(1, 5));
+    EXPECT_EQ(axes.firstDate, 42000);
+    EXPECT_EQ(axes.lastDate, 42010);
+    EXPECT_EQ(axes.dateTickCount, 3);
+    EXPECT_EQ(axes.flow, niceAxisRange(0, 33));
+    EXPECT_EQ(axes.bursts, niceAxisRange(1, 5));
 
     // One date: centred in a day's width; flows all at or below zero: the flow axis up to 1.
-    const GraphPoint one[] = {Point(42000, -2, 4)};
+    const GraphPoint one[] = {point(42000, -2, 4)};
     const GraphAxes single = computeGraphAxes(one, 45000);
-    EXPECT_EQ(single.FirstDate, 41999.5);
-    EXPECT_EQ(single.LastDate, 42000.5);
-    EXPECT_EQ(single.DateTickCount, 2);
-    EXPECT_EQ(single.Flow, niceAxisRange(0, 1));
+    EXPECT_EQ(single.firstDate, 41999.5);
+    EXPECT_EQ(single.lastDate, 42000.5);
+    EXPECT_EQ(single.dateTickCount, 2);
+    EXPECT_EQ(single.flow, niceAxisRange(0, 1));
 
     // No point: today's day.
     const GraphAxes empty = computeGraphAxes({}, 45000.75);
-    EXPECT_EQ(empty.FirstDate, 45000);
-    EXPECT_EQ(empty.LastDate, 45001);
+    EXPECT_EQ(empty.firstDate, 45000);
+    EXPECT_EQ(empty.lastDate, 45001);
 
     // The measured flow of 1.0E+0308 from the field: every axis stays finite.
-    const GraphPoint huge[] = {Point(42000, 1.0e308, 6.6e307), Point(42001, 30, 6.6e307)};
+    const GraphPoint huge[] = {point(42000, 1.0e308, 6.6e307), point(42001, 30, 6.6e307)};
     const GraphAxes big = computeGraphAxes(huge, 45000);
-    for (const AxisRange& range : {big.Flow, big.Bursts}) {
-        EXPECT_TRUE(std::isfinite(range.Min) && std::isfinite(range.Max));
-        EXPECT_LT(range.Min, range.Max);
+    for (const AxisRange& range : {big.flow, big.bursts}) {
+        EXPECT_TRUE(std::isfinite(range.min) && std::isfinite(range.max));
+        EXPECT_LT(range.min, range.max);
     }
-    EXPECT_GE(big.Flow.Max, 1.0e308);
-    EXPECT_LE(big.Bursts.Min, 6.6e307);
-    EXPECT_GE(big.Bursts.Max, 6.6e307);
+    EXPECT_GE(big.flow.max, 1.0e308);
+    EXPECT_LE(big.bursts.min, 6.6e307);
+    EXPECT_GE(big.bursts.max, 6.6e307);
 }

@@ -2,8 +2,11 @@
 
 #include "CoreTestSupport.h"
 #include "LeakageTestSupport.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 #include "model/Project.h"
-#include "model/uGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +18,15 @@ using namespace nivlaro::test;
 
 namespace {
 
-Project WorkedProject(const std::string& reference = "NF-01",
+Project workedProject(const std::string& reference = "NF-01",
                       const std::string& date = "14/03/2024") {
-    ZoneRec zone = WorkedExampleZone();
-    zone.NightFlowReference = reference;
-    zone.MeasureDate = date;
-    return SingleZoneProject(std::move(zone));
+    ZoneRecord zone = workedExampleZone();
+    zone.reference = reference;
+    zone.measureDate = date;
+    return singleZoneProject(std::move(zone));
 }
 
-RowPressureDay FlatDay(double averagePressure) {
+RowPressureDay flatDay(double averagePressure) {
     RowPressureDay day;
     day.factors = NightDayFactors{};
     day.averagePressure = averagePressure;
@@ -33,11 +36,11 @@ RowPressureDay FlatDay(double averagePressure) {
 } // namespace
 
 TEST(LeakageIndicators, WorkedExampleWithTypicalProfile) {
-    const Project project = WorkedProject();
-    const ProjectExtension extension = ProfileExtension(WorkedExampleDay);
+    const Project project = workedProject();
+    const ProjectExtension extension = profileExtension(WorkedExampleDay);
     const RowIndicators row = LeakageCalculator(project, &extension).rowIndicators(0);
-    EXPECT_EQ(RealToText(2, *row.unavoidableLosses), "35.07");
-    EXPECT_EQ(RealToText(1, *row.infrastructureIndex), "13.0");
+    EXPECT_EQ(realToText(2, *row.unavoidableLosses), "35.07");
+    EXPECT_EQ(realToText(1, *row.infrastructureIndex), "13.0");
     EXPECT_EQ(row.indicativeLimits, FewConnections);
     EXPECT_EQ(row.indicativeNote, "800 connections");
 
@@ -50,7 +53,7 @@ TEST(LeakageIndicators, WorkedExampleWithTypicalProfile) {
 }
 
 TEST(LeakageIndicators, HeaderHasOneColumnPerCell) {
-    const Project project = WorkedProject();
+    const Project project = workedProject();
     const RowIndicators row = LeakageCalculator(project, nullptr).rowIndicators(0);
     const std::string line = indicatorsLine("NF-01", "14/03/2024", row);
     const auto tabs = [](const std::string& s) { return std::count(s.begin(), s.end(), '\t'); };
@@ -60,11 +63,11 @@ TEST(LeakageIndicators, HeaderHasOneColumnPerCell) {
 }
 
 TEST(LeakageIndicators, PrivatePipesAddToTheUnavoidableLosses) {
-    const Project project = WorkedProject();
-    ProjectExtension extension = ProfileExtension(WorkedExampleDay);
+    const Project project = workedProject();
+    ProjectExtension extension = profileExtension(WorkedExampleDay);
     extension.privatePipeLength = 2.0;
     const RowIndicators row = LeakageCalculator(project, &extension).rowIndicators(0);
-    EXPECT_EQ(RealToText(2, *row.unavoidableLosses), "37.10"); // (225 + 640 + 50) x 40.5458 m
+    EXPECT_EQ(realToText(2, *row.unavoidableLosses), "37.10"); // (225 + 640 + 50) x 40.5458 m
 }
 
 TEST(LeakageIndicators, IndicativeAtEachLimit) {
@@ -90,7 +93,7 @@ TEST(LeakageIndicators, IndicativeAtEachLimit) {
         SCOPED_TRACE(testing::Message() << c.connections << " connections, " << c.mainsLength
                                         << " km, " << c.averagePressure << " m");
         const RowIndicators row = leakageIndicators({1.0, 2.0, c.mainsLength, c.connections, 0.0},
-                                                    FlatDay(c.averagePressure));
+                                                    flatDay(c.averagePressure));
         ASSERT_TRUE(row.infrastructureIndex);
         EXPECT_EQ(row.indicativeLimits, c.limits);
         EXPECT_EQ(row.indicativeNote, c.note);
@@ -98,7 +101,7 @@ TEST(LeakageIndicators, IndicativeAtEachLimit) {
 }
 
 TEST(LeakageIndicators, NoneWhereTheDivisorIsZero) {
-    const RowIndicators none = leakageIndicators({1.0, 2.0, 0.0, 0.0, 0.0}, FlatDay(45));
+    const RowIndicators none = leakageIndicators({1.0, 2.0, 0.0, 0.0, 0.0}, flatDay(45));
     EXPECT_EQ(*none.dailyLeakage, 72.0);
     EXPECT_FALSE(none.perConnection);
     EXPECT_FALSE(none.perKm);
@@ -108,20 +111,20 @@ TEST(LeakageIndicators, NoneWhereTheDivisorIsZero) {
     EXPECT_EQ(indicatorCells(none), (std::array<std::string, 3>{"72.0", "", ""}));
 
     // Without factors (no night pressure under a profile of pressures) only the UARL remains.
-    RowPressureDay noFactors = FlatDay(40);
+    RowPressureDay noFactors = flatDay(40);
     noFactors.factors.reset();
     const RowIndicators row = leakageIndicators({1.0, 2.0, 10.0, 500.0, 0.0}, noFactors);
     EXPECT_FALSE(row.dailyLeakage);
     EXPECT_FALSE(row.perConnection);
     EXPECT_FALSE(row.infrastructureIndex);
-    EXPECT_EQ(RealToText(2, *row.unavoidableLosses), "23.20"); // (180 + 400) x 40 / 1000
+    EXPECT_EQ(realToText(2, *row.unavoidableLosses), "23.20"); // (180 + 400) x 40 / 1000
     EXPECT_EQ(indicatorsLine("R", "", row), "R\t\t\t\t\t\t\t23.20\t\t\tflat profile (assumed)");
 }
 
 TEST(LeakageIndicators, LoggerPressuresOfTheirOwnRow) {
-    Project project = WorkedProject();
-    project.AddZone();
-    CalculateAll(project);
+    Project project = workedProject();
+    project.addZone();
+    calculateAll(project);
     ProjectExtension extension;
     extension.rows.resize(2);
     extension.rows[1].logger = LoggerProvenance{};
@@ -130,7 +133,7 @@ TEST(LeakageIndicators, LoggerPressuresOfTheirOwnRow) {
     EXPECT_EQ(calculator.rowIndicators(0).pressureDay.source, PressureSource::AssumedFlat);
     const RowIndicators logged = calculator.rowIndicators(1);
     EXPECT_EQ(logged.pressureDay.source, PressureSource::LoggerPressures);
-    EXPECT_EQ(RealToText(1, *logged.dailyLeakage), "457.4");
+    EXPECT_EQ(realToText(1, *logged.dailyLeakage), "457.4");
     // Rows beyond the extension's list have none of its row data.
     extension.rows.resize(1);
     EXPECT_EQ(LeakageCalculator(project, &extension).rowIndicators(1).pressureDay.source,

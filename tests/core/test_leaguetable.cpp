@@ -2,7 +2,10 @@
 
 #include "CoreTestSupport.h"
 #include "LeakageTestSupport.h"
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +20,7 @@ using namespace nivlaro::test;
 namespace {
 
 constexpr int Year = 2024;
-const double Day = EncodeDate(2024, 3, 1);
+const double Day = encodeDate(2024, 3, 1);
 
 } // namespace
 
@@ -95,31 +98,31 @@ TEST(LeagueTable, AlarmFlags) {
 
 namespace {
 
-ZoneRec Row(const char* date, double minimumNightFlow) {
-    ZoneRec zone = WorkedExampleZone();
-    zone.MeasureDate = date;
-    zone.MeasuredMinNF = minimumNightFlow;
+ZoneRecord Row(const char* date, double minimumNightFlow) {
+    ZoneRecord zone = workedExampleZone();
+    zone.measureDate = date;
+    zone.measuredMinimumNightFlow = minimumNightFlow;
     return zone;
 }
 
-Project ThreeRowProject() {
+Project threeRowProject() {
     Project project;
-    project.Constants.ZoneName = "North, \"Hill\"";
-    project.Zones = {Row("01/01/2024", 25), Row("01/03/2024", 31), Row("01/02/2024", 27)};
-    CalculateAll(project);
+    project.constants.zoneName = "North, \"Hill\"";
+    project.zones = {Row("01/01/2024", 25), Row("01/03/2024", 31), Row("01/02/2024", 27)};
+    calculateAll(project);
     return project;
 }
 
 } // namespace
 
 TEST(LeagueTable, SummaryOfAProject) {
-    const Project project = ThreeRowProject();
-    ProjectExtension extension = ProfileExtension(WorkedExampleDay);
+    const Project project = threeRowProject();
+    ProjectExtension extension = profileExtension(WorkedExampleDay);
     const ProjectSummary summary = summariseProject(project, "north.nfa", &extension, Year);
     ASSERT_EQ(summary.latestRow, 1u);
     EXPECT_EQ(summary.latestDateText, "01/03/2024");
     EXPECT_EQ(summary.rowCount, 3u);
-    EXPECT_EQ(RealToText(2, *summary.excessNightFlow), "23.20");
+    EXPECT_EQ(realToText(2, *summary.excessNightFlow), "23.20");
     // Excess 17.20, 23.20, 19.20 at days 0, 60, 31: slope 269/2701 m3/hr a day.
     EXPECT_NEAR(*summary.rateOfRise, 269.0 / 2701.0 * 30.4375, 1e-9);
     EXPECT_TRUE(summary.alarm); // 31 > 1.2 x 25
@@ -138,16 +141,16 @@ TEST(LeagueTable, SummaryOfAProject) {
 }
 
 TEST(LeagueTable, SummaryWithoutDatesOrRows) {
-    Project project = ThreeRowProject();
-    for (ZoneRec& zone : project.Zones)
-        zone.MeasureDate = "";
+    Project project = threeRowProject();
+    for (ZoneRecord& zone : project.zones)
+        zone.measureDate = "";
     const ProjectSummary undated = summariseProject(project, "x.nfa", nullptr, Year);
     EXPECT_EQ(undated.latestRow, 2u);
     EXPECT_FALSE(undated.rateOfRise);
-    EXPECT_EQ(RealToText(1, *undated.dailyLeakage), "537.6"); // flat: 24 x (27 - 4.6)
+    EXPECT_EQ(realToText(1, *undated.dailyLeakage), "537.6"); // flat: 24 x (27 - 4.6)
 
-    project.Zones.clear();
-    project.Constants.ZoneName = "Empty";
+    project.zones.clear();
+    project.constants.zoneName = "Empty";
     const ProjectSummary empty = summariseProject(project, "e.nfa", nullptr, Year);
     EXPECT_EQ(summaryLine(empty, SummaryFormat::TabSeparated), "Empty\te.nfa\t0\t\t\t\t\t\t\t\t\t");
     EXPECT_EQ(summaryLine(empty, SummaryFormat::Csv), "Empty,e.nfa,0,,,,,,,,,");

@@ -2,7 +2,10 @@
 
 #include "CoreTestSupport.h"
 #include "LeakageTestSupport.h"
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,7 @@ using namespace nivlaro::test;
 
 TEST(StepTest, TwoSteps) {
     const double n1 = leakageExponent({{45, 25.0}, {35, 20.6}}, 4.6);
-    EXPECT_EQ(RealToText(3, n1), "0.967");
+    EXPECT_EQ(realToText(3, n1), "0.967");
     EXPECT_NEAR(n1, std::log(20.4 / 16.0) / std::log(45.0 / 35.0), 1e-12);
     // The order of the steps does not matter.
     EXPECT_NEAR(leakageExponent({{35, 20.6}, {45, 25.0}}, 4.6), n1, 1e-15);
@@ -55,29 +58,29 @@ TEST(StepTest, InvalidSteps) {
 
 namespace {
 
-PressureReductionInputs WorkedInputs(double target) {
+PressureReductionInputs workedInputs(double target) {
     return {3.2018, 17.1982, 45, target, std::nullopt};
 }
 
 } // namespace
 
 TEST(PressureReduction, ProjectExponentsOnTheirParts) {
-    const ProjectExtension extension = ProfileExtension(WorkedExampleDay);
+    const ProjectExtension extension = profileExtension(WorkedExampleDay);
     const NightDayFactorModel model(1.5, 0.5, &extension);
-    const PressureReduction result = pressureReduction(WorkedInputs(35), model, nullptr);
+    const PressureReduction result = pressureReduction(workedInputs(35), model, nullptr);
     EXPECT_NEAR(result.predictedNightLeakage, 17.363615, 1e-6);
-    EXPECT_EQ(RealToText(1, *result.dailyLeakageNow), "457.4");
+    EXPECT_EQ(realToText(1, *result.dailyLeakageNow), "457.4");
     EXPECT_NEAR(*result.dailyLeakageAtTarget, 390.472033, 1e-5);
     EXPECT_NEAR(*result.dailySaving, 66.915955, 1e-5);
 
-    const PressureReduction unchanged = pressureReduction(WorkedInputs(45), model, nullptr);
+    const PressureReduction unchanged = pressureReduction(workedInputs(45), model, nullptr);
     EXPECT_EQ(*unchanged.dailySaving, 0.0);
 }
 
 TEST(PressureReduction, StepTestExponentOnBoth) {
-    const ProjectExtension extension = ProfileExtension(WorkedExampleDay);
+    const ProjectExtension extension = profileExtension(WorkedExampleDay);
     const NightDayFactorModel model(1.5, 0.5, &extension);
-    PressureReductionInputs inputs = WorkedInputs(35);
+    PressureReductionInputs inputs = workedInputs(35);
     inputs.stepTestExponent = leakageExponent({{45, 25.0}, {35, 20.6}}, 4.6);
     const PressureReduction result = pressureReduction(inputs, model, nullptr);
     // At the step's own lower pressure the prediction is that step's leakage.
@@ -88,11 +91,11 @@ TEST(PressureReduction, StepTestExponentOnBoth) {
 
 TEST(PressureReduction, InvalidPressures) {
     const NightDayFactorModel model(1.5, 0.5, nullptr);
-    PressureReductionInputs inputs = WorkedInputs(0);
-    EXPECT_EQ(MessageOf([&] { pressureReduction(inputs, model, nullptr); }),
+    PressureReductionInputs inputs = workedInputs(0);
+    EXPECT_EQ(messageOf([&] { pressureReduction(inputs, model, nullptr); }),
               "The target night pressure must be above 0 m.");
-    inputs = WorkedInputs(35);
+    inputs = workedInputs(35);
     inputs.nightPressure = 0;
-    EXPECT_EQ(MessageOf([&] { pressureReduction(inputs, model, nullptr); }),
+    EXPECT_EQ(messageOf([&] { pressureReduction(inputs, model, nullptr); }),
               "The row needs a night pressure above 0 m.");
 }

@@ -7,24 +7,24 @@
 #include <vector>
 
 using namespace nivlaro;
-using nivlaro::test::ExpectNewProjectCoefficients;
+using nivlaro::test::expectNewProjectCoefficients;
 
 namespace {
 
-// Three distinguishable zones; zone i has MainsLength i + 1 and reference "Z<i+1>".
-Project ThreeZones() {
+// Three distinguishable zones; zone i has mainsLength i + 1 and reference "Z<i+1>".
+Project threeZones() {
     Project project;
-    project.AddZone();
-    project.AddZone();
+    project.addZone();
+    project.addZone();
     const char* references[] = {"Z1", "Z2", "Z3"};
     const char* dates[] = {"01/03/2016", "02/03/2016", "03/03/2016"};
     for (std::size_t i = 0; i < 3; ++i) {
-        ZoneRec& zone = project.Zones[i];
-        zone.MainsLength = static_cast<double>(i + 1);
-        zone.NightFlowReference = references[i];
-        zone.MeasureDate = dates[i];
+        ZoneRecord& zone = project.zones[i];
+        zone.mainsLength = static_cast<double>(i + 1);
+        zone.reference = references[i];
+        zone.measureDate = dates[i];
     }
-    project.DataSaved = true;
+    project.dataSaved = true;
     return project;
 }
 
@@ -32,114 +32,115 @@ Project ThreeZones() {
 
 TEST(NewProject, OneBlankZoneAndDefaultConstants) {
     Project project;
-    project.Constants.ZoneName = "Old";
-    project.Constants.MainsLosses = 99;
-    project.AddZone();
-    project.CurrentMetered = 0;
-    project.NewProject();
+    project.constants.zoneName = "Old";
+    project.constants.mainsLosses = 99;
+    project.addZone();
+    project.currentMetered = 0;
+    project.reset();
 
-    ASSERT_EQ(project.Zones.size(), 1u);
-    const ZoneRec& zone = project.Zones[0];
-    for (double v : {zone.MainsLength, zone.AZNP, zone.MeasuredMinNF, zone.CalcBackLoss,
-                     zone.NormNightUse, zone.ExpectNF, zone.ExcessNF, zone.ESPB})
+    ASSERT_EQ(project.zones.size(), 1u);
+    const ZoneRecord& zone = project.zones[0];
+    for (double v : {zone.mainsLength, zone.averageZoneNightPressure, zone.measuredMinimumNightFlow,
+                     zone.backgroundLosses, zone.normalNightUse, zone.expectedNightFlow,
+                     zone.excessNightFlow, zone.equivalentBursts})
         EXPECT_EQ(v, 0.0);
-    EXPECT_EQ(zone.NumConnections, 0);
-    EXPECT_EQ(zone.NumProperties, 0);
-    EXPECT_EQ(zone.Population, 0);
-    EXPECT_TRUE(zone.NightFlowReference.empty());
-    EXPECT_TRUE(zone.MeasureDate.empty());
-    ASSERT_EQ(zone.UnMetered.size(), 1u);
-    EXPECT_TRUE(zone.UnMetered[0].Description.empty());
-    EXPECT_EQ(zone.UnMetered[0].NumOff, 0);
-    EXPECT_EQ(zone.UnMetered[0].Use, 0.0);
-    ASSERT_EQ(zone.Metered.size(), 1u);
-    EXPECT_TRUE(zone.Metered[0].Description.empty());
-    EXPECT_EQ(zone.Metered[0].Use, 0.0);
+    EXPECT_EQ(zone.connections, 0);
+    EXPECT_EQ(zone.properties, 0);
+    EXPECT_EQ(zone.population, 0);
+    EXPECT_TRUE(zone.reference.empty());
+    EXPECT_TRUE(zone.measureDate.empty());
+    ASSERT_EQ(zone.unmeteredUsers.size(), 1u);
+    EXPECT_TRUE(zone.unmeteredUsers[0].description.empty());
+    EXPECT_EQ(zone.unmeteredUsers[0].count, 0);
+    EXPECT_EQ(zone.unmeteredUsers[0].use, 0.0);
+    ASSERT_EQ(zone.meteredUsers.size(), 1u);
+    EXPECT_TRUE(zone.meteredUsers[0].description.empty());
+    EXPECT_EQ(zone.meteredUsers[0].use, 0.0);
 
-    const ZoneConstants& c = project.Constants;
-    EXPECT_TRUE(c.ZoneName.empty());
-    ExpectNewProjectCoefficients(c);
+    const ZoneConstants& c = project.constants;
+    EXPECT_TRUE(c.zoneName.empty());
+    expectNewProjectCoefficients(c);
 
-    EXPECT_EQ(project.RowCount(), 3);
-    EXPECT_EQ(project.CurrentZone, 0u);
-    EXPECT_FALSE(project.CurrentMetered.has_value());
-    EXPECT_TRUE(project.DataSaved);
+    EXPECT_EQ(project.rowCount(), 3);
+    EXPECT_EQ(project.currentZone, 0u);
+    EXPECT_FALSE(project.currentMetered.has_value());
+    EXPECT_TRUE(project.dataSaved);
 }
 
 TEST(AddZone, CopiesTheLastZoneWhicheverIsSelected) {
-    Project project = ThreeZones();
-    ZoneRec& last = project.Zones[2];
-    last.NumConnections = 800;
-    last.NumProperties = 850;
-    last.Population = 3000;
-    last.AZNP = 45;
-    last.MeasuredMinNF = 25;
-    last.ESPB = 11.3;
-    last.UnMetered = {{"School", 2, 150}, {"Hospital", 1, 500}};
-    last.Metered = {{"Factory", 1.2}};
-    project.LocateCurrentZone(HeadingRows); // first row selected
+    Project project = threeZones();
+    ZoneRecord& last = project.zones[2];
+    last.connections = 800;
+    last.properties = 850;
+    last.population = 3000;
+    last.averageZoneNightPressure = 45;
+    last.measuredMinimumNightFlow = 25;
+    last.equivalentBursts = 11.3;
+    last.unmeteredUsers = {{"School", 2, 150}, {"Hospital", 1, 500}};
+    last.meteredUsers = {{"Factory", 1.2}};
+    project.locateCurrentZone(HeadingRows); // first row selected
 
-    project.AddZone();
+    project.addZone();
 
-    ASSERT_EQ(project.Zones.size(), 4u);
-    EXPECT_EQ(project.RowCount(), 6);
-    const ZoneRec& copy = project.Zones[3];
-    const ZoneRec& from = project.Zones[2];
-    EXPECT_EQ(copy.MainsLength, 3.0);
-    EXPECT_EQ(copy.NumConnections, 800);
-    EXPECT_EQ(copy.NumProperties, 850);
-    EXPECT_EQ(copy.Population, 3000);
-    EXPECT_EQ(copy.AZNP, 45.0);
-    EXPECT_EQ(copy.MeasuredMinNF, 25.0);
-    EXPECT_EQ(copy.ESPB, 11.3);
-    EXPECT_EQ(copy.MeasureDate, "03/03/2016");
-    EXPECT_TRUE(copy.NightFlowReference.empty());
-    EXPECT_EQ(from.NightFlowReference, "Z3");
-    ASSERT_EQ(copy.UnMetered.size(), 2u);
-    EXPECT_EQ(copy.UnMetered[1].Description, "Hospital");
-    EXPECT_EQ(copy.UnMetered[1].NumOff, 1);
-    EXPECT_EQ(copy.UnMetered[1].Use, 500.0);
-    ASSERT_EQ(copy.Metered.size(), 1u);
-    EXPECT_EQ(copy.Metered[0].Use, 1.2);
-    EXPECT_EQ(project.CurrentZone, 3u);
+    ASSERT_EQ(project.zones.size(), 4u);
+    EXPECT_EQ(project.rowCount(), 6);
+    const ZoneRecord& copy = project.zones[3];
+    const ZoneRecord& from = project.zones[2];
+    EXPECT_EQ(copy.mainsLength, 3.0);
+    EXPECT_EQ(copy.connections, 800);
+    EXPECT_EQ(copy.properties, 850);
+    EXPECT_EQ(copy.population, 3000);
+    EXPECT_EQ(copy.averageZoneNightPressure, 45.0);
+    EXPECT_EQ(copy.measuredMinimumNightFlow, 25.0);
+    EXPECT_EQ(copy.equivalentBursts, 11.3);
+    EXPECT_EQ(copy.measureDate, "03/03/2016");
+    EXPECT_TRUE(copy.reference.empty());
+    EXPECT_EQ(from.reference, "Z3");
+    ASSERT_EQ(copy.unmeteredUsers.size(), 2u);
+    EXPECT_EQ(copy.unmeteredUsers[1].description, "Hospital");
+    EXPECT_EQ(copy.unmeteredUsers[1].count, 1);
+    EXPECT_EQ(copy.unmeteredUsers[1].use, 500.0);
+    ASSERT_EQ(copy.meteredUsers.size(), 1u);
+    EXPECT_EQ(copy.meteredUsers[0].use, 1.2);
+    EXPECT_EQ(project.currentZone, 3u);
 
     // The copies share nothing with the entries they came from.
-    project.Zones[3].UnMetered[0].NumOff = 7;
-    project.Zones[3].Metered[0].Description = "Changed";
-    EXPECT_EQ(project.Zones[2].UnMetered[0].NumOff, 2);
-    EXPECT_EQ(project.Zones[2].Metered[0].Description, "Factory");
+    project.zones[3].unmeteredUsers[0].count = 7;
+    project.zones[3].meteredUsers[0].description = "Changed";
+    EXPECT_EQ(project.zones[2].unmeteredUsers[0].count, 2);
+    EXPECT_EQ(project.zones[2].meteredUsers[0].description, "Factory");
 }
 
 TEST(AddZone, AnEmptyListIsCopiedAsEmpty) {
     Project project;
-    project.Zones[0].UnMetered.clear();
-    project.AddZone();
-    EXPECT_TRUE(project.Zones[1].UnMetered.empty());
-    EXPECT_EQ(project.Zones[1].Metered.size(), 1u);
+    project.zones[0].unmeteredUsers.clear();
+    project.addZone();
+    EXPECT_TRUE(project.zones[1].unmeteredUsers.empty());
+    EXPECT_EQ(project.zones[1].meteredUsers.size(), 1u);
 }
 
 TEST(AddZone, OnAProjectWithoutZonesAddsABlankOne) {
     Project project;
-    project.Zones.clear();
-    project.AddZone();
-    ASSERT_EQ(project.Zones.size(), 1u);
-    EXPECT_EQ(project.Zones[0].UnMetered.size(), 1u);
-    EXPECT_EQ(project.Zones[0].Metered.size(), 1u);
-    EXPECT_EQ(project.CurrentZone, 0u);
+    project.zones.clear();
+    project.addZone();
+    ASSERT_EQ(project.zones.size(), 1u);
+    EXPECT_EQ(project.zones[0].unmeteredUsers.size(), 1u);
+    EXPECT_EQ(project.zones[0].meteredUsers.size(), 1u);
+    EXPECT_EQ(project.currentZone, 0u);
 }
 
 // Adding or deleting a zone is a change that the save prompt must offer to keep.
 TEST(AddZone, ClearsDataSaved) {
     Project project;
-    ASSERT_TRUE(project.DataSaved);
-    project.AddZone();
-    EXPECT_FALSE(project.DataSaved);
+    ASSERT_TRUE(project.dataSaved);
+    project.addZone();
+    EXPECT_FALSE(project.dataSaved);
 }
 
 TEST(DeleteZone, RemovesTheZoneOfTheRowOrNothing) {
     struct Case {
         const char* name;
-        std::size_t zones; // of ThreeZones, from the first
+        std::size_t zones; // of threeZones, from the first
         int row;
         bool deleted;
         std::vector<std::string> left; // references of the zones that stay, in order
@@ -155,38 +156,37 @@ TEST(DeleteZone, RemovesTheZoneOfTheRowOrNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Project project = ThreeZones();
-        project.Zones.resize(c.zones);
-        project.CurrentZone = c.zones - 1;
-        EXPECT_EQ(project.DeleteZone(c.row), c.deleted);
+        Project project = threeZones();
+        project.zones.resize(c.zones);
+        project.currentZone = c.zones - 1;
+        EXPECT_EQ(project.deleteZone(c.row), c.deleted);
         std::vector<std::string> left;
-        for (const ZoneRec& zone : project.Zones)
-            left.push_back(zone.NightFlowReference);
+        for (const ZoneRecord& zone : project.zones)
+            left.push_back(zone.reference);
         EXPECT_EQ(left, c.left);
         // The other fields go with their zone.
-        for (const ZoneRec& zone : project.Zones)
-            EXPECT_EQ(zone.NightFlowReference.substr(1),
-                      std::to_string(static_cast<int>(zone.MainsLength)));
-        EXPECT_EQ(project.RowCount(), HeadingRows + static_cast<int>(c.left.size()));
-        EXPECT_EQ(project.DataSaved, !c.deleted);
+        for (const ZoneRecord& zone : project.zones)
+            EXPECT_EQ(zone.reference.substr(1), std::to_string(static_cast<int>(zone.mainsLength)));
+        EXPECT_EQ(project.rowCount(), HeadingRows + static_cast<int>(c.left.size()));
+        EXPECT_EQ(project.dataSaved, !c.deleted);
         if (c.deleted) {
-            EXPECT_EQ(project.CurrentZone, 0u);
+            EXPECT_EQ(project.currentZone, 0u);
         }
     }
 }
 
 TEST(LocateCurrentZone, CountsRowsBelowTheHeadings) {
-    Project project = ThreeZones();
+    Project project = threeZones();
     for (int row : {0, 1, 2}) {
-        project.CurrentZone = 2;
-        project.LocateCurrentZone(row);
-        EXPECT_EQ(project.CurrentZone, 0u) << "row " << row;
+        project.currentZone = 2;
+        project.locateCurrentZone(row);
+        EXPECT_EQ(project.currentZone, 0u) << "row " << row;
     }
-    project.LocateCurrentZone(4);
-    EXPECT_EQ(project.CurrentZone, 2u);
-    ASSERT_NE(project.Current(), nullptr);
-    EXPECT_EQ(project.Current()->NightFlowReference, "Z3");
-    project.LocateCurrentZone(5);
-    EXPECT_FALSE(project.CurrentZone.has_value());
-    EXPECT_EQ(project.Current(), nullptr);
+    project.locateCurrentZone(4);
+    EXPECT_EQ(project.currentZone, 2u);
+    ASSERT_NE(project.current(), nullptr);
+    EXPECT_EQ(project.current()->reference, "Z3");
+    project.locateCurrentZone(5);
+    EXPECT_FALSE(project.currentZone.has_value());
+    EXPECT_EQ(project.current(), nullptr);
 }

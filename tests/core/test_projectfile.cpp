@@ -1,6 +1,9 @@
 #include "files/Encoding.h"
 #include "files/ProjectFile.h"
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 #include "CoreTestSupport.h"
 
@@ -31,16 +34,16 @@ using namespace nivlaro;
 using namespace nivlaro::test;
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& file) {
+std::string readBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string Fixture(const std::string& name) {
-    return ReadBytes(fs::path(NIVLARO_FIXTURES) / name);
+    return readBytes(fs::path(NIVLARO_FIXTURES) / name);
 }
 
-std::vector<std::string> SplitCrLf(const std::string& bytes) {
+std::vector<std::string> splitCrLf(const std::string& bytes) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < bytes.size()) {
@@ -51,43 +54,43 @@ std::vector<std::string> SplitCrLf(const std::string& bytes) {
     return lines;
 }
 
-std::string JoinCrLf(const std::vector<std::string>& lines) {
+std::string joinCrLf(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines)
         text += line + "\r\n";
     return text;
 }
 
-// A project as LoadProject hands it to the reader: emptied, and DataSaved false so that
+// A project as loadProject hands it to the reader: emptied, and dataSaved false so that
 // a failed read can be seen to leave it.
-Project Emptied() {
+Project emptied() {
     Project project;
-    project.Zones.clear();
-    project.CurrentZone.reset();
-    project.DataSaved = false;
+    project.zones.clear();
+    project.currentZone.reset();
+    project.dataSaved = false;
     return project;
 }
 
 // The read's outcome in short: the entry counts of each zone, then the error if any.
 std::string Outcome(const Project& project, const std::string& error) {
-    std::string text = std::to_string(project.Zones.size()) + " zones";
-    for (const ZoneRec& zone : project.Zones) {
-        text.append(" ").append(std::to_string(zone.UnMetered.size()));
-        text.append("u").append(std::to_string(zone.Metered.size())).append("m");
+    std::string text = std::to_string(project.zones.size()) + " zones";
+    for (const ZoneRecord& zone : project.zones) {
+        text.append(" ").append(std::to_string(zone.unmeteredUsers.size()));
+        text.append("u").append(std::to_string(zone.meteredUsers.size())).append("m");
     }
     if (!error.empty())
         text.append(" | ").append(error);
     return text;
 }
 
-std::string ReadOutcome(const std::string& bytes, Project& project) {
-    const std::string error = ErrorOf([&] { ReadProjectBytes(project, bytes); });
+std::string readOutcome(const std::string& bytes, Project& project) {
+    const std::string error = errorOf([&] { readProjectBytes(project, bytes); });
     return Outcome(project, error);
 }
 
-std::string ReadOutcome(const std::string& bytes) {
-    Project project = Emptied();
-    return ReadOutcome(bytes, project);
+std::string readOutcome(const std::string& bytes) {
+    Project project = emptied();
+    return readOutcome(bytes, project);
 }
 
 class TempFolder {
@@ -101,8 +104,8 @@ public:
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(path_, ignored);
     }
-    const fs::path& Path() const { return path_; }
-    std::vector<std::string> Names() const {
+    const fs::path& path() const { return path_; }
+    std::vector<std::string> names() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(path_))
             names.push_back(entry.path().filename().string());
@@ -114,7 +117,7 @@ private:
     fs::path path_;
 };
 
-std::string FileErrorOf(const std::function<void()>& action) {
+std::string fileErrorOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const FileError& e) {
@@ -123,9 +126,9 @@ std::string FileErrorOf(const std::function<void()>& action) {
     return "no error";
 }
 
-Project TwoZones() {
-    Project project = Emptied();
-    ReadProjectBytes(project, Fixture("two_zones.nfa"));
+Project twoZones() {
+    Project project = emptied();
+    readProjectBytes(project, Fixture("two_zones.nfa"));
     return project;
 }
 
@@ -134,46 +137,46 @@ Project TwoZones() {
 TEST(ProjectFileWrite, NewProjectSavedAtOnceGivesTheTwentySixLines) {
     Project project;
     const std::string expected = Fixture("new_project.nfa");
-    EXPECT_EQ(ProjectFileLines(project), SplitCrLf(expected));
-    EXPECT_EQ(ProjectFileLines(project).size(), 26u);
+    EXPECT_EQ(projectFileLines(project), splitCrLf(expected));
+    EXPECT_EQ(projectFileLines(project).size(), 26u);
 
     TempFolder folder;
-    const fs::path file = folder.Path() / "new.nfa";
-    project.DataSaved = false;
-    WriteProjectFile(project, file);
-    EXPECT_EQ(ReadBytes(file), expected);
-    EXPECT_TRUE(project.DataSaved);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"new.nfa"});
+    const fs::path file = folder.path() / "new.nfa";
+    project.dataSaved = false;
+    writeProjectFile(project, file);
+    EXPECT_EQ(readBytes(file), expected);
+    EXPECT_TRUE(project.dataSaved);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"new.nfa"});
 }
 
 TEST(ProjectFileWrite, WritesTheFileItReadsLineForLine) {
-    const Project project = TwoZones();
-    EXPECT_EQ(ProjectFileBytes(project), Fixture("two_zones.nfa"));
+    const Project project = twoZones();
+    EXPECT_EQ(projectFileBytes(project), Fixture("two_zones.nfa"));
 }
 
 TEST(ProjectFileWrite, RoundTripKeepsEverythingButRoundsRealsToThreeDecimals) {
     Project project;
-    project.Constants.ZoneName = "DMA = 7";
-    project.Constants.MainsLosses = 12.3456;
-    project.Constants.UnitESPB = -0.0004;
-    ZoneRec& first = project.Zones.front();
-    first.NightFlowReference = "A=B";
-    first.MeasureDate = "05/03/2016";
-    first.AZNP = 1234567.8916;
-    first.MeasuredMinNF = -2.5;
-    first.MainsLength = 1e-7;
-    first.NumConnections = std::numeric_limits<std::int32_t>::min();
-    first.NumProperties = std::numeric_limits<std::int32_t>::max();
-    first.Population = -7;
-    first.UnMetered = {{"School", 3, 150.0}, {"", 0, 0.0005}, {"Pool", -1, 1e20}};
-    first.Metered = {{"Hospital", 1.2}};
-    const ZoneRec written = first;
-    project.AddZone();
-    project.Zones.back().UnMetered.clear();
-    project.Zones.back().Metered.clear();
-    project.AddZone();
+    project.constants.zoneName = "DMA = 7";
+    project.constants.mainsLosses = 12.3456;
+    project.constants.burstsPerUnit = -0.0004;
+    ZoneRecord& first = project.zones.front();
+    first.reference = "A=B";
+    first.measureDate = "05/03/2016";
+    first.averageZoneNightPressure = 1234567.8916;
+    first.measuredMinimumNightFlow = -2.5;
+    first.mainsLength = 1e-7;
+    first.connections = std::numeric_limits<std::int32_t>::min();
+    first.properties = std::numeric_limits<std::int32_t>::max();
+    first.population = -7;
+    first.unmeteredUsers = {{"School", 3, 150.0}, {"", 0, 0.0005}, {"Pool", -1, 1e20}};
+    first.meteredUsers = {{"Hospital", 1.2}};
+    const ZoneRecord written = first;
+    project.addZone();
+    project.zones.back().unmeteredUsers.clear();
+    project.zones.back().meteredUsers.clear();
+    project.addZone();
 
-    const std::vector<std::string> lines = ProjectFileLines(project);
+    const std::vector<std::string> lines = projectFileLines(project);
     // 10 + 9 + 1 + 3u + 1 + 2m lines for each zone's block with its entries.
     EXPECT_EQ(lines.size(), 10u + (9 + 1 + 9 + 1 + 2) + (9 + 1 + 1) + (9 + 1 + 1));
     EXPECT_EQ(lines[2], "MainsLosses = 12.346");
@@ -181,34 +184,34 @@ TEST(ProjectFileWrite, RoundTripKeepsEverythingButRoundsRealsToThreeDecimals) {
     EXPECT_EQ(lines[13], "MeasuredAZNP = 1234567.892");
     EXPECT_EQ(lines[16], "NumberOfConnections = -2147483648");
 
-    Project back = Emptied();
-    ReadProjectBytes(back, ProjectFileBytes(project));
-    EXPECT_EQ(back.Constants.ZoneName, "DMA = 7");
-    EXPECT_EQ(back.Constants.MainsLosses, 12.346);
-    ASSERT_EQ(back.Zones.size(), 3u);
-    const ZoneRec& read = back.Zones.front();
-    EXPECT_EQ(read.NightFlowReference, "A=B");
-    EXPECT_EQ(read.MeasureDate, "05/03/2016");
-    EXPECT_EQ(read.MeasuredMinNF, -2.5);
-    EXPECT_EQ(read.MainsLength, 0.0);
-    EXPECT_EQ(read.NumConnections, written.NumConnections);
-    EXPECT_EQ(read.NumProperties, written.NumProperties);
-    EXPECT_EQ(read.Population, -7);
-    ASSERT_EQ(read.UnMetered.size(), 3u);
-    EXPECT_EQ(read.UnMetered[1].Use, 0.001);
-    EXPECT_EQ(read.UnMetered[2].NumOff, -1);
-    EXPECT_EQ(read.UnMetered[2].Use, 1e20);
-    EXPECT_TRUE(back.Zones[1].UnMetered.empty() && back.Zones[1].Metered.empty());
-    EXPECT_TRUE(back.Zones[2].UnMetered.empty() && back.Zones[2].Metered.empty());
+    Project back = emptied();
+    readProjectBytes(back, projectFileBytes(project));
+    EXPECT_EQ(back.constants.zoneName, "DMA = 7");
+    EXPECT_EQ(back.constants.mainsLosses, 12.346);
+    ASSERT_EQ(back.zones.size(), 3u);
+    const ZoneRecord& read = back.zones.front();
+    EXPECT_EQ(read.reference, "A=B");
+    EXPECT_EQ(read.measureDate, "05/03/2016");
+    EXPECT_EQ(read.measuredMinimumNightFlow, -2.5);
+    EXPECT_EQ(read.mainsLength, 0.0);
+    EXPECT_EQ(read.connections, written.connections);
+    EXPECT_EQ(read.properties, written.properties);
+    EXPECT_EQ(read.population, -7);
+    ASSERT_EQ(read.unmeteredUsers.size(), 3u);
+    EXPECT_EQ(read.unmeteredUsers[1].use, 0.001);
+    EXPECT_EQ(read.unmeteredUsers[2].count, -1);
+    EXPECT_EQ(read.unmeteredUsers[2].use, 1e20);
+    EXPECT_TRUE(back.zones[1].unmeteredUsers.empty() && back.zones[1].meteredUsers.empty());
+    EXPECT_TRUE(back.zones[2].unmeteredUsers.empty() && back.zones[2].meteredUsers.empty());
     // -0.0004 is written as -0.000, which reads back as zero.
-    EXPECT_EQ(back.Constants.UnitESPB, 0.0);
+    EXPECT_EQ(back.constants.burstsPerUnit, 0.0);
     std::vector<std::string> again = lines;
     again[9] = "UnitESPB = 0.000";
-    EXPECT_EQ(ProjectFileLines(back), again);
+    EXPECT_EQ(projectFileLines(back), again);
 }
 
 TEST(ProjectFileWrite, NumbersAreTheTextFormsExactly) {
-    // The writer's own fast path for three decimals must agree with RealToText everywhere,
+    // The writer's own fast path for three decimals must agree with realToText everywhere,
     // above all next to the half-thousandths where rounding turns.
     std::vector<double> values = {0.0,
                                   -0.0,
@@ -255,106 +258,106 @@ TEST(ProjectFileWrite, NumbersAreTheTextFormsExactly) {
     }
 
     Project project;
-    project.Zones.front().Metered.clear();
+    project.zones.front().meteredUsers.clear();
     for (const double value : values)
-        project.Zones.front().Metered.push_back({"", value});
-    const std::vector<std::string> lines = ProjectFileLines(project);
+        project.zones.front().meteredUsers.push_back({"", value});
+    const std::vector<std::string> lines = projectFileLines(project);
     const std::size_t first = 10 + 9 + 1 + 3 + 1; // the first metered entry
     for (std::size_t i = 0; i < values.size(); ++i) {
         const std::string& line = lines[first + 2 * i + 1];
-        ASSERT_EQ(line, "Use = " + RealToText(3, values[i])) << std::hexfloat << values[i];
+        ASSERT_EQ(line, "Use = " + realToText(3, values[i])) << std::hexfloat << values[i];
     }
 
     for (const std::int32_t n : {std::numeric_limits<std::int32_t>::min(), -1, 0, 1, 10,
                                  std::numeric_limits<std::int32_t>::max()}) {
-        project.Zones.front().Population = n;
-        EXPECT_EQ(ProjectFileLines(project)[18], "Population = " + IntToStr(n));
+        project.zones.front().population = n;
+        EXPECT_EQ(projectFileLines(project)[18], "Population = " + intToText(n));
     }
 }
 
 TEST(ProjectFileWrite, LineBreaksInsideTextsBecomeBlanks) {
     // Written as they stand they would shift every later line and spoil the file.
     Project project;
-    project.Constants.ZoneName = "North\r\nHill";
-    project.Zones.front().NightFlowReference = "a\nb";
-    project.Zones.front().Metered.front().Description = "end\x1A of file";
-    project.AddZone();
-    Project back = Emptied();
-    ReadProjectBytes(back, ProjectFileBytes(project));
-    EXPECT_EQ(back.Constants.ZoneName, "North  Hill");
-    ASSERT_EQ(back.Zones.size(), 2u);
-    EXPECT_EQ(back.Zones[0].NightFlowReference, "a b");
-    EXPECT_EQ(back.Zones[0].Metered.front().Description, "end  of file");
+    project.constants.zoneName = "North\r\nHill";
+    project.zones.front().reference = "a\nb";
+    project.zones.front().meteredUsers.front().description = "end\x1A of file";
+    project.addZone();
+    Project back = emptied();
+    readProjectBytes(back, projectFileBytes(project));
+    EXPECT_EQ(back.constants.zoneName, "North  Hill");
+    ASSERT_EQ(back.zones.size(), 2u);
+    EXPECT_EQ(back.zones[0].reference, "a b");
+    EXPECT_EQ(back.zones[0].meteredUsers.front().description, "end  of file");
 }
 
 TEST(ProjectFileWrite, EncodesWindows1252WhenEveryCharacterFitsElseUtf8) {
     Project project;
-    project.Constants.ZoneName = "Z\u00FCrich \u20AC";
-    std::string bytes = ProjectFileBytes(project);
+    project.constants.zoneName = "Z\u00FCrich \u20AC";
+    std::string bytes = projectFileBytes(project);
     EXPECT_NE(bytes.find("Zone Name = Z\xFCrich \x80\r\n"), std::string::npos);
-    Project back = Emptied();
-    ReadProjectBytes(back, bytes);
-    EXPECT_EQ(back.Constants.ZoneName, project.Constants.ZoneName);
+    Project back = emptied();
+    readProjectBytes(back, bytes);
+    EXPECT_EQ(back.constants.zoneName, project.constants.zoneName);
 
-    project.Zones.front().Metered.front().Description = "\u0141\u00F3d\u017A";
-    bytes = ProjectFileBytes(project);
+    project.zones.front().meteredUsers.front().description = "\u0141\u00F3d\u017A";
+    bytes = projectFileBytes(project);
     EXPECT_NE(bytes.find("Zone Name = Z\u00FCrich \u20AC\r\n"), std::string::npos);
     EXPECT_NE(bytes.rfind("[Zone Constants]", 0), std::string::npos); // no byte-order mark
-    back = Emptied();
-    ReadProjectBytes(back, bytes);
-    EXPECT_EQ(back.Constants.ZoneName, project.Constants.ZoneName);
-    EXPECT_EQ(back.Zones.front().Metered.front().Description, "\u0141\u00F3d\u017A");
+    back = emptied();
+    readProjectBytes(back, bytes);
+    EXPECT_EQ(back.constants.zoneName, project.constants.zoneName);
+    EXPECT_EQ(back.zones.front().meteredUsers.front().description, "\u0141\u00F3d\u017A");
 }
 
 TEST(ProjectFileWrite, SavesTheBytesInPiecesAsAWhole) {
     // Large enough to be written in several pieces, with texts turned into Windows-1252.
     Project project;
-    project.Zones.front().UnMetered.front().Description = "Caf\u00E9 \u20AC";
+    project.zones.front().unmeteredUsers.front().description = "Caf\u00E9 \u20AC";
     for (int i = 0; i < 6000; ++i)
-        project.AddZone();
-    project.Zones.back().NightFlowReference = "\u00C5s";
+        project.addZone();
+    project.zones.back().reference = "\u00C5s";
     TempFolder folder;
-    const fs::path file = folder.Path() / "large.nfa";
-    WriteProjectFile(project, file);
-    const std::string bytes = ReadBytes(file);
+    const fs::path file = folder.path() / "large.nfa";
+    writeProjectFile(project, file);
+    const std::string bytes = readBytes(file);
     EXPECT_GT(bytes.size(), 2u << 20);
-    EXPECT_EQ(bytes, ProjectFileBytes(project));
-    EXPECT_EQ(bytes, EncodeFileText(JoinCrLf(ProjectFileLines(project))));
+    EXPECT_EQ(bytes, projectFileBytes(project));
+    EXPECT_EQ(bytes, encodeFileText(joinCrLf(projectFileLines(project))));
     EXPECT_NE(bytes.find("Caf\xE9 \x80"), std::string::npos);
 }
 
 // ---- Reading ------------------------------------------------------------------------------
 
 TEST(ProjectFileRead, ReadsEveryFieldInPlace) {
-    Project project = Emptied();
-    project.CurrentUnmetered = 5;
-    project.CurrentMetered = 6;
-    ReadProjectFile(project, fs::path(NIVLARO_FIXTURES) / "two_zones.nfa");
-    const ZoneConstants& c = project.Constants;
-    EXPECT_EQ(c.ZoneName, "North Hill DMA 12");
-    ExpectNewProjectCoefficients(c);
-    ASSERT_EQ(project.Zones.size(), 2u);
-    const ZoneRec& z = project.Zones[0];
-    EXPECT_EQ(z.NightFlowReference, "NH-2016-03");
-    EXPECT_EQ(z.MeasureDate, "05/03/2016");
-    EXPECT_EQ(z.AZNP, 45.0);
-    EXPECT_EQ(z.MeasuredMinNF, 25.0);
-    EXPECT_EQ(z.MainsLength, 12.5);
-    EXPECT_EQ(z.NumConnections, 800);
-    EXPECT_EQ(z.NumProperties, 850);
-    EXPECT_EQ(z.Population, 3000);
-    ASSERT_EQ(z.UnMetered.size(), 2u);
-    EXPECT_EQ(z.UnMetered[1].Description, "Care home");
-    EXPECT_EQ(z.UnMetered[1].NumOff, 1);
-    EXPECT_EQ(z.UnMetered[1].Use, 500.0);
-    ASSERT_EQ(z.Metered.size(), 2u);
-    EXPECT_EQ(z.Metered[0].Use, 1.2);
-    EXPECT_EQ(z.Metered[1].Description, "Bakery = night shift");
-    EXPECT_EQ(project.Zones[1].Population, -1);
-    EXPECT_EQ(project.CurrentZone, 0u);
-    EXPECT_TRUE(project.DataSaved);
-    EXPECT_EQ(project.CurrentUnmetered, 5u);
-    EXPECT_EQ(project.CurrentMetered, 6u);
+    Project project = emptied();
+    project.currentUnmetered = 5;
+    project.currentMetered = 6;
+    readProjectFile(project, fs::path(NIVLARO_FIXTURES) / "two_zones.nfa");
+    const ZoneConstants& c = project.constants;
+    EXPECT_EQ(c.zoneName, "North Hill DMA 12");
+    expectNewProjectCoefficients(c);
+    ASSERT_EQ(project.zones.size(), 2u);
+    const ZoneRecord& z = project.zones[0];
+    EXPECT_EQ(z.reference, "NH-2016-03");
+    EXPECT_EQ(z.measureDate, "05/03/2016");
+    EXPECT_EQ(z.averageZoneNightPressure, 45.0);
+    EXPECT_EQ(z.measuredMinimumNightFlow, 25.0);
+    EXPECT_EQ(z.mainsLength, 12.5);
+    EXPECT_EQ(z.connections, 800);
+    EXPECT_EQ(z.properties, 850);
+    EXPECT_EQ(z.population, 3000);
+    ASSERT_EQ(z.unmeteredUsers.size(), 2u);
+    EXPECT_EQ(z.unmeteredUsers[1].description, "Care home");
+    EXPECT_EQ(z.unmeteredUsers[1].count, 1);
+    EXPECT_EQ(z.unmeteredUsers[1].use, 500.0);
+    ASSERT_EQ(z.meteredUsers.size(), 2u);
+    EXPECT_EQ(z.meteredUsers[0].use, 1.2);
+    EXPECT_EQ(z.meteredUsers[1].description, "Bakery = night shift");
+    EXPECT_EQ(project.zones[1].population, -1);
+    EXPECT_EQ(project.currentZone, 0u);
+    EXPECT_TRUE(project.dataSaved);
+    EXPECT_EQ(project.currentUnmetered, 5u);
+    EXPECT_EQ(project.currentMetered, 6u);
 }
 
 TEST(ProjectFileRead, DamagedFixtures) {
@@ -380,20 +383,20 @@ TEST(ProjectFileRead, DamagedFixtures) {
         {"utf8.nfa", "1 zones 2u2m"},
     };
     for (const auto& c : cases) {
-        Project project = Emptied();
+        Project project = emptied();
         const std::string error =
-            ErrorOf([&] { ReadProjectFile(project, fs::path(NIVLARO_FIXTURES) / c.file); });
+            errorOf([&] { readProjectFile(project, fs::path(NIVLARO_FIXTURES) / c.file); });
         EXPECT_EQ(Outcome(project, error), c.outcome) << c.file;
-        // A failed read leaves DataSaved as it was; the zone read last stays current.
-        EXPECT_EQ(project.DataSaved, error.empty()) << c.file;
+        // A failed read leaves dataSaved as it was; the zone read last stays current.
+        EXPECT_EQ(project.dataSaved, error.empty()) << c.file;
         if (!error.empty()) {
-            EXPECT_EQ(project.CurrentZone, project.Zones.size() - 1) << c.file;
+            EXPECT_EQ(project.currentZone, project.zones.size() - 1) << c.file;
         }
     }
 }
 
 TEST(ProjectFileRead, ConversionErrorsCarryTheirLineAndValue) {
-    const std::vector<std::string> two = SplitCrLf(Fixture("two_zones.nfa"));
+    const std::vector<std::string> two = splitCrLf(Fixture("two_zones.nfa"));
     std::vector<std::string> secondZone = two;
     secondZone[38] = "NumberOfProperties = 8\x01" + std::string(100, '5');
     const struct {
@@ -406,26 +409,26 @@ TEST(ProjectFileRead, ConversionErrorsCarryTheirLineAndValue) {
         // Past the end the lines count on as the empty lines that the reader takes.
         {"truncated_variables.nfa", Fixture("truncated_variables.nfa"), 17, ""},
         {"truncated_unmetered.nfa", Fixture("truncated_unmetered.nfa"), 25, ""},
-        {"second zone", JoinCrLf(secondZone), 39, secondZone[38].substr(21)},
+        {"second zone", joinCrLf(secondZone), 39, secondZone[38].substr(21)},
         {"Windows-1252 bytes", Fixture("bad_integer.nfa").replace(0, 0, "\xE9"), 17, "12.5"},
     };
     for (const auto& c : cases) {
-        Project project = Emptied();
+        Project project = emptied();
         try {
-            ReadProjectBytes(project, c.bytes);
+            readProjectBytes(project, c.bytes);
             ADD_FAILURE() << c.name << " read without error";
         } catch (const ConvertError& error) {
             EXPECT_EQ(error.line(), c.line) << c.name;
             EXPECT_EQ(error.value(), c.value) << c.name;
             // The message stays the program's own.
-            EXPECT_EQ(std::string(error.what()), InvalidInteger(c.value).what()) << c.name;
+            EXPECT_EQ(std::string(error.what()), invalidInteger(c.value).what()) << c.name;
         }
     }
     // A conversion outside a file knows no line.
-    EXPECT_EQ(InvalidInteger("x").line(), 0);
-    Project project = Emptied();
+    EXPECT_EQ(invalidInteger("x").line(), 0);
+    Project project = emptied();
     try {
-        ReadProjectFile(project, fs::path(NIVLARO_FIXTURES) / "bad_integer.nfa");
+        readProjectFile(project, fs::path(NIVLARO_FIXTURES) / "bad_integer.nfa");
         ADD_FAILURE() << "read without error";
     } catch (const ConvertError& error) {
         EXPECT_EQ(error.line(), 17);
@@ -434,53 +437,53 @@ TEST(ProjectFileRead, ConversionErrorsCarryTheirLineAndValue) {
 
 TEST(ProjectFileRead, DamagedFixtureValues) {
     const auto read = [](const char* file) {
-        Project project = Emptied();
-        ErrorOf([&] { ReadProjectFile(project, fs::path(NIVLARO_FIXTURES) / file); });
+        Project project = emptied();
+        errorOf([&] { readProjectFile(project, fs::path(NIVLARO_FIXTURES) / file); });
         return project;
     };
     // A key without blanks loses the first character of its value.
     Project p = read("keys_without_blanks.nfa");
-    EXPECT_EQ(p.Constants.ZoneName, "orth Hill DMA 12");
-    EXPECT_EQ(p.Zones[0].MainsLength, 2.5);
-    EXPECT_EQ(p.Zones[0].NumConnections, 0); // "00"
-    EXPECT_EQ(p.Zones[0].NumProperties, 50);
-    EXPECT_EQ(p.Zones[0].UnMetered[0].Description, "chools");
+    EXPECT_EQ(p.constants.zoneName, "orth Hill DMA 12");
+    EXPECT_EQ(p.zones[0].mainsLength, 2.5);
+    EXPECT_EQ(p.zones[0].connections, 0); // "00"
+    EXPECT_EQ(p.zones[0].properties, 50);
+    EXPECT_EQ(p.zones[0].unmeteredUsers[0].description, "chools");
 
-    EXPECT_EQ(read("lone_cr.nfa").Zones[0].MainsLength, 12.5);
+    EXPECT_EQ(read("lone_cr.nfa").zones[0].mainsLength, 12.5);
 
     // What was read before the failing line stays, the last zone partly filled.
     p = read("bad_integer.nfa");
-    EXPECT_EQ(p.Constants.ZoneName, "North Hill DMA 12");
-    EXPECT_EQ(p.Zones[0].NightFlowReference, "NH-2016-03");
-    EXPECT_EQ(p.Zones[0].MainsLength, 12.5);
-    EXPECT_EQ(p.Zones[0].NumConnections, 0);
+    EXPECT_EQ(p.constants.zoneName, "North Hill DMA 12");
+    EXPECT_EQ(p.zones[0].reference, "NH-2016-03");
+    EXPECT_EQ(p.zones[0].mainsLength, 12.5);
+    EXPECT_EQ(p.zones[0].connections, 0);
 
     p = read("lowercase_header.nfa");
-    const std::vector<MeteredRec>& m = p.Zones[0].Metered;
+    const std::vector<MeteredUser>& m = p.zones[0].meteredUsers;
     ASSERT_EQ(m.size(), 7u);
-    EXPECT_EQ(m[2].Description, "zone variables]");
-    EXPECT_EQ(m[2].Use, 0.0); // "NH-2016-04" stops before its first digit
-    EXPECT_EQ(m[3].Description, "02/04/2016");
-    EXPECT_EQ(m[3].Use, 44.5);
+    EXPECT_EQ(m[2].description, "zone variables]");
+    EXPECT_EQ(m[2].use, 0.0); // "NH-2016-04" stops before its first digit
+    EXPECT_EQ(m[3].description, "02/04/2016");
+    EXPECT_EQ(m[3].use, 44.5);
 
     p = read("windows1252.nfa");
-    EXPECT_EQ(p.Constants.ZoneName, "Z\u00FCrich S\u00FCd");
-    EXPECT_EQ(p.Zones[0].UnMetered[0].Description, "Caf\u00E9 \u20AC24 \u0081");
+    EXPECT_EQ(p.constants.zoneName, "Z\u00FCrich S\u00FCd");
+    EXPECT_EQ(p.zones[0].unmeteredUsers[0].description, "Caf\u00E9 \u20AC24 \u0081");
     // Written back as it came: every character fits Windows-1252.
-    EXPECT_EQ(ProjectFileBytes(p), Fixture("windows1252.nfa"));
+    EXPECT_EQ(projectFileBytes(p), Fixture("windows1252.nfa"));
 
     p = read("utf8.nfa");
-    EXPECT_EQ(p.Constants.ZoneName, "\u0141\u00F3d\u017A \u6C34");
-    EXPECT_EQ(p.Zones[0].UnMetered[0].Description, "\u0160kola \u2013 \u00E9cole");
-    EXPECT_EQ(ProjectFileBytes(p), Fixture("utf8.nfa"));
+    EXPECT_EQ(p.constants.zoneName, "\u0141\u00F3d\u017A \u6C34");
+    EXPECT_EQ(p.zones[0].unmeteredUsers[0].description, "\u0160kola \u2013 \u00E9cole");
+    EXPECT_EQ(projectFileBytes(p), Fixture("utf8.nfa"));
 }
 
 TEST(ProjectFileRead, LineEdgeCases) {
-    const std::vector<std::string> two = SplitCrLf(Fixture("two_zones.nfa"));
+    const std::vector<std::string> two = splitCrLf(Fixture("two_zones.nfa"));
     const auto first = [&](std::size_t n) {
         return std::vector<std::string>(two.begin(), two.begin() + static_cast<std::ptrdiff_t>(n));
     };
-    const auto join = [&](std::vector<std::string> lines) { return JoinCrLf(lines); };
+    const auto join = [&](std::vector<std::string> lines) { return joinCrLf(lines); };
     std::string lfOnly;
     for (const std::string& line : two)
         lfOnly += line + "\n";
@@ -534,41 +537,41 @@ TEST(ProjectFileRead, LineEdgeCases) {
          "1 zones 0u0m | '' is not a valid integer value"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadOutcome(c.bytes), c.outcome) << c.name;
+        EXPECT_EQ(readOutcome(c.bytes), c.outcome) << c.name;
 
-    Project zero = Emptied();
-    ReadProjectBytes(zero, join(zeroZone));
-    EXPECT_EQ(zero.Zones[0].NightFlowReference, "");
-    EXPECT_EQ(zero.Zones[0].MainsLength, 0.0);
-    EXPECT_EQ(zero.Zones[0].UnMetered[0].Description, "Schools");
+    Project zero = emptied();
+    readProjectBytes(zero, join(zeroZone));
+    EXPECT_EQ(zero.zones[0].reference, "");
+    EXPECT_EQ(zero.zones[0].mainsLength, 0.0);
+    EXPECT_EQ(zero.zones[0].unmeteredUsers[0].description, "Schools");
 
-    Project twoEmpty = Emptied();
-    ReadProjectBytes(twoEmpty, join(plusTwo));
-    EXPECT_EQ(twoEmpty.Zones[1].Metered[0].Description, "");
-    EXPECT_EQ(twoEmpty.Zones[1].Metered[0].Use, 0.0);
+    Project twoEmpty = emptied();
+    readProjectBytes(twoEmpty, join(plusTwo));
+    EXPECT_EQ(twoEmpty.zones[1].meteredUsers[0].description, "");
+    EXPECT_EQ(twoEmpty.zones[1].meteredUsers[0].use, 0.0);
 
-    Project none = Emptied();
-    ReadProjectBytes(none, "");
-    EXPECT_FALSE(none.CurrentZone.has_value());
-    EXPECT_TRUE(none.DataSaved);
-    EXPECT_EQ(none.Constants.MainsLosses, 0.0);
+    Project none = emptied();
+    readProjectBytes(none, "");
+    EXPECT_FALSE(none.currentZone.has_value());
+    EXPECT_TRUE(none.dataSaved);
+    EXPECT_EQ(none.constants.mainsLosses, 0.0);
 }
 
 TEST(ProjectFileRead, HugeLinesAndNoLineEnds) {
     // One line of 3 MB and no line end: the constants read as 0 and there is no zone.
-    EXPECT_EQ(ReadOutcome(std::string(3'000'000, 'x')), "0 zones");
+    EXPECT_EQ(readOutcome(std::string(3'000'000, 'x')), "0 zones");
     std::string lines = Fixture("new_project.nfa");
     const std::string digits(1'000'000, '9');
     const std::size_t at = lines.find("NumberOfConnections = 0");
     lines.replace(at, 23, "NumberOfConnections = " + digits);
-    EXPECT_EQ(ReadOutcome(lines), "1 zones 0u0m | '" + digits + "' is not a valid integer value");
+    EXPECT_EQ(readOutcome(lines), "1 zones 0u0m | '" + digits + "' is not a valid integer value");
 }
 
 TEST(ProjectFileRead, LargeFilesReadLikeTheirBytes) {
     // A file is read a megabyte at a time; wherever a piece ends (inside a character, between
     // CR and LF, after a lone CR, at an empty line) the file reads like its bytes in one.
     TempFolder folder;
-    const fs::path file = folder.Path() / "large.nfa";
+    const fs::path file = folder.path() / "large.nfa";
     const std::string rest =
         Fixture("two_zones.nfa").substr(Fixture("two_zones.nfa").find("\r\nMains"));
     const std::string endings[] = {"\xC3\xA9\r\xE2\x82\xAC\r\n\r\n", "\xE9\r\x80\r\n\r\n"};
@@ -577,13 +580,13 @@ TEST(ProjectFileRead, LargeFilesReadLikeTheirBytes) {
             std::string bytes = "[Zone Constants]\r\nZone Name = ";
             bytes += std::string((1u << 20) - bytes.size() - 14 + k, 'n') + ending + rest.substr(2);
             std::ofstream(file, std::ios::binary) << bytes;
-            Project fromFile = Emptied();
-            Project fromBytes = Emptied();
-            const std::string fileError = ErrorOf([&] { ReadProjectFile(fromFile, file); });
+            Project fromFile = emptied();
+            Project fromBytes = emptied();
+            const std::string fileError = errorOf([&] { readProjectFile(fromFile, file); });
             const std::string fileOutcome = Outcome(fromFile, fileError);
-            ASSERT_EQ(fileOutcome, ReadOutcome(bytes, fromBytes)) << k;
-            ASSERT_EQ(ProjectFileLines(fromFile), ProjectFileLines(fromBytes)) << k;
-            ASSERT_EQ(fromFile.Constants.ZoneName.substr(fromFile.Constants.ZoneName.size() - 7),
+            ASSERT_EQ(fileOutcome, readOutcome(bytes, fromBytes)) << k;
+            ASSERT_EQ(projectFileLines(fromFile), projectFileLines(fromBytes)) << k;
+            ASSERT_EQ(fromFile.constants.zoneName.substr(fromFile.constants.zoneName.size() - 7),
                       "nn\u00E9\u20AC")
                 << k;
         }
@@ -593,8 +596,8 @@ TEST(ProjectFileRead, LargeFilesReadLikeTheirBytes) {
     bytes.insert(bytes.find("Zone Name = ") + 12, std::string(3u << 20, 'x'));
     bytes.insert(bytes.find("[Zone Variables]\r\nNightFlowReference = NH-2016-04"), "\x1A");
     std::ofstream(file, std::ios::binary) << bytes;
-    Project project = Emptied();
-    ReadProjectFile(project, file);
+    Project project = emptied();
+    readProjectFile(project, file);
     EXPECT_EQ(Outcome(project, {}), "1 zones 2u2m");
 }
 
@@ -602,52 +605,52 @@ TEST(ProjectFileRead, LargeFilesReadLikeTheirBytes) {
 
 TEST(ProjectFileErrors, OpeningFailsWithTheFileAndTheReason) {
     TempFolder folder;
-    const fs::path missing = folder.Path() / "missing.nfa";
-    Project project = Emptied();
-    project.Constants.MainsLosses = 99;
-    EXPECT_EQ(FileErrorOf([&] { ReadProjectFile(project, missing); }),
+    const fs::path missing = folder.path() / "missing.nfa";
+    Project project = emptied();
+    project.constants.mainsLosses = 99;
+    EXPECT_EQ(fileErrorOf([&] { readProjectFile(project, missing); }),
               "Cannot open file \"" + missing.string() + "\". No such file or directory");
-    EXPECT_EQ(FileErrorOf([&] { ReadProjectFile(project, folder.Path()); }),
-              "Cannot open file \"" + folder.Path().string() + "\". Is a directory");
+    EXPECT_EQ(fileErrorOf([&] { readProjectFile(project, folder.path()); }),
+              "Cannot open file \"" + folder.path().string() + "\". Is a directory");
     // A pipe is refused at once rather than waited on.
-    const fs::path pipe = folder.Path() / "pipe.nfa";
+    const fs::path pipe = folder.path() / "pipe.nfa";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_EQ(FileErrorOf([&] { ReadProjectFile(project, pipe); }),
+    EXPECT_EQ(fileErrorOf([&] { readProjectFile(project, pipe); }),
               "Cannot open file \"" + pipe.string() + "\". Not a regular file");
-    EXPECT_EQ(project.Constants.MainsLosses, 99.0);
-    EXPECT_FALSE(project.DataSaved);
+    EXPECT_EQ(project.constants.mainsLosses, 99.0);
+    EXPECT_FALSE(project.dataSaved);
 }
 
 TEST(ProjectFileErrors, FailedSaveLeavesTheOldFileAndNoTemporary) {
     TempFolder folder;
-    const fs::path file = folder.Path() / "zone.nfa";
-    Project project = TwoZones();
-    WriteProjectFile(project, file);
-    const std::string before = ReadBytes(file);
-    project.Constants.ZoneName = "changed";
-    project.DataSaved = false;
+    const fs::path file = folder.path() / "zone.nfa";
+    Project project = twoZones();
+    writeProjectFile(project, file);
+    const std::string before = readBytes(file);
+    project.constants.zoneName = "changed";
+    project.dataSaved = false;
 
     // A write that fails part-way: the file size limit stops it after 100 bytes.
     for (int i = 0; i < 2000; ++i)
-        project.AddZone();
+        project.addZone();
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
     ::getrlimit(RLIMIT_FSIZE, &old);
     rlimit small = old;
     small.rlim_cur = 100;
     ::setrlimit(RLIMIT_FSIZE, &small);
-    const std::string error = FileErrorOf([&] { WriteProjectFile(project, file); });
+    const std::string error = fileErrorOf([&] { writeProjectFile(project, file); });
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(error, "Cannot write file \"" + file.string() + "\". File too large");
 
-    EXPECT_EQ(ReadBytes(file), before);
-    EXPECT_FALSE(project.DataSaved);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"zone.nfa"});
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_FALSE(project.dataSaved);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"zone.nfa"});
 }
 
 // What a folder holds: each name with its kind and, for a file, its bytes; links as links.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
     std::map<std::string, std::string> entries;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const fs::path relative = entry.path().lexically_relative(folder);
@@ -656,7 +659,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
         if (fs::is_symlink(status))
             what = "link to " + fs::read_symlink(entry.path()).string();
         else if (fs::is_regular_file(status))
-            what = "file " + ReadBytes(entry.path());
+            what = "file " + readBytes(entry.path());
         else if (fs::is_directory(status))
             what = "folder";
         else
@@ -719,18 +722,18 @@ TEST(ProjectFileErrors, SaveTargetsEachLeaveTheOldFilesAndNoTemporary) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        Project project = TwoZones();
-        WriteProjectFile(project, folder.Path() / "zone.nfa");
+        Project project = twoZones();
+        writeProjectFile(project, folder.path() / "zone.nfa");
         if (c.prepare)
-            c.prepare(folder.Path());
-        const std::map<std::string, std::string> before = Snapshot(folder.Path());
-        project.Constants.ZoneName = "changed";
+            c.prepare(folder.path());
+        const std::map<std::string, std::string> before = snapshot(folder.path());
+        project.constants.zoneName = "changed";
         if (c.message == "Floating point overflow")
-            project.Zones.back().Metered.push_back({"huge", StorableRealLimit});
-        project.DataSaved = false;
+            project.zones.back().meteredUsers.push_back({"huge", StorableRealLimit});
+        project.dataSaved = false;
 
-        const fs::path target = folder.Path() / c.target;
-        const std::string error = ErrorOf([&] { WriteProjectFile(project, target); });
+        const fs::path target = folder.path() / c.target;
+        const std::string error = errorOf([&] { writeProjectFile(project, target); });
         std::map<std::string, std::string> expected = before;
         if (c.written.empty()) {
             const std::string message =
@@ -738,66 +741,66 @@ TEST(ProjectFileErrors, SaveTargetsEachLeaveTheOldFilesAndNoTemporary) {
                     ? c.message
                     : "Cannot create file \"" + target.string() + "\". " + c.message;
             EXPECT_EQ(error, message);
-            EXPECT_FALSE(project.DataSaved);
+            EXPECT_FALSE(project.dataSaved);
         } else {
             EXPECT_EQ(error, "");
-            EXPECT_TRUE(project.DataSaved);
-            expected[c.written] = "file " + ProjectFileBytes(project);
+            EXPECT_TRUE(project.dataSaved);
+            expected[c.written] = "file " + projectFileBytes(project);
         }
         // Every file as it was (the one written aside), links still links, and no temporary.
-        EXPECT_EQ(Snapshot(folder.Path()), expected);
+        EXPECT_EQ(snapshot(folder.path()), expected);
     }
 }
 
 TEST(ProjectFileWrite, LargestStorableRealsSaveAndReopenToTheSameBytes) {
     const double largest = std::nextafter(StorableRealLimit, 0.0);
-    EXPECT_EQ(RealToText(3, largest), " 1.7E+0308");
-    EXPECT_EQ(RealToText(3, StorableRealLimit), " 1.8E+0308");
-    Project project = TwoZones();
-    ZoneConstants& c = project.Constants;
-    c.MainsLosses = largest;
-    c.UnitESPB = -largest;
-    c.ActivePopulation = std::numeric_limits<double>::denorm_min();
-    ZoneRec& zone = project.Zones.front();
-    zone.AZNP = largest;
-    zone.MeasuredMinNF = 6.64613997892457936e35; // the largest in fixed form
-    zone.MainsLength = -6.7e35;
-    zone.UnMetered.front().Use = largest;
-    zone.Metered.back().Use = -largest;
+    EXPECT_EQ(realToText(3, largest), " 1.7E+0308");
+    EXPECT_EQ(realToText(3, StorableRealLimit), " 1.8E+0308");
+    Project project = twoZones();
+    ZoneConstants& c = project.constants;
+    c.mainsLosses = largest;
+    c.burstsPerUnit = -largest;
+    c.activePopulation = std::numeric_limits<double>::denorm_min();
+    ZoneRecord& zone = project.zones.front();
+    zone.averageZoneNightPressure = largest;
+    zone.measuredMinimumNightFlow = 6.64613997892457936e35; // the largest in fixed form
+    zone.mainsLength = -6.7e35;
+    zone.unmeteredUsers.front().use = largest;
+    zone.meteredUsers.back().use = -largest;
 
     TempFolder folder;
-    const fs::path file = folder.Path() / "largest.nfa";
-    WriteProjectFile(project, file);
-    const std::string first = ReadBytes(file);
+    const fs::path file = folder.path() / "largest.nfa";
+    writeProjectFile(project, file);
+    const std::string first = readBytes(file);
     EXPECT_NE(first.find("MainsLosses =  1.7E+0308\r\n"), std::string::npos);
-    Project back = Emptied();
-    ReadProjectFile(back, file);
-    WriteProjectFile(back, file);
-    EXPECT_EQ(ReadBytes(file), first);
-    EXPECT_EQ(back.Zones.front().AZNP, 1.7e308);
+    Project back = emptied();
+    readProjectFile(back, file);
+    writeProjectFile(back, file);
+    EXPECT_EQ(readBytes(file), first);
+    EXPECT_EQ(back.zones.front().averageZoneNightPressure, 1.7e308);
 }
 
 TEST(ProjectFileErrors, SaveKeepsPermissionsAndWritesThroughLinks) {
     TempFolder folder;
-    const fs::path file = folder.Path() / "zone.nfa";
-    const fs::path link = folder.Path() / "link.nfa";
-    Project project = TwoZones();
-    WriteProjectFile(project, file);
+    const fs::path file = folder.path() / "zone.nfa";
+    const fs::path link = folder.path() / "link.nfa";
+    Project project = twoZones();
+    writeProjectFile(project, file);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink(file, link);
 
-    project.Constants.ZoneName = "through the link";
-    WriteProjectFile(project, link);
+    project.constants.zoneName = "through the link";
+    writeProjectFile(project, link);
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadBytes(file), ProjectFileBytes(project));
+    EXPECT_EQ(readBytes(file), projectFileBytes(project));
     EXPECT_EQ(fs::status(file).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"link.nfa", "zone.nfa"}));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"link.nfa", "zone.nfa"}));
 }
 
 // ---- Damaged input at large -----------------------------------------------------------------
 
-bool IsReadMessage(const std::string& message, bool hasNul) {
+bool isReadMessage(const std::string& message, bool hasNul) {
     if (message == "Floating point overflow")
         return true;
     if (message.empty() || message.front() != '\'')
@@ -808,7 +811,7 @@ bool IsReadMessage(const std::string& message, bool hasNul) {
                       message.compare(message.size() - suffix.size(), suffix.size(), suffix) == 0);
 }
 
-std::string Mutated(std::string bytes, std::mt19937& random) {
+std::string mutated(std::string bytes, std::mt19937& random) {
     const auto pick = [&](std::size_t n) { return n == 0 ? 0 : random() % n; };
     const char specials[] = {'\r', '\n', '\x1A', '=', ' ', '[', ']', '-', '.', 'e', '0', '9'};
     const int steps = 1 + static_cast<int>(random() % 4);
@@ -845,7 +848,7 @@ std::string Mutated(std::string bytes, std::mt19937& random) {
             if (const std::size_t h = bytes.find('[', at); h != std::string::npos)
                 bytes[h + 1 < bytes.size() ? h + 1 : h] ^= 0x20;
             break;
-        default: // a digit turned into something StrToInt rejects
+        default: // a digit turned into something textToInt rejects
             if (const std::size_t d = bytes.find_first_of("0123456789", at); d != std::string::npos)
                 bytes[d] = random() % 2 ? '.' : ',';
             break;
@@ -858,7 +861,7 @@ TEST(ProjectFileRead, DamagedFilesLoadOrFailWithTheirMessage) {
     std::vector<std::string> seeds;
     for (const auto& entry : fs::directory_iterator(NIVLARO_FIXTURES))
         if (entry.path().extension() == ".nfa")
-            seeds.push_back(ReadBytes(entry.path()));
+            seeds.push_back(readBytes(entry.path()));
     std::sort(seeds.begin(), seeds.end());
     ASSERT_GE(seeds.size(), 10u);
 
@@ -870,24 +873,24 @@ TEST(ProjectFileRead, DamagedFilesLoadOrFailWithTheirMessage) {
             for (std::size_t n = random() % 3000; n > 0; --n)
                 bytes += static_cast<char>(random());
         } else {
-            bytes = Mutated(seeds[random() % seeds.size()], random);
+            bytes = mutated(seeds[random() % seeds.size()], random);
         }
-        Project project = Emptied();
+        Project project = emptied();
         try {
-            ReadProjectBytes(project, bytes);
+            readProjectBytes(project, bytes);
         } catch (const Error& e) {
-            ASSERT_TRUE(IsReadMessage(e.what(), bytes.find('\0') != std::string::npos)) << e.what();
-            ASSERT_LE(project.Zones.size(), bytes.size());
+            ASSERT_TRUE(isReadMessage(e.what(), bytes.find('\0') != std::string::npos)) << e.what();
+            ASSERT_LE(project.zones.size(), bytes.size());
             continue;
         }
         ++loaded;
         // What loads is saved and read back unchanged.
-        const std::vector<std::string> lines = ProjectFileLines(project);
-        const std::string saved = ProjectFileBytes(project);
-        ASSERT_EQ(saved, EncodeFileText(JoinCrLf(lines))) << "round " << round;
-        Project back = Emptied();
-        ReadProjectBytes(back, saved);
-        ASSERT_EQ(ProjectFileLines(back), lines) << "round " << round;
+        const std::vector<std::string> lines = projectFileLines(project);
+        const std::string saved = projectFileBytes(project);
+        ASSERT_EQ(saved, encodeFileText(joinCrLf(lines))) << "round " << round;
+        Project back = emptied();
+        readProjectBytes(back, saved);
+        ASSERT_EQ(projectFileLines(back), lines) << "round " << round;
     }
     EXPECT_GT(loaded, 400);
 }

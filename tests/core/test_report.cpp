@@ -2,7 +2,10 @@
 
 #include "CoreTestSupport.h"
 
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +16,23 @@ using namespace nivlaro::test;
 
 namespace {
 
-ZoneRec Zone(const char* reference, int population) {
-    ZoneRec zone = WorkedExampleZone();
-    zone.NightFlowReference = reference;
-    zone.MeasureDate = "05/03/2016";
-    zone.Population = population;
+ZoneRecord zone(const char* reference, int population) {
+    ZoneRecord zone = workedExampleZone();
+    zone.reference = reference;
+    zone.measureDate = "05/03/2016";
+    zone.population = population;
     return zone;
 }
 
-Project ThreeZones() {
+Project threeZones() {
     Project project;
-    project.Constants.ZoneName = "North 7";
-    project.Zones = {Zone("A-1", 1200), Zone("B-2", 3000), Zone("C-3", 2500)};
-    CalculateAll(project);
+    project.constants.zoneName = "North 7";
+    project.zones = {zone("A-1", 1200), zone("B-2", 3000), zone("C-3", 2500)};
+    calculateAll(project);
     return project;
 }
 
-std::size_t Characters(const std::string& text) {
+std::size_t characters(const std::string& text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
@@ -38,8 +41,8 @@ std::size_t Characters(const std::string& text) {
 } // namespace
 
 TEST(Report, OneZoneBlockLineByLine) {
-    const Project project = ThreeZones();
-    const std::vector<ReportLine> lines = BuildReport(project, 1, 1);
+    const Project project = threeZones();
+    const std::vector<ReportLine> lines = buildReport(project, 1, 1);
     const std::vector<std::string> expected = {
         "REPORT FOR ZONE:                   \tNorth 7",
         "Reference Number:                    \tB-2",
@@ -64,30 +67,30 @@ TEST(Report, OneZoneBlockLineByLine) {
         // Padding counts characters: "³" is two bytes.
         const std::size_t tab = lines[i].Text.find('\t');
         if (tab != std::string::npos) {
-            EXPECT_EQ(Characters(lines[i].Text.substr(0, tab)), i == 0 ? 35u : 37u) << i;
+            EXPECT_EQ(characters(lines[i].Text.substr(0, tab)), i == 0 ? 35u : 37u) << i;
         }
     }
 
-    EXPECT_EQ(lines[0].Format.PointSize, 10);
-    EXPECT_FALSE(lines[0].Format.Bold);
-    const CharFormat& reference = lines[1].Format;
-    EXPECT_EQ(reference.PointSize, 9);
-    EXPECT_TRUE(reference.Bold);
-    EXPECT_EQ(reference.Red, 0);
-    EXPECT_EQ(reference.Green, 128);
+    EXPECT_EQ(lines[0].format.pointSize, 10);
+    EXPECT_FALSE(lines[0].format.bold);
+    const CharFormat& reference = lines[1].format;
+    EXPECT_EQ(reference.pointSize, 9);
+    EXPECT_TRUE(reference.bold);
+    EXPECT_EQ(reference.red, 0);
+    EXPECT_EQ(reference.green, 128);
     EXPECT_EQ(reference.Blue, 0);
     for (std::size_t i = 2; i < lines.size(); ++i) {
-        EXPECT_EQ(lines[i].Format.PointSize, 9) << i;
-        EXPECT_FALSE(lines[i].Format.Bold) << i;
-        EXPECT_EQ(lines[i].Format.Red + lines[i].Format.Green + lines[i].Format.Blue, 0) << i;
+        EXPECT_EQ(lines[i].format.pointSize, 9) << i;
+        EXPECT_FALSE(lines[i].format.bold) << i;
+        EXPECT_EQ(lines[i].format.red + lines[i].format.green + lines[i].format.Blue, 0) << i;
     }
 }
 
 TEST(Report, RangesOfZones) {
-    const Project project = ThreeZones();
+    const Project project = threeZones();
     auto references = [&](int start, int finish) {
         std::vector<std::string> found;
-        for (const ReportLine& line : BuildReport(project, start, finish))
+        for (const ReportLine& line : buildReport(project, start, finish))
             if (line.Text.rfind("Reference Number:", 0) == 0)
                 found.push_back(line.Text.substr(line.Text.find('\t') + 1));
         return found;
@@ -97,21 +100,21 @@ TEST(Report, RangesOfZones) {
     EXPECT_EQ(references(0, 0), (std::vector<std::string>{"A-1"}));
     // A Finish past the last zone ends the report at the last zone.
     EXPECT_EQ(references(1, 40), (std::vector<std::string>{"B-2", "C-3"}));
-    EXPECT_EQ(BuildReport(project, 0, 2).size(), 1u + 3 * 15);
+    EXPECT_EQ(buildReport(project, 0, 2).size(), 1u + 3 * 15);
 }
 
 TEST(Report, EmptyTextsAndValueForms) {
-    Project project = ThreeZones();
-    project.Constants.ZoneName.clear();
-    ZoneRec& zone = project.Zones[0];
-    zone.NightFlowReference.clear();
-    zone.MeasureDate.clear();
-    zone.ExcessNF = -0.04;
-    const std::vector<ReportLine> lines = BuildReport(project, 0, 0);
+    Project project = threeZones();
+    project.constants.zoneName.clear();
+    ZoneRecord& zone = project.zones[0];
+    zone.reference.clear();
+    zone.measureDate.clear();
+    zone.excessNightFlow = -0.04;
+    const std::vector<ReportLine> lines = buildReport(project, 0, 0);
     EXPECT_EQ(lines[0].Text, "REPORT FOR ZONE:                   \t");
     EXPECT_EQ(lines[1].Text, "Reference Number:                    \t");
     EXPECT_EQ(lines[3].Text, "Measurement Date:                    \t");
     EXPECT_EQ(lines[7].Text, "Population:                          \t1200");
     EXPECT_EQ(lines[13].Text, "Excess Night Flow (m\u00b3/hr):           \t-0.0");
-    EXPECT_EQ(ReportPlainText({{"a", {}}, {"", {}}, {"b\tc", {}}}), "a\n\nb\tc");
+    EXPECT_EQ(reportPlainText({{"a", {}}, {"", {}}, {"b\tc", {}}}), "a\n\nb\tc");
 }

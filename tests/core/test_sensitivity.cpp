@@ -15,7 +15,7 @@ using namespace nivlaro::test;
 namespace {
 
 // The state from which the generator's next draw of range 10000 is r.
-std::uint32_t StateBeforeDraw(std::uint32_t r) {
+std::uint32_t stateBeforeDraw(std::uint32_t r) {
     const std::uint32_t next =
         static_cast<std::uint32_t>(((static_cast<std::uint64_t>(r) << 32) + 9999) / 10000);
     std::uint32_t inverse = 134775813u; // Newton's iteration for the inverse modulo 2^32
@@ -24,9 +24,9 @@ std::uint32_t StateBeforeDraw(std::uint32_t r) {
     return (next - 1u) * inverse;
 }
 
-ParamTable TableOf(const std::map<int, std::array<const char*, 3>>& rows) {
+ParamTable tableOf(const std::map<int, std::array<const char*, 3>>& rows) {
     ParamTable table;
-    LabelParamTable(table);
+    labelParamTable(table);
     for (int row = 1; row < ParamRows; ++row) {
         const auto found = rows.find(row);
         for (int column = 1; column < ParamColumns; ++column)
@@ -36,27 +36,27 @@ ParamTable TableOf(const std::map<int, std::array<const char*, 3>>& rows) {
 }
 
 // Every input fixed, pressures at 50 m and a Unit ESPB of 1: each trial gives t = measured.
-ParamTable ConstantResultTable(const char* measured) {
-    return TableOf({{10, {"50", "50", "50"}},
+ParamTable constantResultTable(const char* measured) {
+    return tableOf({{10, {"50", "50", "50"}},
                     {4, {"1", "1", "1"}},
                     {5, {"1", "1", "1"}},
                     {9, {"1", "1", "1"}},
                     {11, {measured, measured, measured}}});
 }
 
-ParamTable FilledTable(const Project& project) {
+ParamTable filledTable(const Project& project) {
     ParamTable table;
-    LabelParamTable(table);
-    FillParamTable(table, project);
+    labelParamTable(table);
+    fillParamTable(table, project);
     return table;
 }
 
 // One trial from its seventeen draws, written out from the description of a trial; none when
 // its arithmetic fails.
-std::optional<Extended> TrialDrawnCellByCell(SensitivityEngine& plain) {
+std::optional<Extended> trialDrawnCellByCell(SensitivityEngine& plain) {
     try {
         const Extended a1 = plain.Z(10);
-        const Extended cb = Power(a1 / 50, plain.Z(4));
+        const Extended cb = power(a1 / 50, plain.Z(4));
         const Extended l = plain.Z(12), km = plain.Z(1), nc = plain.Z(13), kc = plain.Z(2),
                        np = plain.Z(14), kp = plain.Z(3);
         const Extended bl = cb * (l * km / 1000 + nc * kc / 1000 + np * kp / 1000);
@@ -65,46 +65,46 @@ std::optional<Extended> TrialDrawnCellByCell(SensitivityEngine& plain) {
         const Extended enf = p * a / 100 * u / 1000 + qu + qm + bl;
         const Extended x = plain.Z(11) - enf;
         const Extended a2 = plain.Z(10);
-        const Extended cx = Power(a2 / 50, plain.Z(5));
-        return Divide(x, cx * plain.Z(9));
+        const Extended cx = power(a2 / 50, plain.Z(5));
+        return divide(x, cx * plain.Z(9));
     } catch (const MathError&) {
         return std::nullopt;
     }
 }
 
-std::uint32_t StateAfter(std::uint32_t state, long draws) {
+std::uint32_t stateAfter(std::uint32_t state, long draws) {
     RandomGenerator random(state);
     for (long i = 0; i < draws; ++i)
-        random.Next(10000);
-    return random.State;
+        random.next(10000);
+    return random.state;
 }
 
 } // namespace
 
 TEST(RandomGenerator, StreamFromStateZero) {
     RandomGenerator random(0);
-    EXPECT_EQ(random.Next(10000), 0u);
-    EXPECT_EQ(random.Next(10000), 313u);
-    EXPECT_EQ(random.Next(10000), 8610u);
+    EXPECT_EQ(random.next(10000), 0u);
+    EXPECT_EQ(random.next(10000), 313u);
+    EXPECT_EQ(random.next(10000), 8610u);
     for (std::uint32_t r : {0u, 1u, 2500u, 5000u, 7500u, 9999u}) {
-        RandomGenerator positioned(StateBeforeDraw(r));
-        EXPECT_EQ(positioned.Next(10000), r);
+        RandomGenerator positioned(stateBeforeDraw(r));
+        EXPECT_EQ(positioned.next(10000), r);
     }
 }
 
 TEST(ParamTable, NewProjectConstantsAndZoneRows) {
     Project project;
-    ZoneRec& zone = project.Zones[0];
-    zone.NightFlowReference = "North 7";
-    zone.Population = 1234;
-    zone.AZNP = 45;
-    zone.MainsLength = 12.5;
-    zone.NumConnections = 800;
-    zone.UnMetered = {{"School", 2, 150}, {"Hospital", 1, 500}};
-    zone.Metered.clear();
-    project.CurrentZone = 0;
+    ZoneRecord& zone = project.zones[0];
+    zone.reference = "North 7";
+    zone.population = 1234;
+    zone.averageZoneNightPressure = 45;
+    zone.mainsLength = 12.5;
+    zone.connections = 800;
+    zone.unmeteredUsers = {{"School", 2, 150}, {"Hospital", 1, 500}};
+    zone.meteredUsers.clear();
+    project.currentZone = 0;
 
-    const ParamTable table = FilledTable(project);
+    const ParamTable table = filledTable(project);
     const std::vector<std::array<std::string, 4>> expected = {
         {"Variables", "Min", "Best Est.", "Max"},
         {"Mains Loss Coeff.", "32.0", "40.0", "48.0"},
@@ -127,16 +127,16 @@ TEST(ParamTable, NewProjectConstantsAndZoneRows) {
     for (int row = 0; row < ParamRows; ++row)
         for (int column = 0; column < ParamColumns; ++column)
             EXPECT_EQ(table[row][column], expected[row][column]) << row << "," << column;
-    EXPECT_EQ(SensitivityCaption(project), "Sensitivity Analysis - Zone: North 7");
+    EXPECT_EQ(sensitivityCaption(project), "Sensitivity Analysis - Zone: North 7");
 }
 
 TEST(ParamTable, FillingKeepsLabelsAndOverwritesEdits) {
     Project project;
     ParamTable table;
-    LabelParamTable(table);
+    labelParamTable(table);
     table[3][0] = "My label";
     table[1][2] = "99";
-    FillParamTable(table, project);
+    fillParamTable(table, project);
     EXPECT_EQ(table[3][0], "My label");
     EXPECT_EQ(table[1][2], "40.0");
     EXPECT_EQ(table[0][1], "Min");
@@ -148,17 +148,17 @@ TEST(ReadCell, StrictForm) {
         {"5.", 5},  {"2E-2", 0.02},        {"0", 0},        {"-0.40", -0.4},
     };
     for (const auto& [text, value] : good)
-        EXPECT_DOUBLE_EQ(ReadCell(text), value) << text;
+        EXPECT_DOUBLE_EQ(readCell(text), value) << text;
     for (const std::string text :
          {"", " ", "1,5", "abc", "1e", "1.2.3", "-", ".", "1 2", "12x", "\t1", "e5"}) {
         try {
-            ReadCell(text);
+            readCell(text);
             ADD_FAILURE() << "accepted '" << text << "'";
         } catch (const ConvertError& error) {
             EXPECT_EQ(error.what(), "'" + text + "' is not a valid floating point value");
         }
     }
-    EXPECT_THROW(ReadCell("1e400"), MathError);
+    EXPECT_THROW(readCell("1e400"), MathError);
 }
 
 TEST(Z, TriangularDraws) {
@@ -180,18 +180,18 @@ TEST(Z, TriangularDraws) {
         {"5", "5", "5", 9999, 5},
     };
     for (const Case& c : cases) {
-        const ParamTable table = TableOf({{7, {c.min, c.best, c.max}}});
-        RandomGenerator random(StateBeforeDraw(c.r));
-        const std::uint32_t start = random.State;
+        const ParamTable table = tableOf({{7, {c.min, c.best, c.max}}});
+        RandomGenerator random(stateBeforeDraw(c.r));
+        const std::uint32_t start = random.state;
         SensitivityEngine engine(table, random);
         EXPECT_NEAR(static_cast<double>(engine.Z(7)), static_cast<double>(c.expected), 1e-12)
             << c.min << " " << c.best << " " << c.max << " r=" << c.r;
-        EXPECT_EQ(random.State, StateAfter(start, 1)) << "every call draws once";
+        EXPECT_EQ(random.state, stateAfter(start, 1)) << "every call draws once";
     }
 }
 
 TEST(Z, ReadsTheCellsAtEveryCallAndFailsBeforeDrawing) {
-    ParamTable table = TableOf({{2, {"1", "1", "1"}}});
+    ParamTable table = tableOf({{2, {"1", "1", "1"}}});
     RandomGenerator random(7);
     SensitivityEngine engine(table, random);
     EXPECT_EQ(engine.Z(2), 1);
@@ -199,23 +199,23 @@ TEST(Z, ReadsTheCellsAtEveryCallAndFailsBeforeDrawing) {
     table[2][1] = table[2][3] = "2";
     EXPECT_EQ(engine.Z(2), 2);
     table[2][3] = "x";
-    const std::uint32_t before = random.State;
+    const std::uint32_t before = random.state;
     EXPECT_THROW(engine.Z(2), ConvertError);
-    EXPECT_EQ(random.State, before);
+    EXPECT_EQ(random.state, before);
 }
 
 TEST(CalcValues, ScaleFromZoneBursts) {
-    const ParamTable table = ConstantResultTable("1");
+    const ParamTable table = constantResultTable("1");
     const std::vector<std::pair<double, int>> cases = {{2.25, 5},  {2.75, 6}, {3.25, 6},
                                                        {10.3, 21}, {0, 5},    {-4, 5}};
     for (const auto& [espb, scale] : cases) {
         RandomGenerator random(1);
         SensitivityEngine engine(table, random);
-        const SensitivityResult result = engine.CalcValues(espb);
-        EXPECT_EQ(result.Scale, scale) << espb;
-        ASSERT_EQ(result.Curve.size(), 100u);
-        EXPECT_DOUBLE_EQ(result.Curve.front().X, scale / 100.0);
-        EXPECT_DOUBLE_EQ(result.Curve.back().X, scale);
+        const SensitivityResult result = engine.runTrials(espb);
+        EXPECT_EQ(result.scale, scale) << espb;
+        ASSERT_EQ(result.curve.size(), 100u);
+        EXPECT_DOUBLE_EQ(result.curve.front().X, scale / 100.0);
+        EXPECT_DOUBLE_EQ(result.curve.back().X, scale);
     }
 }
 
@@ -235,34 +235,34 @@ TEST(CalcValues, BinsRoundHalfToEvenAndDropOutOfRange) {
         {"1e300", 0, 0, nullptr},     // a bin number beyond 32 bits fails the trial
     };
     for (const Case& c : cases) {
-        const ParamTable table = ConstantResultTable(c.t);
+        const ParamTable table = constantResultTable(c.t);
         RandomGenerator random(99);
         SensitivityEngine engine(table, random);
-        const SensitivityResult result = engine.CalcValues(100);
-        EXPECT_EQ(result.Valid, c.valid) << c.t;
+        const SensitivityResult result = engine.runTrials(100);
+        EXPECT_EQ(result.valid, c.valid) << c.t;
         if (!c.mean) {
-            EXPECT_TRUE(result.Curve.empty());
-            EXPECT_FALSE(result.Mean);
-            EXPECT_FALSE(result.StdDev);
+            EXPECT_TRUE(result.curve.empty());
+            EXPECT_FALSE(result.mean);
+            EXPECT_FALSE(result.stdDev);
             continue;
         }
-        ASSERT_EQ(result.Curve.size(), 100u);
+        ASSERT_EQ(result.curve.size(), 100u);
         for (int j = 1; j <= 100; ++j)
-            EXPECT_EQ(result.Curve[j - 1].Y, c.firstZeroPoint && j >= c.firstZeroPoint ? 0 : 100)
+            EXPECT_EQ(result.curve[j - 1].Y, c.firstZeroPoint && j >= c.firstZeroPoint ? 0 : 100)
                 << c.t << " j=" << j;
-        EXPECT_EQ(result.Mean, c.mean) << c.t;
-        EXPECT_EQ(result.StdDev, "0.0") << c.t;
+        EXPECT_EQ(result.mean, c.mean) << c.t;
+        EXPECT_EQ(result.stdDev, "0.0") << c.t;
     }
 }
 
 TEST(CalcValues, EqualResultsGiveZeroDeviationDespiteRounding) {
-    const ParamTable table = ConstantResultTable("0.1");
+    const ParamTable table = constantResultTable("0.1");
     RandomGenerator random(3);
     SensitivityEngine engine(table, random);
-    const SensitivityResult result = engine.CalcValues(0);
-    EXPECT_EQ(result.Valid, TrialCount);
-    EXPECT_EQ(result.Mean, "0.1");
-    EXPECT_EQ(result.StdDev, "0.0");
+    const SensitivityResult result = engine.runTrials(0);
+    EXPECT_EQ(result.valid, TrialCount);
+    EXPECT_EQ(result.mean, "0.1");
+    EXPECT_EQ(result.stdDev, "0.0");
 }
 
 TEST(CalcValues, FailedTrialsStopDrawingWhereTheyFail) {
@@ -282,29 +282,29 @@ TEST(CalcValues, FailedTrialsStopDrawingWhereTheyFail) {
         {"zero over zero", {{10, {"50", "50", "50"}}}, 17},
     };
     for (const Case& c : cases) {
-        const ParamTable table = TableOf(c.rows);
+        const ParamTable table = tableOf(c.rows);
         RandomGenerator random(2024);
         SensitivityEngine engine(table, random);
         std::vector<int> progress;
         const SensitivityResult result =
-            engine.CalcValues(1, [&](int position) { progress.push_back(position); });
-        EXPECT_EQ(result.Valid, 0) << c.name;
-        EXPECT_TRUE(result.Curve.empty()) << c.name;
-        EXPECT_FALSE(result.Mean) << c.name;
-        EXPECT_FALSE(result.StdDev) << c.name;
-        EXPECT_EQ(random.State, StateAfter(2024, TrialCount * c.drawsPerTrial)) << c.name;
+            engine.runTrials(1, [&](int position) { progress.push_back(position); });
+        EXPECT_EQ(result.valid, 0) << c.name;
+        EXPECT_TRUE(result.curve.empty()) << c.name;
+        EXPECT_FALSE(result.mean) << c.name;
+        EXPECT_FALSE(result.stdDev) << c.name;
+        EXPECT_EQ(random.state, stateAfter(2024, TrialCount * c.drawsPerTrial)) << c.name;
         EXPECT_EQ(progress, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
     }
 }
 
 TEST(CalcValues, OverflowEndsTheRun) {
     const ParamTable table =
-        TableOf({{10, {"100", "100", "100"}}, {4, {"100000", "100000", "100000"}}});
+        tableOf({{10, {"100", "100", "100"}}, {4, {"100000", "100000", "100000"}}});
     RandomGenerator random(5);
     SensitivityEngine engine(table, random);
     int calls = 0;
     try {
-        engine.CalcValues(1, [&](int) { ++calls; });
+        engine.runTrials(1, [&](int) { ++calls; });
         ADD_FAILURE() << "no error";
     } catch (const MathError& error) {
         EXPECT_EQ(error.fault(), MathFault::Overflow);
@@ -328,31 +328,31 @@ TEST(CalcValues, FirstFaultyCellInDrawOrderEndsTheRun) {
         {{{5, 1}}, "'bad 5,1' is not a valid floating point value", 15},
         {{{9, 2}}, "'bad 9,2' is not a valid floating point value", 16},
     };
-    Project project = SingleZoneProject(WorkedExampleZone());
+    Project project = singleZoneProject(workedExampleZone());
     for (const Case& c : cases) {
-        ParamTable table = FilledTable(project);
+        ParamTable table = filledTable(project);
         for (const auto& [row, column] : c.faulty)
             table[row][column] =
                 row == 10 ? "" : "bad " + std::to_string(row) + "," + std::to_string(column);
         RandomGenerator random(77);
         SensitivityEngine engine(table, random);
         try {
-            engine.CalcValues(project.Zones[0].ESPB);
+            engine.runTrials(project.zones[0].equivalentBursts);
             ADD_FAILURE() << c.text;
         } catch (const ConvertError& error) {
             EXPECT_EQ(error.what(), c.text);
         }
-        EXPECT_EQ(random.State, StateAfter(77, c.drawsBefore)) << c.text;
+        EXPECT_EQ(random.state, stateAfter(77, c.drawsBefore)) << c.text;
     }
 }
 
 // The run reads each cell once; a plain trial that reads the cells at every draw, as Z does,
 // must give exactly the same figures from the same state.
 TEST(CalcValues, MatchesTrialsDrawnCellByCell) {
-    const Project project = SingleZoneProject(WorkedExampleZone());
-    ParamTable table = FilledTable(project);
+    const Project project = singleZoneProject(workedExampleZone());
+    ParamTable table = filledTable(project);
     table[10][1] = "-2"; // some trials fail on a negative pressure
-    const double espb = project.Zones[0].ESPB;
+    const double espb = project.zones[0].equivalentBursts;
 
     RandomGenerator plainRandom(424242);
     SensitivityEngine plain(table, plainRandom);
@@ -361,7 +361,7 @@ TEST(CalcValues, MatchesTrialsDrawnCellByCell) {
     std::array<int, 101> bins{};
     long double sum = 0;
     for (int i = 0; i < TrialCount; ++i) {
-        const std::optional<Extended> t = TrialDrawnCellByCell(plain);
+        const std::optional<Extended> t = trialDrawnCellByCell(plain);
         if (!t) {
             --valid;
             continue;
@@ -375,33 +375,33 @@ TEST(CalcValues, MatchesTrialsDrawnCellByCell) {
 
     RandomGenerator random(424242);
     SensitivityEngine engine(table, random);
-    const SensitivityResult result = engine.CalcValues(espb);
+    const SensitivityResult result = engine.runTrials(espb);
     EXPECT_GT(valid, 0);
     EXPECT_LT(valid, TrialCount);
-    EXPECT_EQ(result.Valid, valid);
-    EXPECT_EQ(random.State, plainRandom.State);
-    EXPECT_EQ(result.Mean, RealToText(1, static_cast<double>(sum / valid)));
-    ASSERT_EQ(result.Curve.size(), 100u);
+    EXPECT_EQ(result.valid, valid);
+    EXPECT_EQ(random.state, plainRandom.state);
+    EXPECT_EQ(result.mean, realToText(1, static_cast<double>(sum / valid)));
+    ASSERT_EQ(result.curve.size(), 100u);
     int cumulative = 0;
     for (int j = 1; j <= 100; ++j) {
         cumulative += bins[j];
-        EXPECT_EQ(result.Curve[j - 1].Y,
+        EXPECT_EQ(result.curve[j - 1].Y,
                   std::nearbyint(static_cast<long double>(valid - cumulative) / valid * 100));
     }
 }
 
 // A fixed starting state fixes every figure of the run.
 TEST(CalcValues, PinnedRunOfTheWorkedExample) {
-    const Project project = SingleZoneProject(WorkedExampleZone());
-    const ParamTable table = FilledTable(project);
+    const Project project = singleZoneProject(workedExampleZone());
+    const ParamTable table = filledTable(project);
     RandomGenerator random(12345);
     SensitivityEngine engine(table, random);
-    const SensitivityResult result = engine.CalcValues(project.Zones[0].ESPB);
-    EXPECT_EQ(result.Scale, 23);
-    EXPECT_EQ(result.Valid, TrialCount);
-    EXPECT_EQ(result.Mean, "11.4");
-    EXPECT_EQ(result.StdDev, "1.8");
-    EXPECT_EQ(random.State, 1027421353u);
+    const SensitivityResult result = engine.runTrials(project.zones[0].equivalentBursts);
+    EXPECT_EQ(result.scale, 23);
+    EXPECT_EQ(result.valid, TrialCount);
+    EXPECT_EQ(result.mean, "11.4");
+    EXPECT_EQ(result.stdDev, "1.8");
+    EXPECT_EQ(random.state, 1027421353u);
 
     // The same figures worked out independently: the trials drawn cell by cell, the deviation
     // in two passes around the mean, and the end state stepped 17 draws a trial.
@@ -409,9 +409,9 @@ TEST(CalcValues, PinnedRunOfTheWorkedExample) {
     SensitivityEngine plain(table, plainRandom);
     std::vector<long double> kept;
     for (int i = 0; i < TrialCount; ++i) {
-        const std::optional<Extended> t = TrialDrawnCellByCell(plain);
+        const std::optional<Extended> t = trialDrawnCellByCell(plain);
         ASSERT_TRUE(t.has_value());
-        const long k = std::lrint(*t * 100 / result.Scale);
+        const long k = std::lrint(*t * 100 / result.scale);
         if (k >= 0 && k <= 100)
             kept.push_back(*t);
     }
@@ -425,25 +425,25 @@ TEST(CalcValues, PinnedRunOfTheWorkedExample) {
     // Dropped trials lower the mean; as every trial stays in range, nothing is dropped here.
     ASSERT_EQ(kept.size(), static_cast<std::size_t>(TrialCount));
     const double deviation = static_cast<double>(std::sqrt(squares / (TrialCount - 1)));
-    EXPECT_EQ(result.StdDev, RealToText(1, deviation));
-    EXPECT_EQ(result.Mean, RealToText(1, static_cast<double>(mean)));
+    EXPECT_EQ(result.stdDev, realToText(1, deviation));
+    EXPECT_EQ(result.mean, realToText(1, static_cast<double>(mean)));
     std::uint32_t state = 12345;
     for (long draw = 0; draw < 17L * TrialCount; ++draw)
         state = state * 134775813u + 1u;
-    EXPECT_EQ(random.State, state);
+    EXPECT_EQ(random.state, state);
     const std::vector<int> pinned = {99, 99, 98, 97, 95, 94, 91, 89, 86, 82, 78, 74, 69,
                                      65, 59, 54, 49, 44, 39, 35, 30, 26, 22, 19, 16, 13,
                                      11, 9,  7,  6,  5,  4,  3,  2,  2,  1,  1,  1};
-    ASSERT_EQ(result.Curve.size(), 100u);
+    ASSERT_EQ(result.curve.size(), 100u);
     for (int j = 1; j <= 100; ++j) {
         const int expected = j <= 32 ? 100 : j <= 32 + 38 ? pinned[j - 33] : 0;
-        EXPECT_EQ(result.Curve[j - 1].Y, expected) << "j=" << j;
-        EXPECT_DOUBLE_EQ(result.Curve[j - 1].X, static_cast<double>(23.0L / 100 * j));
+        EXPECT_EQ(result.curve[j - 1].Y, expected) << "j=" << j;
+        EXPECT_DOUBLE_EQ(result.curve[j - 1].X, static_cast<double>(23.0L / 100 * j));
     }
     // The next run continues the stream, so it differs.
-    const SensitivityResult again = engine.CalcValues(project.Zones[0].ESPB);
-    bool differs = again.Mean != result.Mean || again.StdDev != result.StdDev;
+    const SensitivityResult again = engine.runTrials(project.zones[0].equivalentBursts);
+    bool differs = again.mean != result.mean || again.stdDev != result.stdDev;
     for (int j = 0; j < 100; ++j)
-        differs = differs || again.Curve[j].Y != result.Curve[j].Y;
+        differs = differs || again.curve[j].Y != result.curve[j].Y;
     EXPECT_TRUE(differs);
 }

@@ -19,7 +19,7 @@ TEST(SettingsFilePath, FollowsTheExecutableName) {
         {"/opt/tools/Nivlaro.tar.gz", "/opt/tools/Nivlaro.tar.ini"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(nivlaro::SettingsFilePath(c.executable), c.settings) << c.executable;
+        EXPECT_EQ(nivlaro::settingsFilePath(c.executable), c.settings) << c.executable;
 }
 
 } // namespace

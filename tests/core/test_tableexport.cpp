@@ -119,7 +119,7 @@ ExportTable zoneTable() {
                     joinedHeading("Measured Min NF", "(m³/hr)"), joinedHeading("", "ESPB")};
     table.rows = {
         {ExportCell::plain("North, \"old\" main"), ExportCell::plain("09/01/2023"),
-         ExportCell::number(RealToText(2, 1.005), 2), ExportCell::number("11", 0)},
+         ExportCell::number(realToText(2, 1.005), 2), ExportCell::number("11", 0)},
         {ExportCell::plain("Line\r\nbreak"), ExportCell::plain(""),
          ExportCell::number("-0.125", 3)},
     };
@@ -153,7 +153,7 @@ TEST(TableExport, CsvFileIsTheTextWrittenThroughLinks) {
 TEST(TableExport, WorkbookHoldsTheShownFiguresWithTheirFormats) {
     TempFolder folder;
     const fs::path file = folder.path() / "zones.xlsx";
-    ExportTable exponent{"League: A/B", {"Big"}, {{ExportCell::number(RealToText(3, 1.25e40), 3)}}};
+    ExportTable exponent{"League: A/B", {"Big"}, {{ExportCell::number(realToText(3, 1.25e40), 3)}}};
     ExportTable special{"zone table", {"Cell"}, {{ExportCell::number("Nan", 2)}}};
     writeXlsx({zoneTable(), exponent, special}, file);
 

@@ -2,7 +2,10 @@
 
 #include "CoreTestSupport.h"
 #include "LeakageTestSupport.h"
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -50,27 +53,31 @@ TEST(BurstPercentiles, NoValidTrialLeavesTheValuesEmpty) {
 }
 
 TEST(StatedUncertainty, WorkedExampleRanges) {
-    ZoneRec zone = WorkedExampleZone();
+    ZoneRecord zone = workedExampleZone();
     const ZoneConstants constants;
-    CalculateZone(zone, constants);
-    const NightFlowFigures figures{zone.MeasuredMinNF, zone.NormNightUse, zone.CalcBackLoss};
+    calculateZone(zone, constants);
+    const NightFlowFigures figures{zone.measuredMinimumNightFlow, zone.normalNightUse,
+                                   zone.backgroundLosses};
     const StatedUncertainties defaults;
 
     const double excessRange = excessNightFlowRange(figures, defaults);
-    EXPECT_EQ(RealToText(2, zone.ExcessNF) + " +- " + RealToText(2, excessRange), "17.20 +- 2.46");
-    const double burstRange = burstCountRange(excessRange, zone.AZNP, constants);
-    EXPECT_EQ(RealToText(2, zone.ESPB) + " +- " + RealToText(2, burstRange), "11.33 +- 1.62");
+    EXPECT_EQ(realToText(2, zone.excessNightFlow) + " +- " + realToText(2, excessRange),
+              "17.20 +- 2.46");
+    const double burstRange =
+        burstCountRange(excessRange, zone.averageZoneNightPressure, constants);
+    EXPECT_EQ(realToText(2, zone.equivalentBursts) + " +- " + realToText(2, burstRange),
+              "11.33 +- 1.62");
 
-    const ProjectExtension extension = ProfileExtension(WorkedExampleDay);
+    const ProjectExtension extension = profileExtension(WorkedExampleDay);
     const auto profiled = NightDayFactorModel(1.5, 0.5, &extension).pressureDay(45, nullptr);
-    EXPECT_EQ(RealToText(1, dailyLeakageRange(figures, *profiled.factors, defaults)), "42.5");
-    EXPECT_EQ(RealToText(1, dailyLeakageRange(figures, NightDayFactors{}, defaults)), "44.7");
+    EXPECT_EQ(realToText(1, dailyLeakageRange(figures, *profiled.factors, defaults)), "42.5");
+    EXPECT_EQ(realToText(1, dailyLeakageRange(figures, NightDayFactors{}, defaults)), "44.7");
 }
 
 TEST(StatedUncertainty, GuardsAndZeroPercent) {
     ZoneConstants constants;
     EXPECT_EQ(burstCountRange(2.46, 0, constants), 0.0);
-    constants.UnitESPB = 0;
+    constants.burstsPerUnit = 0;
     EXPECT_EQ(burstCountRange(2.46, 45, constants), 0.0);
 
     const NightFlowFigures figures{25.0, 4.6, 3.2};

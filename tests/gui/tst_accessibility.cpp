@@ -2,10 +2,11 @@
 // caption and describes its hint, each button, grid and chart has a name.
 
 #include "analysis/Sensitivity.h"
-#include "outputs/fmGraph.h"
+#include "gui/help/HelpWindow.h"
+#include "gui/main/MainWindow.h"
+#include "gui/outputs/GraphWindow.h"
 #include "support/ScriptedPrompts.h"
-#include "ui/HelpWindow.h"
-#include "ui/fmMain.h"
+#include "support/Widgets.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -31,13 +32,13 @@ using nivlaro::test::ScriptedPrompts;
 
 namespace {
 
-QString Plain(QString text) {
+QString plain(QString text) {
     text.remove(QLatin1Char('&'));
     text.remove(QChar(0x2060)); // the word joiner that keeps a unit on one line
     return text.trimmed();
 }
 
-QString Where(const QWidget* window, const QWidget* widget) {
+QString locationOf(const QWidget* window, const QWidget* widget) {
     const QString name = widget->objectName().isEmpty()
                              ? QString::fromLatin1(widget->metaObject()->className())
                              : widget->objectName();
@@ -46,7 +47,7 @@ QString Where(const QWidget* window, const QWidget* widget) {
 
 // The parts of a compound control (a picker's line edit, a grid's header or cell editor,
 // Qt's own scroll and extension buttons) speak through the control that owns them.
-bool IsInnerPart(const QWidget* window, const QWidget* widget) {
+bool isInnerPart(const QWidget* window, const QWidget* widget) {
     if (widget->window() != window || widget->objectName().startsWith(QLatin1String("qt_")))
         return true; // another window's, or one of Qt's own
     for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget()) {
@@ -57,14 +58,14 @@ bool IsInnerPart(const QWidget* window, const QWidget* widget) {
     return false;
 }
 
-bool IsBox(const QWidget* w) {
+bool isBox(const QWidget* w) {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
            qobject_cast<const QComboBox*>(w) || qobject_cast<const QTextEdit*>(w) ||
            qobject_cast<const QPlainTextEdit*>(w);
 }
 
 // What a screen reader would miss in this window, one line per fault.
-QStringList Audit(QWidget& window) {
+QStringList audit(QWidget& window) {
     QStringList faults;
     QHash<const QWidget*, const QLabel*> buddies;
     for (const QLabel* label : window.findChildren<QLabel*>())
@@ -73,14 +74,14 @@ QStringList Audit(QWidget& window) {
     QList<QWidget*> widgets = window.findChildren<QWidget*>();
     widgets.prepend(&window);
     for (const QWidget* w : widgets) {
-        if (IsInnerPart(&window, w))
+        if (isInnerPart(&window, w))
             continue;
-        const QString where = Where(&window, w);
-        if (IsBox(w)) {
+        const QString where = locationOf(&window, w);
+        if (isBox(w)) {
             if (const QLabel* caption = buddies.value(w)) {
-                if (w->accessibleName() != Plain(caption->text()))
+                if (w->accessibleName() != plain(caption->text()))
                     faults << where + ": name '" + w->accessibleName() + "', caption '" +
-                                  Plain(caption->text()) + "'";
+                                  plain(caption->text()) + "'";
             } else if (w->accessibleName().isEmpty()) {
                 faults << where + ": no caption and no name";
             }
@@ -91,11 +92,11 @@ QStringList Audit(QWidget& window) {
                    button &&
                    (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w))) {
             const QString name =
-                w->accessibleName().isEmpty() ? Plain(button->text()) : w->accessibleName();
+                w->accessibleName().isEmpty() ? plain(button->text()) : w->accessibleName();
             if (name.isEmpty())
                 faults << where + ": a button without name or text";
             // A hint beyond the caption is read out too.
-            if (!w->toolTip().isEmpty() && Plain(w->toolTip()) != name &&
+            if (!w->toolTip().isEmpty() && plain(w->toolTip()) != name &&
                 w->accessibleDescription() != w->toolTip())
                 faults << where + ": hint '" + w->toolTip() + "', description '" +
                               w->accessibleDescription() + "'";
@@ -109,14 +110,14 @@ QStringList Audit(QWidget& window) {
 }
 
 // A widget of the class the window walks, in every one of these windows at least once.
-int Counted(QWidget& window) {
+int counted(QWidget& window) {
     int n = 0;
     for (const QWidget* w : window.findChildren<QWidget*>())
-        n += !IsInnerPart(&window, w) && (IsBox(w) || qobject_cast<const QAbstractButton*>(w));
+        n += !isInnerPart(&window, w) && (isBox(w) || qobject_cast<const QAbstractButton*>(w));
     return n;
 }
 
-void RightClickFirstRow(QTableWidget* grid) {
+void rightClickFirstRow(QTableWidget* grid) {
     QTest::mouseClick(grid->viewport(), Qt::RightButton, {},
                       grid->visualRect(grid->model()->index(0, 0)).center());
 }
@@ -132,20 +133,20 @@ private Q_SLOTS:
         Project project;
         ScriptedPrompts prompts;
         RandomGenerator random{7};
-        TfrmMain main(project, prompts, random);
-        main.SetExecutablePath(dir.filePath("nivlaro"));
-        main.SetConfigFolder(dir.filePath("config"));
-        main.SetStartupFile(QStringLiteral(NIVLARO_EXAMPLES "/riverside-zone.nfa"));
-        main.SetSplashTicks([] { return qint64(0); });
+        MainWindow main(project, prompts, random);
+        main.setExecutablePath(dir.filePath("nivlaro"));
+        main.setConfigFolder(dir.filePath("config"));
+        main.setStartupFile(QStringLiteral(NIVLARO_EXAMPLES "/riverside-zone.nfa"));
+        main.setSplashTicks([] { return qint64(0); });
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QVERIFY(project.Zones.size() > 1);
+        QVERIFY(project.zones.size() > 1);
 
         QMap<QString, QStringList> faults; // by window; every window walked has an entry
         QMap<QString, int> controls;
         const auto walk = [&](QWidget& window) {
-            faults[window.objectName()] += Audit(window);
-            controls[window.objectName()] += Counted(window);
+            faults[window.objectName()] += audit(window);
+            controls[window.objectName()] += counted(window);
         };
         walk(main);
 
@@ -156,7 +157,7 @@ private Q_SLOTS:
                 const std::pair<const char*, const char*> editors[] = {
                     {"UnmeteredGrid", "dlgUnMeteredEditor"}, {"MeteredGrid", "dlgMeteredEditor"}};
                 for (const auto& [grid, name] : editors) {
-                    RightClickFirstRow(dialog.findChild<QTableWidget*>(grid));
+                    rightClickFirstRow(dialog.findChild<QTableWidget*>(grid));
                     auto* editor = main.findChild<QDialog*>(name);
                     if (editor && editor->isVisible()) {
                         walk(*editor);
@@ -171,14 +172,18 @@ private Q_SLOTS:
             action->trigger();
             QCoreApplication::sendPostedEvents(&main, QEvent::MetaCall);
         };
-        for (QAction* action :
-             {main.actZoneConstants, main.actZoneVariables, main.actBackgroundLosses,
-              main.actNormalNightUse, main.actReports, main.actSensitivity, main.actHelpAbout})
+        for (QAction* action : {test::child<QAction>(main, QStringLiteral("actZoneConstants")),
+                                test::child<QAction>(main, QStringLiteral("actZoneVariables")),
+                                test::child<QAction>(main, QStringLiteral("actBackgroundLosses")),
+                                test::child<QAction>(main, QStringLiteral("actNormalNightUse")),
+                                test::child<QAction>(main, QStringLiteral("actReports")),
+                                test::child<QAction>(main, QStringLiteral("actSensitivity")),
+                                test::child<QAction>(main, QStringLiteral("actHelpAbout"))})
             run(action);
-        run(main.actGraphs);
-        walk(main.Graph());
-        main.Graph().close();
-        run(main.actHelpContents);
+        run(test::child<QAction>(main, QStringLiteral("actGraphs")));
+        walk(main.graphWindow());
+        main.graphWindow().close();
+        run(test::child<QAction>(main, QStringLiteral("actHelpContents")));
         QVERIFY(main.helpWindow());
         walk(*main.helpWindow());
         main.helpWindow()->close();
@@ -205,9 +210,9 @@ private Q_SLOTS:
         Project project;
         ScriptedPrompts prompts;
         RandomGenerator random{7};
-        TfrmMain main(project, prompts, random);
-        main.SetExecutablePath(dir.filePath("nivlaro"));
-        main.SetConfigFolder(dir.filePath("config"));
+        MainWindow main(project, prompts, random);
+        main.setExecutablePath(dir.filePath("nivlaro"));
+        main.setConfigFolder(dir.filePath("config"));
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QStringList shown;
@@ -252,10 +257,10 @@ private Q_SLOTS:
         Project project;
         ScriptedPrompts prompts;
         RandomGenerator random{7};
-        TfrmMain main(project, prompts, random);
-        main.SetExecutablePath(dir.filePath("nivlaro"));
-        main.SetConfigFolder(dir.filePath("config"));
-        main.SetStartupFile(QStringLiteral(NIVLARO_EXAMPLES "/riverside-zone.nfa"));
+        MainWindow main(project, prompts, random);
+        main.setExecutablePath(dir.filePath("nivlaro"));
+        main.setConfigFolder(dir.filePath("config"));
+        main.setStartupFile(QStringLiteral(NIVLARO_EXAMPLES "/riverside-zone.nfa"));
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         auto* panel = main.findChild<QLabel*>("StatusPanel0");

@@ -1,6 +1,6 @@
 // The desktop program's command line: what starts the program, what prints and exits.
 
-#include "ui/CommandLine.h"
+#include "gui/main/CommandLine.h"
 
 #include <QProcess>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The user guide's own window: it shows the guide, follows its links by keyboard and closes
 // with Escape, without any browser.
 
-#include "ui/HelpWindow.h"
+#include "gui/help/HelpWindow.h"
 
 #include <QPushButton>
 #include <QTextBrowser>

@@ -3,24 +3,27 @@
 
 #include "analysis/Sensitivity.h"
 #include "files/ProjectFile.h"
+#include "gui/common/DialogHelpers.h"
+#include "gui/common/ZoneTableModel.h"
+#include "gui/help/HelpWindow.h"
+#include "gui/main/MainWindow.h"
+#include "gui/main/SplashScreen.h"
+#include "gui/main/ZoneTableHeader.h"
+#include "gui/nightuse/NightUseDialog.h"
+#include "gui/outputs/GraphWindow.h"
+#include "gui/outputs/ReportWindow.h"
+#include "gui/outputs/SensitivityWindow.h"
+#include "gui/zone/BackgroundLossesDialog.h"
+#include "gui/zone/ZoneConstantsDialog.h"
+#include "gui/zone/ZoneVariablesDialog.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 #include "model/ZoneTable.h"
-#include "model/uGlobals.h"
-#include "outputs/fmGraph.h"
-#include "outputs/fmReport.h"
-#include "outputs/fmStats.h"
 #include "support/OffscreenScreen.h"
 #include "support/ScriptedPrompts.h"
 #include "support/Widgets.h"
-#include "ui/HelpWindow.h"
-#include "ui/ZoneGridHeader.h"
-#include "ui/ZoneTableModel.h"
-#include "ui/fmBackgroundLosses.h"
-#include "ui/fmMain.h"
-#include "ui/fmNormalNightUse.h"
-#include "ui/fmSplash.h"
-#include "ui/fmZoneConstants.h"
-#include "ui/fmZoneVariables.h"
-#include "ui/uiCommon.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -40,44 +43,44 @@
 
 using namespace nivlaro;
 using nivlaro::test::ScriptedPrompts;
-using nivlaro::test::ToolTipAt;
+using nivlaro::test::toolTipAt;
 using Answer = Prompts::Answer;
 
 namespace {
 
 // A zone with distinct figures, so that rows can be told apart.
-ZoneRec MakeZone(int n) {
-    ZoneRec zone;
-    zone.NightFlowReference = "Ref " + std::to_string(n);
-    zone.MeasureDate = "0" + std::to_string(n % 9 + 1) + "/03/2015";
-    zone.MainsLength = 10 + n;
-    zone.NumConnections = 800;
-    zone.NumProperties = 850;
-    zone.Population = 3000;
-    zone.AZNP = 45;
-    zone.MeasuredMinNF = 20 + n;
-    zone.UnMetered.push_back({"School", 2, 150});
-    zone.Metered.push_back({"Dairy", 1.2});
+ZoneRecord makeZone(int n) {
+    ZoneRecord zone;
+    zone.reference = "Ref " + std::to_string(n);
+    zone.measureDate = "0" + std::to_string(n % 9 + 1) + "/03/2015";
+    zone.mainsLength = 10 + n;
+    zone.connections = 800;
+    zone.properties = 850;
+    zone.population = 3000;
+    zone.averageZoneNightPressure = 45;
+    zone.measuredMinimumNightFlow = 20 + n;
+    zone.unmeteredUsers.push_back({"School", 2, 150});
+    zone.meteredUsers.push_back({"Dairy", 1.2});
     return zone;
 }
 
-void WriteProject(const QString& path, int zones, const std::string& name = "North 7") {
+void writeProject(const QString& path, int zones, const std::string& name = "North 7") {
     Project project;
-    project.Zones.clear();
-    project.Constants.ZoneName = name;
+    project.zones.clear();
+    project.constants.zoneName = name;
     for (int i = 0; i < zones; ++i)
-        project.Zones.push_back(MakeZone(i));
-    WriteProjectFile(project, path.toStdString());
+        project.zones.push_back(makeZone(i));
+    writeProjectFile(project, path.toStdString());
 }
 
 // A mouse move as the window system delivers it, with no button held.
-void MoveMouse(QWidget* widget, QPoint pos) {
+void moveMouse(QWidget* widget, QPoint pos) {
     QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
 }
 
-void WriteLines(const QString& path, const std::vector<std::string>& lines) {
+void writeLines(const QString& path, const std::vector<std::string>& lines) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     for (const std::string& line : lines)
@@ -89,30 +92,30 @@ struct Fixture {
     Project project;
     ScriptedPrompts prompts;
     RandomGenerator random{12345};
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWindow> window;
     qint64 ticks = 0;
 
     // exeFolder / configFolder relative to dir; an absolute path is taken as it is.
     void open(const QString& exeFolder = "bin", const QString& configFolder = "config") {
-        window = std::make_unique<TfrmMain>(project, prompts, random);
+        window = std::make_unique<MainWindow>(project, prompts, random);
         const auto inDir = [this](const QString& p) {
             return QDir::isAbsolutePath(p) ? p : dir.filePath(p);
         };
         QDir().mkpath(dir.filePath("bin"));
-        window->SetExecutablePath(inDir(exeFolder) + "/nivlaro");
-        window->SetConfigFolder(inDir(configFolder));
-        window->SetSplashTicks([this] { return ticks; });
+        window->setExecutablePath(inDir(exeFolder) + "/nivlaro");
+        window->setConfigFolder(inDir(configFolder));
+        window->setSplashTicks([this] { return ticks; });
         window->show();
     }
     QString file(const QString& name) const { return dir.filePath(name); }
     // Writes a project of that many zones and loads it into the open window.
     void load(int zones, const QString& name) {
-        WriteProject(file(name), zones);
-        window->LoadProject(file(name));
+        writeProject(file(name), zones);
+        window->loadProject(file(name));
     }
-    QTableView* grid() const { return window->MainGrid(); }
-    ZoneTableModel& model() const { return window->Model(); }
-    QString cell(int row, int column) const { return model().Cell(row, column); }
+    QTableView* grid() const { return window->zoneTable(); }
+    ZoneTableModel& model() const { return window->tableModel(); }
+    QString cell(int row, int column) const { return model().cell(row, column); }
     QStringList row(int tableRow) const {
         QStringList cells;
         for (int c = 0; c < ZoneTableColumns; ++c)
@@ -156,7 +159,7 @@ private Q_SLOTS:
     void newProjectTable() {
         Fixture f;
         f.open();
-        QCOMPARE(f.model().TableRowCount(), 3);
+        QCOMPARE(f.model().tableRowCount(), 3);
         QCOMPARE(f.row(2),
                  QStringList({"", "", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.0"}));
         QCOMPARE(f.row(0), QStringList({" Reference", " Date", " AZNP (m)", " Measured Min.",
@@ -170,7 +173,7 @@ private Q_SLOTS:
                  QString(" Measured Min.\n Night Flow (m³/hr)"));
         QCOMPARE(f.window->windowTitle(), QString("Nivlaro, v4.6"));
         QCOMPARE(f.window->size(), QSize(960, 700));
-        QCOMPARE(f.window->StatusPanelText(0), QString());
+        QCOMPARE(f.window->statusPanelText(0), QString());
         QCOMPARE(f.window->findChild<QWidget*>("StatusPanel0")->width(), 400);
         QCOMPARE(f.grid()->objectName(), QString("MainGrid"));
         QCOMPARE(f.grid()->toolTip(), QString("Right mouse button to edit"));
@@ -179,43 +182,43 @@ private Q_SLOTS:
         QCOMPARE(f.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(f.grid()->font().pixelSize(), 12);
         QCOMPARE(f.grid()->palette().color(QPalette::Text), QColor(Qt::blue));
-        QVERIFY(f.project.DataSaved);
+        QVERIFY(f.project.dataSaved);
     }
 
     void captionAndTextForms() {
         Fixture f;
         f.open();
-        f.project.Constants.ZoneName = "North 7";
-        ZoneRec& zone = f.project.Zones[0];
-        zone = MakeZone(0);
-        zone.UnMetered = {{"", 2, 150}, {"", 1, 500}};
-        zone.Metered = {{"", 1.2}, {"", 0.8}};
-        zone.MainsLength = 12.5;
-        zone.MeasuredMinNF = 25;
-        f.window->RefreshDisplay();
+        f.project.constants.zoneName = "North 7";
+        ZoneRecord& zone = f.project.zones[0];
+        zone = makeZone(0);
+        zone.unmeteredUsers = {{"", 2, 150}, {"", 1, 500}};
+        zone.meteredUsers = {{"", 1.2}, {"", 0.8}};
+        zone.mainsLength = 12.5;
+        zone.measuredMinimumNightFlow = 25;
+        f.window->refreshTable();
         QCOMPARE(f.window->windowTitle(), QString("Nivlaro, v4.6:   North 7"));
         QCOMPARE(f.row(2), QStringList({"Ref 0", "01/03/2015", "45.00", "25.00", "3.20", "4.60",
                                         "7.80", "17.20", "11.3"}));
-        zone = ZoneRec{};
-        zone.MeasuredMinNF = -0.004;
-        f.window->RefreshDisplay();
+        zone = ZoneRecord{};
+        zone.measuredMinimumNightFlow = -0.004;
+        f.window->refreshTable();
         QCOMPARE(f.cell(2, 7), QString("-0.00"));
     }
 
     void refreshStopsAtTheFailingZone() {
         Fixture f;
-        WriteProject(f.file("three.nfa"), 3);
+        writeProject(f.file("three.nfa"), 3);
         f.prompts.openNames = {f.file("three.nfa")};
         f.open();
         f.trigger("actOpen");
         const QStringList first = f.row(2);
         const QStringList before = f.row(4);
-        for (ZoneRec& zone : f.project.Zones) {
-            zone.NightFlowReference += " new";
-            zone.MeasuredMinNF += 100; // changes every result
+        for (ZoneRecord& zone : f.project.zones) {
+            zone.reference += " new";
+            zone.measuredMinimumNightFlow += 100; // changes every result
         }
-        f.project.Zones[1].AZNP = -10; // a negative pressure to the power 1.5
-        f.trigger("actZoneConstants"); // closes, then refreshes
+        f.project.zones[1].averageZoneNightPressure = -10; // a negative pressure to the power 1.5
+        f.trigger("actZoneConstants");                     // closes, then refreshes
         QCOMPARE(f.prompts.errors, QStringList({"Invalid floating point operation"}));
         QCOMPARE(f.cell(2, 0), QString("Ref 0 new"));
         QVERIFY(f.cell(2, 7) != first.at(7)); // recalculated
@@ -223,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(f.row(3).mid(0, 4), QStringList({"Ref 1 new", "02/03/2015", "-10.00", "121.00"}));
         QCOMPARE(f.row(4).mid(0, 4), QStringList({"Ref 2 new", "03/03/2015", "45.00", "122.00"}));
         QCOMPARE(f.row(4).mid(4), before.mid(4));
-        QCOMPARE(f.project.CurrentZone, std::optional<std::size_t>(1));
+        QCOMPARE(f.project.currentZone, std::optional<std::size_t>(1));
         QCOMPARE(f.window->windowTitle(), QString("Nivlaro, v4.6:   North 7"));
         // The failing row, and only it, is marked and says why.
         const QString why = "Calculation failed: Invalid floating point operation";
@@ -234,12 +237,12 @@ private Q_SLOTS:
                      row == 1 ? why : QString());
             QCOMPARE(index.data(Qt::BackgroundRole).isValid(), row == 1);
         }
-        QCOMPARE(ToolTipAt(f.grid()->viewport(), f.cellCentre(3, 0)), why);
-        QCOMPARE(ToolTipAt(f.grid()->viewport(), f.cellCentre(2, 0)),
+        QCOMPARE(toolTipAt(f.grid()->viewport(), f.cellCentre(3, 0)), why);
+        QCOMPARE(toolTipAt(f.grid()->viewport(), f.cellCentre(2, 0)),
                  QString("Right mouse button to edit"));
         // Fixed, the mark goes and every row has its results.
-        f.project.Zones[1].AZNP = 45;
-        f.window->RefreshDisplay();
+        f.project.zones[1].averageZoneNightPressure = 45;
+        f.window->refreshTable();
         QCOMPARE(f.model().failedRow(), -1);
         QVERIFY(!f.model().index(1, 0).data(Qt::BackgroundRole).isValid());
         QVERIFY(f.cell(4, 7) != before.at(7));
@@ -248,11 +251,11 @@ private Q_SLOTS:
     void reopenedFailingProjectShowsEveryRowsInputs() {
         Fixture f;
         Project project;
-        project.Zones.clear();
+        project.zones.clear();
         for (int i = 0; i < 3; ++i)
-            project.Zones.push_back(MakeZone(i));
-        project.Zones[0].AZNP = -1;
-        WriteProjectFile(project, f.file("bad.nfa").toStdString());
+            project.zones.push_back(makeZone(i));
+        project.zones[0].averageZoneNightPressure = -1;
+        writeProjectFile(project, f.file("bad.nfa").toStdString());
         f.open();
         f.prompts.openNames = {f.file("bad.nfa")};
         f.trigger("actOpen");
@@ -358,9 +361,9 @@ private Q_SLOTS:
         Fixture f;
         f.open();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-        f.project.Zones[0].AZNP = 50;
-        f.project.DataSaved = false;
-        // Ctrl+O offers to save first, Cancel stops; Ctrl+S asks for a name.
+        f.project.zones[0].averageZoneNightPressure = 50;
+        f.project.dataSaved = false;
+        // Ctrl+O offers to save first, Cancel stops; Ctrl+toStdString asks for a name.
         QTest::keyClick(f.grid(), Qt::Key_O, Qt::ControlModifier);
         f.settle();
         QTest::keyClick(f.grid(), Qt::Key_S, Qt::ControlModifier);
@@ -399,16 +402,16 @@ private Q_SLOTS:
         QFETCH(bool, written);
         Fixture f;
         f.open();
-        f.window->AddZone();
-        f.project.Zones[1].NightFlowReference = "kept?";
-        f.project.DataSaved = saved;
+        f.window->addZone();
+        f.project.zones[1].reference = "kept?";
+        f.project.dataSaved = saved;
         f.prompts.saveAnswers = {Answer(answer)};
         if (giveName)
             f.prompts.saveNames = {f.file("saved.nfa")};
         f.trigger("actNew");
         QCOMPARE(f.prompts.asked, asked);
-        QCOMPARE(f.project.Zones.size() == 1, renewed);
-        QCOMPARE(f.model().TableRowCount(), HeadingRows + int(f.project.Zones.size()));
+        QCOMPARE(f.project.zones.size() == 1, renewed);
+        QCOMPARE(f.model().tableRowCount(), HeadingRows + int(f.project.zones.size()));
         QCOMPARE(QFile::exists(f.file("saved.nfa")), written);
         QVERIFY(f.prompts.errors.isEmpty());
     }
@@ -437,9 +440,9 @@ private Q_SLOTS:
         QFETCH(QStringList, asked);
         QFETCH(bool, written);
         Fixture f;
-        WriteProject(f.file("two.nfa"), 2);
+        writeProject(f.file("two.nfa"), 2);
         f.open();
-        f.project.DataSaved = saved;
+        f.project.dataSaved = saved;
         f.prompts.saveAnswers = {Answer(answer)};
         if (giveName)
             f.prompts.saveNames = {f.file("saved.nfa")};
@@ -448,14 +451,14 @@ private Q_SLOTS:
         QCOMPARE(f.prompts.asked, asked);
         QCOMPARE(QFile::exists(f.file("saved.nfa")), written);
         const bool opened = asked.contains("open");
-        QCOMPARE(f.model().TableRowCount(), opened ? 4 : 3);
-        QCOMPARE(f.window->StatusPanelText(0), opened ? QString("Data file: two.nfa") : QString());
+        QCOMPARE(f.model().tableRowCount(), opened ? 4 : 3);
+        QCOMPARE(f.window->statusPanelText(0), opened ? QString("Data file: two.nfa") : QString());
     }
 
     void failedSaveEndsOpenBeforeTheDialog() {
         Fixture f;
         f.open();
-        f.project.DataSaved = false;
+        f.project.dataSaved = false;
         f.prompts.saveAnswers = {Answer::Yes};
         f.prompts.saveNames = {f.file("missing-folder/x.nfa")};
         f.trigger("actOpen");
@@ -481,8 +484,8 @@ private Q_SLOTS:
         QFETCH(bool, written);
         Fixture f;
         f.open();
-        f.window->AddZone(); // an added zone is an unsaved change
-        QVERIFY(!f.project.DataSaved);
+        f.window->addZone(); // an added zone is an unsaved change
+        QVERIFY(!f.project.dataSaved);
         f.prompts.saveAnswers = {Answer(answer)};
         if (!saveName.isEmpty())
             f.prompts.saveNames = {f.file(saveName)};
@@ -503,21 +506,21 @@ private Q_SLOTS:
         Fixture f;
         f.open();
         f.load(5, "five.nfa");
-        QCOMPARE(f.model().TableRowCount(), 7);
+        QCOMPARE(f.model().tableRowCount(), 7);
         QCOMPARE(f.cell(6, 0), QString("Ref 4"));
-        QCOMPARE(f.window->StatusPanelText(0), QString("Data file: five.nfa"));
+        QCOMPARE(f.window->statusPanelText(0), QString("Data file: five.nfa"));
         QCOMPARE(f.lastFileSetting(), f.file("five.nfa"));
-        QVERIFY(f.project.DataSaved);
+        QVERIFY(f.project.dataSaved);
         // Panel 0 keeps the name after New; Save asks for a name again.
         f.trigger("actNew");
-        QCOMPARE(f.window->StatusPanelText(0), QString("Data file: five.nfa"));
+        QCOMPARE(f.window->statusPanelText(0), QString("Data file: five.nfa"));
         f.trigger("actSave");
         QCOMPARE(f.prompts.asked, QStringList({"saveas"}));
     }
 
     void damagedFileKeepsWhatWasRead() {
         Fixture f;
-        WriteProject(f.file("good.nfa"), 3);
+        writeProject(f.file("good.nfa"), 3);
         QFile good(f.file("good.nfa"));
         QVERIFY(good.open(QIODevice::ReadOnly));
         QByteArray text = good.readAll();
@@ -534,29 +537,29 @@ private Q_SLOTS:
         f.prompts.openNames = {f.file("bad.nfa")};
         f.trigger("actOpen");
         QCOMPARE(f.prompts.errors, QStringList({"'8x0' is not a valid integer value"}));
-        QCOMPARE(f.project.Zones.size(), std::size_t(2));
-        QCOMPARE(f.model().TableRowCount(), 4); // exactly the zones read
+        QCOMPARE(f.project.zones.size(), std::size_t(2));
+        QCOMPARE(f.model().tableRowCount(), 4); // exactly the zones read
         QCOMPARE(f.cell(2, 0), QString("Ref 0"));
         QCOMPARE(f.cell(3, 0), QString("Ref 1"));
-        QCOMPARE(f.window->StatusPanelText(0), QString("Data file: bad.nfa"));
+        QCOMPARE(f.window->statusPanelText(0), QString("Data file: bad.nfa"));
         QCOMPARE(f.lastFileSetting(), f.file("bad.nfa")); // the next start tries again
         // The table and the project stay in step for every command.
         f.select(3, 3);
         QTest::keyClick(f.grid(), Qt::Key_Delete);
-        QCOMPARE(f.project.Zones.size(), std::size_t(1));
-        QCOMPARE(f.model().TableRowCount(), 3);
+        QCOMPARE(f.project.zones.size(), std::size_t(1));
+        QCOMPARE(f.model().tableRowCount(), 3);
     }
 
     void projectWithoutZones() {
         Fixture f;
         Project blank;
-        std::vector<std::string> lines = ProjectFileLines(blank);
+        std::vector<std::string> lines = projectFileLines(blank);
         lines.resize(12); // too short to hold a zone
-        WriteLines(f.file("empty.nfa"), lines);
+        writeLines(f.file("empty.nfa"), lines);
         f.open();
-        f.window->LoadProject(f.file("empty.nfa"));
+        f.window->loadProject(f.file("empty.nfa"));
         QVERIFY(f.prompts.errors.isEmpty());
-        QCOMPARE(f.model().TableRowCount(), 2);
+        QCOMPARE(f.model().tableRowCount(), 2);
         QCOMPARE(f.model().rowCount(), 0);
         // Commands that need a zone do nothing.
         for (const char* name : {"actZoneVariables", "actNormalNightUse", "actBackgroundLosses",
@@ -568,36 +571,36 @@ private Q_SLOTS:
         // A right-click anywhere adds a blank zone, as a new project has.
         QTest::mouseClick(f.grid()->viewport(), Qt::RightButton, {}, QPoint(20, 20));
         f.settle();
-        QCOMPARE(f.project.Zones.size(), std::size_t(1));
-        QCOMPARE(f.project.Zones[0].UnMetered.size(), std::size_t(1));
+        QCOMPARE(f.project.zones.size(), std::size_t(1));
+        QCOMPARE(f.project.zones[0].unmeteredUsers.size(), std::size_t(1));
         QCOMPARE(f.row(2),
                  QStringList({"", "", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.0"}));
     }
 
     void unwritableSettingsLeaveTheProject() {
         Fixture f;
-        WriteProject(f.file("two.nfa"), 2);
-        WriteLines(f.file("blocker"), {"a file where a folder should be"});
+        writeProject(f.file("two.nfa"), 2);
+        writeLines(f.file("blocker"), {"a file where a folder should be"});
         f.open(f.file("blocker"), f.file("blocker") + "/config");
-        f.window->AddZone();
-        f.project.Zones[1].NightFlowReference = "mine";
-        f.window->RefreshDisplay();
+        f.window->addZone();
+        f.project.zones[1].reference = "mine";
+        f.window->refreshTable();
         f.prompts.saveAnswers = {Answer::No};
         f.prompts.openNames = {f.file("two.nfa")};
         f.trigger("actOpen");
         QCOMPARE(f.prompts.errors,
                  QStringList({"Unable to write to " + f.file("blocker") + "/nivlaro.ini"}));
-        QCOMPARE(f.project.Zones.size(), std::size_t(2));
+        QCOMPARE(f.project.zones.size(), std::size_t(2));
         QCOMPARE(f.cell(3, 0), QString("mine"));
-        QCOMPARE(f.window->StatusPanelText(0), QString());
+        QCOMPARE(f.window->statusPanelText(0), QString());
     }
 
     void installedProgramKeepsSettingsInTheUserFolder() {
         Fixture f;
-        WriteProject(f.file("two.nfa"), 2);
-        WriteLines(f.file("blocker"), {"x"});
+        writeProject(f.file("two.nfa"), 2);
+        writeLines(f.file("blocker"), {"x"});
         f.open(f.file("blocker"), "config");
-        f.window->LoadProject(f.file("two.nfa"));
+        f.window->loadProject(f.file("two.nfa"));
         QVERIFY(f.prompts.errors.isEmpty());
         QCOMPARE(QSettings(f.file("config/nivlaro.ini"), QSettings::IniFormat)
                      .value("Data/File")
@@ -605,49 +608,49 @@ private Q_SLOTS:
                  f.file("two.nfa"));
         // The next start reopens it from there.
         f.window.reset();
-        f.project.NewProject();
+        f.project.reset();
         f.open(f.file("blocker"), "config");
-        QCOMPARE(f.project.Zones.size(), std::size_t(2));
+        QCOMPARE(f.project.zones.size(), std::size_t(2));
     }
 
     void startupReopensTheLastProject() {
         Fixture f;
-        WriteProject(f.file("a.nfa"), 3);
+        writeProject(f.file("a.nfa"), 3);
         f.open();
         QCOMPARE(f.window->iniFileName(), f.file("bin/nivlaro.ini"));
-        f.window->LoadProject(f.file("a.nfa"));
+        f.window->loadProject(f.file("a.nfa"));
         // A new project saved as B is not recorded.
         f.trigger("actNew");
         f.prompts.saveNames = {f.file("b.nfa")};
         f.trigger("actSave");
         QVERIFY(QFile::exists(f.file("b.nfa")));
         f.window.reset();
-        f.project.NewProject();
+        f.project.reset();
         f.open();
-        QCOMPARE(f.project.Zones.size(), std::size_t(3));
-        QCOMPARE(f.window->StatusPanelText(0), QString("Data file: a.nfa"));
+        QCOMPARE(f.project.zones.size(), std::size_t(3));
+        QCOMPARE(f.window->statusPanelText(0), QString("Data file: a.nfa"));
         // A recorded file that is gone is ignored without a word, and stays recorded.
         f.window.reset();
         QVERIFY(QFile::remove(f.file("a.nfa")));
-        f.project.NewProject();
+        f.project.reset();
         f.open();
-        QCOMPARE(f.project.Zones.size(), std::size_t(1));
+        QCOMPARE(f.project.zones.size(), std::size_t(1));
         QVERIFY(f.prompts.errors.isEmpty());
         QCOMPARE(f.lastFileSetting(), f.file("a.nfa"));
     }
 
     void startupWithABrokenLastProjectStillOpens() {
         Fixture f;
-        WriteLines(f.file("broken.nfa"), {"[Zone Constants]", "Zone Name = X"});
+        writeLines(f.file("broken.nfa"), {"[Zone Constants]", "Zone Name = X"});
         QDir().mkpath(f.file("bin"));
         QSettings(f.file("bin/nivlaro.ini"), QSettings::IniFormat)
             .setValue("Data/File", f.file("broken.nfa"));
         f.open();
         QVERIFY(f.window->isVisible());
         QCOMPARE(f.prompts.errors.size(), 0); // too short to hold a zone: an empty project
-        QCOMPARE(f.model().TableRowCount(), 2);
+        QCOMPARE(f.model().tableRowCount(), 2);
         f.window.reset();
-        WriteLines(f.file("broken.nfa"),
+        writeLines(f.file("broken.nfa"),
                    {"[Zone Constants]", "Zone Name = X", "MainsLosses = 1", "a", "b", "c", "d", "e",
                     "f", "g", "[Zone Variables]", "NightFlowReference = R",
                     "MeasurementDate = ", "MeasuredAZNP = 1", "MeasuredMinimumNightFlow = 1",
@@ -660,10 +663,10 @@ private Q_SLOTS:
     void rightClickDispatch_data() {
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("window");
-        QTest::newRow("background losses") << 4 << "TfrmBackgroundLosses";
-        QTest::newRow("normal night use") << 5 << "TfrmNormalNightUse";
-        QTest::newRow("bursts") << 8 << "TfrmZoneVariables";
-        QTest::newRow("reference") << 0 << "TfrmZoneVariables";
+        QTest::newRow("background losses") << 4 << "BackgroundLossesDialog";
+        QTest::newRow("normal night use") << 5 << "NightUseDialog";
+        QTest::newRow("bursts") << 8 << "ZoneVariablesDialog";
+        QTest::newRow("reference") << 0 << "ZoneVariablesDialog";
     }
     void rightClickDispatch() {
         QFETCH(int, column);
@@ -675,14 +678,14 @@ private Q_SLOTS:
         std::optional<std::size_t> current;
         f.prompts.onModal = [&](QDialog& dialog) {
             shown = QString::fromLatin1(dialog.metaObject()->className()).section("::", -1);
-            current = f.project.CurrentZone;
+            current = f.project.currentZone;
             return int(QDialog::Rejected);
         };
         f.rightClick(4, column); // the third zone
         QCOMPARE(shown, window);
         QCOMPARE(current, std::optional<std::size_t>(2));
-        QCOMPARE(f.window->SelectedRow(), 4);
-        QCOMPARE(f.project.Zones.size(), std::size_t(3));
+        QCOMPARE(f.window->selectedRow(), 4);
+        QCOMPARE(f.project.zones.size(), std::size_t(3));
     }
 
     void rightClickOutsideAddsAZone() {
@@ -698,25 +701,25 @@ private Q_SLOTS:
                           QPoint(10, f.grid()->viewport()->height() - 5));
         f.settle();
         QVERIFY(f.prompts.modalShown.isEmpty());
-        QCOMPARE(f.project.Zones.size(), std::size_t(5));
-        QCOMPARE(f.model().TableRowCount(), 7);
+        QCOMPARE(f.project.zones.size(), std::size_t(5));
+        QCOMPARE(f.model().tableRowCount(), 7);
         QCOMPARE(f.cell(6, 0), QString());    // empty reference
         QCOMPARE(f.cell(6, 1), f.cell(4, 1)); // the third zone's date
-        QVERIFY(!f.project.DataSaved);
+        QVERIFY(!f.project.dataSaved);
     }
 
     void deleteKey() {
         Fixture f;
         f.open();
         QTest::keyClick(f.grid(), Qt::Key_Delete); // the only zone stays
-        QCOMPARE(f.model().TableRowCount(), 3);
+        QCOMPARE(f.model().tableRowCount(), 3);
         f.load(3, "three.nfa");
         f.select(3, 3);
         QTest::keyClick(f.grid(), Qt::Key_Delete);
-        QCOMPARE(f.model().TableRowCount(), 4);
+        QCOMPARE(f.model().tableRowCount(), 4);
         QCOMPARE(f.cell(2, 0), QString("Ref 0"));
         QCOMPARE(f.cell(3, 0), QString("Ref 2"));
-        QVERIFY(!f.project.DataSaved);
+        QVERIFY(!f.project.dataSaved);
     }
 
     void reportRangeFromTheSelection() {
@@ -726,8 +729,8 @@ private Q_SLOTS:
         f.select(3, 5);
         int start = -1, finish = -1;
         f.prompts.onModal = [&](QDialog&) {
-            start = f.window->Report().Start;
-            finish = f.window->Report().Finish;
+            start = f.window->reportWindow().firstZone;
+            finish = f.window->reportWindow().lastZone;
             return int(QDialog::Rejected);
         };
         f.trigger("actReports");
@@ -753,8 +756,8 @@ private Q_SLOTS:
             {cells, QPoint(10, cells->height() - 5), ""}, // below the last row
         };
         for (const auto& move : moves) {
-            MoveMouse(move.over, move.at);
-            QCOMPARE(f.window->StatusPanelText(1), move.description);
+            moveMouse(move.over, move.at);
+            QCOMPARE(f.window->statusPanelText(1), move.description);
         }
     }
 
@@ -777,32 +780,32 @@ private Q_SLOTS:
     void headingsReadableAtTheStartingSize() {
         Fixture f;
         f.open();
-        auto* header = qobject_cast<ZoneGridHeader*>(f.grid()->horizontalHeader());
+        auto* header = qobject_cast<ZoneTableHeader*>(f.grid()->horizontalHeader());
         QVERIFY(header);
         const QFont starting = header->font();
         const auto sectionPoint = [header](int column) {
             return QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2);
         };
         for (int c = 0; c < ZoneTableColumns; ++c)
-            QCOMPARE(header->ShownHeading(c), header->FullHeading(c));
+            QCOMPARE(header->shownHeading(c), header->fullHeading(c));
         // A heading shown whole leaves the table's own tooltip.
-        QCOMPARE(ToolTipAt(header->viewport(), sectionPoint(3)),
+        QCOMPARE(toolTipAt(header->viewport(), sectionPoint(3)),
                  QString("Right mouse button to edit"));
         // Narrow columns cut the headings with an ellipsis, the whole heading as tooltip.
         f.window->resize(640, 700);
-        QTRY_VERIFY(header->ShownHeading(3) != header->FullHeading(3));
-        QVERIFY(header->ShownHeading(3).contains(QChar(0x2026)));
-        QCOMPARE(ToolTipAt(header->viewport(), sectionPoint(3)),
+        QTRY_VERIFY(header->shownHeading(3) != header->fullHeading(3));
+        QVERIFY(header->shownHeading(3).contains(QChar(0x2026)));
+        QCOMPARE(toolTipAt(header->viewport(), sectionPoint(3)),
                  QString("Measured Min. Night Flow (m³/hr)"));
         f.window->resize(960, 700);
         QTRY_COMPARE(header->font(), starting);
-        QCOMPARE(header->ShownHeading(8), header->FullHeading(8));
+        QCOMPARE(header->shownHeading(8), header->fullHeading(8));
     }
 
     void graphIsShownOnceThenRaised() {
         Fixture f;
         f.open();
-        QWidget& graph = f.window->Graph();
+        QWidget& graph = f.window->graphWindow();
         QVERIFY(graph.isWindow());
         int shows = 0;
         struct Counter : QObject {
@@ -838,15 +841,15 @@ private Q_SLOTS:
         QStringList shown;
         f.prompts.onModal = [&](QDialog& dialog) {
             shown << QString::fromLatin1(dialog.metaObject()->className()).section("::", -1) + " " +
-                         QString::number(f.project.CurrentZone.value_or(99));
+                         QString::number(f.project.currentZone.value_or(99));
             return int(QDialog::Rejected);
         };
         for (const char* name : {"actZoneConstants", "actZoneVariables", "actBackgroundLosses",
                                  "actNormalNightUse", "actSensitivity"})
             f.trigger(name);
-        QCOMPARE(shown.mid(1), QStringList({"TfrmZoneVariables 1", "TfrmBackgroundLosses 1",
-                                            "TfrmNormalNightUse 1", "TfrmStats 1"}));
-        QVERIFY(shown.first().startsWith("TfrmZoneConstants"));
+        QCOMPARE(shown.mid(1), QStringList({"ZoneVariablesDialog 1", "BackgroundLossesDialog 1",
+                                            "NightUseDialog 1", "SensitivityWindow 1"}));
+        QVERIFY(shown.first().startsWith("ZoneConstantsDialog"));
         QVERIFY(f.prompts.errors.isEmpty());
     }
 
@@ -873,13 +876,13 @@ private Q_SLOTS:
         bool stayed = false;
         bool okToClose = true;
         f.prompts.onModal = [&](QDialog& dialog) {
-            auto& about = static_cast<TfrmSplash&>(dialog);
-            okToClose = about.OKToClose();
+            auto& about = static_cast<SplashScreen&>(dialog);
+            okToClose = about.okToClose();
             f.ticks += 60000; // a minute later it is still open
-            about.Timer1Timer();
+            about.closeWhenDue();
             stayed = about.isVisible();
-            about.FormClick();
-            about.Timer1Timer();
+            about.closeOnClick();
+            about.closeWhenDue();
             return about.result();
         };
         f.trigger("actHelpAbout");
@@ -922,11 +925,11 @@ private Q_SLOTS:
         Fixture f;
         f.open();
         f.load(2, "two.nfa");
-        f.project.DataSaved = false; // New, Open and Exit ask first
+        f.project.dataSaved = false; // New, Open and Exit ask first
         QString tableWhileOpen;
         f.prompts.onModal = [&](QDialog&) {
             tableWhileOpen = f.cell(2, 3);
-            f.project.Zones[0].MeasuredMinNF = 77;
+            f.project.zones[0].measuredMinimumNightFlow = 77;
             return int(QDialog::Rejected);
         };
         f.action(qPrintable(action))->trigger();
@@ -948,14 +951,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("window");
-        QTest::newRow("Enter, reference") << int(Qt::Key_Return) << 0 << 0 << "TfrmZoneVariables";
+        QTest::newRow("Enter, reference") << int(Qt::Key_Return) << 0 << 0 << "ZoneVariablesDialog";
         QTest::newRow("keypad Enter, losses")
-            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 4 << "TfrmBackgroundLosses";
-        QTest::newRow("menu key, night use") << int(Qt::Key_Menu) << 0 << 5 << "TfrmNormalNightUse";
+            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 4 << "BackgroundLossesDialog";
+        QTest::newRow("menu key, night use") << int(Qt::Key_Menu) << 0 << 5 << "NightUseDialog";
         QTest::newRow("Shift+F10, losses")
-            << int(Qt::Key_F10) << int(Qt::ShiftModifier) << 4 << "TfrmBackgroundLosses";
+            << int(Qt::Key_F10) << int(Qt::ShiftModifier) << 4 << "BackgroundLossesDialog";
         QTest::newRow("Shift+F10, bursts")
-            << int(Qt::Key_F10) << int(Qt::ShiftModifier) << 8 << "TfrmZoneVariables";
+            << int(Qt::Key_F10) << int(Qt::ShiftModifier) << 8 << "ZoneVariablesDialog";
         QTest::newRow("F10 alone") << int(Qt::Key_F10) << 0 << 4 << "";
         QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 4 << "";
     }
@@ -972,15 +975,15 @@ private Q_SLOTS:
         QStringList shown;
         f.prompts.onModal = [&](QDialog& dialog) {
             shown << QString::fromLatin1(dialog.metaObject()->className()).section("::", -1) + " " +
-                         QString::number(f.project.CurrentZone.value_or(99));
+                         QString::number(f.project.currentZone.value_or(99));
             return int(QDialog::Rejected);
         };
         QTest::keyClick(f.grid(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(shown.isEmpty()); // after the key has returned
         f.settle();
         QCOMPARE(shown, window.isEmpty() ? QStringList() : QStringList({window + " 2"}));
-        QCOMPARE(f.window->SelectedRow(), 4);
-        QCOMPARE(f.project.Zones.size(), std::size_t(3));
+        QCOMPARE(f.window->selectedRow(), 4);
+        QCOMPARE(f.project.zones.size(), std::size_t(3));
     }
 
     void statusPanelsSpeakAndGiveWay() {
@@ -990,7 +993,7 @@ private Q_SLOTS:
         auto* panel0 = f.window->findChild<ElidedLabel*>("StatusPanel0");
         auto* panel1 = f.window->findChild<ElidedLabel*>("StatusPanel1");
         QVERIFY(panel0 && panel1);
-        MoveMouse(f.grid()->viewport(), f.cellCentre(2, 8));
+        moveMouse(f.grid()->viewport(), f.cellCentre(2, 8));
         // A screen reader reads what each panel shows, and what the panel is as its description.
         const struct {
             QWidget* panel;
@@ -1034,7 +1037,7 @@ private Q_SLOTS:
         // At the next start, before any load, the open dialog starts where the last project is.
         f.window.reset();
         QVERIFY(QFile::remove(f.file("work/five.nfa")));
-        f.project.NewProject();
+        f.project.reset();
         f.open();
         f.prompts.openFolders.clear();
         f.trigger("actOpen");
@@ -1075,7 +1078,7 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         Fixture f;
         f.open();
-        QCOMPARE(QString::fromStdString(DateToStr(EncodeDate(2015, 3, 5))), QString("05/03/2015"));
+        QCOMPARE(QString::fromStdString(dateToText(encodeDate(2015, 3, 5))), QString("05/03/2015"));
         QLocale::setDefault(QLocale::c());
     }
 };

@@ -1,12 +1,12 @@
 // The normal night use dialog, its grid operations and the two entry editors, driven directly.
 
+#include "gui/common/DialogHelpers.h"
+#include "gui/nightuse/MeteredEntryDialog.h"
+#include "gui/nightuse/NightUseDialog.h"
+#include "gui/nightuse/UnmeteredEntryDialog.h"
 #include "model/Project.h"
 #include "support/ScriptedPrompts.h"
 #include "support/Widgets.h"
-#include "ui/dgMeteredEditor.h"
-#include "ui/dgUnMeteredEditor.h"
-#include "ui/fmNormalNightUse.h"
-#include "ui/uiCommon.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -23,7 +23,7 @@
 using namespace nivlaro;
 using nivlaro::test::child;
 using nivlaro::test::ScriptedPrompts;
-using nivlaro::test::ToolTipAt;
+using nivlaro::test::toolTipAt;
 
 namespace {
 
@@ -44,19 +44,19 @@ void rightClickCell(QTableWidget* grid, int row, int column) {
 
 // Zone 0: three unmetered entries A, B, C and two metered X, Y.
 void exampleProject(Project& project) {
-    project.Constants.ZoneName = "North";
-    ZoneRec& zone = project.Zones.front();
-    zone.NightFlowReference = "NF-1";
-    zone.Population = 1000;
-    zone.UnMetered = {{"A", 1, 10}, {"B", 2, 20}, {"C", 3, 30}};
-    zone.Metered = {{"X", 1.5}, {"Y", 2.5}};
-    project.CurrentZone = 0;
-    project.DataSaved = true;
+    project.constants.zoneName = "North";
+    ZoneRecord& zone = project.zones.front();
+    zone.reference = "NF-1";
+    zone.population = 1000;
+    zone.unmeteredUsers = {{"A", 1, 10}, {"B", 2, 20}, {"C", 3, 30}};
+    zone.meteredUsers = {{"X", 1.5}, {"Y", 2.5}};
+    project.currentZone = 0;
+    project.dataSaved = true;
 }
 
 } // namespace
 
-class TestNightUse : public QObject {
+class TestNightUseDialog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -93,35 +93,35 @@ private:
     QTableWidget* unmeteredGrid() { return child<QTableWidget>(*dialog, "UnmeteredGrid"); }
     QTableWidget* meteredGrid() { return child<QTableWidget>(*dialog, "MeteredGrid"); }
     QString label(const char* name) { return child<QLabel>(*dialog, name)->text(); }
-    ZoneRec& zone() { return project.Zones.front(); }
+    ZoneRecord& zone() { return project.zones.front(); }
 
     Project project;
     ScriptedPrompts prompts;
     std::unique_ptr<QWidget> mainWindow;
-    TfrmNormalNightUse* dialog = nullptr;
-    TdlgMeteredEditor* metered = nullptr;
-    TdlgUnMeteredEditor* unmetered = nullptr;
+    NightUseDialog* dialog = nullptr;
+    MeteredEntryDialog* metered = nullptr;
+    UnmeteredEntryDialog* unmetered = nullptr;
 };
 
-void TestNightUse::init() {
+void TestNightUseDialog::init() {
     project = Project();
     prompts = ScriptedPrompts();
     exampleProject(project);
     mainWindow = std::make_unique<QWidget>();
     mainWindow->resize(900, 700);
-    dialog = new TfrmNormalNightUse(project, prompts, mainWindow.get());
-    metered = new TdlgMeteredEditor(project, prompts, mainWindow.get());
-    unmetered = new TdlgUnMeteredEditor(project, prompts, mainWindow.get());
+    dialog = new NightUseDialog(project, prompts, mainWindow.get());
+    metered = new MeteredEntryDialog(project, prompts, mainWindow.get());
+    unmetered = new UnmeteredEntryDialog(project, prompts, mainWindow.get());
     dialog->setEditors(metered, unmetered);
 }
 
-void TestNightUse::cleanup() {
+void TestNightUseDialog::cleanup() {
     QVERIFY2(prompts.errors.isEmpty() || QTest::currentTestFailed(),
              qPrintable(prompts.errors.join(" | ")));
     mainWindow.reset();
 }
 
-void TestNightUse::windowBeforeAndAfterTheFirstFill() {
+void TestNightUseDialog::windowBeforeAndAfterTheFirstFill() {
     QCOMPARE(dialog->windowTitle(), QString("Normal Night Use"));
     QCOMPARE(dialog->width(), 524);
     QCOMPARE(label("ZoneLabel"), QString("Unknown"));
@@ -161,7 +161,7 @@ void TestNightUse::windowBeforeAndAfterTheFirstFill() {
     QCOMPARE(unmeteredGrid()->rowCount(), 3);
 }
 
-void TestNightUse::tabOrderAndFocus() {
+void TestNightUseDialog::tabOrderAndFocus() {
     open();
     dialog->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));
@@ -183,12 +183,12 @@ void TestNightUse::tabOrderAndFocus() {
     }
 }
 
-void TestNightUse::figures() {
+void TestNightUseDialog::figures() {
     const struct {
         const char* name;
         int population;
-        std::vector<UnmeteredRec> unmeteredEntries;
-        std::vector<MeteredRec> meteredEntries;
+        std::vector<UnmeteredUser> unmeteredEntries;
+        std::vector<MeteredUser> meteredEntries;
         QStringList firstRow;
         const char *domestic, *unmeteredTotal, *meteredTotal, *total;
     } cases[] = {
@@ -222,10 +222,10 @@ void TestNightUse::figures() {
         {"empty lists", 12, {}, {}, {}, "0.01", "0.00", "0.00", "0.01"},
     };
     for (const auto& c : cases) {
-        zone().Population = c.population;
-        zone().UnMetered = c.unmeteredEntries;
-        zone().Metered = c.meteredEntries;
-        dialog->FormActivate();
+        zone().population = c.population;
+        zone().unmeteredUsers = c.unmeteredEntries;
+        zone().meteredUsers = c.meteredEntries;
+        dialog->refillOnActivation();
         QCOMPARE(unmeteredGrid()->rowCount(), static_cast<int>(c.unmeteredEntries.size()));
         QCOMPARE(meteredGrid()->rowCount(), static_cast<int>(c.meteredEntries.size()));
         if (!c.firstRow.isEmpty())
@@ -240,25 +240,25 @@ void TestNightUse::figures() {
     QCOMPARE(label("DomNU"), QString("0.01"));
 }
 
-void TestNightUse::gridsShowOnlyTheCurrentZonesEntries() {
-    zone().UnMetered = {{"1", 0, 0}, {"2", 0, 0}, {"3", 0, 0}, {"4", 0, 0}, {"5", 0, 0}};
-    project.AddZone();
-    project.AddZone();
-    project.Zones[1].UnMetered = {{"P", 1, 1}, {"Q", 1, 1}, {"R", 1, 1}};
-    project.Zones[2].UnMetered.clear();
-    project.Zones[2].Metered.clear();
-    project.CurrentZone = 0;
+void TestNightUseDialog::gridsShowOnlyTheCurrentZonesEntries() {
+    zone().unmeteredUsers = {{"1", 0, 0}, {"2", 0, 0}, {"3", 0, 0}, {"4", 0, 0}, {"5", 0, 0}};
+    project.addZone();
+    project.addZone();
+    project.zones[1].unmeteredUsers = {{"P", 1, 1}, {"Q", 1, 1}, {"R", 1, 1}};
+    project.zones[2].unmeteredUsers.clear();
+    project.zones[2].meteredUsers.clear();
+    project.currentZone = 0;
     open();
     QCOMPARE(unmeteredGrid()->rowCount(), 5);
     dialog->reject();
 
-    project.CurrentZone = 1;
+    project.currentZone = 1;
     open();
     QCOMPARE(unmeteredGrid()->rowCount(), 3);
     QCOMPARE(rowTexts(unmeteredGrid(), 2).first(), QString("R"));
     dialog->reject();
 
-    project.CurrentZone = 2;
+    project.currentZone = 2;
     open();
     QCOMPARE(unmeteredGrid()->rowCount(), 0);
     QCOMPARE(meteredGrid()->rowCount(), 0);
@@ -266,16 +266,16 @@ void TestNightUse::gridsShowOnlyTheCurrentZonesEntries() {
     QCOMPARE(label("NonDomNUMet"), QString("0.00"));
 }
 
-void TestNightUse::longTextsKeepTheirWholeText() {
+void TestNightUseDialog::longTextsKeepTheirWholeText() {
     const QString name = "Riverside North and the Old Mill Lane District Meter Area";
     const QString school = "Primary schools (caretaker and heating)";
-    project.Constants.ZoneName = S(name);
-    zone().UnMetered.front().Description = S(school);
+    project.constants.zoneName = toStdString(name);
+    zone().unmeteredUsers.front().description = toStdString(school);
     open();
     auto* zoneLabel = child<ElidedLabel>(*dialog, "ZoneLabel");
     QVERIFY2(zoneLabel->shownText().endsWith(QChar(0x2026)), qPrintable(zoneLabel->shownText()));
     QCOMPARE(zoneLabel->text(), name);
-    QCOMPARE(ToolTipAt(zoneLabel, QPoint(2, 2)), name);
+    QCOMPARE(toolTipAt(zoneLabel, QPoint(2, 2)), name);
     QCOMPARE(child<ElidedLabel>(*dialog, "RefLabel")->shownText(), QString("NF-1"));
     // Every cell has its whole text as tooltip, the cut description too.
     for (QTableWidget* grid : {unmeteredGrid(), meteredGrid()})
@@ -284,10 +284,10 @@ void TestNightUse::longTextsKeepTheirWholeText() {
                 QCOMPARE(grid->item(row, column)->toolTip(), grid->item(row, column)->text());
     const QRect cell = unmeteredGrid()->visualRect(unmeteredGrid()->model()->index(0, 0));
     QVERIFY(unmeteredGrid()->fontMetrics().horizontalAdvance(school) > cell.width());
-    QCOMPARE(ToolTipAt(unmeteredGrid()->viewport(), cell.center()), school);
+    QCOMPARE(toolTipAt(unmeteredGrid()->viewport(), cell.center()), school);
 }
 
-void TestNightUse::typedDomesticTextAndTheRefills() {
+void TestNightUseDialog::typedDomesticTextAndTheRefills() {
     open();
     QCOMPARE(label("DomNU"), QString("0.60"));
     QCOMPARE(label("TotalNightUse"), QString("4.74")); // 0.60 + 4.00 + 0.14
@@ -304,11 +304,11 @@ void TestNightUse::typedDomesticTextAndTheRefills() {
 
     // A fill that leaves a box's text as it is runs no change handling.
     child<QLabel>(*dialog, "DomNU")->setText("9.99");
-    dialog->FormActivate();
+    dialog->refillOnActivation();
     QCOMPARE(label("DomNU"), QString("9.99"));
 }
 
-void TestNightUse::okWritesInOrder() {
+void TestNightUseDialog::okWritesInOrder() {
     const struct {
         const char *pop, *active, *unit;
         int population;
@@ -319,7 +319,7 @@ void TestNightUse::okWritesInOrder() {
         {" 5", "abc", "1.5 l", 5, 0, 15}, // reals are read leniently
     };
     for (const auto& c : cases) {
-        project.DataSaved = true;
+        project.dataSaved = true;
         open();
         child(*dialog, "Pop")->setText(c.pop);
         child(*dialog, "Active")->setText(c.active);
@@ -327,14 +327,14 @@ void TestNightUse::okWritesInOrder() {
         QTest::mouseClick(child<QPushButton>(*dialog, "SaveBtn"), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(zone().Population, c.population);
-        QCOMPARE(project.Constants.ActivePopulation, c.activeValue);
-        QCOMPARE(project.Constants.UnitNightUse, c.unitValue);
-        QVERIFY(!project.DataSaved);
+        QCOMPARE(zone().population, c.population);
+        QCOMPARE(project.constants.activePopulation, c.activeValue);
+        QCOMPARE(project.constants.unitNightUse, c.unitValue);
+        QVERIFY(!project.dataSaved);
     }
 }
 
-void TestNightUse::okRefusesABadPopulation() {
+void TestNightUseDialog::okRefusesABadPopulation() {
     for (const char* bad : {"12.5", "1,000", "1 ", "x"}) {
         prompts.errors.clear();
         open();
@@ -345,15 +345,15 @@ void TestNightUse::okRefusesABadPopulation() {
                  QStringList{QString("'%1' is not a valid integer value").arg(bad)});
         QVERIFY(dialog->isVisible());
         QCOMPARE(child(*dialog, "Pop")->text(), QString(bad));
-        QCOMPARE(zone().Population, 1000);
-        QCOMPARE(project.Constants.ActivePopulation, 6.0);
-        QVERIFY(project.DataSaved);
+        QCOMPARE(zone().population, 1000);
+        QCOMPARE(project.constants.activePopulation, 6.0);
+        QVERIFY(project.dataSaved);
         dialog->reject();
     }
     prompts.errors.clear();
 }
 
-void TestNightUse::cancelWritesNothing() {
+void TestNightUseDialog::cancelWritesNothing() {
     for (int way = 0; way < 3; ++way) {
         open();
         child(*dialog, "Pop")->setText("5");
@@ -365,39 +365,39 @@ void TestNightUse::cancelWritesNothing() {
         else
             dialog->close();
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(zone().Population, 1000);
-        QCOMPARE(project.Constants.ActivePopulation, 6.0);
-        QVERIFY(project.DataSaved);
+        QCOMPARE(zone().population, 1000);
+        QCOMPARE(project.constants.activePopulation, 6.0);
+        QVERIFY(project.dataSaved);
     }
 }
 
-void TestNightUse::rightClickOnARowOpensItsEntry() {
+void TestNightUseDialog::rightClickOnARowOpensItsEntry() {
     open();
     QTest::mouseClick(unmeteredGrid()->viewport(), Qt::LeftButton, {},
                       unmeteredGrid()->visualRect(unmeteredGrid()->model()->index(2, 0)).center());
     QVERIFY(!unmetered->isVisible());
 
     rightClickCell(unmeteredGrid(), 2, 1);
-    QCOMPARE(project.CurrentUnmetered, std::optional<std::size_t>(2));
+    QCOMPARE(project.currentUnmetered, std::optional<std::size_t>(2));
     QVERIFY(unmetered->isVisible());
     QCOMPARE(child(*unmetered, "Description")->text(), QString("C"));
     QCOMPARE(unmeteredGrid()->currentRow(), 2);
     QCOMPARE(unmeteredGrid()->currentColumn(), 1);
 
     rightClickCell(meteredGrid(), 1, 0);
-    QCOMPARE(project.CurrentMetered, std::optional<std::size_t>(1));
+    QCOMPARE(project.currentMetered, std::optional<std::size_t>(1));
     QVERIFY(metered->isVisible());
     QCOMPARE(child(*metered, "Description")->text(), QString("Y"));
     QCOMPARE(child(*metered, "Use")->text(), QString("2.500"));
-    QVERIFY(project.DataSaved);
+    QVERIFY(project.dataSaved);
 }
 
-void TestNightUse::appendPaths() {
+void TestNightUseDialog::appendPaths() {
     const char* ways[] = {"below", "right", "heading", "button"};
     for (const char* way : ways) {
         for (QTableWidget* grid : {unmeteredGrid(), meteredGrid()}) {
             const bool isUnmetered = grid == unmeteredGrid();
-            project.DataSaved = true;
+            project.dataSaved = true;
             open();
             const int rows = grid->rowCount();
             const QString how(way);
@@ -412,13 +412,13 @@ void TestNightUse::appendPaths() {
             else
                 grid->parentWidget()->findChild<QToolButton*>()->click();
             QCOMPARE(grid->rowCount(), rows + 1);
-            QVERIFY(!project.DataSaved);
-            EntryEditor* editor = isUnmetered ? static_cast<EntryEditor*>(unmetered) : metered;
+            QVERIFY(!project.dataSaved);
+            EntryDialog* editor = isUnmetered ? static_cast<EntryDialog*>(unmetered) : metered;
             QVERIFY2(editor->isVisible(), way);
             QCOMPARE(editor->shownEntry(), std::optional<std::size_t>(rows));
             QCOMPARE(child(*editor, "Description")->text(), QString());
             // Cancelling the editor leaves a blank entry that counts 0.
-            editor->CancelBtnClick();
+            editor->cancel();
             const QStringList blank =
                 isUnmetered ? QStringList{"", "0", "0.000", "0.000"} : QStringList{"", "0.000"};
             QCOMPARE(rowTexts(grid, rows), blank);
@@ -426,34 +426,34 @@ void TestNightUse::appendPaths() {
             dialog->reject();
         }
     }
-    QCOMPARE(zone().UnMetered.size(), 7u);
-    QCOMPARE(zone().Metered.size(), 6u);
+    QCOMPARE(zone().unmeteredUsers.size(), 7u);
+    QCOMPARE(zone().meteredUsers.size(), 6u);
     QCOMPARE(label("NonDomNUUnMet"), QString("0.14"));
 }
 
-void TestNightUse::deleteKey() {
+void TestNightUseDialog::deleteKey() {
     open();
     unmeteredGrid()->setCurrentCell(0, 2);
     QTest::keyClick(unmeteredGrid(), Qt::Key_Delete);
     QCOMPARE(unmeteredGrid()->rowCount(), 2);
-    QCOMPARE(zone().UnMetered.front().Description, std::string("B"));
+    QCOMPARE(zone().unmeteredUsers.front().description, std::string("B"));
     QCOMPARE(rowTexts(unmeteredGrid(), 0).first(), QString("B"));
-    QVERIFY(!project.CurrentUnmetered);
-    QVERIFY(!project.DataSaved);
+    QVERIFY(!project.currentUnmetered);
+    QVERIFY(!project.dataSaved);
     QCOMPARE(label("NonDomNUUnMet"), QString("0.13"));
 
-    project.DataSaved = true;
+    project.dataSaved = true;
     meteredGrid()->setCurrentCell(1, 0);
     QTest::keyClick(meteredGrid(), Qt::Key_Delete);
     QCOMPARE(meteredGrid()->rowCount(), 1);
     QTest::keyClick(meteredGrid(), Qt::Key_Delete);
-    QCOMPARE(zone().Metered.size(), 1u);
-    QCOMPARE(zone().Metered.front().Description, std::string("X"));
+    QCOMPARE(zone().meteredUsers.size(), 1u);
+    QCOMPARE(zone().meteredUsers.front().description, std::string("X"));
     QCOMPARE(meteredGrid()->rowCount(), 1);
     QCOMPARE(label("NonDomNUMet"), QString("1.50"));
 }
 
-void TestNightUse::unmeteredEditorOkAndFailure() {
+void TestNightUseDialog::unmeteredEditorOkAndFailure() {
     open();
     rightClickCell(unmeteredGrid(), 0, 0);
     QCOMPARE(child(*unmetered, "Number")->text(), QString("1"));
@@ -465,10 +465,10 @@ void TestNightUse::unmeteredEditorOkAndFailure() {
     QCOMPARE(child(*unmetered, "Total")->text(), QString("0.050"));
     QTest::mouseClick(child<QPushButton>(*unmetered, "SaveBtn"), Qt::LeftButton);
     QVERIFY(!unmetered->isVisible());
-    QCOMPARE(zone().UnMetered[0].Description, std::string("Shop"));
-    QCOMPARE(zone().UnMetered[0].NumOff, 4);
-    QCOMPARE(zone().UnMetered[0].Use, 12.5);
-    QVERIFY(!project.DataSaved);
+    QCOMPARE(zone().unmeteredUsers[0].description, std::string("Shop"));
+    QCOMPARE(zone().unmeteredUsers[0].count, 4);
+    QCOMPARE(zone().unmeteredUsers[0].use, 12.5);
+    QVERIFY(!project.dataSaved);
     // The dialog refills when the editor closes.
     QCOMPARE(rowTexts(unmeteredGrid(), 0), (QStringList{"Shop", "4", "12.500", "0.050"}));
 
@@ -482,34 +482,34 @@ void TestNightUse::unmeteredEditorOkAndFailure() {
     QCOMPARE(prompts.errors, QStringList{"'2.5' is not a valid integer value"});
     QVERIFY(unmetered->isVisible());
     QCOMPARE(child(*unmetered, "Number")->text(), QString("2.5"));
-    QCOMPARE(zone().UnMetered[1].Description, std::string("Hall"));
-    QCOMPARE(zone().UnMetered[1].NumOff, 2);
-    QCOMPARE(zone().UnMetered[1].Use, 20.0);
+    QCOMPARE(zone().unmeteredUsers[1].description, std::string("Hall"));
+    QCOMPARE(zone().unmeteredUsers[1].count, 2);
+    QCOMPARE(zone().unmeteredUsers[1].use, 20.0);
     prompts.errors.clear();
 
     // The dialog's Cancel keeps what the editors wrote.
-    project.DataSaved = true;
-    unmetered->CancelBtnClick();
+    project.dataSaved = true;
+    unmetered->cancel();
     dialog->reject();
-    QCOMPARE(zone().UnMetered[0].Description, std::string("Shop"));
-    QVERIFY(project.DataSaved);
+    QCOMPARE(zone().unmeteredUsers[0].description, std::string("Shop"));
+    QVERIFY(project.dataSaved);
 }
 
-void TestNightUse::meteredEditorOk() {
+void TestNightUseDialog::meteredEditorOk() {
     open();
     rightClickCell(meteredGrid(), 0, 1);
     child(*metered, "Description")->setText("Dairy");
     child(*metered, "Use")->setText("0.1236");
     QTest::mouseClick(child<QPushButton>(*metered, "SaveBtn"), Qt::LeftButton);
     QVERIFY(!metered->isVisible());
-    QCOMPARE(zone().Metered[0].Description, std::string("Dairy"));
-    QCOMPARE(zone().Metered[0].Use, 0.1236);
-    QVERIFY(!project.DataSaved);
+    QCOMPARE(zone().meteredUsers[0].description, std::string("Dairy"));
+    QCOMPARE(zone().meteredUsers[0].use, 0.1236);
+    QVERIFY(!project.dataSaved);
     QCOMPARE(rowTexts(meteredGrid(), 0), (QStringList{"Dairy", "0.124"}));
     QCOMPARE(label("NonDomNUMet"), QString("2.62"));
 }
 
-void TestNightUse::editorCancelWritesNothing() {
+void TestNightUseDialog::editorCancelWritesNothing() {
     for (int way = 0; way < 3; ++way) {
         open();
         rightClickCell(unmeteredGrid(), 1, 0);
@@ -522,17 +522,17 @@ void TestNightUse::editorCancelWritesNothing() {
         else
             unmetered->close();
         QVERIFY(!unmetered->isVisible());
-        QCOMPARE(zone().UnMetered[1].Description, std::string("B"));
-        QCOMPARE(zone().UnMetered[1].NumOff, 2);
-        QVERIFY(project.DataSaved);
+        QCOMPARE(zone().unmeteredUsers[1].description, std::string("B"));
+        QCOMPARE(zone().unmeteredUsers[1].count, 2);
+        QVERIFY(project.dataSaved);
         dialog->reject();
     }
 }
 
-void TestNightUse::editorsWindowsAndTabOrder() {
+void TestNightUseDialog::editorsWindowsAndTabOrder() {
     open();
     const struct {
-        EntryEditor* editor;
+        EntryDialog* editor;
         QTableWidget* grid;
         const char* title;
         QSize client;
@@ -561,7 +561,7 @@ void TestNightUse::editorsWindowsAndTabOrder() {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), expected);
         }
-        c.editor->CancelBtnClick();
+        c.editor->cancel();
     }
     QLineEdit* total = child(*unmetered, "Total");
     QVERIFY(total->isReadOnly());
@@ -569,7 +569,7 @@ void TestNightUse::editorsWindowsAndTabOrder() {
     QCOMPARE(total->cursor().shape(), Qt::ArrowCursor);
 }
 
-void TestNightUse::editorFollowsItsEntry() {
+void TestNightUseDialog::editorFollowsItsEntry() {
     open();
     // Deleting the entry an editor shows closes the editor unwritten.
     rightClickCell(unmeteredGrid(), 1, 0);
@@ -577,9 +577,9 @@ void TestNightUse::editorFollowsItsEntry() {
     unmeteredGrid()->setCurrentCell(1, 0);
     QTest::keyClick(unmeteredGrid(), Qt::Key_Delete);
     QVERIFY(!unmetered->isVisible());
-    QCOMPARE(zone().UnMetered.size(), 2u);
-    QCOMPARE(zone().UnMetered[0].Description, std::string("A"));
-    QCOMPARE(zone().UnMetered[1].Description, std::string("C"));
+    QCOMPARE(zone().unmeteredUsers.size(), 2u);
+    QCOMPARE(zone().unmeteredUsers[0].description, std::string("A"));
+    QCOMPARE(zone().unmeteredUsers[1].description, std::string("C"));
 
     // Deleting an earlier entry: the editor goes on writing into its own entry.
     rightClickCell(unmeteredGrid(), 1, 0);
@@ -589,8 +589,8 @@ void TestNightUse::editorFollowsItsEntry() {
     QCOMPARE(unmetered->shownEntry(), std::optional<std::size_t>(0));
     child(*unmetered, "Description")->setText("C2");
     QTest::mouseClick(child<QPushButton>(*unmetered, "SaveBtn"), Qt::LeftButton);
-    QCOMPARE(zone().UnMetered.size(), 1u);
-    QCOMPARE(zone().UnMetered[0].Description, std::string("C2"));
+    QCOMPARE(zone().unmeteredUsers.size(), 1u);
+    QCOMPARE(zone().unmeteredUsers[0].description, std::string("C2"));
 
     // Making another entry current refills the open editor; OK writes only that entry.
     rightClickCell(meteredGrid(), 0, 0);
@@ -599,9 +599,9 @@ void TestNightUse::editorFollowsItsEntry() {
     QCOMPARE(child(*metered, "Description")->text(), QString("Y"));
     child(*metered, "Use")->setText("9");
     QTest::mouseClick(child<QPushButton>(*metered, "SaveBtn"), Qt::LeftButton);
-    QCOMPARE(zone().Metered[0].Description, std::string("X"));
-    QCOMPARE(zone().Metered[0].Use, 1.5);
-    QCOMPARE(zone().Metered[1].Use, 9.0);
+    QCOMPARE(zone().meteredUsers[0].description, std::string("X"));
+    QCOMPARE(zone().meteredUsers[0].use, 1.5);
+    QCOMPARE(zone().meteredUsers[1].use, 9.0);
     // Picking the entry it already shows keeps what was typed.
     rightClickCell(meteredGrid(), 0, 0);
     child(*metered, "Description")->setText("kept");
@@ -609,7 +609,7 @@ void TestNightUse::editorFollowsItsEntry() {
     QCOMPARE(child(*metered, "Description")->text(), QString("kept"));
 }
 
-void TestNightUse::editorsCloseWithTheDialog() {
+void TestNightUseDialog::editorsCloseWithTheDialog() {
     open();
     rightClickCell(unmeteredGrid(), 0, 0);
     rightClickCell(meteredGrid(), 0, 0);
@@ -617,18 +617,18 @@ void TestNightUse::editorsCloseWithTheDialog() {
     child(*metered, "Description")->setText("late");
     // An editor that closes gives the dialog back its focus and a refill.
     child(*dialog, "Pop")->setText("1");
-    metered->CancelBtnClick();
+    metered->cancel();
     QCOMPARE(child(*dialog, "Pop")->text(), QString("1000"));
 
     QTest::mouseClick(child<QPushButton>(*dialog, "CancelBtn"), Qt::LeftButton);
     QVERIFY(!unmetered->isVisible());
     QVERIFY(!metered->isVisible());
-    QCOMPARE(zone().UnMetered[0].Description, std::string("A"));
-    QCOMPARE(zone().Metered[0].Description, std::string("X"));
-    QVERIFY(project.DataSaved);
+    QCOMPARE(zone().unmeteredUsers[0].description, std::string("A"));
+    QCOMPARE(zone().meteredUsers[0].description, std::string("X"));
+    QVERIFY(project.dataSaved);
 }
 
-void TestNightUse::editorsWorkWhileTheDialogIsModal() {
+void TestNightUseDialog::editorsWorkWhileTheDialogIsModal() {
     // Clicks that come from the window system, which a modal window blocks.
     auto clickThroughWindow = [](QWidget* button) {
         QWidget* window = button->window();
@@ -650,37 +650,37 @@ void TestNightUse::editorsWorkWhileTheDialogIsModal() {
     QVERIFY(!mainClicked); // the main window is blocked
     clickThroughWindow(child<QPushButton>(*unmetered, "SaveBtn"));
     QTRY_VERIFY(!unmetered->isVisible());
-    QCOMPARE(zone().UnMetered[0].Description, std::string("while modal"));
+    QCOMPARE(zone().unmeteredUsers[0].description, std::string("while modal"));
 }
 
-void TestNightUse::emptyListAppendsTheHead() {
-    zone().UnMetered.clear();
+void TestNightUseDialog::emptyListAppendsTheHead() {
+    zone().unmeteredUsers.clear();
     open();
     QCOMPARE(unmeteredGrid()->rowCount(), 0);
     rightClick(unmeteredGrid()->viewport(), QPoint(20, 10));
-    QCOMPARE(zone().UnMetered.size(), 1u);
-    QCOMPARE(project.CurrentUnmetered, std::optional<std::size_t>(0));
+    QCOMPARE(zone().unmeteredUsers.size(), 1u);
+    QCOMPARE(project.currentUnmetered, std::optional<std::size_t>(0));
     QVERIFY(unmetered->isVisible());
     child(*unmetered, "Description")->setText("First");
     QTest::mouseClick(child<QPushButton>(*unmetered, "SaveBtn"), Qt::LeftButton);
-    QCOMPARE(zone().UnMetered[0].Description, std::string("First"));
+    QCOMPARE(zone().unmeteredUsers[0].description, std::string("First"));
     QCOMPARE(unmeteredGrid()->rowCount(), 1);
 }
 
-void TestNightUse::aFailedFigureIsShownOnce() {
+void TestNightUseDialog::aFailedFigureIsShownOnce() {
     // Too large a row total for a real: the error box closing must not trigger it again.
-    zone().UnMetered = {{"huge", 2147483647, 1e308}};
+    zone().unmeteredUsers = {{"huge", 2147483647, 1e308}};
     open();
     QCOMPARE(prompts.errors, QStringList{"Floating point overflow"});
     dialog->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));
     QCOMPARE(prompts.errors.size(), 1);
     // Once the entry is mended, the next refill shows it.
-    zone().UnMetered[0].Use = 1;
+    zone().unmeteredUsers[0].use = 1;
     QTest::keyClick(unmeteredGrid(), Qt::Key_Down);
     QCOMPARE(rowTexts(unmeteredGrid(), 0).last(), QString("2147483.647"));
     prompts.errors.clear();
 }
 
-QTEST_MAIN(TestNightUse)
+QTEST_MAIN(TestNightUseDialog)
 #include "tst_nightuse.moc"

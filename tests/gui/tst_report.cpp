@@ -1,6 +1,7 @@
-#include "outputs/fmReport.h"
+#include "gui/outputs/ReportWindow.h"
 #include "support/OutputsTestKit.h"
 #include "support/ScriptedPrompts.h"
+#include "support/Widgets.h"
 
 #include <QAction>
 #include <QFile>
@@ -16,28 +17,30 @@ using namespace nivlaro::test;
 class TestReport : public QObject, OutputsFixture {
     Q_OBJECT
 
-    QStringList Lines(const TfrmReport& report) {
-        return report.ReportRichEdit->toPlainText().split(QLatin1Char('\n'));
+    QStringList Lines(const ReportWindow& report) {
+        return child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))
+            ->toPlainText()
+            .split(QLatin1Char('\n'));
     }
 
-    void Open(TfrmReport& report, int start, int finish) {
-        report.Start = start;
-        report.Finish = finish;
+    void open(ReportWindow& report, int start, int finish) {
+        report.firstZone = start;
+        report.lastZone = finish;
         report.show();
         report.hide();
     }
 
 private Q_SLOTS:
     void init() {
-        ResetFixture();
-        SetZones(project,
-                 {SampleZone("R-01", "05/03/2016", 45, 30.0), SampleZone("R-02", "", 52.5, 28.4),
-                  SampleZone("", "01/02/2016", 48, 31.7)});
+        resetFixture();
+        setZones(project,
+                 {sampleZone("R-01", "05/03/2016", 45, 30.0), sampleZone("R-02", "", 52.5, 28.4),
+                  sampleZone("", "01/02/2016", 48, 31.7)});
     }
 
     void oneZoneWithFormats() {
-        TfrmReport report(project, prompts, nullptr);
-        Open(report, 1, 1);
+        ReportWindow report(project, prompts, nullptr);
+        open(report, 1, 1);
         const QStringList lines = Lines(report);
         QCOMPARE(lines.size(), 16);
         QCOMPARE(lines[0], QStringLiteral("REPORT FOR ZONE:                   \tRiverside"));
@@ -50,7 +53,8 @@ private Q_SLOTS:
         QCOMPARE(lines[9], QStringLiteral("Measured Minimum Night Flow (m³/hr): \t28.4"));
         QCOMPARE(lines[15], QString());
 
-        const QTextDocument* document = report.ReportRichEdit->document();
+        const QTextDocument* document =
+            child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))->document();
         struct Expected {
             int block;
             qreal points;
@@ -69,14 +73,17 @@ private Q_SLOTS:
             QCOMPARE(tabs.size(), 1);
             QCOMPARE(tabs[0].position, 250 * 96 / 72.0);
         }
-        QCOMPARE(report.ReportRichEdit->textCursor().position(), 0);
-        QVERIFY(!report.ReportRichEdit->textCursor().hasSelection());
-        QVERIFY(!report.ReportRichEdit->isReadOnly());
+        QCOMPARE(
+            child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))->textCursor().position(), 0);
+        QVERIFY(!child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))
+                     ->textCursor()
+                     .hasSelection());
+        QVERIFY(!child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))->isReadOnly());
     }
 
     void rangeInListOrderAndFinishPastTheEnd() {
-        TfrmReport report(project, prompts, nullptr);
-        Open(report, 0, 7);
+        ReportWindow report(project, prompts, nullptr);
+        open(report, 0, 7);
         const QStringList lines = Lines(report);
         QCOMPARE(lines.size(), 1 + 3 * 15);
         for (int z = 0; z < 3; ++z)
@@ -89,70 +96,73 @@ private Q_SLOTS:
     }
 
     void emptyZoneNameEndsTitleWithTab() {
-        project.Constants.ZoneName.clear();
-        TfrmReport report(project, prompts, nullptr);
-        Open(report, 0, 0);
+        project.constants.zoneName.clear();
+        ReportWindow report(project, prompts, nullptr);
+        open(report, 0, 0);
         QCOMPARE(Lines(report)[0], QStringLiteral("REPORT FOR ZONE:                   \t"));
     }
 
     void editsArePrintedAndDiscardedOnReopen() {
         prompts.havePrinter = true;
         prompts.printerOutput = dir.filePath(QStringLiteral("report.pdf"));
-        TfrmReport report(project, prompts, nullptr);
-        Open(report, 0, 2);
-        report.ReportRichEdit->moveCursor(QTextCursor::End);
-        report.ReportRichEdit->insertPlainText(QStringLiteral("Checked by the night crew"));
-        report.actPrint->trigger();
+        ReportWindow report(project, prompts, nullptr);
+        open(report, 0, 2);
+        child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))->moveCursor(QTextCursor::End);
+        child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))
+            ->insertPlainText(QStringLiteral("Checked by the night crew"));
+        child<QAction>(report, QStringLiteral("actPrint"))->trigger();
         QVERIFY(prompts.errors.isEmpty());
         QVERIFY(prompts.asked.isEmpty()); // no dialog with a printer installed
-        const QString text = PdfText(prompts.printerOutput);
-        QVERIFY2(InOrder(text, {QStringLiteral("REPORT FOR ZONE:"), QStringLiteral("Riverside"),
+        const QString text = pdfText(prompts.printerOutput);
+        QVERIFY2(inOrder(text, {QStringLiteral("REPORT FOR ZONE:"), QStringLiteral("Riverside"),
                                 QStringLiteral("R-01"), QStringLiteral("05/03/2016"),
                                 QStringLiteral("R-02"), QStringLiteral("01/02/2016"),
                                 QStringLiteral("Checked by the night crew")}),
                  qPrintable(text));
-        QCOMPARE(PdfInfo(prompts.printerOutput, QStringLiteral("Title")),
+        QCOMPARE(pdfInfo(prompts.printerOutput, QStringLiteral("Title")),
                  QStringLiteral("Riverside"));
 
-        Open(report, 0, 2);
-        QVERIFY(!report.ReportRichEdit->toPlainText().contains(QStringLiteral("night crew")));
+        open(report, 0, 2);
+        QVERIFY(!child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))
+                     ->toPlainText()
+                     .contains(QStringLiteral("night crew")));
     }
 
     void longReportRunsOverPages() {
-        std::vector<ZoneRec> zones;
+        std::vector<ZoneRecord> zones;
         for (int i = 0; i < 12; ++i)
-            zones.push_back(SampleZone("Z-" + std::to_string(i), "01/01/2017", 50, 25 + i));
-        SetZones(project, zones);
+            zones.push_back(sampleZone("Z-" + std::to_string(i), "01/01/2017", 50, 25 + i));
+        setZones(project, zones);
         prompts.havePrinter = true;
         prompts.printerOutput = dir.filePath(QStringLiteral("long.pdf"));
-        TfrmReport report(project, prompts, nullptr);
-        Open(report, 0, 11);
-        report.actPrintExecute();
+        ReportWindow report(project, prompts, nullptr);
+        open(report, 0, 11);
+        report.print();
         QVERIFY(prompts.errors.isEmpty());
-        QVERIFY(PdfInfo(prompts.printerOutput, QStringLiteral("Pages")).toInt() >= 3);
+        QVERIFY(pdfInfo(prompts.printerOutput, QStringLiteral("Pages")).toInt() >= 3);
         QStringList references;
         for (int i = 0; i < 12; ++i)
             references << QStringLiteral("Z-%1\n").arg(i);
-        QVERIFY(InOrder(PdfText(prompts.printerOutput), references));
+        QVERIFY(inOrder(pdfText(prompts.printerOutput), references));
     }
 
     void withoutPrinterAsksForPdf() {
-        TfrmReport report(project, prompts, nullptr);
-        Open(report, 0, 0);
-        report.actPrintExecute(); // cancelled: nothing written, nothing reported
+        ReportWindow report(project, prompts, nullptr);
+        open(report, 0, 0);
+        report.print(); // cancelled: nothing written, nothing reported
         QCOMPARE(prompts.asked, QStringList{QStringLiteral("pdf")});
         QVERIFY(prompts.errors.isEmpty());
 
         const QString pdf = dir.filePath(QStringLiteral("nopr.pdf"));
         prompts.pdfNames = {pdf};
-        report.actPrintExecute();
-        QVERIFY(PdfText(pdf).contains(QStringLiteral("R-01")));
+        report.print();
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("R-01")));
 
         const QString exported = dir.filePath(QStringLiteral("export.pdf"));
         prompts.havePrinter = true; // Export PDF asks even with a printer
         prompts.printerOutput = dir.filePath(QStringLiteral("unused.pdf"));
         prompts.pdfNames = {exported};
-        report.actExportPdf->trigger();
+        child<QAction>(report, QStringLiteral("actExportPdf"))->trigger();
         QVERIFY(QFile::exists(exported));
         QVERIFY(!QFile::exists(prompts.printerOutput));
     }
@@ -160,9 +170,9 @@ private Q_SLOTS:
     void printerErrorReachesErrorBox() {
         prompts.havePrinter = true;
         prompts.printerOutput = dir.filePath(QStringLiteral("missing/folder/out.pdf"));
-        TfrmReport report(project, prompts, nullptr);
+        ReportWindow report(project, prompts, nullptr);
         report.show();
-        report.actPrintExecute();
+        report.print();
         QCOMPARE(prompts.errors,
                  QStringList{QStringLiteral("Unable to write to ") + prompts.printerOutput});
         QVERIFY(report.isVisible());

@@ -2,10 +2,10 @@
 // window; the main window (960 × 700) must fit with its menu bar in reach.
 
 #include "analysis/Sensitivity.h"
+#include "gui/common/DialogHelpers.h"
+#include "gui/main/MainWindow.h"
 #include "support/OffscreenScreen.h"
 #include "support/ScriptedPrompts.h"
-#include "ui/fmMain.h"
-#include "ui/uiCommon.h"
 
 #include <QDialog>
 #include <QMenuBar>
@@ -16,7 +16,7 @@
 using namespace nivlaro;
 
 namespace {
-bool Within(const QRect& inner, const QRect& outer) {
+bool within(const QRect& inner, const QRect& outer) {
     return outer.contains(inner.topLeft()) && outer.contains(inner.bottomRight());
 }
 } // namespace
@@ -30,16 +30,16 @@ private Q_SLOTS:
         Project project;
         test::ScriptedPrompts prompts;
         RandomGenerator random{1};
-        TfrmMain window(project, prompts, random);
-        window.SetExecutablePath(dir.filePath("nivlaro"));
-        window.SetConfigFolder(dir.filePath("config"));
+        MainWindow window(project, prompts, random);
+        window.setExecutablePath(dir.filePath("nivlaro"));
+        window.setConfigFolder(dir.filePath("config"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QRect area = window.screen()->availableGeometry();
         QVERIFY2(area.width() < 960 && area.height() < 700, "the screen is meant to be small");
-        QVERIFY(Within(window.frameGeometry(), area));
+        QVERIFY(within(window.frameGeometry(), area));
         const QRect menu(window.menuBar()->mapToGlobal(QPoint(0, 0)), window.menuBar()->size());
-        QVERIFY(Within(menu, area));
+        QVERIFY(within(menu, area));
         QVERIFY(window.menuBar()->isVisible());
     }
 
@@ -60,14 +60,14 @@ private Q_SLOTS:
         large.show();
         QVERIFY(QTest::qWaitForWindowExposed(&large));
         fitToScreen(large);
-        QVERIFY(Within(large.frameGeometry(), area));
+        QVERIFY(within(large.frameGeometry(), area));
 
         // Off to the bottom right, it comes back whole.
         QDialog away;
         away.resize(200, 100);
         away.move(area.bottomRight() - QPoint(50, 20));
         fitToScreen(away);
-        QVERIFY(Within(away.frameGeometry(), area));
+        QVERIFY(within(away.frameGeometry(), area));
         QCOMPARE(away.size(), QSize(200, 100));
     }
 };

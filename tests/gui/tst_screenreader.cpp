@@ -2,15 +2,18 @@
 // screen reader uses: each value speaks its current text, labelled by its caption.
 
 #include "analysis/Sensitivity.h"
+#include "gui/nightuse/NightUseDialog.h"
+#include "gui/outputs/GraphWindow.h"
+#include "gui/outputs/SensitivityWindow.h"
+#include "gui/zone/BackgroundLossesDialog.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
 #include "model/NightUseFigures.h"
-#include "model/uGlobals.h"
-#include "outputs/fmGraph.h"
-#include "outputs/fmStats.h"
+#include "model/NumberText.h"
 #include "support/OutputsTestKit.h"
 #include "support/ScriptedPrompts.h"
 #include "support/Widgets.h"
-#include "ui/fmBackgroundLosses.h"
-#include "ui/fmNormalNightUse.h"
 
 #include <QAccessible>
 #include <QChartView>
@@ -23,21 +26,21 @@ using namespace nivlaro::test;
 
 namespace {
 
-QAccessibleInterface* Reader(QWidget* widget) {
+QAccessibleInterface* reader(QWidget* widget) {
     QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(widget);
     if (!reader)
         qFatal("no accessible interface");
     return reader;
 }
 
-QString Name(QWidget* widget) {
-    return Reader(widget)->text(QAccessible::Name);
+QString name(QWidget* widget) {
+    return reader(widget)->text(QAccessible::Name);
 }
 
 // The names of what labels the widget, as a screen reader announces them.
-QStringList LabelledBy(QWidget* widget) {
+QStringList labelledBy(QWidget* widget) {
     QStringList names;
-    for (const auto& [other, relation] : Reader(widget)->relations(QAccessible::Label))
+    for (const auto& [other, relation] : reader(widget)->relations(QAccessible::Label))
         names << other->text(QAccessible::Name);
     return names;
 }
@@ -49,15 +52,15 @@ class TestScreenReader : public QObject, OutputsFixture {
 
 private Q_SLOTS:
     void init() {
-        ResetFixture();
-        ZoneRec zone = SampleZone("RZ-7", "14/06/2016", 45, 30.0);
-        zone.UnMetered = {{"School", 2, 50.0}, {"Hospital", 1, 120.0}};
-        zone.Metered = {{"Dairy", 1.25}};
-        SetZones(project, {zone, SampleZone("RZ-8", "15/06/2016", 50, 20.0)});
+        resetFixture();
+        ZoneRecord zone = sampleZone("RZ-7", "14/06/2016", 45, 30.0);
+        zone.unmeteredUsers = {{"School", 2, 50.0}, {"Hospital", 1, 120.0}};
+        zone.meteredUsers = {{"Dairy", 1.25}};
+        setZones(project, {zone, sampleZone("RZ-8", "15/06/2016", 50, 20.0)});
     }
 
     void nightUseFiguresSpeakTheirText() {
-        TfrmNormalNightUse dialog(project, prompts, nullptr);
+        NightUseDialog dialog(project, prompts, nullptr);
         dialog.show();
         struct Figure {
             const char* name;
@@ -70,95 +73,98 @@ private Q_SLOTS:
         for (const Figure& f : figures) {
             auto* label = child<QLabel>(dialog, QString::fromLatin1(f.name));
             QVERIFY(label->text() != QString::fromUtf8(UndefinedText));
-            QCOMPARE(Name(label), label->text());
-            QVERIFY2(LabelledBy(label).contains(QString::fromUtf8(f.caption)),
-                     qPrintable(LabelledBy(label).join('|')));
-            QVERIFY(!Reader(label)->text(QAccessible::Description).isEmpty());
+            QCOMPARE(name(label), label->text());
+            QVERIFY2(labelledBy(label).contains(QString::fromUtf8(f.caption)),
+                     qPrintable(labelledBy(label).join('|')));
+            QVERIFY(!reader(label)->text(QAccessible::Description).isEmpty());
         }
-        QCOMPARE(Name(child<QLabel>(dialog, "NonDomNUMet")), QStringLiteral("1.25"));
+        QCOMPARE(name(child<QLabel>(dialog, "NonDomNUMet")), QStringLiteral("1.25"));
 
         // Typing changes the figures, and what is read with them.
         auto* domestic = child<QLabel>(dialog, "DomNU");
-        const QString before = Name(domestic);
+        const QString before = name(domestic);
         child<QLineEdit>(dialog, "Pop")->setText(QStringLiteral("9000"));
-        QVERIFY(Name(domestic) != before);
-        QCOMPARE(Name(domestic), domestic->text());
-        QCOMPARE(Name(child<QLabel>(dialog, "TotalNightUse")),
+        QVERIFY(name(domestic) != before);
+        QCOMPARE(name(domestic), domestic->text());
+        QCOMPARE(name(child<QLabel>(dialog, "TotalNightUse")),
                  child<QLabel>(dialog, "TotalNightUse")->text());
     }
 
     void sensitivityWindowSpeaksItsFiguresAndChart() {
         RandomGenerator random{11};
-        TfrmStats stats(project, prompts, random, nullptr);
+        SensitivityWindow stats(project, prompts, random, nullptr);
         stats.show();
-        QVERIFY(Reader(stats.Chart1)->text(QAccessible::Description).startsWith("No results"));
-        stats.StartBtnClick();
+        QVERIFY(reader(child<QChartView>(stats, QStringLiteral("Chart1")))->text(QAccessible::Description).startsWith("No results"));
+        stats.startAnalysis();
         QVERIFY(prompts.errors.isEmpty());
         for (const auto& [value, caption] :
-             {std::pair{stats.MeanLabel, "Mean :"}, std::pair{stats.StdDevLabel, "Std Dev :"}}) {
+             {std::pair{child<QLabel>(stats, QStringLiteral("MeanLabel")), "Mean :"},
+              std::pair{child<QLabel>(stats, QStringLiteral("StdDevLabel")), "Std Dev :"}}) {
             QVERIFY(!value->text().trimmed().isEmpty());
-            QCOMPARE(Name(value), value->text());
-            QCOMPARE(LabelledBy(value), QStringList{QString::fromLatin1(caption)});
+            QCOMPARE(name(value), value->text());
+            QCOMPARE(labelledBy(value), QStringList{QString::fromLatin1(caption)});
         }
-        QCOMPARE(Name(stats.Chart1), QStringLiteral("FREQUENCY DISTRIBUTION CHART"));
-        const QString chart = Reader(stats.Chart1)->text(QAccessible::Description);
-        const CurvePoint& first = stats.Curve().front();
+        QCOMPARE(name(child<QChartView>(stats, QStringLiteral("Chart1"))), QStringLiteral("FREQUENCY DISTRIBUTION CHART"));
+        const QString chart = reader(child<QChartView>(stats, QStringLiteral("Chart1")))->text(QAccessible::Description);
+        const CurvePoint& first = stats.curve().front();
         QVERIFY2(chart.startsWith(QStringLiteral("Probability of Exceedance (%) against Number of "
                                                  "Bursts, from %1 to ")
-                                      .arg(Q(RealToText(2, first.X)))),
+                                      .arg(toQString(realToText(2, first.X)))),
                  qPrintable(chart));
         QVERIFY2(chart.contains(QStringLiteral("Probability of exceeding ")), qPrintable(chart));
     }
 
     void graphIsADialogWithItsChartInWords() {
-        std::vector<ZoneRec> zones;
+        std::vector<ZoneRecord> zones;
         for (int day = 1; day <= 12; ++day)
-            zones.push_back(SampleZone(
+            zones.push_back(sampleZone(
                 "G", QStringLiteral("%1/03/2016").arg(day, 2, 10, QLatin1Char('0')).toStdString(),
                 50, 20 + day));
-        SetZones(project, zones);
-        TfrmGraph graph(project, prompts, nullptr);
+        setZones(project, zones);
+        GraphWindow graph(project, prompts, nullptr);
         graph.show();
-        QCOMPARE(Reader(&graph)->role(), QAccessible::Dialog);
-        QCOMPARE(Name(&graph), QStringLiteral("Night Flow Analysis Graph"));
-        QCOMPARE(Name(graph.LeakageChart),
+        QCOMPARE(reader(&graph)->role(), QAccessible::Dialog);
+        QCOMPARE(name(&graph), QStringLiteral("Night Flow Analysis Graph"));
+        QCOMPARE(name(child<QChartView>(graph, QStringLiteral("LeakageChart"))),
                  QStringLiteral("Night flow graph: Riverside, page 1 of 2"));
-        const QString page1 = Reader(graph.LeakageChart)->text(QAccessible::Description);
-        const ZoneRec& zone = project.Zones[0];
+        const QString page1 = reader(child<QChartView>(graph, QStringLiteral("LeakageChart")))
+                                  ->text(QAccessible::Description);
+        const ZoneRecord& zone = project.zones[0];
         const QString expected =
             QStringLiteral("01/03/2016: Excess Night Flow %1, Background Losses %2, Normal Night "
                            "Use %3, Estimated Service Pipe Bursts %4.")
-                .arg(Q(RealToText(2, zone.MeasuredMinNF)),
-                     Q(RealToText(2, zone.CalcBackLoss + zone.NormNightUse)),
-                     Q(RealToText(2, zone.NormNightUse)), Q(RealToText(2, zone.ESPB)));
+                .arg(toQString(realToText(2, zone.measuredMinimumNightFlow)),
+                     toQString(realToText(2, zone.backgroundLosses + zone.normalNightUse)),
+                     toQString(realToText(2, zone.normalNightUse)),
+                     toQString(realToText(2, zone.equivalentBursts)));
         QVERIFY2(page1.startsWith(expected), qPrintable(page1));
         QVERIFY(page1.contains(QStringLiteral("10/03/2016:")));
         QVERIFY(!page1.contains(QStringLiteral("11/03/2016:")));
 
-        graph.NextBtnClick();
-        QCOMPARE(Name(graph.LeakageChart),
+        graph.nextPage();
+        QCOMPARE(name(child<QChartView>(graph, QStringLiteral("LeakageChart"))),
                  QStringLiteral("Night flow graph: Riverside, page 2 of 2"));
-        QVERIFY(Reader(graph.LeakageChart)
+        QVERIFY(reader(child<QChartView>(graph, QStringLiteral("LeakageChart")))
                     ->text(QAccessible::Description)
                     .startsWith(QStringLiteral("11/03/2016:")));
     }
 
     void resultBoxesAreReadOnlyFigures() {
-        TfrmBackgroundLosses dialog(project, prompts, nullptr);
+        BackgroundLossesDialog dialog(project, prompts, nullptr);
         dialog.show();
         int results = 0;
         for (QLineEdit* box : dialog.findChildren<QLineEdit*>()) {
-            const QAccessible::State state = Reader(box)->state();
+            const QAccessible::State state = reader(box)->state();
             QCOMPARE(bool(state.readOnly), box->isReadOnly());
             QCOMPARE(bool(state.editable), !box->isReadOnly());
-            QCOMPARE(Reader(box)->text(QAccessible::Value), box->text());
+            QCOMPARE(reader(box)->text(QAccessible::Value), box->text());
             if (!box->isReadOnly())
                 continue;
             ++results;
-            QAccessibleTextInterface* text = Reader(box)->textInterface();
+            QAccessibleTextInterface* text = reader(box)->textInterface();
             QVERIFY(text);
             QCOMPARE(text->text(0, text->characterCount()), box->text());
-            QVERIFY(!Reader(box)->editableTextInterface());
+            QVERIFY(!reader(box)->editableTextInterface());
         }
         QCOMPARE(results, 6);
     }

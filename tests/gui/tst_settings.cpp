@@ -1,7 +1,10 @@
 // The settings file: where it lies, what it holds, and where it goes when it can't be written.
 
-#include "model/uGlobals.h"
-#include "ui/Settings.h"
+#include "gui/common/Settings.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,16 +28,16 @@ class TestSettings : public QObject {
 
 private Q_SLOTS:
     // Where the file lies is the engine's rule, tested with the engine
-    // (SettingsFilePath.FollowsTheExecutableName holds every case once).
+    // (settingsFilePath.FollowsTheExecutableName holds every case once).
 
     void writeThenRead() {
         QTemporaryDir dir;
         // Other sections and keys of the file stay as they are.
         const QString ini = makeFile(dir, "nivlaro.ini", "[Other]\nKey=kept\n");
         Settings settings(ini);
-        QCOMPARE(settings.ReadLastFile(), QString());
-        settings.WriteLastFile("/home/eng/North, zone 7/år.nfa");
-        QCOMPARE(settings.ReadLastFile(), QString("/home/eng/North, zone 7/år.nfa"));
+        QCOMPARE(settings.readLastFile(), QString());
+        settings.writeLastFile("/home/eng/North, zone 7/år.nfa");
+        QCOMPARE(settings.readLastFile(), QString("/home/eng/North, zone 7/år.nfa"));
         QSettings raw(ini, QSettings::IniFormat);
         QCOMPARE(raw.value("Other/Key").toString(), QString("kept"));
         QCOMPARE(raw.value("Data/File").toString(), QString("/home/eng/North, zone 7/år.nfa"));
@@ -58,12 +61,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         QFETCH(QString, expected);
         QTemporaryDir dir;
-        QCOMPARE(Settings(makeFile(dir, "n.ini", text)).ReadLastFile(), expected);
+        QCOMPARE(Settings(makeFile(dir, "n.ini", text)).readLastFile(), expected);
     }
 
     void missingFileReadsEmpty() {
         QTemporaryDir dir;
-        QCOMPARE(Settings(dir.filePath("none.ini")).ReadLastFile(), QString());
+        QCOMPARE(Settings(dir.filePath("none.ini")).readLastFile(), QString());
     }
 
     void unwritableRaises() {
@@ -73,7 +76,7 @@ private Q_SLOTS:
         const QString ini = blocker + "/nivlaro.ini";
         Settings settings(ini, blocker + "/config/nivlaro.ini");
         try {
-            settings.WriteLastFile("/p/a.nfa");
+            settings.writeLastFile("/p/a.nfa");
             QFAIL("no error");
         } catch (const nivlaro::FileError& e) {
             QCOMPARE(QString(e.what()), "Unable to write to " + ini);
@@ -84,13 +87,13 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString blocker = makeFile(dir, "blocker", "x");
         const QString ini = blocker + "/nivlaro.ini";
-        const QString fallback = Settings::FallbackFor(ini, dir.filePath("config/nivlaro"));
+        const QString fallback = Settings::fallbackFor(ini, dir.filePath("config/nivlaro"));
         QCOMPARE(fallback, dir.filePath("config/nivlaro/nivlaro.ini"));
         Settings settings(ini, fallback);
-        settings.WriteLastFile("/p/a.nfa");
+        settings.writeLastFile("/p/a.nfa");
         QCOMPARE(QSettings(fallback, QSettings::IniFormat).value("Data/File").toString(),
                  QString("/p/a.nfa"));
-        QCOMPARE(Settings(ini, fallback).ReadLastFile(), QString("/p/a.nfa"));
+        QCOMPARE(Settings(ini, fallback).readLastFile(), QString("/p/a.nfa"));
     }
 
     void besideTheExecutableComesFirst() {
@@ -102,10 +105,10 @@ private Q_SLOTS:
         QDir().mkpath(dir.filePath("config"));
         makeFile(dir, "config/nivlaro.ini", "[Data]\nFile=/old.nfa\n");
         Settings settings(ini, fallback);
-        QCOMPARE(settings.ReadLastFile(), QString("/old.nfa"));
-        settings.WriteLastFile("/p/new.nfa");
+        QCOMPARE(settings.readLastFile(), QString("/old.nfa"));
+        settings.writeLastFile("/p/new.nfa");
         QVERIFY(QFile::exists(ini));
-        QCOMPARE(settings.ReadLastFile(), QString("/p/new.nfa"));
+        QCOMPARE(settings.readLastFile(), QString("/p/new.nfa"));
         QCOMPARE(QSettings(fallback, QSettings::IniFormat).value("Data/File").toString(),
                  QString("/old.nfa"));
     }

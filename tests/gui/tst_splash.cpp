@@ -1,6 +1,7 @@
 // The splash window: its timing rules, which parts take a click, and its look.
 
-#include "ui/fmSplash.h"
+#include "gui/main/SplashScreen.h"
+#include "support/Widgets.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -8,13 +9,13 @@
 #include <QTimer>
 #include <QtTest>
 
-using nivlaro::TfrmSplash;
+using nivlaro::SplashScreen;
 
 class TestSplash : public QObject {
     Q_OBJECT
 
     qint64 now_ = 1000;
-    TfrmSplash::TickSource ticks() {
+    SplashScreen::TickSource ticks() {
         return [this] { return now_; };
     }
 
@@ -38,29 +39,29 @@ private Q_SLOTS:
         QFETCH(bool, clicked);
         QFETCH(int, elapsed);
         QFETCH(bool, closes);
-        TfrmSplash splash(nullptr, ticks());
+        SplashScreen splash(nullptr, ticks());
         splash.show();
-        splash.SetOKToClose(okToClose);
+        splash.setOkToClose(okToClose);
         if (clicked)
-            splash.FormClick();
+            splash.closeOnClick();
         QVERIFY(splash.isVisible()); // a click never closes at once
         now_ += elapsed;
-        splash.Timer1Timer();
+        splash.closeWhenDue();
         QCOMPARE(!splash.isVisible(), closes);
     }
 
     void timerTicksEveryHalfSecond() {
-        TfrmSplash splash(nullptr, ticks());
-        QVERIFY(splash.Timer1->isActive());
-        QCOMPARE(splash.Timer1->interval(), 500);
-        QVERIFY(!splash.OKToClose());
-        QVERIFY(!splash.ForceClose());
+        SplashScreen splash(nullptr, ticks());
+        QVERIFY(nivlaro::test::child<QTimer>(splash, QStringLiteral("Timer1"))->isActive());
+        QCOMPARE(nivlaro::test::child<QTimer>(splash, QStringLiteral("Timer1"))->interval(), 500);
+        QVERIFY(!splash.okToClose());
+        QVERIFY(!splash.forceClose());
     }
 
     void realClickClosesAtNextTick() {
-        auto* splash = new TfrmSplash; // the real clock
+        auto* splash = new SplashScreen; // the real clock
         splash->setAttribute(Qt::WA_DeleteOnClose);
-        QPointer<TfrmSplash> watch(splash);
+        QPointer<SplashScreen> watch(splash);
         splash->show();
         QVERIFY(QTest::qWaitForWindowExposed(splash));
         QTest::mouseClick(splash->findChild<QWidget*>("Image2"), Qt::LeftButton);
@@ -80,7 +81,7 @@ private Q_SLOTS:
     void clickTargets() {
         QFETCH(QString, part);
         QFETCH(bool, forces);
-        TfrmSplash splash(nullptr, ticks());
+        SplashScreen splash(nullptr, ticks());
         splash.show();
         QWidget* target = &splash;
         QPoint at(0, 0); // the white frame of the window itself
@@ -92,13 +93,13 @@ private Q_SLOTS:
             at = target->rect().center();
         }
         QTest::mouseClick(target, Qt::LeftButton, {}, at);
-        QCOMPARE(splash.ForceClose(), forces);
-        splash.Timer1Timer();
+        QCOMPARE(splash.forceClose(), forces);
+        splash.closeWhenDue();
         QCOMPARE(!splash.isVisible(), forces);
     }
 
     void layout() {
-        TfrmSplash splash(nullptr, ticks());
+        SplashScreen splash(nullptr, ticks());
         QCOMPARE(splash.size(), QSize(547, 315));
         QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);

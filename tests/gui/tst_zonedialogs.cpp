@@ -1,13 +1,16 @@
 // The zone constants, zone variables and background losses dialogs, driven directly.
 
+#include "gui/common/DialogHelpers.h"
+#include "gui/zone/BackgroundLossesDialog.h"
+#include "gui/zone/ZoneConstantsDialog.h"
+#include "gui/zone/ZoneVariablesDialog.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 #include "model/Project.h"
-#include "model/uGlobals.h"
 #include "support/ScriptedPrompts.h"
 #include "support/Widgets.h"
-#include "ui/fmBackgroundLosses.h"
-#include "ui/fmZoneConstants.h"
-#include "ui/fmZoneVariables.h"
-#include "ui/uiCommon.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -24,7 +27,7 @@
 using namespace nivlaro;
 using nivlaro::test::child;
 using nivlaro::test::ScriptedPrompts;
-using nivlaro::test::ToolTipAt;
+using nivlaro::test::toolTipAt;
 
 namespace {
 
@@ -50,23 +53,23 @@ bool pickerEmpty(QWidget& dialog) {
 
 // The example zone of the background losses figures.
 void exampleZone(Project& project) {
-    ZoneRec& z = project.Zones.front();
-    z.NightFlowReference = "NF-12";
-    z.MainsLength = 10;
-    z.NumConnections = 1000;
-    z.NumProperties = 800;
-    z.AZNP = 72.5;
-    z.MeasuredMinNF = 9.25;
-    project.Constants.ZoneName = "Zone 7";
-    project.CurrentZone = 0;
+    ZoneRecord& z = project.zones.front();
+    z.reference = "NF-12";
+    z.mainsLength = 10;
+    z.connections = 1000;
+    z.properties = 800;
+    z.averageZoneNightPressure = 72.5;
+    z.measuredMinimumNightFlow = 9.25;
+    project.constants.zoneName = "Zone 7";
+    project.currentZone = 0;
 }
 
 std::unique_ptr<EditorDialog> makeDialog(const QString& kind, Project& project, Prompts& prompts) {
     if (kind == "constants")
-        return std::make_unique<TfrmZoneConstants>(project, prompts);
+        return std::make_unique<ZoneConstantsDialog>(project, prompts);
     if (kind == "variables")
-        return std::make_unique<TfrmZoneVariables>(project, prompts);
-    return std::make_unique<TfrmBackgroundLosses>(project, prompts);
+        return std::make_unique<ZoneVariablesDialog>(project, prompts);
+    return std::make_unique<BackgroundLossesDialog>(project, prompts);
 }
 
 } // namespace
@@ -142,7 +145,7 @@ void TestZoneDialogs::frameAndButtons() {
     // Enter presses no button.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(dialog->isVisible());
-    QVERIFY(project.DataSaved);
+    QVERIFY(project.dataSaved);
 }
 
 void TestZoneDialogs::tabOrder_data() {
@@ -169,7 +172,7 @@ void TestZoneDialogs::tabOrder() {
     QFETCH(QStringList, order);
     Project project;
     exampleZone(project);
-    project.Zones.front().MeasureDate = "05/03/2016";
+    project.zones.front().measureDate = "05/03/2016";
     ScriptedPrompts prompts;
     auto dialog = makeDialog(kind, project, prompts);
     dialog->show();
@@ -194,8 +197,8 @@ void TestZoneDialogs::placement() {
     main.setGeometry(100, 80, 900, 700);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    TfrmZoneVariables variables(project, prompts, &main);
-    TfrmBackgroundLosses background(project, prompts, &main);
+    ZoneVariablesDialog variables(project, prompts, &main);
+    BackgroundLossesDialog background(project, prompts, &main);
     variables.show();
     background.show();
     QCOMPARE(variables.frameGeometry().center(), main.frameGeometry().center());
@@ -221,8 +224,8 @@ void TestZoneDialogs::cancelWritesNothing() {
     QFETCH(QString, how);
     Project project;
     exampleZone(project);
-    const ZoneConstants constants = project.Constants;
-    const ZoneRec zone = project.Zones.front();
+    const ZoneConstants constants = project.constants;
+    const ZoneRecord zone = project.zones.front();
     ScriptedPrompts prompts;
     auto dialog = makeDialog(kind, project, prompts);
     dialog->show();
@@ -238,23 +241,23 @@ void TestZoneDialogs::cancelWritesNothing() {
         dialog->close();
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
-    QVERIFY(project.DataSaved);
-    QCOMPARE(project.Constants.ZoneName, constants.ZoneName);
-    QCOMPARE(project.Constants.MainsLosses, constants.MainsLosses);
-    QCOMPARE(project.Constants.UnitESPB, constants.UnitESPB);
-    const ZoneRec& now = project.Zones.front();
-    QCOMPARE(now.NightFlowReference, zone.NightFlowReference);
-    QCOMPARE(now.MeasureDate, zone.MeasureDate);
-    QCOMPARE(now.AZNP, zone.AZNP);
-    QCOMPARE(now.NumConnections, zone.NumConnections);
-    QCOMPARE(now.Population, zone.Population);
+    QVERIFY(project.dataSaved);
+    QCOMPARE(project.constants.zoneName, constants.zoneName);
+    QCOMPARE(project.constants.mainsLosses, constants.mainsLosses);
+    QCOMPARE(project.constants.burstsPerUnit, constants.burstsPerUnit);
+    const ZoneRecord& now = project.zones.front();
+    QCOMPARE(now.reference, zone.reference);
+    QCOMPARE(now.measureDate, zone.measureDate);
+    QCOMPARE(now.averageZoneNightPressure, zone.averageZoneNightPressure);
+    QCOMPARE(now.connections, zone.connections);
+    QCOMPARE(now.population, zone.population);
     QVERIFY(prompts.errors.isEmpty());
 }
 
 void TestZoneDialogs::constantsFillAndOk() {
     Project project;
     ScriptedPrompts prompts;
-    TfrmZoneConstants dialog(project, prompts);
+    ZoneConstantsDialog dialog(project, prompts);
     dialog.show();
     const QStringList names = {"ZoneEdit", "MainLoss", "ConnLoss",  "PropLoss",       "ESPB",
                                "PCFBack",  "PCFBurst", "ActivePop", "UnitConsumption"};
@@ -277,31 +280,31 @@ void TestZoneDialogs::constantsFillAndOk() {
     type(dialog, "ESPB", "2.5x");
     click(dialog, "SaveBtn");
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(project.Constants.ZoneName, std::string(" North "));
-    QCOMPARE(project.Constants.MainsLosses, 100.0);
-    QCOMPARE(project.Constants.ConnectionLosses, 0.0);
-    QCOMPARE(project.Constants.BurstPCF, 0.75);
-    QCOMPARE(project.Constants.UnitESPB, 25.0);
-    QVERIFY(!project.DataSaved);
+    QCOMPARE(project.constants.zoneName, std::string(" North "));
+    QCOMPARE(project.constants.mainsLosses, 100.0);
+    QCOMPARE(project.constants.connectionLosses, 0.0);
+    QCOMPARE(project.constants.burstPressureFactor, 0.75);
+    QCOMPARE(project.constants.burstsPerUnit, 25.0);
+    QVERIFY(!project.dataSaved);
 
     // Every showing refills from the project; OK without typing keeps two decimals.
-    project.Constants.PropertyLosses = 1.236;
-    project.DataSaved = true;
+    project.constants.propertyLosses = 1.236;
+    project.dataSaved = true;
     dialog.show();
     QCOMPARE(text(dialog, "ZoneEdit"), QString(" North "));
     QCOMPARE(text(dialog, "PropLoss"), QString("1.24"));
     QCOMPARE(text(dialog, "ConnLoss"), QString("0.00"));
     click(dialog, "SaveBtn");
-    QCOMPARE(project.Constants.PropertyLosses, 1.24);
-    QVERIFY(!project.DataSaved);
+    QCOMPARE(project.constants.propertyLosses, 1.24);
+    QVERIFY(!project.dataSaved);
 }
 
 void TestZoneDialogs::variablesFillAndOk() {
     Project project;
     exampleZone(project);
-    project.Zones.front().MeasureDate = "5/3/16";
+    project.zones.front().measureDate = "5/3/16";
     ScriptedPrompts prompts;
-    TfrmZoneVariables dialog(project, prompts);
+    ZoneVariablesDialog dialog(project, prompts);
     dialog.show();
     const QStringList names = {"Reference",  "AZNP", "MeasuredMinNF", "MainLength", "Connections",
                                "Properties", "Pop"};
@@ -320,27 +323,27 @@ void TestZoneDialogs::variablesFillAndOk() {
     type(dialog, "Pop", "-5");
     click(dialog, "SaveBtn");
     QVERIFY(!dialog.isVisible());
-    const ZoneRec& z = project.Zones.front();
-    QCOMPARE(z.NightFlowReference, std::string(" R 2 "));
-    QCOMPARE(z.MeasureDate, std::string("05/03/2016"));
-    QCOMPARE(z.AZNP, 0.0);
-    QCOMPARE(z.MeasuredMinNF, 12.3456);
-    QCOMPARE(z.NumConnections, 0);
-    QCOMPARE(z.NumProperties, 800);
-    QCOMPARE(z.Population, -5);
-    QVERIFY(!project.DataSaved);
+    const ZoneRecord& z = project.zones.front();
+    QCOMPARE(z.reference, std::string(" R 2 "));
+    QCOMPARE(z.measureDate, std::string("05/03/2016"));
+    QCOMPARE(z.averageZoneNightPressure, 0.0);
+    QCOMPARE(z.measuredMinimumNightFlow, 12.3456);
+    QCOMPARE(z.connections, 0);
+    QCOMPARE(z.properties, 800);
+    QCOMPARE(z.population, -5);
+    QVERIFY(!project.dataSaved);
 }
 
 void TestZoneDialogs::variablesDatePicker() {
     // Zones: 0 without a date, 1 dated, 2 without a date, 3 with day 0 stored.
     Project project;
-    project.Zones.resize(4);
-    project.Zones[1].MeasureDate = "05/03/2016";
-    project.Zones[3].MeasureDate = "30/12/1899";
+    project.zones.resize(4);
+    project.zones[1].measureDate = "05/03/2016";
+    project.zones[3].measureDate = "30/12/1899";
     ScriptedPrompts prompts;
-    TfrmZoneVariables dialog(project, prompts);
+    ZoneVariablesDialog dialog(project, prompts);
     auto open = [&](std::size_t zone) {
-        project.CurrentZone = zone;
+        project.currentZone = zone;
         dialog.show();
     };
 
@@ -349,7 +352,7 @@ void TestZoneDialogs::variablesDatePicker() {
     QVERIFY(pickerEmpty(dialog));
     QVERIFY(!dialog.pickerDay());
     click(dialog, "SaveBtn");
-    QCOMPARE(project.Zones[0].MeasureDate, std::string());
+    QCOMPARE(project.zones[0].measureDate, std::string());
 
     // Once a date was shown, an undated zone shows it and OK stores it.
     open(1);
@@ -358,7 +361,7 @@ void TestZoneDialogs::variablesDatePicker() {
     open(2);
     QCOMPARE(pickerDate(dialog), QDate(2016, 3, 5));
     click(dialog, "SaveBtn");
-    QCOMPARE(project.Zones[2].MeasureDate, std::string("05/03/2016"));
+    QCOMPARE(project.zones[2].measureDate, std::string("05/03/2016"));
 
     // A date picked in a cancelled showing carries over too.
     open(0);
@@ -367,23 +370,23 @@ void TestZoneDialogs::variablesDatePicker() {
     open(0);
     QCOMPARE(pickerDate(dialog), QDate(1, 1, 1));
     click(dialog, "SaveBtn");
-    QCOMPARE(project.Zones[0].MeasureDate, std::string("01/01/0001"));
+    QCOMPARE(project.zones[0].measureDate, std::string("01/01/0001"));
 
     // A stored day 0 is no date: shown empty, and OK leaves the zone without one.
     open(3);
     QVERIFY(pickerEmpty(dialog));
     click(dialog, "SaveBtn");
-    QCOMPARE(project.Zones[3].MeasureDate, std::string());
+    QCOMPARE(project.zones[3].measureDate, std::string());
     QVERIFY(prompts.errors.isEmpty());
 }
 
 void TestZoneDialogs::variablesInvalidStoredDate() {
     Project project;
     exampleZone(project);
-    project.Zones.front().MeasureDate = "31/02/2016";
+    project.zones.front().measureDate = "31/02/2016";
     ScriptedPrompts prompts;
-    TfrmZoneVariables dialog(project, prompts);
-    dialog.setPickerDay(EncodeDate(2019, 1, 2));
+    ZoneVariablesDialog dialog(project, prompts);
+    dialog.setPickerDay(encodeDate(2019, 1, 2));
     dialog.show();
     QCOMPARE(prompts.errors, QStringList{"'31/02/2016' is not a valid date"});
     QVERIFY(dialog.isVisible());
@@ -391,13 +394,13 @@ void TestZoneDialogs::variablesInvalidStoredDate() {
     QCOMPARE(text(dialog, "AZNP"), QString("72.500"));
     QCOMPARE(text(dialog, "Pop"), QString("0"));
     click(dialog, "SaveBtn");
-    QCOMPARE(project.Zones.front().MeasureDate, std::string("02/01/2019"));
+    QCOMPARE(project.zones.front().measureDate, std::string("02/01/2019"));
 }
 
 void TestZoneDialogs::variablesTypedDate() {
     Project project;
     ScriptedPrompts prompts;
-    TfrmZoneVariables dialog(project, prompts);
+    ZoneVariablesDialog dialog(project, prompts);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto* picker = child<QDateEdit>(dialog, "edDate");
@@ -406,7 +409,7 @@ void TestZoneDialogs::variablesTypedDate() {
     QTest::keyClicks(picker, "05032016");
     QCOMPARE(picker->date(), QDate(2016, 3, 5));
     click(dialog, "SaveBtn");
-    QCOMPARE(project.Zones.front().MeasureDate, std::string("05/03/2016"));
+    QCOMPARE(project.zones.front().measureDate, std::string("05/03/2016"));
 }
 
 void TestZoneDialogs::backgroundFigures_data() {
@@ -438,9 +441,9 @@ void TestZoneDialogs::backgroundFigures() {
     const QStringList resultBoxes = {"MainsLosses", "ConnLosses", "PropLosses",
                                      "Total50m",    "PCF",        "AZNPLosses"};
     Project project;
-    project.Constants.BackgroundPCF = exponent;
+    project.constants.backgroundPressureFactor = exponent;
     ScriptedPrompts prompts;
-    TfrmBackgroundLosses dialog(project, prompts);
+    BackgroundLossesDialog dialog(project, prompts);
     dialog.show();
     for (int i = 0; i < inputBoxes.size(); ++i)
         type(dialog, inputBoxes[i], inputs[i]);
@@ -460,18 +463,18 @@ void TestZoneDialogs::backgroundFigures() {
 void TestZoneDialogs::longNamesEndInAnEllipsis() {
     Project project;
     exampleZone(project);
-    project.Constants.ZoneName = "Riverside North";
+    project.constants.zoneName = "Riverside North";
     ScriptedPrompts prompts;
-    TfrmBackgroundLosses dialog(project, prompts);
+    BackgroundLossesDialog dialog(project, prompts);
     dialog.show();
     // A usual name has the room it needs.
     QCOMPARE(child<ElidedLabel>(dialog, "ZoneLabel")->shownText(), QString("Riverside North"));
-    QCOMPARE(ToolTipAt(child<ElidedLabel>(dialog, "ZoneLabel"), QPoint(2, 2)), QString());
+    QCOMPARE(toolTipAt(child<ElidedLabel>(dialog, "ZoneLabel"), QPoint(2, 2)), QString());
     dialog.hide();
     const QString name = "Riverside North and the Old Mill Lane District Meter Area";
     const QString reference = "RN-2301-WINTER-NIGHT-SURVEY-A";
-    project.Constants.ZoneName = S(name);
-    project.Zones.front().NightFlowReference = S(reference);
+    project.constants.zoneName = toStdString(name);
+    project.zones.front().reference = toStdString(reference);
     dialog.show();
     const std::pair<const char*, QString> labels[] = {{"ZoneLabel", name}, {"RefLabel", reference}};
     for (const auto& [label, whole] : labels) {
@@ -480,7 +483,7 @@ void TestZoneDialogs::longNamesEndInAnEllipsis() {
         QVERIFY(whole.startsWith(shown->shownText().chopped(1)));
         QCOMPARE(shown->text(), whole);
         QCOMPARE(QAccessible::queryAccessibleInterface(shown)->text(QAccessible::Name), whole);
-        QCOMPARE(ToolTipAt(shown, QPoint(2, 2)), whole);
+        QCOMPARE(toolTipAt(shown, QPoint(2, 2)), whole);
     }
     QCOMPARE(dialog.size(), QSize(423, 303));
 }
@@ -489,7 +492,7 @@ void TestZoneDialogs::backgroundCascade() {
     Project project;
     exampleZone(project);
     ScriptedPrompts prompts;
-    TfrmBackgroundLosses dialog(project, prompts);
+    BackgroundLossesDialog dialog(project, prompts);
     QCOMPARE(child<QLabel>(dialog, "ZoneLabel")->text(), QString("Unknown"));
     dialog.show();
     QCOMPARE(child<QLabel>(dialog, "ZoneLabel")->text(), QString("Zone 7"));
@@ -515,7 +518,7 @@ void TestZoneDialogs::backgroundCascade() {
     // The totals run only when a group's displayed result changes: with a new exponent
     // behind the dialog's back, an edit that leaves 0.800 standing recomputes nothing.
     type(dialog, "AZNP", "72.5");
-    project.Constants.BackgroundPCF = 1;
+    project.constants.backgroundPressureFactor = 1;
     type(dialog, "MainLength", "20.0001");
     QCOMPARE(text(dialog, "PCF"), QString("1.746"));
     type(dialog, "MainLength", "30");
@@ -533,9 +536,9 @@ void TestZoneDialogs::backgroundCascade() {
     type(dialog, "MainLoss", "55");
     click(dialog, "SaveBtn");
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(project.Constants.MainsLosses, 55.0);
-    QVERIFY(!project.DataSaved);
-    TfrmZoneConstants constants(project, prompts);
+    QCOMPARE(project.constants.mainsLosses, 55.0);
+    QVERIFY(!project.dataSaved);
+    ZoneConstantsDialog constants(project, prompts);
     constants.show();
     QCOMPARE(text(constants, "MainLoss"), QString("55.00"));
 }
@@ -544,7 +547,7 @@ void TestZoneDialogs::backgroundInvalidPower() {
     Project project;
     exampleZone(project);
     ScriptedPrompts prompts;
-    TfrmBackgroundLosses dialog(project, prompts);
+    BackgroundLossesDialog dialog(project, prompts);
     dialog.show();
     type(dialog, "AZNP", "-10");
     QCOMPARE(prompts.errors, QStringList{"Invalid floating point operation"});
@@ -556,10 +559,10 @@ void TestZoneDialogs::backgroundInvalidPower() {
     click(dialog, "CancelBtn");
 
     // While showing another zone: one message, every box filled, no stale figures.
-    project.Zones.push_back(project.Zones.front());
-    project.Zones[1].AZNP = -10;
-    project.Zones[1].MainsLength = 5;
-    project.CurrentZone = 1;
+    project.zones.push_back(project.zones.front());
+    project.zones[1].averageZoneNightPressure = -10;
+    project.zones[1].mainsLength = 5;
+    project.currentZone = 1;
     prompts.errors.clear();
     dialog.show();
     QCOMPARE(prompts.errors, QStringList{"Invalid floating point operation"});
@@ -618,7 +621,7 @@ void TestZoneDialogs::okStopsAtBadNumber() {
     dialog->show();
     const bool variables = kind == "variables";
     if (variables)
-        static_cast<TfrmZoneVariables&>(*dialog).setPickerDay(EncodeDate(2020, 6, 1));
+        static_cast<ZoneVariablesDialog&>(*dialog).setPickerDay(encodeDate(2020, 6, 1));
     using Typed = QList<std::pair<QString, QString>>;
     const Typed typed =
         kind == "constants"
@@ -638,37 +641,42 @@ void TestZoneDialogs::okStopsAtBadNumber() {
     click(*dialog, "SaveBtn");
 
     // In OK's order, true where the typed value arrived.
-    const ZoneRec& z = project.Zones.front();
-    const ZoneConstants& c = project.Constants;
-    const QList<bool> arrived =
-        kind == "constants"
-            ? QList<bool>{c.ZoneName == "New",     c.MainsLosses == 45,     c.ConnectionLosses == 4,
-                          c.PropertyLosses == 2,   c.ActivePopulation == 7, c.UnitNightUse == 11,
-                          c.BackgroundPCF == 1.25, c.BurstPCF == 0.75,      c.UnitESPB == 2.5}
-        : variables ? QList<bool>{z.NightFlowReference == "New",
-                                  z.MeasureDate == "01/06/2020",
-                                  z.AZNP == 60,
-                                  z.MeasuredMinNF == 11,
-                                  z.MainsLength == 12,
-                                  z.NumConnections == 1100,
-                                  z.NumProperties == 900,
-                                  z.Population == 2500}
-                    : QList<bool>{z.AZNP == 60,
-                                  z.MainsLength == 12,
-                                  c.MainsLosses == 45,
-                                  z.NumConnections == 1200,
-                                  c.ConnectionLosses == 4,
-                                  z.NumProperties == 900,
-                                  c.PropertyLosses == 2};
+    const ZoneRecord& z = project.zones.front();
+    const ZoneConstants& c = project.constants;
+    const QList<bool> arrived = kind == "constants"
+                                    ? QList<bool>{c.zoneName == "New",
+                                                  c.mainsLosses == 45,
+                                                  c.connectionLosses == 4,
+                                                  c.propertyLosses == 2,
+                                                  c.activePopulation == 7,
+                                                  c.unitNightUse == 11,
+                                                  c.backgroundPressureFactor == 1.25,
+                                                  c.burstPressureFactor == 0.75,
+                                                  c.burstsPerUnit == 2.5}
+                                : variables ? QList<bool>{z.reference == "New",
+                                                          z.measureDate == "01/06/2020",
+                                                          z.averageZoneNightPressure == 60,
+                                                          z.measuredMinimumNightFlow == 11,
+                                                          z.mainsLength == 12,
+                                                          z.connections == 1100,
+                                                          z.properties == 900,
+                                                          z.population == 2500}
+                                            : QList<bool>{z.averageZoneNightPressure == 60,
+                                                          z.mainsLength == 12,
+                                                          c.mainsLosses == 45,
+                                                          z.connections == 1200,
+                                                          c.connectionLosses == 4,
+                                                          z.properties == 900,
+                                                          c.propertyLosses == 2};
     for (int i = 0; i < arrived.size(); ++i)
         QVERIFY2(arrived[i] == (i < written), qPrintable(QString("field %1").arg(i)));
     if (box.isEmpty()) {
         QVERIFY(!dialog->isVisible());
-        QVERIFY(!project.DataSaved);
+        QVERIFY(!project.dataSaved);
         QVERIFY(prompts.errors.isEmpty());
     } else {
         QVERIFY(dialog->isVisible());
-        QVERIFY(project.DataSaved);
+        QVERIFY(project.dataSaved);
         const QString message = bad == "1.75e308"
                                     ? QString("Floating point overflow")
                                     : QString("'%1' is not a valid integer value").arg(bad);

@@ -1,8 +1,11 @@
 #pragma once
 // Projects and PDF readers shared by the report, graph and sensitivity window tests.
 
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 #include "model/Project.h"
-#include "model/uGlobals.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QChart>
@@ -19,27 +22,27 @@
 
 namespace nivlaro::test {
 
-// A zone with plausible inputs; the results come from CalculateAll.
-inline ZoneRec SampleZone(const std::string& reference, const std::string& date, double aznp,
-                          double nightFlow) {
-    ZoneRec zone;
-    zone.NightFlowReference = reference;
-    zone.MeasureDate = date;
-    zone.MainsLength = 12.5;
-    zone.NumConnections = 1500;
-    zone.NumProperties = 1600;
-    zone.Population = 4000;
-    zone.AZNP = aznp;
-    zone.MeasuredMinNF = nightFlow;
-    zone.UnMetered.push_back({"School", 2, 50.0});
-    zone.Metered.push_back({"Dairy", 1.25});
+// A zone with plausible inputs; the results come from calculateAll.
+inline ZoneRecord sampleZone(const std::string& reference, const std::string& date, double aznp,
+                             double nightFlow) {
+    ZoneRecord zone;
+    zone.reference = reference;
+    zone.measureDate = date;
+    zone.mainsLength = 12.5;
+    zone.connections = 1500;
+    zone.properties = 1600;
+    zone.population = 4000;
+    zone.averageZoneNightPressure = aznp;
+    zone.measuredMinimumNightFlow = nightFlow;
+    zone.unmeteredUsers.push_back({"School", 2, 50.0});
+    zone.meteredUsers.push_back({"Dairy", 1.25});
     return zone;
 }
 
-inline void SetZones(Project& project, std::vector<ZoneRec> zones) {
-    project.Zones = std::move(zones);
-    CalculateAll(project);
-    project.CurrentZone = 0;
+inline void setZones(Project& project, std::vector<ZoneRecord> zones) {
+    project.zones = std::move(zones);
+    calculateAll(project);
+    project.currentZone = 0;
 }
 
 // What each output window test starts from: a new project named Riverside, prompts with
@@ -49,34 +52,34 @@ struct OutputsFixture {
     ScriptedPrompts prompts;
     QTemporaryDir dir;
 
-    void ResetFixture() {
-        project.NewProject();
-        project.Constants.ZoneName = "Riverside";
+    void resetFixture() {
+        project.reset();
+        project.constants.zoneName = "Riverside";
         prompts = ScriptedPrompts{};
     }
 };
 
-inline QString Run(const QString& program, const QStringList& arguments) {
+inline QString run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-inline QString PdfText(const QString& file) {
-    return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+inline QString pdfText(const QString& file) {
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
 }
 
 // A field of pdfinfo ("Pages", "Title", "Page size").
-inline QString PdfInfo(const QString& file, const QString& field) {
-    const QString info = Run(QStringLiteral("pdfinfo"), {file});
+inline QString pdfInfo(const QString& file, const QString& field) {
+    const QString info = run(QStringLiteral("pdfinfo"), {file});
     const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(field),
                                   QRegularExpression::MultilineOption);
     return line.match(info).captured(1).trimmed();
 }
 
 // Whether every needle occurs in text, in the order given.
-inline bool InOrder(const QString& text, const QStringList& needles) {
+inline bool inOrder(const QString& text, const QStringList& needles) {
     qsizetype from = 0;
     for (const QString& needle : needles) {
         from = text.indexOf(needle, from);
@@ -88,7 +91,7 @@ inline bool InOrder(const QString& text, const QStringList& needles) {
 }
 
 // Every text the chart draws (title, axis titles and labels, legend), as laid out on its scene.
-inline QStringList ChartTexts(const QChart* chart) {
+inline QStringList chartTexts(const QChart* chart) {
     QStringList texts;
     if (!chart->scene())
         return texts;

@@ -2,7 +2,7 @@
 // Prompts that tests script: queued answers and file names, recorded errors, and a
 // handler that plays the person in front of each modal window.
 
-#include "ui/Prompts.h"
+#include "gui/common/Prompts.h"
 
 #include <QStringList>
 #include <deque>

@@ -12,7 +12,7 @@
 namespace nivlaro::test {
 
 // The window's widget of that class and name; a missing one ends the test run at once.
-template <class W = QLineEdit> W* child(QWidget& window, const QString& name) {
+template <class W = QLineEdit> W* child(const QWidget& window, const QString& name) {
     W* widget = window.findChild<W*>(name);
     if (!widget)
         qFatal("no widget %s", qPrintable(name));
@@ -21,7 +21,7 @@ template <class W = QLineEdit> W* child(QWidget& window, const QString& name) {
 
 // The tooltip that resting the mouse at pos (in widget's coordinates) brings up, or an empty
 // text when none shows.
-inline QString ToolTipAt(QWidget* widget, QPoint pos) {
+inline QString toolTipAt(QWidget* widget, QPoint pos) {
     QToolTip::hideText();
     QHelpEvent help(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
     QApplication::sendEvent(widget, &help);

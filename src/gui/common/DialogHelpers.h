@@ -1,0 +1,88 @@
+#pragma once
+// Small helpers that every window uses.
+
+#include <QDialog>
+#include <QLabel>
+#include <QString>
+#include <initializer_list>
+#include <string>
+
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QShowEvent;
+
+namespace nivlaro {
+
+class Project;
+class Prompts;
+
+inline QString toQString(const std::string& s) {
+    return QString::fromStdString(s);
+}
+inline std::string toStdString(const QString& s) {
+    return s.toStdString();
+}
+
+// Makes a caption label the box's buddy and gives the box the caption as its accessible
+// name and the hint as tooltip and accessible description.
+void describe(QLabel* caption, QWidget* box, const QString& hint = {});
+
+// Lets a caption wrap onto more lines at its blanks only, never inside a unit such as
+// "(l/km/hr)". Call after Describe: the label's accessible name stays the plain caption.
+void wrapAtBlanks(QLabel* caption);
+
+// A dialog button that is never the default button, not even while it has the focus, so
+// Enter in a box presses nothing.
+QPushButton* makeDialogButton(QWidget* parent, const QString& objectName, const QString& caption,
+                              const QString& hint = {});
+
+// The strip of OK and Cancel at the foot of a dialog, right-aligned.
+QHBoxLayout* buttonStrip(QPushButton* ok, QPushButton* cancel);
+
+// Tab moves through the widgets in this order.
+void setTabChain(std::initializer_list<QWidget*> chain);
+
+// A box that shows a computed figure: read-only, skipped by Tab, arrow pointer.
+void makeResultBox(QLineEdit* box);
+
+// Keeps a top-level window within its screen's available area: a size that fits stays as it
+// is, a larger one is cut to the area, and the frame is moved wholly onto the screen. Call it
+// after the window has its size (or from its showEvent); dialogs too.
+void fitToScreen(QWidget& window);
+
+// A one-line text that ends in "…" where it has no room. text() and the accessible name stay
+// the whole text, which is also the tooltip while the text is cut.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
+    QString shownText() const;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+};
+
+// The editor dialogs: fixed size, centred the first time (over the main window, or over
+// the screen), afterwards reopened where they were last; Escape and the close box cancel.
+class EditorDialog : public QDialog {
+    Q_OBJECT
+public:
+    EditorDialog(Project& project, Prompts& prompts, QWidget* parent, bool centreOnScreen = false);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Fixes the client area at the designed size (logical pixels), or at the layout's minimum
+    // where a larger font needs more room.
+    void setClientSize(int width, int height);
+    Project& project_;
+    Prompts& prompts_;
+
+private:
+    bool centreOnScreen_;
+    bool placed_ = false;
+};
+
+} // namespace nivlaro

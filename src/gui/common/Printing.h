@@ -1,0 +1,51 @@
+#pragma once
+// The one print path of the report, graph and sensitivity windows: the default printer without
+// a dialog, or a PDF that the user names when no printer is installed or for "Export PDF...".
+
+#include <QPageLayout>
+#include <QString>
+#include <functional>
+
+class QChart;
+class QFont;
+class QPainter;
+class QPrinter;
+class QWidget;
+
+namespace nivlaro {
+
+class Prompts;
+
+struct PrintJob {
+    QString Title;         // the job's document name
+    QString suggestedName; // offered when a PDF name is asked for, without ".pdf"
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    // Draws every page on a painter already active on the printer; calls printer.newPage()
+    // between pages.
+    std::function<void(QPrinter& printer, QPainter& painter)> writePages;
+};
+
+// Print: straight to the default printer; without any printer, into a PDF whose name the
+// user gives (cancelling prints nothing). Returns whether pages were written. Raises an
+// Error with a clear message when the printer or the file fails.
+bool printJobToDefault(Prompts& prompts, QWidget* parent, const PrintJob& job);
+// "Export PDF...": always asks for a PDF name.
+bool exportJobToPdf(Prompts& prompts, QWidget* parent, const PrintJob& job);
+// Starts the next page of a job; raises when the printer refuses.
+void startNewPage(QPrinter& printer);
+// Writes the job on a given printer, which gets the job's orientation for the job only.
+void writeJob(QPrinter& printer, const PrintJob& job);
+
+// Draws a chart (taking it over) into target: laid out afresh at its on-screen size widened or
+// heightened to the target's proportions, so its text keeps the on-screen scale, then scaled
+// to fill the target. Every text of the chart is drawn without ligatures.
+void drawChart(QPainter& painter, QChart* chart, const QRectF& target, QSizeF screenSize);
+
+// The font without ligatures or other optional shaping, so that a printed or exported text
+// reads and searches as the letters typed ("ff", not one ligature glyph).
+QFont withoutLigatures(QFont font);
+
+// zoneName, made fit for a file name; fallback when that leaves nothing.
+QString suggestedFileName(const QString& zoneName, const QString& fallback);
+
+} // namespace nivlaro

@@ -1,0 +1,90 @@
+#include "gui/common/Prompts.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QUrl>
+
+namespace nivlaro {
+
+namespace {
+const QString DataFilter = QStringLiteral("Data Files (*.nfa *.NFA)");
+const QString Title = QStringLiteral("Nivlaro");
+
+// selected: a file name to select, or a path whose folder the dialog starts in and whose
+// name (when it has one) is selected.
+QString askFileName(QWidget* parent, QFileDialog::AcceptMode mode, const QString& filter,
+                    const QString& suffix, const QString& selected = {},
+                    const QString& folder = {}) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    if (!selected.isEmpty())
+        dialog.selectFile(selected);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+} // namespace
+
+bool Prompts::openDocument(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
+
+Prompts::Answer QtPrompts::askSaveChanges(QWidget* parent) {
+    const auto button = QMessageBox::question(
+        parent, Title, QStringLiteral("Save Changes ?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (button == QMessageBox::Yes)
+        return Answer::Yes;
+    if (button == QMessageBox::No)
+        return Answer::No;
+    return Answer::Cancel;
+}
+
+QString QtPrompts::openFileName(QWidget* parent, const QString& folder) {
+    return askFileName(parent, QFileDialog::AcceptOpen, DataFilter, QStringLiteral("nfa"), {},
+                       folder);
+}
+
+QString QtPrompts::saveFileName(QWidget* parent, const QString& suggestedPath) {
+    const QFileInfo suggested(suggestedPath);
+    if (suggestedPath.isEmpty())
+        return askFileName(parent, QFileDialog::AcceptSave, DataFilter, QStringLiteral("nfa"));
+    if (suggested.isDir())
+        return askFileName(parent, QFileDialog::AcceptSave, DataFilter, QStringLiteral("nfa"), {},
+                           suggested.absoluteFilePath());
+    return askFileName(parent, QFileDialog::AcceptSave, DataFilter, QStringLiteral("nfa"),
+                       suggested.fileName(), suggested.absolutePath());
+}
+
+QString QtPrompts::pdfFileName(QWidget* parent, const QString& suggestedName) {
+    return askFileName(parent, QFileDialog::AcceptSave, QStringLiteral("PDF Files (*.pdf)"),
+                       QStringLiteral("pdf"), suggestedName);
+}
+
+void QtPrompts::showError(QWidget* parent, const QString& message) {
+    QMessageBox::critical(parent, Title, message);
+}
+
+int QtPrompts::execModal(QDialog& dialog) {
+    return dialog.exec();
+}
+
+std::unique_ptr<QPrinter> QtPrompts::defaultPrinter() {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return nullptr;
+    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+}
+
+} // namespace nivlaro

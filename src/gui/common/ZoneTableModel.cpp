@@ -1,0 +1,173 @@
+#include "gui/common/ZoneTableModel.h"
+
+#include "model/ZoneTable.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <exception>
+
+namespace nivlaro {
+
+namespace {
+void copyInputs(const ZoneRecord& from, ZoneRecord& to) {
+    to.reference = from.reference;
+    to.measureDate = from.measureDate;
+    to.averageZoneNightPressure = from.averageZoneNightPressure;
+    to.measuredMinimumNightFlow = from.measuredMinimumNightFlow;
+}
+
+void copyResults(const ZoneRecord& from, ZoneRecord& to) {
+    to.backgroundLosses = from.backgroundLosses;
+    to.normalNightUse = from.normalNightUse;
+    to.expectedNightFlow = from.expectedNightFlow;
+    to.excessNightFlow = from.excessNightFlow;
+    to.equivalentBursts = from.equivalentBursts;
+}
+} // namespace
+
+ZoneTableModel::ZoneTableModel(Project& project, QObject* parent)
+    : QAbstractTableModel(parent), project_(project), rows_(project.zones.size()) {}
+
+int ZoneTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ZoneTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ZoneTableColumns;
+}
+
+QString ZoneTableModel::cell(int tableRow, int column) const {
+    if (column < 0 || column >= ZoneTableColumns || tableRow < 0)
+        return {};
+    if (tableRow < HeadingRows)
+        return QString::fromUtf8(ZoneTableHeadings[static_cast<std::size_t>(tableRow)]
+                                                  [static_cast<std::size_t>(column)]);
+    const auto index = static_cast<std::size_t>(tableRow - HeadingRows);
+    if (index >= rows_.size())
+        return {};
+    const Row& row = rows_[index];
+    if (column < ZoneTableInputColumns)
+        return QString::fromStdString(zoneInputCells(row.shown)[static_cast<std::size_t>(column)]);
+    if (!row.filled)
+        return {};
+    return QString::fromStdString(zoneRowCells(row.shown)[static_cast<std::size_t>(column)]);
+}
+
+QVariant ZoneTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    const bool failed = index.row() == failedRow_;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return cell(index.row() + HeadingRows, index.column());
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+        if (failed)
+            return failureText_;
+        break;
+    case Qt::BackgroundRole:
+        if (failed)
+            return QColor(255, 214, 214); // a pale red that the blue text stays readable on
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+QVariant ZoneTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= ZoneTableColumns)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return cell(0, section) + QLatin1Char('\n') + cell(1, section);
+    if (role == Qt::AccessibleTextRole)
+        return (cell(0, section) + cell(1, section)).simplified();
+    if (role == Qt::AccessibleDescriptionRole || role == Qt::StatusTipRole)
+        return QString::fromUtf8(ZoneTableDescriptions[static_cast<std::size_t>(section)]);
+    return {};
+}
+
+Qt::ItemFlags ZoneTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void ZoneTableModel::resetRows() {
+    beginResetModel();
+    rows_.assign(project_.zones.size(), Row{});
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        copyInputs(project_.zones[i], rows_[i].shown);
+    failedRow_ = -1;
+    failureText_.clear();
+    endResetModel();
+}
+
+void ZoneTableModel::appendRow() {
+    const int row = static_cast<int>(rows_.size());
+    beginInsertRows({}, row, row);
+    rows_.emplace_back();
+    if (static_cast<std::size_t>(row) < project_.zones.size())
+        copyInputs(project_.zones[static_cast<std::size_t>(row)], rows_.back().shown);
+    endInsertRows();
+}
+
+void ZoneTableModel::removeRow(int zoneIndex) {
+    if (zoneIndex < 0 || zoneIndex >= static_cast<int>(rows_.size()))
+        return;
+    beginRemoveRows({}, zoneIndex, zoneIndex);
+    rows_.erase(rows_.begin() + zoneIndex);
+    if (zoneIndex == failedRow_) {
+        failedRow_ = -1;
+        failureText_.clear();
+    } else if (zoneIndex < failedRow_) {
+        --failedRow_;
+    }
+    endRemoveRows();
+}
+
+void ZoneTableModel::refresh() {
+    // Every command keeps one row per zone; should anything have slipped, follow the project.
+    if (rows_.size() != project_.zones.size())
+        resetRows();
+
+    std::size_t done = project_.zones.size();
+    std::exception_ptr failure;
+    std::string message;
+    try {
+        calculateAll(project_);
+    } catch (const std::exception& error) {
+        failure = std::current_exception();
+        message = error.what();
+    } catch (...) {
+        failure = std::current_exception();
+        message = "Unexpected error";
+    }
+    if (failure)
+        done = std::min(project_.currentZone.value_or(0), done);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        copyInputs(project_.zones[i], rows_[i].shown);
+        if (i < done) {
+            copyResults(project_.zones[i], rows_[i].shown);
+            rows_[i].filled = true;
+        }
+    }
+    const int oldFailure = failedRow_;
+    failedRow_ = failure && done < rows_.size() ? static_cast<int>(done) : -1;
+    failureText_ =
+        failedRow_ >= 0 ? QString::fromStdString(calculationFailedText(message)) : QString();
+    // One signal for the whole table: per-row signals are far too slow for large projects.
+    if (!rows_.empty()) {
+        QList<int> roles = {Qt::DisplayRole, Qt::AccessibleTextRole};
+        if (oldFailure >= 0 || failedRow_ >= 0)
+            roles << Qt::BackgroundRole << Qt::ToolTipRole << Qt::AccessibleDescriptionRole;
+        Q_EMIT dataChanged(index(0, 0),
+                           index(static_cast<int>(rows_.size()) - 1, ZoneTableColumns - 1), roles);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace nivlaro

@@ -1,0 +1,108 @@
+#include "gui/help/HelpWindow.h"
+
+#include "gui/common/DialogHelpers.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace nivlaro {
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Help"));
+    setAccessibleName(QStringLiteral("Help"));
+
+    browser_ = new QTextBrowser(this);
+    browser_->setObjectName(QStringLiteral("HelpBrowser"));
+    browser_->setAccessibleName(QStringLiteral("User guide"));
+    browser_->setOpenLinks(true);
+    // Links out of the guide (web addresses, mail) belong to the desktop.
+    browser_->setOpenExternalLinks(true);
+    // Tab moves from link to link and Enter follows it, as the arrow keys scroll.
+    browser_->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
+
+    backButton_ = makeDialogButton(this, QStringLiteral("HelpBack"), QStringLiteral("&Back"),
+                                   QStringLiteral("The page shown before (Alt+Left)"));
+    forwardButton_ =
+        makeDialogButton(this, QStringLiteral("HelpForward"), QStringLiteral("&Forward"),
+                         QStringLiteral("The page shown after (Alt+Right)"));
+    contentsButton_ =
+        makeDialogButton(this, QStringLiteral("HelpContents"), QStringLiteral("&Contents"),
+                         QStringLiteral("The start of the guide"));
+    closeButton_ = makeDialogButton(this, QStringLiteral("HelpClose"), QStringLiteral("C&lose"),
+                                    QStringLiteral("Closes the help (Esc)"));
+    backButton_->setEnabled(false);
+    forwardButton_->setEnabled(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(backButton_);
+    buttons->addWidget(forwardButton_);
+    buttons->addWidget(contentsButton_);
+    buttons->addStretch(1);
+    buttons->addWidget(closeButton_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(browser_, 1);
+    setTabChain({browser_, backButton_, forwardButton_, contentsButton_, closeButton_});
+
+    connect(backButton_, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+    connect(forwardButton_, &QPushButton::clicked, browser_, &QTextBrowser::forward);
+    connect(contentsButton_, &QPushButton::clicked, browser_, &QTextBrowser::home);
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    connect(browser_, &QTextBrowser::backwardAvailable, backButton_, &QPushButton::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forwardButton_, &QPushButton::setEnabled);
+    connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::followTitle);
+
+    resize(760, 640);
+}
+
+void HelpWindow::showGuide(const QString& guidePath) {
+    if (guidePath != guidePath_) {
+        guidePath_ = guidePath;
+        // The guide's pictures lie beside it.
+        browser_->setSearchPaths({QFileInfo(guidePath).absolutePath()});
+        browser_->setSource(QUrl::fromLocalFile(guidePath));
+        browser_->clearHistory();
+    }
+    if (!isVisible()) {
+        show();
+        fitToScreen(*this);
+    }
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    browser_->setFocus();
+}
+
+void HelpWindow::followTitle() {
+    const QString title = browser_->documentTitle();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Help") : title);
+    setAccessibleName(windowTitle());
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    if (event->modifiers() == Qt::AltModifier) {
+        if (event->key() == Qt::Key_Left) {
+            browser_->backward();
+            return;
+        }
+        if (event->key() == Qt::Key_Right) {
+            browser_->forward();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace nivlaro

@@ -1,0 +1,183 @@
+#pragma once
+// The main window: the zone table, the commands of the menu, toolbar, keys and mouse, and
+// the owner of every other window.
+
+#include "gui/common/Prompts.h"
+#include "gui/common/Settings.h"
+#include "gui/main/CommandIcons.h"
+#include "gui/main/SplashScreen.h"
+#include "model/Project.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QDialog;
+class QTableView;
+
+namespace nivlaro {
+
+class ElidedLabel;
+class HelpWindow;
+class RandomGenerator;
+class ZoneTableHeader;
+class ZoneTableModel;
+class ZoneVariablesDialog;
+class ZoneConstantsDialog;
+class BackgroundLossesDialog;
+class NightUseDialog;
+class MeteredEntryDialog;
+class UnmeteredEntryDialog;
+class GraphWindow;
+class ReportWindow;
+class SensitivityWindow;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(Project& project, Prompts& prompts, RandomGenerator& random,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Set before the window is first shown. The executable whose path decides the settings
+    // file (default: the running program), the user's configuration folder that takes the
+    // settings when that file can't be written (default: the application's), and a project
+    // to open instead of the last one.
+    void setExecutablePath(const QString& path) { executablePath_ = path; }
+    void setConfigFolder(const QString& folder) { configFolder_ = folder; }
+    void setStartupFile(const QString& path) { startupFile_ = path; }
+    // The clock of the about box (tests).
+    void setSplashTicks(SplashScreen::TickSource ticks) { splashTicks_ = std::move(ticks); }
+
+    const QString& iniFileName() const { return iniFileName_; }
+    const Settings& settings() const { return settings_; }
+
+    // The table as the commands count its rows: heading rows 0 and 1, zones from row 2.
+    QTableView* zoneTable() const { return zoneTable_; }
+    ZoneTableModel& tableModel() const { return *model_; }
+    int selectedRow() const;
+    QString statusPanelText(int panel) const;
+
+    // The windows, created once and owned here.
+    ZoneVariablesDialog& zoneVariablesDialog() const { return *zoneVariablesDialog_; }
+    ZoneConstantsDialog& zoneConstantsDialog() const { return *zoneConstantsDialog_; }
+    BackgroundLossesDialog& backgroundLossesDialog() const { return *backgroundLossesDialog_; }
+    NightUseDialog& nightUseDialog() const { return *nightUseDialog_; }
+    GraphWindow& graphWindow() const { return *graphWindow_; }
+    ReportWindow& reportWindow() const { return *reportWindow_; }
+    SensitivityWindow& sensitivityWindow() const { return *sensitivityWindow_; }
+    // The user guide's window, created when help is first asked for (null until then).
+    HelpWindow* helpWindow() const { return helpWindow_.get(); }
+    // The project file that Save offers: the one loaded or last saved; empty after New.
+    const QString& projectFile() const { return projectFile_; }
+
+    // Commands; each handler of the window runs them inside the error guard. An action, a
+    // key or a click on the table runs its command once the event that asked for it has
+    // returned (queued), so that nobody who triggers a command waits on the window it opens.
+    void runAction(QAction* sender);
+    void resetProject(); // the model's resetProject with the table, no prompt
+    void newProject();   // New: offers to save unsaved changes first
+    void addZone();
+    void deleteZone();
+    void locateCurrentZone();
+    void openProject();
+    void saveProject();
+    void loadProject(const QString& path);
+    void editZoneConstants();
+    void editZoneVariables();
+    void editBackgroundLosses();
+    void editNormalNightUse();
+    void showSensitivity();
+    void showReport();
+    void showGraphs();
+    void helpContents();
+    void showAbout();
+    void refreshTable();
+
+    // The table's mouse: tableRow counts the heading rows; a negative row is outside every cell.
+    void zoneTableMousePress(Qt::MouseButton button, int tableRow, int column);
+    // Enter, the menu key and Shift+F10 on the table: the right button on the focused cell.
+    void editFocusedCell();
+    void zoneTableMouseMove(int column);
+    void fitColumns();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildUi();
+    void fillFromProject();
+    bool confirmClose(); // true when the window may close
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createWindows();
+    void setUpTableHeadings();
+    // The save prompt of Open, Close and New. Returns false when the command is to stop;
+    // cancelling the save dialog stops it only when saveDialogCancelStops.
+    bool offerToSave(bool saveDialogCancelStops);
+    // Makes the selected row's zone current, shows the window modally, then refreshes.
+    void showForCurrentZone(QDialog& window);
+    bool hasZone() const { return !project_.zones.empty(); }
+    void selectFirstRow();
+    // Where the save dialog starts: the project's file, or the folder it was in after New.
+    QString saveSuggestion() const;
+    QString openFolder() const;
+    template <class F> void guard(F&& f);
+    // Runs f (guarded) after the current event has been handled. While a command it started
+    // has a modal window open, further queued commands are dropped, as the blocked window
+    // would drop their clicks.
+    template <class F> void runQueued(F&& f);
+
+    Project& project_;
+    Prompts& prompts_;
+    RandomGenerator& random_;
+    CommandIcons icons_;
+    Settings settings_;
+    QString iniFileName_;
+    QString executablePath_;
+    QString configFolder_;
+    QString startupFile_;
+    SplashScreen::TickSource splashTicks_;
+    bool shown_ = false;
+    bool commandRunning_ = false;
+    QString projectFile_;
+    QString projectFolder_;
+
+    ZoneTableModel* model_ = nullptr;
+    QTableView* zoneTable_ = nullptr;
+    ZoneTableHeader* tableHeader_ = nullptr;
+    ElidedLabel* statusPanel0_ = nullptr;
+    ElidedLabel* statusPanel1_ = nullptr;
+
+public:
+private:
+    QAction* newAction_ = nullptr;
+    QAction* openAction_ = nullptr;
+    QAction* saveAction_ = nullptr;
+    QAction* exitAction_ = nullptr;
+    QAction* zoneConstantsAction_ = nullptr;
+    QAction* zoneVariablesAction_ = nullptr;
+    QAction* addZoneAction_ = nullptr;
+    QAction* nightUseAction_ = nullptr;
+    QAction* backgroundLossesAction_ = nullptr;
+    QAction* reportAction_ = nullptr;
+    QAction* graphAction_ = nullptr;
+    QAction* sensitivityAction_ = nullptr;
+    QAction* helpContentsAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+    std::unique_ptr<ZoneVariablesDialog> zoneVariablesDialog_;
+    std::unique_ptr<ZoneConstantsDialog> zoneConstantsDialog_;
+    std::unique_ptr<BackgroundLossesDialog> backgroundLossesDialog_;
+    std::unique_ptr<NightUseDialog> nightUseDialog_;
+    std::unique_ptr<MeteredEntryDialog> meteredEntryDialog_;
+    std::unique_ptr<UnmeteredEntryDialog> unmeteredEntryDialog_;
+    std::unique_ptr<GraphWindow> graphWindow_;
+    std::unique_ptr<ReportWindow> reportWindow_;
+    std::unique_ptr<SensitivityWindow> sensitivityWindow_;
+    std::unique_ptr<HelpWindow> helpWindow_;
+};
+
+} // namespace nivlaro

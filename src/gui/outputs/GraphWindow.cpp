@@ -1,0 +1,307 @@
+#include "gui/outputs/GraphWindow.h"
+
+#include "analysis/ChartSummary.h"
+#include "analysis/GraphAxes.h"
+#include "gui/common/DataCopy.h"
+#include "gui/common/DialogHelpers.h"
+#include "gui/common/ErrorGuard.h"
+#include "gui/common/Printing.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QGraphicsLayout>
+#include <QHBoxLayout>
+#include <QLegend>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace nivlaro {
+
+namespace {
+
+const std::array<QColor, 3> AreaColours = {QColor(255, 255, 0), QColor(255, 0, 0),
+                                           QColor(0, 128, 0)};
+const QColor Lime(0, 255, 0);
+const QColor Blue(0, 0, 255);
+constexpr qint64 DayMs = 24LL * 60 * 60 * 1000;
+
+qint64 dateMs(double date) {
+    const CalendarDate d = decodeDate(date);
+    return QDate(d.year, d.month, d.day).startOfDay().toMSecsSinceEpoch();
+}
+
+// A date value with a fraction of a day (an axis end).
+qint64 dateTimeMs(double date) {
+    const double day = std::floor(date);
+    return dateMs(day) + std::llround((date - day) * DayMs);
+}
+
+double today() {
+    const QDate today = QDate::currentDate();
+    return encodeDate(today.year(), today.month(), today.day());
+}
+
+void setAxis(QValueAxis* axis, const AxisRange& range) {
+    axis->setRange(range.min, range.max);
+    axis->setTickCount(range.tickCount);
+    axis->setLabelFormat(toQString(range.labelFormat));
+}
+
+QPushButton* makeButton(QWidget* owner, const QString& name, const QString& text) {
+    auto* button = new QPushButton(text, owner);
+    button->setObjectName(name);
+    QString accessible = text;
+    button->setAccessibleName(accessible.remove(QLatin1Char('&')));
+    button->setAutoDefault(false); // Enter presses nothing, as in a plain window
+    return button;
+}
+
+} // namespace
+
+GraphWindow::GraphWindow(Project& project, Prompts& prompts, QWidget* parent)
+    : QDialog(parent, Qt::Window), project_(project), prompts_(prompts) {
+    setObjectName(QStringLiteral("frmGraph"));
+    setWindowTitle(QStringLiteral("Night Flow Analysis Graph"));
+    resize(747, 414);
+
+    chart_ = makeChart();
+    chartView_ = new QChartView(chart_.Chart, this);
+    chartView_->setObjectName(QStringLiteral("LeakageChart"));
+    chartView_->setRenderHint(QPainter::Antialiasing);
+    // Axis labels move when the ranges change; partial updates leave the old ones behind.
+    chartView_->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+
+    previousButton_ = makeButton(this, QStringLiteral("PrevBtn"), QStringLiteral("Prev"));
+    nextButton_ = makeButton(this, QStringLiteral("NextBtn"), QStringLiteral("Next"));
+    printButton_ = makeButton(this, QStringLiteral("PrintBtn"), QStringLiteral("Print"));
+    exportPdfButton_ =
+        makeButton(this, QStringLiteral("ExportPdfBtn"), QStringLiteral("Export PDF…"));
+    copyDataButton_ = makeButton(this, QStringLiteral("CopyDataBtn"), QStringLiteral("Copy data"));
+    closeButton_ = makeButton(this, QStringLiteral("CloseBtn"), QStringLiteral("&Close"));
+
+    auto* strip = new QWidget(this);
+    strip->setFixedHeight(35);
+    auto* buttons = new QHBoxLayout(strip);
+    buttons->setContentsMargins(6, 4, 6, 4);
+    for (QPushButton* button :
+         {previousButton_, nextButton_, printButton_, exportPdfButton_, copyDataButton_})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    buttons->addWidget(closeButton_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(chartView_, 1);
+    layout->addWidget(strip);
+
+    connect(previousButton_, &QPushButton::clicked, this, &GraphWindow::previousPage);
+    connect(nextButton_, &QPushButton::clicked, this, &GraphWindow::nextPage);
+    connect(printButton_, &QPushButton::clicked, this, &GraphWindow::print);
+    connect(exportPdfButton_, &QPushButton::clicked, this, &GraphWindow::exportPdf);
+    connect(copyDataButton_, &QPushButton::clicked, this, &GraphWindow::copyData);
+    connect(closeButton_, &QPushButton::clicked, this, &GraphWindow::closeWindow);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, closeButton_, &QPushButton::click);
+    showPage();
+}
+
+GraphWindow::Chart GraphWindow::makeChart() {
+    Chart c;
+    c.Chart = new QChart;
+    c.Chart->setBackgroundBrush(Qt::white);
+    c.Chart->setBackgroundRoundness(0);
+    c.Chart->layout()->setContentsMargins(0, 0, 0, 0);
+    c.Chart->legend()->setAlignment(Qt::AlignBottom);
+    c.Chart->legend()->setVisible(true);
+
+    c.dateAxis = new QDateTimeAxis;
+    c.dateAxis->setFormat(QStringLiteral("dd/MM/yyyy"));
+    c.dateAxis->setTitleText(QStringLiteral("Date of Measurement"));
+    c.flowAxis = new QValueAxis;
+    c.flowAxis->setTitleText(QStringLiteral("Flow (m³/hr)"));
+    c.burstAxis = new QValueAxis;
+    c.burstAxis->setTitleText(QStringLiteral("Estimated Service Pipe Bursts"));
+    c.burstAxis->setGridLineVisible(false);
+    c.Chart->addAxis(c.dateAxis, Qt::AlignBottom);
+    c.Chart->addAxis(c.flowAxis, Qt::AlignLeft);
+    c.Chart->addAxis(c.burstAxis, Qt::AlignRight);
+
+    for (int i = 0; i < 3; ++i) {
+        c.upper[i] = new QLineSeries;
+        auto* area = new QAreaSeries(c.upper[i]);
+        c.upper[i]->setParent(area);
+        area->setName(QString::fromUtf8(GraphSeriesTitles[i]));
+        area->setBrush(AreaColours[i]);
+        area->setPen(QPen(i == 2 ? Lime : AreaColours[i].darker(130), 1));
+        area->setPointsVisible(false);
+        c.areas[i] = area;
+        c.Chart->addSeries(area);
+        area->attachAxis(c.dateAxis);
+        area->attachAxis(c.flowAxis);
+    }
+    c.bursts = new QLineSeries;
+    c.bursts->setName(QString::fromUtf8(GraphSeriesTitles[3]));
+    c.bursts->setPen(QPen(Blue, 2));
+    c.bursts->setPointsVisible(true);
+    c.Chart->addSeries(c.bursts);
+    c.bursts->attachAxis(c.dateAxis);
+    c.bursts->attachAxis(c.burstAxis);
+    return c;
+}
+
+void GraphWindow::fillChart(const Chart& c, const QString& title,
+                            std::span<const GraphPoint> points) {
+    c.Chart->setTitle(title);
+    std::array<QList<QPointF>, GraphSeriesCount> series;
+    for (const GraphPoint& p : points) {
+        const auto x = static_cast<qreal>(dateMs(p.X));
+        for (int s = 0; s < GraphSeriesCount; ++s)
+            series[s].append(QPointF(x, p.Y[s]));
+    }
+    for (int s = 0; s < 3; ++s)
+        c.upper[s]->replace(series[s]);
+    c.bursts->replace(series[3]);
+
+    const GraphAxes axes = computeGraphAxes(points, today());
+    c.dateAxis->setRange(QDateTime::fromMSecsSinceEpoch(dateTimeMs(axes.firstDate)),
+                         QDateTime::fromMSecsSinceEpoch(dateTimeMs(axes.lastDate)));
+    c.dateAxis->setTickCount(axes.dateTickCount);
+    setAxis(c.flowAxis, axes.flow);
+    setAxis(c.burstAxis, axes.bursts);
+}
+
+void GraphWindow::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+        QRect area =
+            over && over->isVisible() ? over->frameGeometry() : screen()->availableGeometry();
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        closeButton_->setFocus();
+        fillFromProject();
+    }
+}
+
+void GraphWindow::fillFromProject() {
+    data_ = GraphData{};
+    data_.Title = project_.constants.zoneName;
+    QString error;
+    try {
+        buildGraph(project_, data_);
+    } catch (const std::exception& e) {
+        error = QString::fromStdString(e.what());
+    }
+    showPage();
+    if (!error.isEmpty()) {
+        // Shown once the window is on the screen, over it.
+        QMetaObject::invokeMethod(
+            this, [this, error] { prompts_.showError(this, error); }, Qt::QueuedConnection);
+    }
+}
+
+int GraphWindow::pageCount() const {
+    return graphPageCount(data_.points.size());
+}
+
+std::span<const GraphPoint> GraphWindow::pagePoints() const {
+    const std::size_t begin =
+        std::min(data_.points.size(), std::size_t(page_ - 1) * GraphPointsPerPage);
+    const std::size_t end = std::min(data_.points.size(), begin + GraphPointsPerPage);
+    return std::span<const GraphPoint>(data_.points).subspan(begin, end - begin);
+}
+
+void GraphWindow::showPage() {
+    page_ = std::clamp(page_, 1, pageCount());
+    fillChart(chart_, toQString(data_.Title), pagePoints());
+    // The chart draws its figures only as a picture; a screen reader reads these instead.
+    chartView_->setAccessibleName(toQString(graphChartName(data_.Title, page_, pageCount())));
+    chartView_->setAccessibleDescription(toQString(graphChartDescription(pagePoints())));
+}
+
+void GraphWindow::nextPage() {
+    previousButton_->setEnabled(true);
+    page_ = std::min(page_ + 1, pageCount());
+    showPage();
+    if (pageCount() == page_)
+        nextButton_->setEnabled(false);
+}
+
+void GraphWindow::previousPage() {
+    nextButton_->setEnabled(true);
+    page_ = std::max(page_ - 1, 1);
+    showPage();
+    if (page_ == 1)
+        previousButton_->setEnabled(false);
+}
+
+PrintJob GraphWindow::job() const {
+    PrintJob job;
+    job.Title = toQString(project_.constants.zoneName);
+    job.suggestedName = suggestedFileName(job.Title, QStringLiteral("Night Flow Analysis Graph"));
+    job.orientation = QPageLayout::Landscape;
+    const QString title = toQString(data_.Title);
+    const std::span<const GraphPoint> points = pagePoints();
+    const QSizeF screenSize = chartView_->size();
+    job.writePages = [title, points, screenSize](QPrinter& printer, QPainter& painter) {
+        const Chart c = makeChart();
+        fillChart(c, title, points);
+        drawChart(painter, c.Chart, QRectF(0, 0, printer.width(), printer.height()), screenSize);
+    };
+    return job;
+}
+
+void GraphWindow::print() {
+    guarded(prompts_, this, [this] { printJobToDefault(prompts_, this, job()); });
+}
+
+void GraphWindow::exportPdf() {
+    guarded(prompts_, this, [this] { exportJobToPdf(prompts_, this, job()); });
+}
+
+QString GraphWindow::copyText() const {
+    QList<QStringList> rows;
+    QStringList heading{QStringLiteral("Date of Measurement")};
+    for (const char* title : GraphSeriesTitles)
+        heading << QString::fromUtf8(title);
+    rows << heading;
+    for (const GraphPoint& p : data_.points) {
+        QStringList row{toQString(dateToText(p.X))};
+        for (double y : p.Y)
+            row << copyNumber(y);
+        rows << row;
+    }
+    return TabSeparated(rows);
+}
+
+void GraphWindow::copyData() {
+    guarded(prompts_, this, [this] { copyToClipboard(copyText()); });
+}
+
+void GraphWindow::closeWindow() {
+    close();
+}
+
+} // namespace nivlaro

@@ -1,0 +1,82 @@
+#pragma once
+// The night-flow graph: three running-sum bands and the burst line over the measurement
+// dates, ten dates a page. Not modal; a snapshot of the project until it is shown again.
+// A dialog in its own window, so a screen reader reads it as one.
+
+#include "analysis/GraphData.h"
+#include "gui/common/Prompts.h"
+#include "model/Project.h"
+
+#include <QDialog>
+#include <array>
+#include <span>
+
+class QAreaSeries;
+class QChart;
+class QChartView;
+class QDateTimeAxis;
+class QLineSeries;
+class QPushButton;
+class QValueAxis;
+
+namespace nivlaro {
+
+struct PrintJob;
+
+class GraphWindow : public QDialog {
+    Q_OBJECT
+public:
+    GraphWindow(Project& project, Prompts& prompts, QWidget* parent = nullptr);
+
+    void fillFromProject();
+    void nextPage();
+    void previousPage();
+    void print();
+    void exportPdf();
+    void copyData();
+    void closeWindow();
+
+    int page() const { return page_; }
+    int pageCount() const;
+    const GraphData& data() const { return data_; }
+    std::span<const GraphPoint> pagePoints() const; // the points the chart shows
+    QString copyText() const;                       // every point, not only the page's
+
+    // The chart and its series, once for the screen and once per print-out.
+    struct Chart {
+        QChart* Chart = nullptr;
+        std::array<QLineSeries*, 3> upper{};
+        std::array<QAreaSeries*, 3> areas{};
+        QLineSeries* bursts = nullptr;
+        QDateTimeAxis* dateAxis = nullptr;
+        QValueAxis* flowAxis = nullptr;
+        QValueAxis* burstAxis = nullptr;
+    };
+    Chart screenChart() const { return chart_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QChartView* chartView_ = nullptr;
+    QPushButton* previousButton_ = nullptr;
+    QPushButton* nextButton_ = nullptr;
+    QPushButton* printButton_ = nullptr;
+    QPushButton* exportPdfButton_ = nullptr;
+    QPushButton* copyDataButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    static Chart makeChart();
+    static void fillChart(const Chart& chart, const QString& title,
+                          std::span<const GraphPoint> points);
+    void showPage();
+    PrintJob job() const;
+
+    Project& project_;
+    Prompts& prompts_;
+    GraphData data_;
+    Chart chart_;
+    int page_ = 1;
+    bool placed_ = false;
+};
+
+} // namespace nivlaro

@@ -1,0 +1,189 @@
+#include "gui/outputs/ReportWindow.h"
+
+#include "analysis/Report.h"
+#include "gui/common/DialogHelpers.h"
+#include "gui/common/ErrorGuard.h"
+#include "gui/common/Printing.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QIcon>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace nivlaro {
+
+namespace {
+
+// Tab positions are given at the layout's reference resolution of 96 pixels per inch.
+constexpr qreal ReferenceDpi = 96.0;
+
+QTextCharFormat toCharFormat(const CharFormat& format) {
+    QTextCharFormat result;
+    result.setFontPointSize(format.pointSize);
+    result.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
+    result.setForeground(QColor(format.red, format.green, format.Blue));
+    // Printed and exported text must read as typed: no ligature glyphs.
+    result.setFontStyleStrategy(QFont::PreferNoShaping);
+    return result;
+}
+
+QAction* makeAction(QWidget* owner, const QString& name, const QString& text,
+                    const QString& iconName, const QKeySequence& shortcut = {}) {
+    auto* action = new QAction(QIcon::fromTheme(iconName), text, owner);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    owner->addAction(action);
+    return action;
+}
+
+} // namespace
+
+ReportWindow::ReportWindow(Project& project, Prompts& prompts, QWidget* parent)
+    : QDialog(parent), project_(project), prompts_(prompts) {
+    setObjectName(QStringLiteral("frmReport"));
+    setWindowTitle(QStringLiteral("Night Flow Analysis Report"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setSizeGripEnabled(true);
+    resize(528, 337);
+
+    printAction_ = makeAction(this, QStringLiteral("actPrint"), QStringLiteral("&Print"),
+                              QStringLiteral("document-print"), QKeySequence::Print);
+    printAction_->setIconText(QStringLiteral("Print"));
+    exportPdfAction_ = makeAction(this, QStringLiteral("actExportPdf"),
+                                  QStringLiteral("Export PDF…"), QStringLiteral("document-export"));
+    closeAction_ = makeAction(this, QStringLiteral("actClose"), QStringLiteral("&Close"),
+                              QStringLiteral("window-close"));
+    closeAction_->setIconText(QStringLiteral("Close"));
+
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName(QStringLiteral("ToolBar"));
+    toolBar_->setAccessibleName(QStringLiteral("Report tools"));
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolBar_->addAction(printAction_);
+    toolBar_->addAction(exportPdfAction_);
+    toolBar_->addSeparator();
+    toolBar_->addAction(closeAction_);
+
+    reportText_ = new QTextEdit(this);
+    reportText_->setObjectName(QStringLiteral("ReportRichEdit"));
+    reportText_->setAccessibleName(QStringLiteral("Report"));
+    reportText_->setAcceptRichText(false);
+    reportText_->setLineWrapMode(QTextEdit::WidgetWidth);
+    reportText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    reportText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar_);
+    layout->addWidget(reportText_, 1);
+
+    connect(printAction_, &QAction::triggered, this, &ReportWindow::print);
+    connect(exportPdfAction_, &QAction::triggered, this, &ReportWindow::exportPdf);
+    connect(closeAction_, &QAction::triggered, this, &ReportWindow::closeWindow);
+}
+
+void ReportWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        guarded(prompts_, this, [this] { fillFromProject(); });
+}
+
+void ReportWindow::fillFromProject() {
+    const std::vector<ReportLine> lines = buildReport(project_, firstZone, lastZone);
+
+    QTextDocument* document = reportText_->document();
+    document->setUndoRedoEnabled(false); // the rebuilt text is where undo starts
+    reportText_->clear();
+    QFont font = reportText_->font();
+    font.setPointSize(10);
+    document->setDefaultFont(withoutLigatures(font));
+
+    QTextBlockFormat block;
+    block.setTabPositions(
+        {QTextOption::Tab(ReportTabStopPoints * ReferenceDpi / 72.0, QTextOption::LeftTab)});
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    bool first = true;
+    for (const ReportLine& line : lines) {
+        const QTextCharFormat format = toCharFormat(line.format);
+        if (first) {
+            cursor.setBlockFormat(block);
+            cursor.setBlockCharFormat(format);
+            first = false;
+        } else {
+            cursor.insertBlock(block, format);
+        }
+        cursor.insertText(toQString(line.Text), format);
+    }
+    cursor.endEditBlock();
+    document->setUndoRedoEnabled(true);
+
+    reportText_->moveCursor(QTextCursor::Start);
+    reportText_->verticalScrollBar()->setValue(0);
+    reportText_->setFocus();
+}
+
+void ReportWindow::writeDocumentPages(const QTextDocument& document, QPrinter& printer,
+                                      QPainter& painter) {
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    // Text the user typed or pasted carries no format of ours: none of it prints ligatures.
+    QTextCursor all(copy.get());
+    all.select(QTextCursor::Document);
+    QTextCharFormat noLigatures;
+    noLigatures.setFontStyleStrategy(QFont::PreferNoShaping);
+    all.mergeCharFormat(noLigatures);
+    copy->setDefaultFont(withoutLigatures(copy->defaultFont()));
+    copy->documentLayout()->setPaintDevice(&printer);
+    const QSizeF page(printer.width(), printer.height());
+    copy->setPageSize(page);
+    const int pages = copy->pageCount();
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            startNewPage(printer);
+        painter.save();
+        painter.translate(0, -i * page.height());
+        context.clip = QRectF(QPointF(0, i * page.height()), page);
+        painter.setClipRect(context.clip);
+        copy->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+}
+
+PrintJob ReportWindow::job() const {
+    PrintJob job;
+    job.Title = toQString(project_.constants.zoneName);
+    job.suggestedName = suggestedFileName(job.Title, QStringLiteral("Night Flow Analysis Report"));
+    const QTextDocument* document = reportText_->document();
+    job.writePages = [document](QPrinter& printer, QPainter& painter) {
+        writeDocumentPages(*document, printer, painter);
+    };
+    return job;
+}
+
+void ReportWindow::print() {
+    guarded(prompts_, this, [this] { printJobToDefault(prompts_, this, job()); });
+}
+
+void ReportWindow::exportPdf() {
+    guarded(prompts_, this, [this] { exportJobToPdf(prompts_, this, job()); });
+}
+
+void ReportWindow::closeWindow() {
+    close();
+}
+
+} // namespace nivlaro

@@ -1,0 +1,52 @@
+#pragma once
+// The zone report: the engine's lines with their formats in an editable text box, printed
+// as they stand.
+
+#include "gui/common/Prompts.h"
+#include "model/Project.h"
+
+#include <QDialog>
+
+class QAction;
+class QPainter;
+class QPrinter;
+class QTextDocument;
+class QTextEdit;
+class QToolBar;
+
+namespace nivlaro {
+
+struct PrintJob;
+
+class ReportWindow : public QDialog {
+    Q_OBJECT
+public:
+    ReportWindow(Project& project, Prompts& prompts, QWidget* parent = nullptr);
+    int firstZone = 0;
+    int lastZone = 0;
+
+    void fillFromProject();
+    void print();
+    void exportPdf();
+    void closeWindow();
+
+    // Lays out a copy of the document on the printer's printable area and draws every page.
+    static void writeDocumentPages(const QTextDocument& document, QPrinter& printer,
+                                   QPainter& painter);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QToolBar* toolBar_ = nullptr;
+    QTextEdit* reportText_ = nullptr;
+    QAction* printAction_ = nullptr;
+    QAction* exportPdfAction_ = nullptr;
+    QAction* closeAction_ = nullptr;
+    PrintJob job() const;
+
+    Project& project_;
+    Prompts& prompts_;
+};
+
+} // namespace nivlaro

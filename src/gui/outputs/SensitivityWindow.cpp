@@ -1,0 +1,417 @@
+#include "gui/outputs/SensitivityWindow.h"
+
+#include "analysis/ChartSummary.h"
+#include "analysis/SensitivityPrintLayout.h"
+#include "gui/common/DataCopy.h"
+#include "gui/common/DialogHelpers.h"
+#include "gui/common/ErrorGuard.h"
+#include "gui/common/Printing.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGraphicsLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLegend>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+namespace nivlaro {
+
+namespace {
+
+const QString Blanks(15, QLatin1Char(' '));
+
+QFont pixelFont(const QString& family, int pixels) {
+    QFont font(family);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QPushButton* makeButton(QWidget* owner, const QString& name, const QString& text, int width) {
+    auto* button = new QPushButton(text, owner);
+    button->setObjectName(name);
+    button->setAccessibleName(text);
+    button->setAutoDefault(false);
+    button->setFont(pixelFont(QStringLiteral("Segoe UI"), 12));
+    button->setFixedSize(std::max(width, button->fontMetrics().horizontalAdvance(text) + 16), 24);
+    return button;
+}
+
+QLabel* makeLabel(QWidget* owner, const QString& name, const QString& text, int x) {
+    auto* label = new QLabel(text, owner);
+    label->setObjectName(name);
+    label->move(x, 6);
+    return label;
+}
+
+} // namespace
+
+SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomGenerator& random,
+                                     QWidget* parent)
+    : QDialog(parent), project_(project), prompts_(prompts), random_(random) {
+    setObjectName(QStringLiteral("frmStats"));
+    setWindowTitle(QStringLiteral("Sensitivity Analysis"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeGripEnabled(true);
+    setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    resize(842, 425);
+
+    parameterTable_ = new QTableWidget(ParamRows - 1, ParamColumns, this);
+    parameterTable_->setObjectName(QStringLiteral("StatDataGrid"));
+    parameterTable_->setAccessibleName(QStringLiteral("Sensitivity parameters"));
+    parameterTable_->setFont(pixelFont(QStringLiteral("Segoe UI"), 11));
+    parameterTable_->setFixedWidth(393);
+    parameterTable_->setFrameShape(QFrame::NoFrame);
+    parameterTable_->setShowGrid(true);
+    parameterTable_->setTabKeyNavigation(true);
+    parameterTable_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    parameterTable_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    parameterTable_->verticalHeader()->setVisible(false);
+    parameterTable_->verticalHeader()->setDefaultSectionSize(20);
+    parameterTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    parameterTable_->horizontalHeader()->setHighlightSections(false);
+    const int widths[ParamColumns] = {128, 95, 77, 78};
+    for (int c = 0; c < ParamColumns; ++c) {
+        parameterTable_->setColumnWidth(c, widths[c]);
+        parameterTable_->setHorizontalHeaderItem(c, new QTableWidgetItem);
+        for (int r = 0; r < ParamRows - 1; ++r)
+            parameterTable_->setItem(r, c, new QTableWidgetItem);
+    }
+
+    buttonPanel_ = new QWidget(this);
+    buttonPanel_->setObjectName(QStringLiteral("Panel1"));
+    buttonPanel_->setFixedHeight(36);
+    progressBar_ = new QProgressBar(buttonPanel_);
+    progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar_->setAccessibleName(QStringLiteral("Progress"));
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setFixedSize(137, 20);
+    progressBar_->setTextVisible(false);
+    startButton_ =
+        makeButton(buttonPanel_, QStringLiteral("StartBtn"), QStringLiteral("Start"), 49);
+    printButton_ =
+        makeButton(buttonPanel_, QStringLiteral("PrintBtn"), QStringLiteral("Print"), 58);
+    exportPdfButton_ =
+        makeButton(buttonPanel_, QStringLiteral("ExportPdfBtn"), QStringLiteral("Export PDF…"), 58);
+    copyDataButton_ =
+        makeButton(buttonPanel_, QStringLiteral("CopyDataBtn"), QStringLiteral("Copy data"), 58);
+    closeButton_ =
+        makeButton(buttonPanel_, QStringLiteral("CloseBtn"), QStringLiteral("Close"), 58);
+    auto* panel1Layout = new QHBoxLayout(buttonPanel_);
+    panel1Layout->setContentsMargins(8, 6, 7, 6);
+    panel1Layout->setSpacing(6);
+    panel1Layout->addStretch(1);
+    panel1Layout->addWidget(progressBar_);
+    panel1Layout->addSpacing(5);
+    for (QPushButton* button :
+         {startButton_, printButton_, exportPdfButton_, copyDataButton_, closeButton_})
+        panel1Layout->addWidget(button);
+
+    meanPanel_ = new QWidget(this);
+    meanPanel_->setObjectName(QStringLiteral("Panel3"));
+    stdDevPanel_ = new QWidget(meanPanel_);
+    stdDevPanel_->setObjectName(QStringLiteral("Panel4"));
+    stdDevPanel_->setFixedHeight(30);
+    stdDevPanel_->setFont(pixelFont(QStringLiteral("Segoe UI"), 13));
+    meanCaption_ = makeLabel(stdDevPanel_, QStringLiteral("Label1"), QStringLiteral("Mean :"), 5);
+    meanLabel_ = makeLabel(stdDevPanel_, QStringLiteral("MeanLabel"), Blanks, 55);
+    stdDevCaption_ =
+        makeLabel(stdDevPanel_, QStringLiteral("Label2"), QStringLiteral("Std Dev :"), 130);
+    stdDevLabel_ = makeLabel(stdDevPanel_, QStringLiteral("StdDevLabel"), Blanks, 200);
+    // A screen reader reads the figure itself as the label's name, the caption as its label.
+    for (const auto& [caption, value] :
+         {std::pair{meanCaption_, meanLabel_}, {stdDevCaption_, stdDevLabel_}}) {
+        caption->setBuddy(value);
+        QString name = caption->text();
+        value->setAccessibleDescription(name.remove(QLatin1Char(':')).trimmed());
+    }
+    meanLabel_->setMinimumWidth(70);
+    stdDevLabel_->setMinimumWidth(70);
+
+    chart_ = makeChart();
+    curveSeries_ = chart_.series;
+    chartView_ = new QChartView(chart_.Chart, meanPanel_);
+    chartView_->setObjectName(QStringLiteral("Chart1"));
+    chartView_->setAccessibleName(QStringLiteral("FREQUENCY DISTRIBUTION CHART"));
+    chartView_->setRenderHint(QPainter::Antialiasing);
+    // Axis labels move when the ranges change; partial updates leave the old ones behind.
+    chartView_->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    chartView_->setFrameShape(QFrame::NoFrame);
+    describeChart();
+    auto* panel3Layout = new QVBoxLayout(meanPanel_);
+    panel3Layout->setContentsMargins(0, 0, 0, 0);
+    panel3Layout->setSpacing(0);
+    auto* panel4Row = new QHBoxLayout;
+    panel4Row->setContentsMargins(22, 0, 0, 0);
+    panel4Row->addWidget(stdDevPanel_);
+    panel3Layout->addLayout(panel4Row);
+    panel3Layout->addWidget(chartView_, 1);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    top->addWidget(parameterTable_);
+    auto* panel3Margins = new QVBoxLayout;
+    panel3Margins->setContentsMargins(3, 3, 3, 3);
+    panel3Margins->addWidget(meanPanel_);
+    top->addLayout(panel3Margins, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(top, 1);
+    layout->addWidget(buttonPanel_);
+
+    connect(startButton_, &QPushButton::clicked, this, &SensitivityWindow::startAnalysis);
+    connect(printButton_, &QPushButton::clicked, this, &SensitivityWindow::print);
+    connect(exportPdfButton_, &QPushButton::clicked, this, &SensitivityWindow::exportPdf);
+    connect(copyDataButton_, &QPushButton::clicked, this, &SensitivityWindow::copyData);
+    connect(closeButton_, &QPushButton::clicked, this, &SensitivityWindow::closeWindow);
+    buildUi();
+}
+
+SensitivityWindow::Chart SensitivityWindow::makeChart() {
+    Chart c;
+    c.Chart = new QChart;
+    c.Chart->setTitle(QStringLiteral("FREQUENCY DISTRIBUTION CHART"));
+    c.Chart->legend()->setVisible(false);
+    c.Chart->setBackgroundBrush(Qt::white);
+    c.Chart->setBackgroundRoundness(0);
+    c.Chart->layout()->setContentsMargins(0, 0, 0, 0);
+    c.Chart->setPlotAreaBackgroundBrush(Qt::white);
+    c.Chart->setPlotAreaBackgroundVisible(true);
+
+    const QFont titleFont = pixelFont(QStringLiteral("Segoe UI"), 12);
+    c.bottom = new QValueAxis;
+    c.bottom->setTitleText(QStringLiteral("Number of Bursts"));
+    c.bottom->setTitleFont(titleFont);
+    c.bottom->setLabelsFont(pixelFont(QStringLiteral("Segoe UI"), 9));
+    c.bottom->setLineVisible(false);
+    c.bottom->setGridLinePen(QPen(QColor(192, 192, 192), 0));
+    c.bottom->setRange(0, 5);
+    c.bottom->applyNiceNumbers();
+    auto* left = new QValueAxis;
+    left->setTitleText(QStringLiteral("Probability of Exceedance (%)"));
+    left->setTitleFont(titleFont);
+    left->setLabelsFont(pixelFont(QStringLiteral("Segoe UI"), 11));
+    left->setLineVisible(false);
+    left->setGridLinePen(QPen(QColor(128, 128, 128), 0));
+    left->setRange(0, 100);
+    left->setTickCount(5);
+    left->setLabelFormat(QStringLiteral("%d"));
+    c.Chart->addAxis(c.bottom, Qt::AlignBottom);
+    c.Chart->addAxis(left, Qt::AlignLeft);
+
+    c.series = new QLineSeries;
+    c.series->setPen(QPen(Qt::black, 1.5));
+    c.series->setPointsVisible(false);
+    c.Chart->addSeries(c.series);
+    c.series->attachAxis(c.bottom);
+    c.series->attachAxis(left);
+    return c;
+}
+
+void SensitivityWindow::fillChart(const Chart& c, const std::vector<CurvePoint>& curve) {
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(curve.size()));
+    for (const CurvePoint& p : curve)
+        points.append(QPointF(p.X, p.Y));
+    c.series->replace(points);
+    if (!curve.empty()) {
+        c.bottom->setRange(curve.front().X, curve.back().X);
+        c.bottom->applyNiceNumbers();
+    }
+}
+
+void SensitivityWindow::describeChart() {
+    // The chart is only a picture to a screen reader: its figures are told in words.
+    chartView_->setAccessibleDescription(toQString(exceedanceChartDescription(curve_)));
+}
+
+void SensitivityWindow::buildUi() {
+    ParamTable table;
+    labelParamTable(table);
+    for (int c = 0; c < ParamColumns; ++c)
+        parameterTable_->horizontalHeaderItem(c)->setText(toQString(table[0][c]));
+    for (int r = 1; r < ParamRows; ++r)
+        parameterTable_->item(r - 1, 0)->setText(toQString(table[r][0]));
+}
+
+ParamTable SensitivityWindow::gridTable() const {
+    ParamTable table;
+    for (int c = 0; c < ParamColumns; ++c) {
+        table[0][c] = toStdString(parameterTable_->horizontalHeaderItem(c)->text());
+        for (int r = 1; r < ParamRows; ++r)
+            table[r][c] = toStdString(parameterTable_->item(r - 1, c)->text());
+    }
+    return table;
+}
+
+void SensitivityWindow::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+        if (over && over->isVisible()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(over->frameGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        guarded(prompts_, this, [this] { fillFromProject(); });
+}
+
+void SensitivityWindow::fillFromProject() {
+    setWindowTitle(toQString(sensitivityCaption(project_)));
+    ParamTable table = gridTable();
+    fillParamTable(table, project_);
+    for (int r = 1; r < ParamRows; ++r)
+        for (int c = 1; c < ParamColumns; ++c)
+            parameterTable_->item(r - 1, c)->setText(toQString(table[r][c]));
+}
+
+void SensitivityWindow::startAnalysis() {
+    guarded(prompts_, this, [this] {
+        curve_.clear();
+        curveSeries_->clear();
+        describeChart();
+        progressBar_->setValue(0);
+        meanLabel_->clear();
+        stdDevLabel_->clear();
+        runTrials();
+    });
+}
+
+void SensitivityWindow::runTrials() {
+    const ParamTable table = gridTable();
+    const ZoneRecord* zone = project_.current();
+    SensitivityEngine engine(table, random_);
+    running_ = true;
+    struct Done {
+        bool& running;
+        ~Done() { running = false; }
+    } done{running_};
+    const SensitivityResult result =
+        engine.runTrials(zone ? zone->equivalentBursts : 0.0, [this](int p) {
+            progressBar_->setValue(p);
+            repaint();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    curve_ = result.curve;
+    fillChart(chart_, curve_);
+    describeChart();
+    if (result.mean)
+        meanLabel_->setText(toQString(*result.mean));
+    if (result.stdDev)
+        stdDevLabel_->setText(toQString(*result.stdDev));
+}
+
+PrintJob SensitivityWindow::job() const {
+    PrintJob job;
+    job.Title = toQString(project_.constants.zoneName);
+    job.suggestedName = suggestedFileName(job.Title, QStringLiteral("Sensitivity Analysis"));
+    const ZoneRecord* zone = project_.current();
+    const QStringList lines = {QStringLiteral("BURST SENSITIVITY ANALYSIS FOR ZONE : ") + job.Title,
+                               QStringLiteral("Measurement Date : ") +
+                                   (zone ? toQString(zone->measureDate) : QString()),
+                               QStringLiteral("MEAN : ") + meanLabel_->text(),
+                               QStringLiteral("STD DEV : ") + stdDevLabel_->text()};
+    const ParamTable table = gridTable();
+    const std::vector<CurvePoint> curve = curve_;
+    const QSizeF screenSize = chartView_->size();
+    job.writePages = [lines, table, curve, screenSize](QPrinter& printer, QPainter& painter) {
+        const int width = printer.width();
+        const int height = printer.height();
+        const SensitivityPrintLayout at =
+            sensitivityPrintLayout(width, height, printer.logicalDpiY());
+        painter.setFont(withoutLigatures(QFont(QStringLiteral("Arial"), 10)));
+        painter.setPen(QPen(Qt::black, 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(at.frame.left, at.frame.top, at.frame.right - at.frame.left,
+                                at.frame.bottom - at.frame.top));
+        const auto write = [&](int x, int y, const QString& text) {
+            painter.drawText(QRect(x, y, width - x, 2 * at.lineUnit),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                             text);
+        };
+        for (int i = 0; i < 4; ++i)
+            write(at.margin, at.textLineY[i], lines[i]);
+
+        const Chart c = makeChart();
+        fillChart(c, curve);
+        drawChart(painter, c.Chart,
+                  QRectF(at.Chart.left, at.Chart.top, at.Chart.right - at.Chart.left,
+                         at.Chart.bottom - at.Chart.top),
+                  screenSize);
+
+        painter.setFont(withoutLigatures(QFont(QStringLiteral("Arial"), 10)));
+        painter.setPen(QPen(Qt::black, 3));
+        write(at.margin, at.parametersHeadingY, QStringLiteral("SENSITIVITY PARAMETERS"));
+        for (int r = 0; r < ParamRows; ++r)
+            for (int col = 0; col < ParamColumns; ++col)
+                write(at.columnX[col], at.rowY[r], toQString(table[r][col]));
+    };
+    return job;
+}
+
+void SensitivityWindow::print() {
+    guarded(prompts_, this, [this] { printJobToDefault(prompts_, this, job()); });
+}
+
+void SensitivityWindow::exportPdf() {
+    guarded(prompts_, this, [this] { exportJobToPdf(prompts_, this, job()); });
+}
+
+QString SensitivityWindow::copyText() const {
+    QList<QStringList> rows;
+    const ParamTable table = gridTable();
+    for (const auto& row : table) {
+        QStringList cells;
+        for (const std::string& cell : row)
+            cells << toQString(cell);
+        rows << cells;
+    }
+    rows << QStringList{};
+    rows << QStringList{meanCaption_->text(), meanLabel_->text().trimmed()};
+    rows << QStringList{stdDevCaption_->text(), stdDevLabel_->text().trimmed()};
+    rows << QStringList{};
+    rows << QStringList{QStringLiteral("Number of Bursts"),
+                        QStringLiteral("Probability of Exceedance (%)")};
+    for (const CurvePoint& p : curve_)
+        rows << QStringList{copyNumber(p.X), copyNumber(p.Y)};
+    return TabSeparated(rows);
+}
+
+void SensitivityWindow::copyData() {
+    guarded(prompts_, this, [this] { copyToClipboard(copyText()); });
+}
+
+void SensitivityWindow::closeWindow() {
+    reject();
+}
+
+void SensitivityWindow::reject() {
+    if (!running_)
+        QDialog::reject();
+}
+
+void SensitivityWindow::closeEvent(QCloseEvent* event) {
+    if (running_)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+} // namespace nivlaro

@@ -94,7 +94,9 @@ private Q_SLOTS:
         RandomGenerator random{11};
         SensitivityWindow stats(project, prompts, random, nullptr);
         stats.show();
-        QVERIFY(reader(child<QChartView>(stats, QStringLiteral("Chart1")))->text(QAccessible::Description).startsWith("No results"));
+        QVERIFY(reader(child<QChartView>(stats, QStringLiteral("Chart1")))
+                    ->text(QAccessible::Description)
+                    .startsWith("No results"));
         stats.startAnalysis();
         QVERIFY(prompts.errors.isEmpty());
         for (const auto& [value, caption] :
@@ -104,8 +106,10 @@ private Q_SLOTS:
             QCOMPARE(name(value), value->text());
             QCOMPARE(labelledBy(value), QStringList{QString::fromLatin1(caption)});
         }
-        QCOMPARE(name(child<QChartView>(stats, QStringLiteral("Chart1"))), QStringLiteral("FREQUENCY DISTRIBUTION CHART"));
-        const QString chart = reader(child<QChartView>(stats, QStringLiteral("Chart1")))->text(QAccessible::Description);
+        QCOMPARE(name(child<QChartView>(stats, QStringLiteral("Chart1"))),
+                 QStringLiteral("FREQUENCY DISTRIBUTION CHART"));
+        const QString chart = reader(child<QChartView>(stats, QStringLiteral("Chart1")))
+                                  ->text(QAccessible::Description);
         const CurvePoint& first = stats.curve().front();
         QVERIFY2(chart.startsWith(QStringLiteral("Probability of Exceedance (%) against Number of "
                                                  "Bursts, from %1 to ")

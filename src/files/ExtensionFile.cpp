@@ -403,9 +403,4 @@ ExtensionFileContents parseExtensionFile(std::string_view bytes,
     }
 }
 
-void removeRow(ProjectExtension& extension, std::size_t index) {
-    if (index < extension.rows.size())
-        extension.rows.erase(extension.rows.begin() + static_cast<std::ptrdiff_t>(index));
-}
-
 } // namespace nivlaro

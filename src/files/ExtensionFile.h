@@ -10,8 +10,8 @@
 // the "uncertainties", ...) are read whole, so new data goes in new keys at those two levels.
 // New keys keep version 1; a higher version is an incompatible file and is not read.
 //
-// Rows: deleting a row deletes its data (removeRow); a copied row (Add Zone) carries none, so
-// appending a zone needs nothing here: rows may be shorter than the zones.
+// Rows: deleting a row deletes its data (ProjectExtension::removeRow); a copied row (Add Zone)
+// carries none, so appending a zone needs nothing here: rows may be shorter than the zones.
 
 #include "model/DateText.h"
 #include "model/Error.h"
@@ -69,9 +69,5 @@ struct ExtensionFileContents {
 ExtensionFileContents parseExtensionFile(std::string_view bytes,
                                          const std::vector<RowIdentity>& rowIdentities,
                                          const std::filesystem::path& fileName);
-
-// Deletes the data of the zone at index (if any) and moves the later rows' data up by one,
-// as deleting the zone does.
-void removeRow(ProjectExtension& extension, std::size_t index);
 
 } // namespace nivlaro

@@ -26,6 +26,7 @@ Project::Project() {
 void Project::reset() {
     zones.clear();
     constants = ZoneConstants{};
+    extension = ProjectExtension{};
     zones.push_back(blankZone());
     currentZone = 0;
     // The entry cursors pointed into lists that are gone.
@@ -55,6 +56,7 @@ bool Project::deleteZone(int selectedRow) {
     if (!currentZone)
         return false;
     zones.erase(zones.begin() + static_cast<std::ptrdiff_t>(*currentZone));
+    extension.removeRow(*currentZone);
     currentZone = 0;
     dataSaved = false;
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 // The one open project: constants, zones with their entry lists, the cursors and dataSaved.
 
+#include "model/ProjectExtension.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -65,6 +67,8 @@ public:
     std::optional<std::size_t> currentUnmetered;
     std::optional<std::size_t> currentMetered;
     bool dataSaved = true;
+    // What the project holds beyond the ".nfa" fields; extension.rows follows zones by index.
+    ProjectExtension extension;
 
     void reset();
     // Appends a copy of the last zone (or a blank one when there is none); clears dataSaved.

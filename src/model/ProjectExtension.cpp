@@ -11,4 +11,9 @@ bool ProjectExtension::empty() const {
                        [](const RowExtension& row) { return row.empty(); });
 }
 
+void ProjectExtension::removeRow(std::size_t index) {
+    if (index < rows.size())
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
 } // namespace nivlaro

@@ -3,6 +3,7 @@
 // this lives in the extension file beside the project (NAME.nfa.json).
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,8 @@ struct ProjectExtension {
 
     // Nothing to write: the extension file is then not written (and a stale one removed).
     bool empty() const;
+    // Deleting a row deletes its data; the later rows move up with their zones.
+    void removeRow(std::size_t index);
 };
 
 } // namespace nivlaro

@@ -259,11 +259,11 @@ TEST(ExtensionFile, EmptyOnlyWhenNothingIsSet) {
 
 TEST(ExtensionFile, RemovingARowDeletesItsDataAndMovesTheLaterRowsUp) {
     ProjectExtension extension = everything();
-    removeRow(extension, 0);
+    extension.removeRow(0);
     ASSERT_EQ(extension.rows.size(), 2u);
     EXPECT_TRUE(extension.rows[0].empty());
     EXPECT_EQ(extension.rows[1].stepTest.size(), 2u);
-    removeRow(extension, 5); // a row without data past the end: nothing to move
+    extension.removeRow(5); // a row without data past the end: nothing to move
     EXPECT_EQ(extension.rows.size(), 2u);
 
     // Saved against the rows left, the data stays with its zone.

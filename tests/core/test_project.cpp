@@ -190,3 +190,26 @@ TEST(LocateCurrentZone, CountsRowsBelowTheHeadings) {
     EXPECT_FALSE(project.currentZone.has_value());
     EXPECT_EQ(project.current(), nullptr);
 }
+
+// A row's extension data goes with its zone: deleted with it, never copied, cleared by New.
+TEST(ProjectExtensionRows, FollowTheirZones) {
+    Project project;
+    project.addZone();
+    project.addZone(); // zones 0, 1, 2
+    project.extension.rows.resize(3);
+    for (std::size_t i = 0; i < 3; ++i)
+        project.extension.rows[i].unknownKeys = "{\"row\":" + std::to_string(i) + "}";
+    project.extension.alarmThresholdPercent = 30.0;
+
+    ASSERT_TRUE(project.deleteZone(HeadingRows + 1));
+    ASSERT_EQ(project.extension.rows.size(), 2u);
+    EXPECT_EQ(project.extension.rows[0].unknownKeys, "{\"row\":0}");
+    EXPECT_EQ(project.extension.rows[1].unknownKeys, "{\"row\":2}");
+
+    project.addZone(); // a copy of the last zone, without its data
+    EXPECT_EQ(project.zones.size(), 3u);
+    EXPECT_LE(project.extension.rows.size(), 2u);
+
+    project.reset();
+    EXPECT_TRUE(project.extension.empty());
+}

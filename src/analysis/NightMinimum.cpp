@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 namespace nivlaro {
 
@@ -33,11 +34,8 @@ struct InWindow {
 };
 
 // The night whose window holds the reading's whole interval, if any.
-std::optional<std::int64_t> nightOf(const LoggerReading& reading, const NightWindow& window,
-                                    std::int64_t step) {
-    const std::int64_t clock = reading.clockTime();
-    const std::int64_t day = floorDiv(clock, SecondsPerDay);
-    const std::int64_t timeOfDay = clock - day * SecondsPerDay;
+std::optional<std::int64_t> nightOf(std::int64_t day, std::int64_t timeOfDay,
+                                    const NightWindow& window, std::int64_t step) {
     const std::int64_t start = window.startMinute * 60;
     const std::int64_t end = window.endMinute * 60;
     if (start < end) {
@@ -54,7 +52,7 @@ std::optional<std::int64_t> nightOf(const LoggerReading& reading, const NightWin
 
 // The sum of values in a fixed order, so equal readings give equal sums.
 template <typename Value>
-double sumInOrder(const std::vector<LoggerReading>& readings, const std::vector<InWindow>& group,
+double sumInOrder(const std::vector<LoggerReading>& readings, std::span<const InWindow> group,
                   std::size_t first, std::size_t count, Value value) {
     double sum = 0.0;
     for (std::size_t i = first; i < first + count; ++i)
@@ -63,7 +61,7 @@ double sumInOrder(const std::vector<LoggerReading>& readings, const std::vector<
 }
 
 NightResult analyseNight(const LoggerData& data, const NightWindow& window, std::int64_t night,
-                         const std::vector<InWindow>& group) {
+                         std::span<const InWindow> group) {
     const std::vector<LoggerReading>& readings = data.readings;
     const std::int64_t step = std::int64_t{data.intervalMinutes} * 60;
     const std::size_t k = static_cast<std::size_t>(60 / data.intervalMinutes);
@@ -183,20 +181,30 @@ std::vector<NightResult> findNightMinimums(const LoggerData& data, const NightWi
         return nights;
     const std::int64_t step = std::int64_t{data.intervalMinutes} * 60;
     std::vector<InWindow> inWindow;
-    for (std::size_t i = 0; i < data.readings.size(); ++i)
-        if (const auto night = nightOf(data.readings[i], window, step))
+    inWindow.reserve(data.readings.size() / 2);
+    std::int64_t day = 0;
+    std::int64_t dayStart = 1;
+    std::int64_t dayEnd = 0; // the day of the last reading, so most readings need no division
+    for (std::size_t i = 0; i < data.readings.size(); ++i) {
+        const std::int64_t clock = data.readings[i].clockTime();
+        if (clock < dayStart || clock >= dayEnd) {
+            day = floorDiv(clock, SecondsPerDay);
+            dayStart = day * SecondsPerDay;
+            dayEnd = dayStart + SecondsPerDay;
+        }
+        if (const auto night = nightOf(day, clock - dayStart, window, step))
             inWindow.push_back({*night, i});
+    }
     // Readings are in real time order; a night's readings stay in that order.
-    std::stable_sort(inWindow.begin(), inWindow.end(),
-                     [](const InWindow& a, const InWindow& b) { return a.night < b.night; });
-    std::vector<InWindow> group;
+    const auto byNight = [](const InWindow& a, const InWindow& b) { return a.night < b.night; };
+    if (!std::is_sorted(inWindow.begin(), inWindow.end(), byNight))
+        std::stable_sort(inWindow.begin(), inWindow.end(), byNight);
     for (std::size_t i = 0; i < inWindow.size();) {
         std::size_t end = i;
         while (end < inWindow.size() && inWindow[end].night == inWindow[i].night)
             ++end;
-        group.assign(inWindow.begin() + static_cast<std::ptrdiff_t>(i),
-                     inWindow.begin() + static_cast<std::ptrdiff_t>(end));
-        nights.push_back(analyseNight(data, window, inWindow[i].night, group));
+        nights.push_back(analyseNight(data, window, inWindow[i].night,
+                                      std::span<const InWindow>(inWindow).subspan(i, end - i)));
         i = end;
     }
     return nights;

@@ -6,12 +6,21 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <sstream>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace nivlaro {
 
@@ -33,6 +42,8 @@ bool isBlank(char c) {
 }
 
 std::string_view trimmed(std::string_view text) {
+    if (!text.empty() && !isBlank(text.front()) && !isBlank(text.back()) && text.front() != '"')
+        return text;
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back()))
@@ -56,16 +67,15 @@ void splitCells(std::string_view line, char separator, std::vector<std::string_v
     // A tab separator must not be trimmed away as a blank before the split.
     while (!line.empty() && (line.back() == '\r' || (line.back() == ' ' && separator != ' ')))
         line.remove_suffix(1);
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = line.find(separator, start);
-        if (end == std::string_view::npos) {
-            cells.push_back(trimmed(line.substr(start)));
-            return;
+    // Cells are short: a plain scan beats a library search per cell.
+    const char* cell = line.data();
+    const char* end = cell + line.size();
+    for (const char* p = cell; p != end; ++p)
+        if (*p == separator) {
+            cells.push_back(trimmed(std::string_view(cell, static_cast<std::size_t>(p - cell))));
+            cell = p + 1;
         }
-        cells.push_back(trimmed(line.substr(start, end - start)));
-        start = end + 1;
-    }
+    cells.push_back(trimmed(std::string_view(cell, static_cast<std::size_t>(end - cell))));
 }
 
 bool namesTime(std::string_view cell) {
@@ -121,12 +131,49 @@ std::string columnName(const LoggerLayout& layout, std::size_t column) {
                           std::string(what));
 }
 
+// A plain decimal of at most 15 digits, such as loggers write: the digits as a whole number
+// and a power of ten are both exact, so their quotient is the correctly rounded value, the same
+// the full parser gives. False for anything else.
+bool parsePlainDecimal(std::string_view text, char decimalSign, double& value) {
+    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t pos = 0;
+    const bool negative = text[0] == '-';
+    if (negative)
+        ++pos;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++count;
+            if (decimals >= 0)
+                ++decimals;
+        } else if ((c == '.' || c == decimalSign) && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || count > 15 || decimals == 0)
+        return false;
+    const double whole = static_cast<double>(digits);
+    value = decimals > 0 ? whole / PowersOfTen[decimals] : whole;
+    if (negative)
+        value = -value;
+    return true;
+}
+
 // A number cell: empty is a missing reading (NaN); false when the text is no number.
 bool parseNumber(std::string_view text, bool decimalComma, double& value) {
     if (text.empty()) {
         value = Missing;
         return true;
     }
+    if (parsePlainDecimal(text, decimalComma ? ',' : '.', value))
+        return true;
     if (text.size() > 64)
         return false;
     char buffer[64];
@@ -157,7 +204,14 @@ bool readDigits(std::string_view text, std::size_t& pos, int maxDigits, int& val
     return count > 0;
 }
 
-bool parseStamp(std::string_view text, bool monthFirst, ParsedStamp& stamp) {
+// The date part of the last stamp read: consecutive stamps mostly share it.
+struct DateCache {
+    std::string_view text;
+    std::int64_t days = 0;
+};
+
+// The date part (up to the blank or T before the time): its day from 1970 and its length.
+bool parseDate(std::string_view text, bool monthFirst, std::int64_t& days, std::size_t& length) {
     std::size_t pos = 0;
     int first = 0, second = 0, third = 0, count1 = 0, count2 = 0, count3 = 0;
     if (!readDigits(text, pos, 4, first, count1) || pos >= text.size())
@@ -193,7 +247,30 @@ bool parseStamp(std::string_view text, bool monthFirst, ParsedStamp& stamp) {
                                             date::day(static_cast<unsigned>(day))};
     if (!calendarDate.ok())
         return false;
+    days = date::sys_days(calendarDate).time_since_epoch().count();
+    length = pos;
+    return true;
+}
 
+// Whether text starts with the (short) prefix; a plain loop, cheaper than a library call.
+bool sameStart(std::string_view text, std::string_view prefix) {
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (text[i] != prefix[i])
+            return false;
+    return true;
+}
+
+bool parseStamp(std::string_view text, bool monthFirst, DateCache& cache, ParsedStamp& stamp) {
+    std::size_t pos = 0;
+    std::int64_t days = 0;
+    if (!cache.text.empty() && text.size() > cache.text.size() && sameStart(text, cache.text)) {
+        pos = cache.text.size();
+        days = cache.days;
+    } else {
+        if (!parseDate(text, monthFirst, days, pos))
+            return false;
+        cache = {text.substr(0, pos), days};
+    }
     int hour = 0, minute = 0, secondOfMinute = 0, digits = 0;
     if (pos >= text.size() || (text[pos] != ' ' && text[pos] != 'T'))
         return false;
@@ -243,7 +320,6 @@ bool parseStamp(std::string_view text, bool monthFirst, ParsedStamp& stamp) {
         if (pos != text.size())
             return false;
     }
-    const std::int64_t days = date::sys_days(calendarDate).time_since_epoch().count();
     stamp.clockTime = days * SecondsPerDay + hour * 3600 + minute * 60 + secondOfMinute;
     return true;
 }
@@ -310,35 +386,44 @@ private:
 
 constexpr std::array<int, 12> ValidIntervals{1, 2, 3, 4, 5, 6, 10, 12, 15, 20, 30, 60};
 
-// The most common difference between consecutive real times (the shorter on a tie).
-std::int64_t mostCommonStep(const std::vector<LoggerReading>& readings) {
-    std::vector<std::pair<std::int64_t, std::size_t>> counts;
-    std::size_t last = 0;
-    for (std::size_t i = 1; i < readings.size(); ++i) {
-        const std::int64_t step = readings[i].realTime - readings[i - 1].realTime;
-        if (last < counts.size() && counts[last].first == step) {
-            ++counts[last].second;
-            continue;
+// The most common difference between consecutive real times (the shorter on a tie). Steps
+// mostly repeat the last one, so the table is asked only when the step changes.
+class StepCounter {
+public:
+    void add(std::int64_t step) {
+        if (run_ > 0 && step != current_) {
+            counts_[current_] += run_;
+            run_ = 0;
         }
-        const auto found = std::find_if(counts.begin(), counts.end(),
-                                        [step](const auto& entry) { return entry.first == step; });
-        if (found != counts.end()) {
-            ++found->second;
-            last = static_cast<std::size_t>(found - counts.begin());
-        } else {
-            counts.emplace_back(step, 1);
-            last = counts.size() - 1;
-        }
+        current_ = step;
+        ++run_;
     }
-    std::int64_t best = 0;
-    std::size_t bestCount = 0;
-    for (const auto& [step, count] : counts)
-        if (count > bestCount || (count == bestCount && step < best)) {
-            best = step;
-            bestCount = count;
-        }
-    return best;
-}
+    void merge(StepCounter& other) {
+        if (other.run_ > 0)
+            other.counts_[other.current_] += other.run_;
+        other.run_ = 0;
+        for (const auto& [step, count] : other.counts_)
+            counts_[step] += count;
+    }
+    std::int64_t mostCommon() {
+        if (run_ > 0)
+            counts_[current_] += run_;
+        run_ = 0;
+        std::int64_t best = 0;
+        std::size_t bestCount = 0;
+        for (const auto& [step, count] : counts_)
+            if (count > bestCount || (count == bestCount && step < best)) {
+                best = step;
+                bestCount = count;
+            }
+        return best;
+    }
+
+private:
+    std::unordered_map<std::int64_t, std::size_t> counts_;
+    std::int64_t current_ = 0;
+    std::size_t run_ = 0;
+};
 
 std::string stepText(std::int64_t seconds) {
     if (seconds % 60 == 0)
@@ -346,12 +431,12 @@ std::string stepText(std::int64_t seconds) {
     return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 
-std::size_t countLines(std::string_view text) {
+std::size_t countLines(std::string_view text, char lineEnd) {
     std::size_t lines = 1;
     const char* p = text.data();
     const char* end = p + text.size();
-    while (
-        (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+    while ((
+        p = static_cast<const char*>(std::memchr(p, lineEnd, static_cast<std::size_t>(end - p))))) {
         ++lines;
         ++p;
     }
@@ -365,26 +450,28 @@ public:
     explicit LineReader(std::string_view text) : text_(text) {
         if (text_.substr(0, 3) == "\xEF\xBB\xBF")
             text_.remove_prefix(3);
+        // Old exports end lines with a lone CR; CR LF is trimmed by the cell split.
+        const std::size_t end = text_.find_first_of("\r\n");
+        if (end != std::string_view::npos && text_[end] == '\r' &&
+            (end + 1 == text_.size() || text_[end + 1] != '\n'))
+            lineEnd_ = '\r';
     }
+    // A piece of a file whose lines end with lineEnd, after numberBefore lines.
+    LineReader(std::string_view text, char lineEnd, std::size_t numberBefore)
+        : text_(text), lineEnd_(lineEnd), number_(numberBefore) {}
+    // The text after the lines read.
+    std::string_view rest() const { return text_.substr(std::min(pos_, text_.size())); }
+    char lineEnd() const { return lineEnd_; }
     bool next(std::string_view& line) {
         if (pos_ >= text_.size())
             return false;
         const char* start = text_.data() + pos_;
         const std::size_t left = text_.size() - pos_;
-        const void* lf = std::memchr(start, '\n', left);
-        std::size_t length =
-            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : left;
-        std::string_view candidate(start, length);
-        // A lone CR ends a line too (old exports); CR LF is trimmed by the cell split.
-        const std::size_t cr = candidate.find('\r');
-        if (cr != std::string_view::npos && cr + 1 < candidate.size()) {
-            length = cr;
-            candidate = candidate.substr(0, cr);
-            pos_ += length + 1;
-        } else {
-            pos_ += length + 1;
-        }
-        line = candidate;
+        const void* end = std::memchr(start, lineEnd_, left);
+        const std::size_t length =
+            end ? static_cast<std::size_t>(static_cast<const char*>(end) - start) : left;
+        line = std::string_view(start, length);
+        pos_ += length + 1;
         ++number_;
         return true;
     }
@@ -392,6 +479,7 @@ public:
 
 private:
     std::string_view text_;
+    char lineEnd_ = '\n';
     std::size_t pos_ = 0;
     std::size_t number_ = 0;
 };
@@ -589,90 +677,205 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
     std::string_view line;
     while (lines.number() < layout.headerLine && lines.next(line)) {
     }
-    const std::size_t lineCount = countLines(text);
-    data.readings.reserve(lineCount - std::min(lineCount, layout.headerLine) + 1);
-    std::vector<std::string_view> cells;
-    std::int64_t previousReal = std::numeric_limits<std::int64_t>::min();
-    ParsedStamp stamp;
-    std::size_t volumeDecimals = 0; // of the totaliser's cells
-    while (lines.next(line)) {
-        splitCells(line, layout.separator, cells);
-        if (allEmpty(cells))
-            continue;
-        const std::size_t lineNumber = lines.number();
-        if (lineNumber > std::numeric_limits<std::uint32_t>::max())
-            throw LoggerFileError(inFile(fileName) + ": too many lines");
-        const auto cell = [&](std::size_t column) {
-            return column < cells.size() ? cells[column] : std::string_view();
-        };
-        const std::string_view timeText = cell(layout.timeColumn);
-        if (!parseStamp(timeText, options.monthFirst, stamp))
-            badCell(fileName, lineNumber, layout, layout.timeColumn, timeText, "a date and time");
+    const std::string_view body = lines.rest();
+    const char lineEnd = lines.lineEnd();
 
-        LoggerReading reading;
-        reading.line = static_cast<std::uint32_t>(lineNumber);
-        if (stamp.offset) {
-            reading.realTime = stamp.clockTime - *stamp.offset;
-            reading.clockShift = zoneClock ? zoneClock->offsetAt(reading.realTime) : *stamp.offset;
-        } else if (zoneClock) {
-            // The repeated hour of an autumn night: the first pass through it comes first.
-            auto real = zoneClock->toReal(stamp.clockTime, true);
-            if (real && *real <= previousReal) {
-                const auto later = zoneClock->toReal(stamp.clockTime, false);
-                if (later && *later > previousReal)
-                    real = later;
-            }
-            if (!real)
-                badCell(fileName, lineNumber, layout, layout.timeColumn, timeText,
-                        "a time the clocks show in " + options.timeZone);
-            reading.realTime = *real;
-            reading.clockShift = static_cast<std::int32_t>(stamp.clockTime - *real);
-        } else {
-            reading.realTime = stamp.clockTime;
-        }
-        previousReal = reading.realTime;
+    const auto checkDuplicate = [&](const LoggerReading& a, const LoggerReading& b) {
+        if (a.realTime != b.realTime)
+            return;
+        const auto [first, second] = std::minmax(a.line, b.line);
+        throw LoggerFileError(inFile(fileName) + ": lines " + std::to_string(first) + " and " +
+                              std::to_string(second) + " have the same time " +
+                              clockTimeText(b.clockTime()));
+    };
 
-        reading.flow = Missing;
-        reading.pressure = Missing;
-        if (data.flowColumn) {
-            const std::string_view flowText = cell(*data.flowColumn);
-            if (!parseNumber(flowText, decimalComma, reading.flow) ||
-                std::isinf(reading.flow * toFlow))
-                badCell(fileName, lineNumber, layout, *data.flowColumn, flowText, "a number");
-            if (!totaliser)
-                reading.flow *= toFlow;
-            else if (const std::size_t point = flowText.find_first_of(".,");
-                     point != std::string_view::npos)
-                volumeDecimals = std::max(volumeDecimals, flowText.size() - point - 1);
+    // A large file is read in pieces at once, each into its own part of the readings; in a
+    // named zone one piece, as the order of the lines tells a repeated hour's passes apart.
+    struct Chunk {
+        std::string_view text;
+        std::size_t linesBefore = 0; // of the file, before the piece
+        std::size_t first = 0;       // index of its first reading
+        std::size_t count = 0;
+        bool inOrder = true;
+        StepCounter steps;
+        std::size_t volumeDecimals = 0; // of the totaliser's cells
+        std::exception_ptr error;
+    };
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const std::size_t pieces =
+        zoneClock ? 1 : std::clamp<std::size_t>(body.size() >> 20, 1, threads);
+    std::vector<Chunk> chunks;
+    std::size_t start = 0;
+    std::size_t linesBefore = layout.headerLine;
+    std::size_t readingSpace = 0;
+    for (std::size_t i = 0; i < pieces && start < body.size(); ++i) {
+        std::size_t end = body.size();
+        if (i + 1 < pieces) {
+            const std::size_t target = std::max(start, body.size() / pieces * (i + 1));
+            const void* found = std::memchr(body.data() + target, lineEnd, body.size() - target);
+            if (found)
+                end = static_cast<std::size_t>(static_cast<const char*>(found) - body.data()) + 1;
         }
-        if (data.pressureColumn) {
-            const std::string_view pressureText = cell(*data.pressureColumn);
-            if (!parseNumber(pressureText, decimalComma, reading.pressure) ||
-                std::isinf(reading.pressure * toPressure + options.pressureOffset))
-                badCell(fileName, lineNumber, layout, *data.pressureColumn, pressureText,
-                        "a number");
-            reading.pressure = reading.pressure * toPressure + options.pressureOffset;
-        }
-        data.readings.push_back(reading);
+        Chunk chunk;
+        chunk.text = body.substr(start, end - start);
+        chunk.linesBefore = linesBefore;
+        chunk.first = readingSpace;
+        const std::size_t chunkLines =
+            countLines(chunk.text, lineEnd) - (chunk.text.back() == lineEnd ? 1 : 0);
+        linesBefore += chunkLines;
+        readingSpace += chunkLines;
+        chunks.push_back(std::move(chunk));
+        start = end;
     }
+    if (linesBefore > std::numeric_limits<std::uint32_t>::max())
+        throw LoggerFileError(inFile(fileName) + ": too many lines");
+    data.readings.resize(readingSpace);
+
+    const auto readChunk = [&](Chunk& chunk) {
+        try {
+            LineReader chunkLines(chunk.text, lineEnd, chunk.linesBefore);
+            std::string_view line;
+            std::vector<std::string_view> cells;
+            std::optional<ZoneClock> clock = zoneClock;
+            std::int64_t previousReal = std::numeric_limits<std::int64_t>::min();
+            ParsedStamp stamp;
+            DateCache dateCache;
+            LoggerReading* out = data.readings.data() + chunk.first;
+            while (chunkLines.next(line)) {
+                splitCells(line, layout.separator, cells);
+                if (allEmpty(cells))
+                    continue;
+                const std::size_t lineNumber = chunkLines.number();
+                const auto cell = [&](std::size_t column) {
+                    return column < cells.size() ? cells[column] : std::string_view();
+                };
+                const std::string_view timeText = cell(layout.timeColumn);
+                if (!parseStamp(timeText, options.monthFirst, dateCache, stamp))
+                    badCell(fileName, lineNumber, layout, layout.timeColumn, timeText,
+                            "a date and time");
+
+                LoggerReading reading;
+                reading.line = static_cast<std::uint32_t>(lineNumber);
+                if (stamp.offset) {
+                    reading.realTime = stamp.clockTime - *stamp.offset;
+                    reading.clockShift = clock ? clock->offsetAt(reading.realTime) : *stamp.offset;
+                } else if (clock) {
+                    // The repeated hour of an autumn night: the first pass through it comes first.
+                    auto real = clock->toReal(stamp.clockTime, true);
+                    if (real && *real <= previousReal) {
+                        const auto later = clock->toReal(stamp.clockTime, false);
+                        if (later && *later > previousReal)
+                            real = later;
+                    }
+                    if (!real)
+                        badCell(fileName, lineNumber, layout, layout.timeColumn, timeText,
+                                "a time the clocks show in " + options.timeZone);
+                    reading.realTime = *real;
+                    reading.clockShift = static_cast<std::int32_t>(stamp.clockTime - *real);
+                } else {
+                    reading.realTime = stamp.clockTime;
+                }
+                previousReal = reading.realTime;
+
+                reading.flow = Missing;
+                reading.pressure = Missing;
+                if (data.flowColumn) {
+                    const std::string_view flowText = cell(*data.flowColumn);
+                    if (!parseNumber(flowText, decimalComma, reading.flow) ||
+                        std::isinf(reading.flow * toFlow))
+                        badCell(fileName, lineNumber, layout, *data.flowColumn, flowText,
+                                "a number");
+                    if (!totaliser)
+                        reading.flow *= toFlow;
+                    else if (const std::size_t point = flowText.find_first_of(".,");
+                             point != std::string_view::npos)
+                        chunk.volumeDecimals =
+                            std::max(chunk.volumeDecimals, flowText.size() - point - 1);
+                }
+                if (data.pressureColumn) {
+                    const std::string_view pressureText = cell(*data.pressureColumn);
+                    if (!parseNumber(pressureText, decimalComma, reading.pressure) ||
+                        std::isinf(reading.pressure * toPressure + options.pressureOffset))
+                        badCell(fileName, lineNumber, layout, *data.pressureColumn, pressureText,
+                                "a number");
+                    reading.pressure = reading.pressure * toPressure + options.pressureOffset;
+                }
+                // Files in time order, as most are, are checked while they are read.
+                if (chunk.inOrder && chunk.count > 0) {
+                    const LoggerReading& previous = out[chunk.count - 1];
+                    if (reading.realTime < previous.realTime) {
+                        chunk.inOrder = false;
+                    } else {
+                        checkDuplicate(previous, reading);
+                        chunk.steps.add(reading.realTime - previous.realTime);
+                    }
+                }
+                out[chunk.count++] = reading;
+            }
+        } catch (...) {
+            chunk.error = std::current_exception();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t i = 1; i < chunks.size(); ++i) {
+        try {
+            workers.emplace_back(readChunk, std::ref(chunks[i]));
+        } catch (const std::system_error&) {
+            readChunk(chunks[i]); // no thread to be had: read it here
+        }
+    }
+    if (!chunks.empty())
+        readChunk(chunks.front());
+    for (std::thread& worker : workers)
+        worker.join();
+
+    // The pieces in file order: the first error as a reading in order would meet it, and the
+    // readings moved together.
+    bool inOrder = true;
+    StepCounter steps;
+    std::size_t volumeDecimals = 0;
+    std::size_t written = 0;
+    for (Chunk& chunk : chunks) {
+        if (chunk.count > 0 && written > 0 && inOrder) {
+            const LoggerReading& previous = data.readings[written - 1];
+            const LoggerReading& next = data.readings[chunk.first];
+            if (next.realTime < previous.realTime) {
+                inOrder = false;
+            } else {
+                checkDuplicate(previous, next);
+                steps.add(next.realTime - previous.realTime);
+            }
+        }
+        if (chunk.error)
+            std::rethrow_exception(chunk.error);
+        inOrder = inOrder && chunk.inOrder;
+        if (inOrder)
+            steps.merge(chunk.steps);
+        volumeDecimals = std::max(volumeDecimals, chunk.volumeDecimals);
+        if (chunk.first != written) // blank lines left a gap
+            std::copy(data.readings.begin() + static_cast<std::ptrdiff_t>(chunk.first),
+                      data.readings.begin() +
+                          static_cast<std::ptrdiff_t>(chunk.first + chunk.count),
+                      data.readings.begin() + static_cast<std::ptrdiff_t>(written));
+        written += chunk.count;
+    }
+    data.readings.resize(written);
 
     std::vector<LoggerReading>& readings = data.readings;
-    const auto byRealTime = [](const LoggerReading& a, const LoggerReading& b) {
-        return a.realTime < b.realTime;
-    };
-    if (!std::is_sorted(readings.begin(), readings.end(), byRealTime))
-        std::stable_sort(readings.begin(), readings.end(), byRealTime);
-    for (std::size_t i = 1; i < readings.size(); ++i)
-        if (readings[i].realTime == readings[i - 1].realTime) {
-            const auto [first, second] = std::minmax(readings[i - 1].line, readings[i].line);
-            throw LoggerFileError(inFile(fileName) + ": lines " + std::to_string(first) + " and " +
-                                  std::to_string(second) + " have the same time " +
-                                  clockTimeText(readings[i].clockTime()));
+    if (!inOrder) {
+        std::stable_sort(
+            readings.begin(), readings.end(),
+            [](const LoggerReading& a, const LoggerReading& b) { return a.realTime < b.realTime; });
+        steps = StepCounter();
+        for (std::size_t i = 1; i < readings.size(); ++i) {
+            checkDuplicate(readings[i - 1], readings[i]);
+            steps.add(readings[i].realTime - readings[i - 1].realTime);
         }
+    }
     if (readings.size() < 2)
         throw LoggerFileError(inFile(fileName) + ": fewer than two readings, so no interval");
 
-    const std::int64_t step = mostCommonStep(readings);
+    const std::int64_t step = steps.mostCommon();
     if (step % 60 != 0 ||
         std::find(ValidIntervals.begin(), ValidIntervals.end(), step / 60) == ValidIntervals.end())
         throw LoggerFileError(inFile(fileName) + ": the readings are mostly " + stepText(step) +
@@ -707,21 +910,51 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
 }
 
 LoggerData readLoggerFile(const std::string& path, const LoggerReadOptions& options) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
         throw LoggerFileError("Cannot open the logger file " + inFile(path));
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    std::string text;
-    if (size > 0) {
-        text.resize(static_cast<std::size_t>(size));
-        in.read(text.data(), size);
-        text.resize(static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad())
+    struct Closer {
+        int file;
+        ~Closer() { ::close(file); }
+    } closer{file};
+    struct stat status {};
+    if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode))
         throw LoggerFileError("Cannot read the logger file " + inFile(path));
-    return readLoggerText(text, path, options);
+    const auto size = static_cast<std::size_t>(status.st_size);
+    // An uninitialised buffer (a string would first clear it all), filled by several reads at
+    // once on a large file.
+    std::unique_ptr<char[]> buffer(new char[size == 0 ? 1 : size]);
+    const std::size_t pieces = std::clamp<std::size_t>(size >> 22, 1, 8);
+    std::vector<char> failed(pieces, 0);
+    const auto readPiece = [&](std::size_t piece) {
+        std::size_t from = size / pieces * piece;
+        const std::size_t to = piece + 1 == pieces ? size : size / pieces * (piece + 1);
+        while (from < to) {
+            const ::ssize_t got =
+                ::pread(file, buffer.get() + from, to - from, static_cast<off_t>(from));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) { // an error, or the file became shorter
+                failed[piece] = 1;
+                return;
+            }
+            from += static_cast<std::size_t>(got);
+        }
+    };
+    std::vector<std::thread> readers;
+    for (std::size_t piece = 1; piece < pieces; ++piece) {
+        try {
+            readers.emplace_back(readPiece, piece);
+        } catch (const std::system_error&) {
+            readPiece(piece);
+        }
+    }
+    readPiece(0);
+    for (std::thread& reader : readers)
+        reader.join();
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end())
+        throw LoggerFileError("Cannot read the logger file " + inFile(path));
+    return readLoggerText(std::string_view(buffer.get(), size), path, options);
 }
 
 void joinPressure(LoggerData& flow, const LoggerData& pressure) {

@@ -263,6 +263,53 @@ TEST(LoggerFile, ClockTimesInANamedZone) {
     EXPECT_EQ(utc.readings[0].clockTime(), clockAt(2024, 7, 1, 1));
 }
 
+TEST(LoggerFile, LargeFileIsReadInPiecesAsInOne) {
+    // Sixty days of one-minute readings (some 2.6 MB) are read in pieces at once.
+    test::LoggerTestOptions generate;
+    generate.days = 60;
+    generate.intervalMinutes = 1;
+    const std::string clean = test::makeLoggerText(generate);
+    std::string text;
+    std::size_t lineNumber = 0;
+    std::size_t blankLines = 0;
+    for (std::size_t start = 0; start < clean.size();) {
+        const std::size_t end = clean.find('\n', start) + 1;
+        text.append(clean, start, end - start);
+        start = end;
+        if (++lineNumber % 997 == 0) {
+            text += ",,\n"; // empty lines are skipped wherever they fall
+            ++lineNumber;
+            ++blankLines;
+        }
+    }
+    const LoggerData data = read(text);
+    ASSERT_EQ(data.readings.size(), 60u * 1440);
+    EXPECT_EQ(data.readings.back().line, lineNumber);
+    EXPECT_EQ(data.readings.back().clockTime(), clockAt(2023, 3, 9, 23, 59));
+    EXPECT_EQ(data.intervalMinutes, 1);
+
+    // A bad cell near the end is named at its own line.
+    std::string bad = text;
+    const std::size_t last = bad.rfind("\n", bad.size() - 2) + 1;
+    bad.replace(bad.find(',', last) + 1, 1, "x");
+    const std::string expected =
+        "'log.csv' line " + std::to_string(lineNumber) + ", column 2 \"Flow (l/s)\": \"x";
+    EXPECT_EQ(readError(bad).substr(0, expected.size()), expected);
+    // A line moved to the end is put back in time order; repeated, it is a duplicate.
+    const std::size_t firstStart = text.find('\n') + 1;
+    const std::size_t firstLength = text.find('\n', firstStart) + 1 - firstStart;
+    const std::string firstLine = text.substr(firstStart, firstLength);
+    std::string moved = text;
+    moved.erase(firstStart, firstLength);
+    moved += firstLine;
+    const LoggerData reordered = read(moved);
+    EXPECT_EQ(reordered.readings.front().line, lineNumber);
+    EXPECT_EQ(reordered.readings.size(), data.readings.size());
+    EXPECT_EQ(readError(text + firstLine), "'log.csv': lines 2 and " +
+                                               std::to_string(lineNumber + 1) +
+                                               " have the same time 09/01/2023 00:00");
+}
+
 TEST(LoggerFile, AnyBytesGiveDataOrAnError) {
     const std::vector<std::string> inputs = {
         "",

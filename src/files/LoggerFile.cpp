@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -731,7 +732,11 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
         throw LoggerFileError(inFile(fileName) + ": too many lines");
     data.readings.resize(readingSpace);
 
+    std::atomic<std::size_t> bytesDone{0};
     const auto readChunk = [&](Chunk& chunk) {
+        const bool reportsProgress = options.progress && &chunk == &chunks.front();
+        const char* reported = chunk.text.data();
+        std::size_t linesSinceReport = 0;
         try {
             LineReader chunkLines(chunk.text, lineEnd, chunk.linesBefore);
             std::string_view line;
@@ -742,6 +747,14 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
             DateCache dateCache;
             LoggerReading* out = data.readings.data() + chunk.first;
             while (chunkLines.next(line)) {
+                if (++linesSinceReport == 16384) {
+                    const char* now = line.data();
+                    bytesDone += static_cast<std::size_t>(now - reported);
+                    reported = now;
+                    linesSinceReport = 0;
+                    if (reportsProgress)
+                        options.progress(bytesDone.load(), body.size());
+                }
                 splitCells(line, layout.separator, cells);
                 if (allEmpty(cells))
                     continue;
@@ -828,6 +841,9 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
         readChunk(chunks.front());
     for (std::thread& worker : workers)
         worker.join();
+    if (options.progress && std::none_of(chunks.begin(), chunks.end(),
+                                         [](const Chunk& chunk) { return chunk.error != nullptr; }))
+        options.progress(body.size(), body.size());
 
     // The pieces in file order: the first error as a reading in order would meet it, and the
     // readings moved together.

@@ -5,8 +5,10 @@
 
 #include "model/uGlobals.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +67,9 @@ struct LoggerReadOptions {
     bool stampAtEnd = false;                   // stamps mark the end of their interval
     std::string timeZone; // e.g. "Europe/London"; empty: clock times as written
     LoggerChannels channels = LoggerChannels::FlowAndPressure;
+    // Called now and then on the calling thread with the bytes read of the data so far; it may
+    // throw to stop the reading.
+    std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
 // One reading; times are seconds from 1 January 1970 as a calendar without time zones.
@@ -75,8 +80,8 @@ struct LoggerReading {
     double flow = 0.0;           // m3/hr; NaN when missing
     double pressure = 0.0;       // m; NaN when missing or not read
     std::int64_t clockTime() const { return realTime + clockShift; }
-    bool hasFlow() const { return flow == flow; }
-    bool hasPressure() const { return pressure == pressure; }
+    bool hasFlow() const { return !std::isnan(flow); }
+    bool hasPressure() const { return !std::isnan(pressure); }
 };
 
 struct LoggerData {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -282,7 +283,16 @@ TEST(LoggerFile, LargeFileIsReadInPiecesAsInOne) {
             ++blankLines;
         }
     }
-    const LoggerData data = read(text);
+    std::vector<std::size_t> progress;
+    LoggerReadOptions options;
+    options.progress = [&](std::size_t done, std::size_t total) {
+        EXPECT_LE(done, total);
+        progress.push_back(done);
+    };
+    const LoggerData data = read(text, options);
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), text.size() - text.find('\n') - 1);
     ASSERT_EQ(data.readings.size(), 60u * 1440);
     EXPECT_EQ(data.readings.back().line, lineNumber);
     EXPECT_EQ(data.readings.back().clockTime(), clockAt(2023, 3, 9, 23, 59));

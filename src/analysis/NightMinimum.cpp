@@ -1,0 +1,330 @@
+#include "analysis/NightMinimum.h"
+
+#include "model/uGlobals.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <span>
+
+namespace nivlaro {
+
+namespace {
+
+constexpr std::int64_t SecondsPerDay = 86400;
+// Day numbers count from 30 December 1899; clock times from 1 January 1970.
+constexpr std::int64_t DayNumberOf1970 = 25569;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+double dayNumber(std::int64_t day1970) {
+    return static_cast<double>(day1970 + DayNumberOf1970);
+}
+
+std::int64_t day1970(double date) {
+    return static_cast<std::int64_t>(std::floor(date)) - DayNumberOf1970;
+}
+
+struct InWindow {
+    std::int64_t night; // day from 1970 of the night's date
+    std::size_t reading;
+};
+
+// The night whose window holds the reading's whole interval, if any.
+std::optional<std::int64_t> nightOf(std::int64_t day, std::int64_t timeOfDay,
+                                    const NightWindow& window, std::int64_t step) {
+    const std::int64_t start = window.startMinute * 60;
+    const std::int64_t end = window.endMinute * 60;
+    if (start < end) {
+        if (timeOfDay >= start && timeOfDay + step <= end)
+            return day;
+        return std::nullopt;
+    }
+    if (timeOfDay >= start && timeOfDay + step <= SecondsPerDay + end)
+        return day + 1;
+    if (timeOfDay + step <= end)
+        return day;
+    return std::nullopt;
+}
+
+// The sum of values in a fixed order, so equal readings give equal sums.
+template <typename Value>
+double sumInOrder(const std::vector<LoggerReading>& readings, std::span<const InWindow> group,
+                  std::size_t first, std::size_t count, Value value) {
+    double sum = 0.0;
+    for (std::size_t i = first; i < first + count; ++i)
+        sum += value(readings[group[i].reading]);
+    return sum;
+}
+
+NightResult analyseNight(const LoggerData& data, const NightWindow& window, std::int64_t night,
+                         std::span<const InWindow> group) {
+    const std::vector<LoggerReading>& readings = data.readings;
+    const std::int64_t step = std::int64_t{data.intervalMinutes} * 60;
+    const std::size_t k = static_cast<std::size_t>(60 / data.intervalMinutes);
+
+    NightResult result;
+    result.date = dayNumber(night);
+
+    // Runs of k consecutive readings with a flow; a running sum ranks them and the sums in
+    // order settle those within rounding of the smallest.
+    std::vector<std::pair<std::size_t, long double>> runs; // first position, running sum
+    long double running = 0.0L;
+    std::size_t streak = 0;
+    for (std::size_t j = 0; j < group.size(); ++j) {
+        const LoggerReading& reading = readings[group[j].reading];
+        const bool follows =
+            streak > 0 && reading.realTime - readings[group[j - 1].reading].realTime == step;
+        if (!reading.hasFlow()) {
+            streak = 0;
+            running = 0.0L;
+        } else {
+            if (!follows) {
+                streak = 0;
+                running = 0.0L;
+            }
+            ++streak;
+            running += reading.flow;
+            if (streak > k)
+                running -= readings[group[j - k].reading].flow;
+            if (streak >= k)
+                runs.emplace_back(j + 1 - k, running);
+        }
+        result.readingsFound += reading.hasFlow() ? 1 : 0;
+    }
+
+    if (!runs.empty()) {
+        long double smallest = runs.front().second;
+        for (const auto& run : runs)
+            smallest = std::min(smallest, run.second);
+        const long double tolerance = 1e-9L * std::max(1.0L, std::fabs(smallest));
+        std::optional<std::pair<std::size_t, double>> best;
+        for (const auto& [first, approximate] : runs) {
+            if (approximate > smallest + tolerance)
+                continue;
+            const double sum = sumInOrder(readings, group, first, k,
+                                          [](const LoggerReading& r) { return r.flow; });
+            if (!best || sum < best->second)
+                best = std::make_pair(first, sum);
+        }
+        const std::size_t first = best->first;
+        result.minimumNightFlow = best->second / static_cast<double>(k);
+        result.timeOfMinimum = readings[group[first].reading].clockTime();
+        if (data.hasPressure()) {
+            bool allPressures = true;
+            for (std::size_t i = first; i < first + k; ++i)
+                allPressures = allPressures && readings[group[i].reading].hasPressure();
+            if (allPressures)
+                result.nightPressure =
+                    sumInOrder(readings, group, first, k,
+                               [](const LoggerReading& r) { return r.pressure; }) /
+                    static_cast<double>(k);
+        }
+    }
+
+    // The window in real time: the clock bounds with the shifts of its first and last readings
+    // when there is no time zone to ask.
+    const std::int64_t startClock =
+        (window.startMinute < window.endMinute ? night : night - 1) * SecondsPerDay +
+        window.startMinute * 60;
+    const std::int64_t endClock = night * SecondsPerDay + window.endMinute * 60;
+    const std::int64_t realStart =
+        clockToReal(data, startClock, true, readings[group.front().reading].clockShift);
+    const std::int64_t realEnd =
+        clockToReal(data, endClock, false, readings[group.back().reading].clockShift);
+    result.readingsSpanned =
+        static_cast<int>(std::max<std::int64_t>(0, (realEnd - realStart) / step));
+    result.complete =
+        result.hasMinimum() && result.readingsMissing() * 10 <= result.readingsSpanned;
+    return result;
+}
+
+std::string twoDigits(std::int64_t n) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02d", static_cast<int>(n));
+    return buffer;
+}
+
+} // namespace
+
+NightWindow parseNightWindow(std::string_view text) {
+    const auto fail = [&]() -> NightWindow {
+        throw Error("\"" + std::string(text) + "\" is not a night window such as 00:00-06:00");
+    };
+    const auto clock = [&](std::string_view part) {
+        if (part.size() != 5 || part[2] != ':')
+            fail();
+        for (std::size_t i : {0u, 1u, 3u, 4u})
+            if (part[i] < '0' || part[i] > '9')
+                fail();
+        const int hour = (part[0] - '0') * 10 + (part[1] - '0');
+        const int minute = (part[3] - '0') * 10 + (part[4] - '0');
+        if (hour > 23 || minute > 59)
+            fail();
+        return hour * 60 + minute;
+    };
+    const std::size_t dash = text.find('-');
+    if (dash == std::string_view::npos)
+        return fail();
+    NightWindow window{clock(text.substr(0, dash)), clock(text.substr(dash + 1))};
+    if (window.startMinute == window.endMinute)
+        return fail();
+    return window;
+}
+
+std::vector<NightResult> findNightMinimums(const LoggerData& data, const NightWindow& window) {
+    std::vector<NightResult> nights;
+    if (data.readings.empty() || data.intervalMinutes <= 0 || 60 % data.intervalMinutes != 0)
+        return nights;
+    const std::int64_t step = std::int64_t{data.intervalMinutes} * 60;
+    std::vector<InWindow> inWindow;
+    inWindow.reserve(data.readings.size() / 2);
+    std::int64_t day = 0;
+    std::int64_t dayStart = 1;
+    std::int64_t dayEnd = 0; // the day of the last reading, so most readings need no division
+    for (std::size_t i = 0; i < data.readings.size(); ++i) {
+        const std::int64_t clock = data.readings[i].clockTime();
+        if (clock < dayStart || clock >= dayEnd) {
+            day = floorDiv(clock, SecondsPerDay);
+            dayStart = day * SecondsPerDay;
+            dayEnd = dayStart + SecondsPerDay;
+        }
+        if (const auto night = nightOf(day, clock - dayStart, window, step))
+            inWindow.push_back({*night, i});
+    }
+    // Readings are in real time order; a night's readings stay in that order.
+    const auto byNight = [](const InWindow& a, const InWindow& b) { return a.night < b.night; };
+    if (!std::is_sorted(inWindow.begin(), inWindow.end(), byNight))
+        std::stable_sort(inWindow.begin(), inWindow.end(), byNight);
+    for (std::size_t i = 0; i < inWindow.size();) {
+        std::size_t end = i;
+        while (end < inWindow.size() && inWindow[end].night == inWindow[i].night)
+            ++end;
+        nights.push_back(analyseNight(data, window, inWindow[i].night,
+                                      std::span<const InWindow>(inWindow).subspan(i, end - i)));
+        i = end;
+    }
+    return nights;
+}
+
+std::vector<NightResult> weeklyFigures(const std::vector<NightResult>& nights) {
+    constexpr std::size_t Week = 7;
+    std::vector<NightResult> weeks;
+    for (std::size_t last = Week - 1; last < nights.size(); ++last) {
+        const std::size_t first = last + 1 - Week;
+        bool run = nights[last].date - nights[first].date == Week - 1;
+        for (std::size_t i = first; run && i <= last; ++i)
+            run = nights[i].complete && !nights[i].weekly &&
+                  (i == first || nights[i].date - nights[i - 1].date == 1);
+        if (!run)
+            continue;
+        std::array<double, Week> flows{};
+        double pressureSum = 0.0;
+        bool allPressures = true;
+        NightResult week;
+        week.date = nights[last].date;
+        week.weekly = true;
+        week.complete = true;
+        for (std::size_t i = 0; i < Week; ++i) {
+            const NightResult& night = nights[first + i];
+            flows[i] = *night.minimumNightFlow;
+            allPressures = allPressures && night.nightPressure;
+            if (night.nightPressure)
+                pressureSum += *night.nightPressure;
+            week.readingsFound += night.readingsFound;
+            week.readingsSpanned += night.readingsSpanned;
+        }
+        std::sort(flows.begin(), flows.end());
+        week.minimumNightFlow = flows[1] + 0.2 * (flows[2] - flows[1]); // position 0.2 x 6 = 1.2
+        if (allPressures)
+            week.nightPressure = pressureSum / static_cast<double>(Week);
+        weeks.push_back(week);
+    }
+    return weeks;
+}
+
+std::optional<HourlyValues> hourlyMeanPressures(const LoggerData& data, double date) {
+    if (!data.hasPressure())
+        return std::nullopt;
+    const std::int64_t dayStart = day1970(date) * SecondsPerDay;
+    if (zoneChangesClock(data, dayStart))
+        return std::nullopt;
+    std::array<double, HoursPerDay> sums{};
+    std::array<int, HoursPerDay> counts{};
+    // Clock and real time differ by less than a day either way.
+    const auto from =
+        std::lower_bound(data.readings.begin(), data.readings.end(), dayStart - 2 * SecondsPerDay,
+                         [](const LoggerReading& r, std::int64_t t) { return r.realTime < t; });
+    std::optional<std::int32_t> shift;
+    for (auto reading = from;
+         reading != data.readings.end() && reading->realTime < dayStart + 3 * SecondsPerDay;
+         ++reading) {
+        const std::int64_t clock = reading->clockTime();
+        if (clock < dayStart || clock >= dayStart + SecondsPerDay)
+            continue;
+        if (shift && *shift != reading->clockShift)
+            return std::nullopt; // the stamps' own offsets change that day
+        shift = reading->clockShift;
+        if (!reading->hasPressure())
+            continue;
+        const auto hour = static_cast<std::size_t>((clock - dayStart) / 3600);
+        sums[hour] += reading->pressure;
+        ++counts[hour];
+    }
+    HourlyValues means{};
+    for (std::size_t hour = 0; hour < HoursPerDay; ++hour) {
+        if (counts[hour] == 0)
+            return std::nullopt;
+        means[hour] = sums[hour] / counts[hour];
+    }
+    return means;
+}
+
+std::string minimumTimeText(const NightResult& night) {
+    if (night.weekly || !night.hasMinimum())
+        return "";
+    const std::int64_t timeOfDay =
+        night.timeOfMinimum - floorDiv(night.timeOfMinimum, SecondsPerDay) * SecondsPerDay;
+    return twoDigits(timeOfDay / 3600) + ":" + twoDigits(timeOfDay / 60 % 60);
+}
+
+std::string nightStatusText(const NightResult& night) {
+    if (!night.hasMinimum())
+        return "incomplete: no complete hour";
+    if (!night.complete)
+        return "incomplete: " + std::to_string(night.readingsMissing()) + " of " +
+               std::to_string(night.readingsSpanned) + " readings missing";
+    return "complete";
+}
+
+std::string nightLineText(const NightResult& night) {
+    std::string line = DateToStr(night.date);
+    line += '\t';
+    if (night.minimumNightFlow)
+        line += RealToText(3, *night.minimumNightFlow);
+    line += '\t';
+    line += minimumTimeText(night);
+    line += '\t';
+    if (night.nightPressure)
+        line += RealToText(2, *night.nightPressure);
+    line += '\t';
+    line += std::to_string(night.readingsFound);
+    line += '\t';
+    line += nightStatusText(night);
+    return line;
+}
+
+LoggerProvenance nightProvenance(const NightResult& night, const LoggerData& data) {
+    LoggerProvenance provenance;
+    provenance.flowFile = data.flowFile;
+    provenance.pressureFile = data.pressureFile;
+    provenance.timeOfMinimum = minimumTimeText(night);
+    provenance.readingsCounted = night.readingsFound;
+    provenance.hourlyPressures = hourlyMeanPressures(data, night.date);
+    return provenance;
+}
+
+} // namespace nivlaro

@@ -1,0 +1,61 @@
+#pragma once
+// Every night's minimum night flow in logger data: the smallest mean of an hour of consecutive
+// readings inside the night window, its pressure, and whether the night is complete.
+
+#include "files/LoggerFile.h"
+#include "model/ProjectExtension.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nivlaro {
+
+// The night window in clock minutes from midnight; a start after the end runs across midnight
+// (22:00-06:00), and the night of date D is the window ending on D.
+struct NightWindow {
+    int startMinute = 0;
+    int endMinute = 6 * 60;
+};
+
+// "HH:MM-HH:MM"; raises Error for any other text or an empty window.
+NightWindow parseNightWindow(std::string_view text);
+
+struct NightResult {
+    double date = 0.0;                      // the night's date D as a day number (EncodeDate)
+    std::optional<double> minimumNightFlow; // m3/hr; none when no hour is complete
+    std::optional<double> nightPressure;    // AZNP, m; none without pressure for the whole hour
+    std::int64_t timeOfMinimum = 0;         // clock time of the minimum hour's first reading
+    int readingsFound = 0;                  // readings with a flow inside the window
+    int readingsSpanned = 0;                // readings the window spans in real time
+    bool complete = false;
+    bool weekly = false; // the 20th percentile of the 7 nights ending on D
+    bool hasMinimum() const { return minimumNightFlow.has_value(); }
+    int readingsMissing() const { return std::max(0, readingsSpanned - readingsFound); }
+};
+
+// The nights of every date whose window holds a reading, in date order.
+std::vector<NightResult> findNightMinimums(const LoggerData& data, const NightWindow& window = {});
+
+// For each night ending a run of 7 complete nights on consecutive dates: the 20th percentile of
+// their minimum night flows (linear between the ordered values at 0.2 x 6) and the mean of their
+// pressures (none when one has none).
+std::vector<NightResult> weeklyFigures(const std::vector<NightResult>& nights);
+
+// The means of the pressures in clock hours 00-23 of date D; none when an hour has no pressure
+// or the clocks change that day.
+std::optional<HourlyValues> hourlyMeanPressures(const LoggerData& data, double date);
+
+// "hh:mm" of the minimum, empty for a weekly figure or a night without a minimum.
+std::string minimumTimeText(const NightResult& night);
+// "complete", "incomplete: no complete hour" or "incomplete: N of M readings missing".
+std::string nightStatusText(const NightResult& night);
+// One line of `nights`: date, minimum night flow, time, AZNP, readings found, status, by tabs.
+std::string nightLineText(const NightResult& night);
+
+// What a zone row made from the night keeps of its origin.
+LoggerProvenance nightProvenance(const NightResult& night, const LoggerData& data);
+
+} // namespace nivlaro

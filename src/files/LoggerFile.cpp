@@ -1,0 +1,1031 @@
+#include "files/LoggerFile.h"
+
+#include <date/date.h>
+#include <date/tz.h>
+#include <fast_float/fast_float.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nivlaro {
+
+namespace {
+
+constexpr double Missing = std::numeric_limits<double>::quiet_NaN();
+constexpr std::int64_t SecondsPerDay = 86400;
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string inFile(std::string_view fileName) {
+    return "'" + std::string(fileName) + "'";
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::string_view trimmed(std::string_view text) {
+    if (!text.empty() && !isBlank(text.front()) && !isBlank(text.back()) && text.front() != '"')
+        return text;
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.substr(1, text.size() - 2);
+    return text;
+}
+
+std::string lowered(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return result;
+}
+
+// Splits a line into cells (trimmed, quotes removed); reuses cells' storage.
+void splitCells(std::string_view line, char separator, std::vector<std::string_view>& cells) {
+    cells.clear();
+    // A tab separator must not be trimmed away as a blank before the split.
+    while (!line.empty() && (line.back() == '\r' || (line.back() == ' ' && separator != ' ')))
+        line.remove_suffix(1);
+    // Cells are short: a plain scan beats a library search per cell.
+    const char* cell = line.data();
+    const char* end = cell + line.size();
+    for (const char* p = cell; p != end; ++p)
+        if (*p == separator) {
+            cells.push_back(trimmed(std::string_view(cell, static_cast<std::size_t>(p - cell))));
+            cell = p + 1;
+        }
+    cells.push_back(trimmed(std::string_view(cell, static_cast<std::size_t>(end - cell))));
+}
+
+bool namesTime(std::string_view cell) {
+    const std::string text = lowered(cell);
+    return text.find("time") != std::string::npos || text.find("date") != std::string::npos;
+}
+
+// The unit words of a header: its parts between blanks, brackets and commas.
+std::vector<std::string_view> unitWords(std::string_view header) {
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    const auto isBreak = [](char c) {
+        return c == ' ' || c == '\t' || c == '(' || c == ')' || c == '[' || c == ']' || c == '{' ||
+               c == '}' || c == ',' || c == ';' || c == '_' || c == '"';
+    };
+    for (std::size_t i = 0; i <= header.size(); ++i) {
+        if (i == header.size() || isBreak(header[i])) {
+            if (i > start)
+                words.push_back(header.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return words;
+}
+
+template <typename Unit>
+std::optional<Unit> unitInHeader(std::string_view header,
+                                 std::optional<Unit> (*fromText)(std::string_view)) {
+    for (std::string_view word : unitWords(header))
+        if (const auto unit = fromText(word))
+            return unit;
+    return std::nullopt;
+}
+
+std::string columnList(const std::vector<LoggerColumn>& columns) {
+    std::string list;
+    for (const LoggerColumn& column : columns) {
+        if (!list.empty())
+            list += ", ";
+        list += quoted(column.header);
+    }
+    return list;
+}
+
+std::string columnName(const LoggerLayout& layout, std::size_t column) {
+    return "column " + std::to_string(column + 1) + " " + quoted(layout.columns[column].header);
+}
+
+[[noreturn]] void badCell(std::string_view fileName, std::size_t line, const LoggerLayout& layout,
+                          std::size_t column, std::string_view text, std::string_view what) {
+    throw LoggerFileError(inFile(fileName) + " line " + std::to_string(line) + ", " +
+                          columnName(layout, column) + ": " + quoted(text) + " is not " +
+                          std::string(what));
+}
+
+// A plain decimal of at most 15 digits, such as loggers write: the digits as a whole number
+// and a power of ten are both exact, so their quotient is the correctly rounded value, the same
+// the full parser gives. False for anything else.
+bool parsePlainDecimal(std::string_view text, char decimalSign, double& value) {
+    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t pos = 0;
+    const bool negative = text[0] == '-';
+    if (negative)
+        ++pos;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++count;
+            if (decimals >= 0)
+                ++decimals;
+        } else if ((c == '.' || c == decimalSign) && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || count > 15 || decimals == 0)
+        return false;
+    const double whole = static_cast<double>(digits);
+    value = decimals > 0 ? whole / PowersOfTen[decimals] : whole;
+    if (negative)
+        value = -value;
+    return true;
+}
+
+// A number cell: empty is a missing reading (NaN); false when the text is no number.
+bool parseNumber(std::string_view text, bool decimalComma, double& value) {
+    if (text.empty()) {
+        value = Missing;
+        return true;
+    }
+    if (parsePlainDecimal(text, decimalComma ? ',' : '.', value))
+        return true;
+    if (text.size() > 64)
+        return false;
+    char buffer[64];
+    std::size_t length = 0;
+    std::size_t start = text.front() == '+' ? 1 : 0;
+    if (start == text.size())
+        return false;
+    for (std::size_t i = start; i < text.size(); ++i)
+        buffer[length++] = decimalComma && text[i] == ',' ? '.' : text[i];
+    const auto result = fast_float::from_chars(buffer, buffer + length, value);
+    return result.ec == std::errc() && result.ptr == buffer + length && std::isfinite(value);
+}
+
+struct ParsedStamp {
+    std::int64_t clockTime = 0;         // as written
+    std::optional<std::int32_t> offset; // s east of UTC, when the stamp carries one
+};
+
+// Reads up to maxDigits digits (at least one); false when there is none.
+bool readDigits(std::string_view text, std::size_t& pos, int maxDigits, int& value, int& count) {
+    value = 0;
+    count = 0;
+    while (pos < text.size() && count < maxDigits && text[pos] >= '0' && text[pos] <= '9') {
+        value = value * 10 + (text[pos] - '0');
+        ++pos;
+        ++count;
+    }
+    return count > 0;
+}
+
+// The date part of the last stamp read: consecutive stamps mostly share it.
+struct DateCache {
+    std::string_view text;
+    std::int64_t days = 0;
+};
+
+// The date part (up to the blank or T before the time): its day from 1970 and its length.
+bool parseDate(std::string_view text, bool monthFirst, std::int64_t& days, std::size_t& length) {
+    std::size_t pos = 0;
+    int first = 0, second = 0, third = 0, count1 = 0, count2 = 0, count3 = 0;
+    if (!readDigits(text, pos, 4, first, count1) || pos >= text.size())
+        return false;
+    const char dateSeparator = text[pos];
+    if (dateSeparator != '/' && dateSeparator != '-' && dateSeparator != '.')
+        return false;
+    ++pos;
+    if (!readDigits(text, pos, 2, second, count2) || pos >= text.size() ||
+        text[pos] != dateSeparator)
+        return false;
+    ++pos;
+    if (!readDigits(text, pos, 4, third, count3))
+        return false;
+    int year, month, day;
+    if (count1 == 4) {
+        if (dateSeparator == '.' || count3 > 2)
+            return false;
+        year = first;
+        month = second;
+        day = third;
+    } else {
+        if (count1 > 2 || (count3 != 2 && count3 != 4))
+            return false;
+        year = count3 == 2 ? 2000 + third : third;
+        day = first;
+        month = second;
+        if (monthFirst && dateSeparator != '.')
+            std::swap(day, month);
+    }
+    const date::year_month_day calendarDate{date::year(year),
+                                            date::month(static_cast<unsigned>(month)),
+                                            date::day(static_cast<unsigned>(day))};
+    if (!calendarDate.ok())
+        return false;
+    days = date::sys_days(calendarDate).time_since_epoch().count();
+    length = pos;
+    return true;
+}
+
+// Whether text starts with the (short) prefix; a plain loop, cheaper than a library call.
+bool sameStart(std::string_view text, std::string_view prefix) {
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (text[i] != prefix[i])
+            return false;
+    return true;
+}
+
+bool parseStamp(std::string_view text, bool monthFirst, DateCache& cache, ParsedStamp& stamp) {
+    std::size_t pos = 0;
+    std::int64_t days = 0;
+    if (!cache.text.empty() && text.size() > cache.text.size() && sameStart(text, cache.text)) {
+        pos = cache.text.size();
+        days = cache.days;
+    } else {
+        if (!parseDate(text, monthFirst, days, pos))
+            return false;
+        cache = {text.substr(0, pos), days};
+    }
+    int hour = 0, minute = 0, secondOfMinute = 0, digits = 0;
+    if (pos >= text.size() || (text[pos] != ' ' && text[pos] != 'T'))
+        return false;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == 'T'))
+        ++pos;
+    if (!readDigits(text, pos, 2, hour, digits) || pos >= text.size() || text[pos] != ':')
+        return false;
+    ++pos;
+    if (!readDigits(text, pos, 2, minute, digits) || digits != 2)
+        return false;
+    if (pos < text.size() && text[pos] == ':') {
+        ++pos;
+        if (!readDigits(text, pos, 2, secondOfMinute, digits) || digits != 2)
+            return false;
+        if (pos < text.size() && (text[pos] == '.' || text[pos] == ',')) {
+            ++pos; // a fraction of a second is dropped
+            int ignored = 0;
+            if (!readDigits(text, pos, 9, ignored, digits))
+                return false;
+        }
+    }
+    if (hour > 23 || minute > 59 || secondOfMinute > 59)
+        return false;
+
+    stamp.offset.reset();
+    while (pos < text.size() && text[pos] == ' ')
+        ++pos;
+    if (pos < text.size()) {
+        if (text[pos] == 'Z') {
+            stamp.offset = 0;
+            ++pos;
+        } else if (text[pos] == '+' || text[pos] == '-') {
+            const int sign = text[pos] == '-' ? -1 : 1;
+            ++pos;
+            int offsetHours = 0, offsetMinutes = 0;
+            if (!readDigits(text, pos, 2, offsetHours, digits) || digits != 2)
+                return false;
+            if (pos < text.size() && text[pos] == ':')
+                ++pos;
+            if (pos < text.size() &&
+                (!readDigits(text, pos, 2, offsetMinutes, digits) || digits != 2))
+                return false;
+            if (offsetHours > 18 || offsetMinutes > 59)
+                return false;
+            stamp.offset = sign * (offsetHours * 3600 + offsetMinutes * 60);
+        }
+        if (pos != text.size())
+            return false;
+    }
+    stamp.clockTime = days * SecondsPerDay + hour * 3600 + minute * 60 + secondOfMinute;
+    return true;
+}
+
+const date::time_zone* findZone(const std::string& name) {
+    try {
+        return date::locate_zone(name);
+    } catch (const std::exception&) {
+        throw LoggerFileError("Unknown time zone " + quoted(name));
+    }
+}
+
+// Offsets of a time zone, with the span around the last instant asked for in which the offset
+// surely stays (a day inside the span the zone reports), so most stamps skip the zone's search.
+class ZoneClock {
+public:
+    explicit ZoneClock(const date::time_zone* zone) : zone_(zone) {}
+
+    std::int32_t offsetAt(std::int64_t realTime) {
+        if (realTime < safeBegin_ || realTime >= safeEnd_) {
+            const auto info = zone_->get_info(date::sys_seconds(std::chrono::seconds(realTime)));
+            offset_ = static_cast<std::int32_t>(info.offset.count());
+            safeBegin_ = spanEdge(info.begin.time_since_epoch().count(), SecondsPerDay);
+            safeEnd_ = spanEdge(info.end.time_since_epoch().count(), -SecondsPerDay);
+            if (realTime < safeBegin_ || realTime >= safeEnd_)
+                return offset_; // a short span: ask again next time
+        }
+        return offset_;
+    }
+
+    // Real time of a local clock time: unique, or one of two (earliest or not), or none when
+    // the clock skipped it.
+    std::optional<std::int64_t> toReal(std::int64_t clockTime, bool earliest) {
+        if (safeEnd_ > safeBegin_) {
+            const std::int64_t candidate = clockTime - offset_;
+            if (candidate >= safeBegin_ + SecondsPerDay && candidate < safeEnd_ - SecondsPerDay)
+                return candidate;
+        }
+        const auto info = zone_->get_info(date::local_seconds(std::chrono::seconds(clockTime)));
+        switch (info.result) {
+        case date::local_info::unique: {
+            const std::int64_t real = clockTime - info.first.offset.count();
+            offsetAt(real);
+            return real;
+        }
+        case date::local_info::ambiguous:
+            return clockTime - (earliest ? info.first.offset : info.second.offset).count();
+        default:
+            return std::nullopt;
+        }
+    }
+
+private:
+    static std::int64_t spanEdge(std::int64_t edge, std::int64_t margin) {
+        // The zone's far edges are the limits of its table; keep clear of overflow.
+        constexpr std::int64_t Far = std::int64_t{1} << 50;
+        return std::clamp(edge, -Far, Far) + margin;
+    }
+    const date::time_zone* zone_;
+    std::int32_t offset_ = 0;
+    std::int64_t safeBegin_ = 0;
+    std::int64_t safeEnd_ = 0;
+};
+
+constexpr std::array<int, 12> ValidIntervals{1, 2, 3, 4, 5, 6, 10, 12, 15, 20, 30, 60};
+
+// The most common difference between consecutive real times (the shorter on a tie). Steps
+// mostly repeat the last one, so the table is asked only when the step changes.
+class StepCounter {
+public:
+    void add(std::int64_t step) {
+        if (run_ > 0 && step != current_) {
+            counts_[current_] += run_;
+            run_ = 0;
+        }
+        current_ = step;
+        ++run_;
+    }
+    void merge(StepCounter& other) {
+        if (other.run_ > 0)
+            other.counts_[other.current_] += other.run_;
+        other.run_ = 0;
+        for (const auto& [step, count] : other.counts_)
+            counts_[step] += count;
+    }
+    std::int64_t mostCommon() {
+        if (run_ > 0)
+            counts_[current_] += run_;
+        run_ = 0;
+        std::int64_t best = 0;
+        std::size_t bestCount = 0;
+        for (const auto& [step, count] : counts_)
+            if (count > bestCount || (count == bestCount && step < best)) {
+                best = step;
+                bestCount = count;
+            }
+        return best;
+    }
+
+private:
+    std::unordered_map<std::int64_t, std::size_t> counts_;
+    std::int64_t current_ = 0;
+    std::size_t run_ = 0;
+};
+
+std::string stepText(std::int64_t seconds) {
+    if (seconds % 60 == 0)
+        return std::to_string(seconds / 60) + (seconds == 60 ? " minute" : " minutes");
+    return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+std::size_t countLines(std::string_view text, char lineEnd) {
+    std::size_t lines = 1;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while ((
+        p = static_cast<const char*>(std::memchr(p, lineEnd, static_cast<std::size_t>(end - p))))) {
+        ++lines;
+        ++p;
+    }
+    return lines;
+}
+
+// Calls visit(lineNumber, line) for every line from the given one; lines end at LF, CR LF or
+// a lone CR.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : text_(text) {
+        if (text_.substr(0, 3) == "\xEF\xBB\xBF")
+            text_.remove_prefix(3);
+        // Old exports end lines with a lone CR; CR LF is trimmed by the cell split.
+        const std::size_t end = text_.find_first_of("\r\n");
+        if (end != std::string_view::npos && text_[end] == '\r' &&
+            (end + 1 == text_.size() || text_[end + 1] != '\n'))
+            lineEnd_ = '\r';
+    }
+    // A piece of a file whose lines end with lineEnd, after numberBefore lines.
+    LineReader(std::string_view text, char lineEnd, std::size_t numberBefore)
+        : text_(text), lineEnd_(lineEnd), number_(numberBefore) {}
+    // The text after the lines read.
+    std::string_view rest() const { return text_.substr(std::min(pos_, text_.size())); }
+    char lineEnd() const { return lineEnd_; }
+    bool next(std::string_view& line) {
+        if (pos_ >= text_.size())
+            return false;
+        const char* start = text_.data() + pos_;
+        const std::size_t left = text_.size() - pos_;
+        const void* end = std::memchr(start, lineEnd_, left);
+        const std::size_t length =
+            end ? static_cast<std::size_t>(static_cast<const char*>(end) - start) : left;
+        line = std::string_view(start, length);
+        pos_ += length + 1;
+        ++number_;
+        return true;
+    }
+    std::size_t number() const { return number_; }
+
+private:
+    std::string_view text_;
+    char lineEnd_ = '\n';
+    std::size_t pos_ = 0;
+    std::size_t number_ = 0;
+};
+
+bool allEmpty(const std::vector<std::string_view>& cells) {
+    return std::all_of(cells.begin(), cells.end(), [](std::string_view c) { return c.empty(); });
+}
+
+} // namespace
+
+double flowFactor(FlowUnit unit) {
+    switch (unit) {
+    case FlowUnit::LitresPerSecond:
+        return 3.6;
+    case FlowUnit::MegalitresPerDay:
+        return 1000.0 / 24.0;
+    case FlowUnit::CubicMetresPerHour:
+    case FlowUnit::CubicMetresTotal:
+        break;
+    }
+    return 1.0;
+}
+
+double pressureFactor(PressureUnit unit) {
+    return unit == PressureUnit::Bar ? 10.1972 : 1.0;
+}
+
+std::string_view unitText(FlowUnit unit) {
+    switch (unit) {
+    case FlowUnit::LitresPerSecond:
+        return "l/s";
+    case FlowUnit::CubicMetresPerHour:
+        return "m3/h";
+    case FlowUnit::MegalitresPerDay:
+        return "Ml/d";
+    case FlowUnit::CubicMetresTotal:
+        break;
+    }
+    return "m3";
+}
+
+std::string_view unitText(PressureUnit unit) {
+    return unit == PressureUnit::Bar ? "bar" : "m";
+}
+
+std::optional<FlowUnit> flowUnitFromText(std::string_view text) {
+    const std::string word = lowered(trimmed(text));
+    if (word == "l/s" || word == "lps")
+        return FlowUnit::LitresPerSecond;
+    if (word == "m3/h" || word == "m3/hr" || word == "m\xC2\xB3/h" || word == "m\xC2\xB3/hr" ||
+        word == "m\xB3/h" || word == "m\xB3/hr")
+        return FlowUnit::CubicMetresPerHour;
+    if (word == "ml/d")
+        return FlowUnit::MegalitresPerDay;
+    if (word == "m3" || word == "m\xC2\xB3" || word == "m\xB3")
+        return FlowUnit::CubicMetresTotal;
+    return std::nullopt;
+}
+
+std::optional<PressureUnit> pressureUnitFromText(std::string_view text) {
+    const std::string word = lowered(trimmed(text));
+    if (word == "m")
+        return PressureUnit::Metres;
+    if (word == "bar")
+        return PressureUnit::Bar;
+    return std::nullopt;
+}
+
+std::string clockTimeText(std::int64_t clockTime) {
+    const std::int64_t days = clockTime >= 0 ? clockTime / SecondsPerDay
+                                             : -((-clockTime + SecondsPerDay - 1) / SecondsPerDay);
+    const std::int64_t secondOfDay = clockTime - days * SecondsPerDay;
+    const date::year_month_day calendarDate{date::sys_days(date::days(days))};
+    char buffer[48];
+    const int hour = static_cast<int>(secondOfDay / 3600);
+    const int minute = static_cast<int>(secondOfDay / 60 % 60);
+    const int second = static_cast<int>(secondOfDay % 60);
+    int length = std::snprintf(buffer, sizeof buffer, "%02u/%02u/%04d %02d:%02d",
+                               static_cast<unsigned>(calendarDate.day()),
+                               static_cast<unsigned>(calendarDate.month()),
+                               static_cast<int>(calendarDate.year()), hour, minute);
+    if (second != 0)
+        std::snprintf(buffer + length, sizeof buffer - static_cast<std::size_t>(length), ":%02d",
+                      second);
+    return buffer;
+}
+
+LoggerLayout detectLoggerLayout(std::string_view text, std::string_view fileName) {
+    LineReader lines(text);
+    std::string_view line;
+    std::vector<std::string_view> cells;
+    while (lines.next(line)) {
+        for (const char separator : {'\t', ';', ','}) {
+            splitCells(line, separator, cells);
+            if (cells.size() < 2)
+                continue;
+            const auto time = std::find_if(cells.begin(), cells.end(), namesTime);
+            if (time == cells.end())
+                continue;
+            LoggerLayout layout;
+            layout.separator = separator;
+            layout.headerLine = lines.number();
+            layout.timeColumn = static_cast<std::size_t>(time - cells.begin());
+            std::optional<std::size_t> firstVolume;
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                LoggerColumn column;
+                column.header = std::string(cells[i]);
+                column.namesTime = namesTime(cells[i]);
+                if (i != layout.timeColumn) {
+                    column.flowUnit = unitInHeader<FlowUnit>(cells[i], flowUnitFromText);
+                    if (!column.flowUnit)
+                        column.pressureUnit =
+                            unitInHeader<PressureUnit>(cells[i], pressureUnitFromText);
+                }
+                if (column.flowUnit == FlowUnit::CubicMetresTotal) {
+                    if (!firstVolume)
+                        firstVolume = i;
+                } else if (column.flowUnit && !layout.defaultFlow) {
+                    layout.defaultFlow = i;
+                }
+                if (column.pressureUnit && !layout.defaultPressure)
+                    layout.defaultPressure = i;
+                layout.columns.push_back(std::move(column));
+            }
+            if (!layout.defaultFlow)
+                layout.defaultFlow = firstVolume;
+            return layout;
+        }
+    }
+    throw LoggerFileError(inFile(fileName) + ": no line names a time column (a header such as " +
+                          "\"Time\" or \"Date/Time\")");
+}
+
+LoggerData readLoggerText(std::string_view text, std::string_view fileName,
+                          const LoggerReadOptions& options) {
+    LoggerData data;
+    data.flowFile = std::string(fileName);
+    data.layout = detectLoggerLayout(text, fileName);
+    data.timeZone = options.timeZone;
+    const LoggerLayout& layout = data.layout;
+    const std::size_t columnCount = layout.columns.size();
+
+    const auto checkColumn = [&](std::optional<std::size_t> column) {
+        if (column && (*column >= columnCount || *column == layout.timeColumn))
+            throw LoggerFileError(inFile(fileName) + ": there is no data column " +
+                                  std::to_string(*column + 1) +
+                                  "; columns found: " + columnList(layout.columns));
+    };
+    checkColumn(options.flowColumn);
+    checkColumn(options.pressureColumn);
+
+    if (options.channels != LoggerChannels::PressureOnly) {
+        data.flowColumn = options.flowColumn ? options.flowColumn : layout.defaultFlow;
+        if (!data.flowColumn)
+            throw LoggerFileError(
+                inFile(fileName) + ": no column names a flow unit (l/s, m3/h, " +
+                "Ml/d, or m3 for a totaliser); columns found: " + columnList(layout.columns));
+        data.flowUnit =
+            options.flowUnit ? options.flowUnit : layout.columns[*data.flowColumn].flowUnit;
+        if (!data.flowUnit)
+            throw LoggerFileError(inFile(fileName) + ": the unit of " +
+                                  columnName(layout, *data.flowColumn) +
+                                  " is not known; choose l/s, m3/h, Ml/d or m3 (a totaliser)");
+    }
+    if (options.channels != LoggerChannels::FlowOnly && !options.withoutPressure) {
+        data.pressureColumn =
+            options.pressureColumn ? options.pressureColumn : layout.defaultPressure;
+        if (!data.pressureColumn && options.channels == LoggerChannels::PressureOnly)
+            throw LoggerFileError(inFile(fileName) + ": no column names a pressure unit (m or " +
+                                  "bar); columns found: " + columnList(layout.columns));
+        if (data.pressureColumn && data.pressureColumn == data.flowColumn)
+            throw LoggerFileError(inFile(fileName) + ": flow and pressure can't both come from " +
+                                  columnName(layout, *data.pressureColumn));
+        if (data.pressureColumn) {
+            data.pressureUnit = options.pressureUnit
+                                    ? options.pressureUnit
+                                    : layout.columns[*data.pressureColumn].pressureUnit;
+            if (!data.pressureUnit)
+                throw LoggerFileError(inFile(fileName) + ": the unit of " +
+                                      columnName(layout, *data.pressureColumn) +
+                                      " is not known; choose m or bar");
+        }
+    }
+
+    const bool decimalComma = layout.separator != ',';
+    const bool totaliser = data.flowUnit == FlowUnit::CubicMetresTotal;
+    const double toFlow = data.flowUnit ? flowFactor(*data.flowUnit) : 1.0;
+    const double toPressure = data.pressureUnit ? pressureFactor(*data.pressureUnit) : 1.0;
+    const date::time_zone* zone = options.timeZone.empty() ? nullptr : findZone(options.timeZone);
+    std::optional<ZoneClock> zoneClock;
+    if (zone)
+        zoneClock.emplace(zone);
+
+    LineReader lines(text);
+    std::string_view line;
+    while (lines.number() < layout.headerLine && lines.next(line)) {
+    }
+    const std::string_view body = lines.rest();
+    const char lineEnd = lines.lineEnd();
+
+    const auto checkDuplicate = [&](const LoggerReading& a, const LoggerReading& b) {
+        if (a.realTime != b.realTime)
+            return;
+        const auto [first, second] = std::minmax(a.line, b.line);
+        throw LoggerFileError(inFile(fileName) + ": lines " + std::to_string(first) + " and " +
+                              std::to_string(second) + " have the same time " +
+                              clockTimeText(b.clockTime()));
+    };
+
+    // A large file is read in pieces at once, each into its own part of the readings; in a
+    // named zone one piece, as the order of the lines tells a repeated hour's passes apart.
+    struct Chunk {
+        std::string_view text;
+        std::size_t linesBefore = 0; // of the file, before the piece
+        std::size_t first = 0;       // index of its first reading
+        std::size_t count = 0;
+        bool inOrder = true;
+        StepCounter steps;
+        std::size_t volumeDecimals = 0; // of the totaliser's cells
+        std::exception_ptr error;
+    };
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const std::size_t pieces =
+        zoneClock ? 1 : std::clamp<std::size_t>(body.size() >> 20, 1, threads);
+    std::vector<Chunk> chunks;
+    std::size_t start = 0;
+    std::size_t linesBefore = layout.headerLine;
+    std::size_t readingSpace = 0;
+    for (std::size_t i = 0; i < pieces && start < body.size(); ++i) {
+        std::size_t end = body.size();
+        if (i + 1 < pieces) {
+            const std::size_t target = std::max(start, body.size() / pieces * (i + 1));
+            const void* found = std::memchr(body.data() + target, lineEnd, body.size() - target);
+            if (found)
+                end = static_cast<std::size_t>(static_cast<const char*>(found) - body.data()) + 1;
+        }
+        Chunk chunk;
+        chunk.text = body.substr(start, end - start);
+        chunk.linesBefore = linesBefore;
+        chunk.first = readingSpace;
+        const std::size_t chunkLines =
+            countLines(chunk.text, lineEnd) - (chunk.text.back() == lineEnd ? 1 : 0);
+        linesBefore += chunkLines;
+        readingSpace += chunkLines;
+        chunks.push_back(std::move(chunk));
+        start = end;
+    }
+    if (linesBefore > std::numeric_limits<std::uint32_t>::max())
+        throw LoggerFileError(inFile(fileName) + ": too many lines");
+    data.readings.resize(readingSpace);
+
+    std::atomic<std::size_t> bytesDone{0};
+    const auto readChunk = [&](Chunk& chunk) {
+        const bool reportsProgress = options.progress && &chunk == &chunks.front();
+        const char* reported = chunk.text.data();
+        std::size_t linesSinceReport = 0;
+        try {
+            LineReader chunkLines(chunk.text, lineEnd, chunk.linesBefore);
+            std::string_view line;
+            std::vector<std::string_view> cells;
+            std::optional<ZoneClock> clock = zoneClock;
+            std::int64_t previousReal = std::numeric_limits<std::int64_t>::min();
+            ParsedStamp stamp;
+            DateCache dateCache;
+            LoggerReading* out = data.readings.data() + chunk.first;
+            while (chunkLines.next(line)) {
+                if (++linesSinceReport == 16384) {
+                    const char* now = line.data();
+                    bytesDone += static_cast<std::size_t>(now - reported);
+                    reported = now;
+                    linesSinceReport = 0;
+                    if (reportsProgress)
+                        options.progress(bytesDone.load(), body.size());
+                }
+                splitCells(line, layout.separator, cells);
+                if (allEmpty(cells))
+                    continue;
+                const std::size_t lineNumber = chunkLines.number();
+                const auto cell = [&](std::size_t column) {
+                    return column < cells.size() ? cells[column] : std::string_view();
+                };
+                const std::string_view timeText = cell(layout.timeColumn);
+                if (!parseStamp(timeText, options.monthFirst, dateCache, stamp))
+                    badCell(fileName, lineNumber, layout, layout.timeColumn, timeText,
+                            "a date and time");
+
+                LoggerReading reading;
+                reading.line = static_cast<std::uint32_t>(lineNumber);
+                if (stamp.offset) {
+                    reading.realTime = stamp.clockTime - *stamp.offset;
+                    reading.clockShift = clock ? clock->offsetAt(reading.realTime) : *stamp.offset;
+                } else if (clock) {
+                    // The repeated hour of an autumn night: the first pass through it comes first.
+                    auto real = clock->toReal(stamp.clockTime, true);
+                    if (real && *real <= previousReal) {
+                        const auto later = clock->toReal(stamp.clockTime, false);
+                        if (later && *later > previousReal)
+                            real = later;
+                    }
+                    if (!real)
+                        badCell(fileName, lineNumber, layout, layout.timeColumn, timeText,
+                                "a time the clocks show in " + options.timeZone);
+                    reading.realTime = *real;
+                    reading.clockShift = static_cast<std::int32_t>(stamp.clockTime - *real);
+                } else {
+                    reading.realTime = stamp.clockTime;
+                }
+                previousReal = reading.realTime;
+
+                reading.flow = Missing;
+                reading.pressure = Missing;
+                if (data.flowColumn) {
+                    const std::string_view flowText = cell(*data.flowColumn);
+                    if (!parseNumber(flowText, decimalComma, reading.flow) ||
+                        std::isinf(reading.flow * toFlow))
+                        badCell(fileName, lineNumber, layout, *data.flowColumn, flowText,
+                                "a number");
+                    if (!totaliser)
+                        reading.flow *= toFlow;
+                    else if (const std::size_t point = flowText.find_first_of(".,");
+                             point != std::string_view::npos)
+                        chunk.volumeDecimals =
+                            std::max(chunk.volumeDecimals, flowText.size() - point - 1);
+                }
+                if (data.pressureColumn) {
+                    const std::string_view pressureText = cell(*data.pressureColumn);
+                    if (!parseNumber(pressureText, decimalComma, reading.pressure) ||
+                        std::isinf(reading.pressure * toPressure + options.pressureOffset))
+                        badCell(fileName, lineNumber, layout, *data.pressureColumn, pressureText,
+                                "a number");
+                    reading.pressure = reading.pressure * toPressure + options.pressureOffset;
+                }
+                // Files in time order, as most are, are checked while they are read.
+                if (chunk.inOrder && chunk.count > 0) {
+                    const LoggerReading& previous = out[chunk.count - 1];
+                    if (reading.realTime < previous.realTime) {
+                        chunk.inOrder = false;
+                    } else {
+                        checkDuplicate(previous, reading);
+                        chunk.steps.add(reading.realTime - previous.realTime);
+                    }
+                }
+                out[chunk.count++] = reading;
+            }
+        } catch (...) {
+            chunk.error = std::current_exception();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t i = 1; i < chunks.size(); ++i) {
+        try {
+            workers.emplace_back(readChunk, std::ref(chunks[i]));
+        } catch (const std::system_error&) {
+            readChunk(chunks[i]); // no thread to be had: read it here
+        }
+    }
+    if (!chunks.empty())
+        readChunk(chunks.front());
+    for (std::thread& worker : workers)
+        worker.join();
+    if (options.progress && std::none_of(chunks.begin(), chunks.end(),
+                                         [](const Chunk& chunk) { return chunk.error != nullptr; }))
+        options.progress(body.size(), body.size());
+
+    // The pieces in file order: the first error as a reading in order would meet it, and the
+    // readings moved together.
+    bool inOrder = true;
+    StepCounter steps;
+    std::size_t volumeDecimals = 0;
+    std::size_t written = 0;
+    for (Chunk& chunk : chunks) {
+        if (chunk.count > 0 && written > 0 && inOrder) {
+            const LoggerReading& previous = data.readings[written - 1];
+            const LoggerReading& next = data.readings[chunk.first];
+            if (next.realTime < previous.realTime) {
+                inOrder = false;
+            } else {
+                checkDuplicate(previous, next);
+                steps.add(next.realTime - previous.realTime);
+            }
+        }
+        if (chunk.error)
+            std::rethrow_exception(chunk.error);
+        inOrder = inOrder && chunk.inOrder;
+        if (inOrder)
+            steps.merge(chunk.steps);
+        volumeDecimals = std::max(volumeDecimals, chunk.volumeDecimals);
+        if (chunk.first != written) // blank lines left a gap
+            std::copy(data.readings.begin() + static_cast<std::ptrdiff_t>(chunk.first),
+                      data.readings.begin() +
+                          static_cast<std::ptrdiff_t>(chunk.first + chunk.count),
+                      data.readings.begin() + static_cast<std::ptrdiff_t>(written));
+        written += chunk.count;
+    }
+    data.readings.resize(written);
+
+    std::vector<LoggerReading>& readings = data.readings;
+    if (!inOrder) {
+        std::stable_sort(
+            readings.begin(), readings.end(),
+            [](const LoggerReading& a, const LoggerReading& b) { return a.realTime < b.realTime; });
+        steps = StepCounter();
+        for (std::size_t i = 1; i < readings.size(); ++i) {
+            checkDuplicate(readings[i - 1], readings[i]);
+            steps.add(readings[i].realTime - readings[i - 1].realTime);
+        }
+    }
+    if (readings.size() < 2)
+        throw LoggerFileError(inFile(fileName) + ": fewer than two readings, so no interval");
+
+    const std::int64_t step = steps.mostCommon();
+    if (step % 60 != 0 ||
+        std::find(ValidIntervals.begin(), ValidIntervals.end(), step / 60) == ValidIntervals.end())
+        throw LoggerFileError(inFile(fileName) + ": the readings are mostly " + stepText(step) +
+                              " apart; the interval must be 1, 2, 3, 4, 5, 6, 10, 12, 15, 20, 30 " +
+                              "or 60 minutes");
+    data.intervalMinutes = static_cast<int>(step / 60);
+
+    if (totaliser) {
+        // The volume passed from one stamp to the next, over the interval, is that interval's flow.
+        // Rounded to the readings' decimals, so equal volumes passed give equal flows.
+        const double perHour = 3600.0 / static_cast<double>(step);
+        const double scale =
+            std::pow(10.0, static_cast<double>(std::min<std::size_t>(volumeDecimals, 12)));
+        for (std::size_t i = 0; i < readings.size(); ++i) {
+            double flow = Missing;
+            if (i + 1 < readings.size() &&
+                readings[i + 1].realTime - readings[i].realTime == step) {
+                const double passed = readings[i + 1].flow - readings[i].flow;
+                if (passed >= 0) // NaN and a reset or roll-over give no flow
+                    flow = std::round(passed * scale) / scale * perHour;
+            }
+            readings[i].flow = flow;
+        }
+    }
+    if (options.stampAtEnd)
+        for (LoggerReading& reading : readings) {
+            reading.realTime -= step;
+            if (zoneClock)
+                reading.clockShift = zoneClock->offsetAt(reading.realTime);
+        }
+    return data;
+}
+
+LoggerData readLoggerFile(const std::string& path, const LoggerReadOptions& options) {
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        throw LoggerFileError("Cannot open the logger file " + inFile(path));
+    struct Closer {
+        int file;
+        ~Closer() { ::close(file); }
+    } closer{file};
+    struct stat status {};
+    if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode))
+        throw LoggerFileError("Cannot read the logger file " + inFile(path));
+    const auto size = static_cast<std::size_t>(status.st_size);
+    // An uninitialised buffer (a string would first clear it all), filled by several reads at
+    // once on a large file.
+    std::unique_ptr<char[]> buffer(new char[size == 0 ? 1 : size]);
+    const std::size_t pieces = std::clamp<std::size_t>(size >> 22, 1, 8);
+    std::vector<char> failed(pieces, 0);
+    const auto readPiece = [&](std::size_t piece) {
+        std::size_t from = size / pieces * piece;
+        const std::size_t to = piece + 1 == pieces ? size : size / pieces * (piece + 1);
+        while (from < to) {
+            const ::ssize_t got =
+                ::pread(file, buffer.get() + from, to - from, static_cast<off_t>(from));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) { // an error, or the file became shorter
+                failed[piece] = 1;
+                return;
+            }
+            from += static_cast<std::size_t>(got);
+        }
+    };
+    std::vector<std::thread> readers;
+    for (std::size_t piece = 1; piece < pieces; ++piece) {
+        try {
+            readers.emplace_back(readPiece, piece);
+        } catch (const std::system_error&) {
+            readPiece(piece);
+        }
+    }
+    readPiece(0);
+    for (std::thread& reader : readers)
+        reader.join();
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end())
+        throw LoggerFileError("Cannot read the logger file " + inFile(path));
+    return readLoggerText(std::string_view(buffer.get(), size), path, options);
+}
+
+void joinPressure(LoggerData& flow, const LoggerData& pressure) {
+    flow.pressureFile = pressure.flowFile;
+    flow.pressureColumn = pressure.pressureColumn;
+    flow.pressureUnit = pressure.pressureUnit;
+    auto source = pressure.readings.begin();
+    for (LoggerReading& reading : flow.readings) {
+        while (source != pressure.readings.end() && source->realTime < reading.realTime)
+            ++source;
+        reading.pressure = source != pressure.readings.end() && source->realTime == reading.realTime
+                               ? source->pressure
+                               : Missing;
+    }
+}
+
+LoggerData readLoggerFiles(const std::string& flowPath, const std::string& pressurePath,
+                           const LoggerReadOptions& options) {
+    LoggerReadOptions flowOptions = options;
+    flowOptions.channels = LoggerChannels::FlowOnly;
+    flowOptions.pressureColumn.reset();
+    LoggerReadOptions pressureOptions = options;
+    pressureOptions.channels = LoggerChannels::PressureOnly;
+    pressureOptions.flowColumn.reset();
+    pressureOptions.stampAtEnd = options.stampAtEnd;
+    LoggerData data = readLoggerFile(flowPath, flowOptions);
+    const LoggerData pressure = readLoggerFile(pressurePath, pressureOptions);
+    joinPressure(data, pressure);
+    return data;
+}
+
+std::int64_t clockToReal(const LoggerData& data, std::int64_t clockTime, bool earliest,
+                         std::int32_t shiftWithoutZone) {
+    if (data.timeZone.empty())
+        return clockTime - shiftWithoutZone;
+    const auto info =
+        findZone(data.timeZone)->get_info(date::local_seconds(std::chrono::seconds(clockTime)));
+    switch (info.result) {
+    case date::local_info::unique:
+        return clockTime - info.first.offset.count();
+    case date::local_info::ambiguous:
+        return clockTime - (earliest ? info.first.offset : info.second.offset).count();
+    default:
+        return clockTime - info.first.offset.count(); // skipped: as if the clock had not moved
+    }
+}
+
+bool zoneChangesClock(const LoggerData& data, std::int64_t dayStart) {
+    if (data.timeZone.empty())
+        return false;
+    const date::time_zone* zone = findZone(data.timeZone);
+    const std::int64_t start = clockToReal(data, dayStart, true, 0);
+    const std::int64_t end = clockToReal(data, dayStart + SecondsPerDay, false, 0);
+    const auto info = zone->get_info(date::sys_seconds(std::chrono::seconds(start)));
+    return info.end.time_since_epoch().count() < end;
+}
+
+} // namespace nivlaro

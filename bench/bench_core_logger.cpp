@@ -38,7 +38,7 @@ fs::path Folder() {
 }
 
 // Written a day at a time from the tests' generator, so the benchmark holds no copy of it.
-const std::string& YearFile() {
+const std::string& yearFile() {
     static const std::string path = [] {
         const fs::path file = Folder() / "year.csv";
         std::ofstream out(file, std::ios::binary);
@@ -55,16 +55,16 @@ const std::string& YearFile() {
     return path;
 }
 
-double FileMegabytes() {
-    return static_cast<double>(fs::file_size(YearFile())) / 1e6;
+double fileMegabytes() {
+    return static_cast<double>(fs::file_size(yearFile())) / 1e6;
 }
 
 // `wc -l FILE` run as its own process, its output thrown away.
-void RunWc() {
+void runWc() {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string path = YearFile();
+    std::string path = yearFile();
     char wc[] = "wc";
     char lines[] = "-l";
     char* argv[] = {wc, lines, path.data(), nullptr};
@@ -78,8 +78,8 @@ void RunWc() {
         std::abort();
 }
 
-std::size_t ReadAndAnalyse() {
-    const LoggerData data = readLoggerFile(YearFile(), {});
+std::size_t readAndAnalyse() {
+    const LoggerData data = readLoggerFile(yearFile(), {});
     const std::vector<NightResult> nights = findNightMinimums(data);
     if (nights.size() != Days ||
         nightLineText(nights[100]).find("\t25.000\t02:30\t45.00\t360\tcomplete") ==
@@ -88,12 +88,12 @@ std::size_t ReadAndAnalyse() {
     return nights.size();
 }
 
-double Seconds(std::chrono::steady_clock::duration d) {
+double seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
 // A /proc/self/status figure in MB.
-double StatusMegabytes(const char* key) {
+double statusMegabytes(const char* key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
@@ -103,53 +103,53 @@ double StatusMegabytes(const char* key) {
 }
 
 void BM_ReadMemory(benchmark::State& state) {
-    const double fileMegabytes = FileMegabytes();
+    const double fileSize = fileMegabytes();
     double held = 0.0;
     double peak = 0.0;
     for (auto _ : state) {
         std::ofstream("/proc/self/clear_refs") << "5"; // peak resident memory back to the current
-        const double before = StatusMegabytes("VmRSS:");
-        benchmark::DoNotOptimize(ReadAndAnalyse());
-        peak = StatusMegabytes("VmHWM:");
+        const double before = statusMegabytes("VmRSS:");
+        benchmark::DoNotOptimize(readAndAnalyse());
+        peak = statusMegabytes("VmHWM:");
         held = peak - before;
     }
-    state.counters["file_MB"] = fileMegabytes;
+    state.counters["file_MB"] = fileSize;
     state.counters["peak_rss_MB"] = peak;
     state.counters["read_peak_MB"] = held;
-    state.counters["peak_to_file"] = peak / fileMegabytes;      // goal < 3
-    state.counters["read_peak_to_file"] = held / fileMegabytes; // the reading's own share
+    state.counters["peak_to_file"] = peak / fileSize;      // goal < 3
+    state.counters["read_peak_to_file"] = held / fileSize; // the reading's own share
 }
 // First, before other runs leave freed memory with the allocator.
 BENCHMARK(BM_ReadMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WcLines(benchmark::State& state) {
-    RunWc(); // the file into the page cache
+    runWc(); // the file into the page cache
     for (auto _ : state)
-        RunWc();
-    state.counters["file_MB"] = FileMegabytes();
+        runWc();
+    state.counters["file_MB"] = fileMegabytes();
 }
 BENCHMARK(BM_WcLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadAndAnalyseYear(benchmark::State& state) {
-    RunWc();
+    runWc();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadAndAnalyse());
+        benchmark::DoNotOptimize(readAndAnalyse());
 }
 BENCHMARK(BM_ReadAndAnalyseYear)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Both in turn in every iteration, so the ratio compares like with like.
 void BM_YearAgainstWc(benchmark::State& state) {
-    RunWc();
+    runWc();
     double wcSeconds = 0.0;
     double readSeconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        RunWc();
+        runWc();
         const auto middle = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(ReadAndAnalyse());
+        benchmark::DoNotOptimize(readAndAnalyse());
         const auto end = std::chrono::steady_clock::now();
-        wcSeconds += Seconds(middle - start);
-        readSeconds += Seconds(end - middle);
+        wcSeconds += seconds(middle - start);
+        readSeconds += seconds(end - middle);
     }
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["wc_ms"] = 1000 * wcSeconds / iterations;

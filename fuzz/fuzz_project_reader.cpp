@@ -6,9 +6,9 @@
 #include "analysis/Report.h"
 #include "analysis/Sensitivity.h"
 #include "files/ProjectFile.h"
+#include "model/Error.h"
 #include "model/Project.h"
 #include "model/ZoneTable.h"
-#include "model/uGlobals.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,39 +31,39 @@ struct EnoughTrials {};
 
 Project emptied() {
     Project project;
-    project.Zones.clear();
-    project.CurrentZone.reset();
-    project.DataSaved = false;
+    project.zones.clear();
+    project.currentZone.reset();
+    project.dataSaved = false;
     return project;
 }
 
 void exercise(Project& project) {
     try {
-        CalculateAll(project);
+        calculateAll(project);
     } catch (const Error&) {
         // A failing zone stops the refresh; the rest still must not crash.
     }
-    for (const ZoneRec& zone : project.Zones)
-        ZoneRowCells(zone);
-    if (!project.Zones.empty()) {
-        const int last = static_cast<int>(project.Zones.size()) - 1;
-        ReportPlainText(BuildReport(project, 0, last < 50 ? last : 50));
+    for (const ZoneRecord& zone : project.zones)
+        zoneRowCells(zone);
+    if (!project.zones.empty()) {
+        const int last = static_cast<int>(project.zones.size()) - 1;
+        reportPlainText(buildReport(project, 0, last < 50 ? last : 50));
     }
     GraphData graph;
     try {
-        BuildGraph(project, graph);
+        buildGraph(project, graph);
     } catch (const Error&) {
     }
-    if (project.Zones.empty())
+    if (project.zones.empty())
         return;
-    project.CurrentZone = 0;
+    project.currentZone = 0;
     ParamTable table;
-    LabelParamTable(table);
+    labelParamTable(table);
     try {
-        FillParamTable(table, project);
+        fillParamTable(table, project);
         RandomGenerator random(20160305);
         SensitivityEngine engine(table, random);
-        engine.CalcValues(project.Zones.front().ESPB, [](int) { throw EnoughTrials{}; });
+        engine.runTrials(project.zones.front().equivalentBursts, [](int) { throw EnoughTrials{}; });
     } catch (const Error&) {
     } catch (const EnoughTrials&) {
     }
@@ -75,22 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     Project project = emptied();
     try {
-        ReadProjectBytes(project, bytes);
+        readProjectBytes(project, bytes);
     } catch (const Error&) {
         return 0; // refused with the program's message
     }
-    const std::string saved = ProjectFileBytes(project);
+    const std::string saved = projectFileBytes(project);
     exercise(project);
-    if (ProjectFileBytes(project) != saved)
+    if (projectFileBytes(project) != saved)
         failWith("the calculation changed what is saved", saved);
 
     Project back = emptied();
     try {
-        ReadProjectBytes(back, saved);
+        readProjectBytes(back, saved);
     } catch (const Error& error) {
         failWith(error.what(), saved);
     }
-    const std::string again = ProjectFileBytes(back);
+    const std::string again = projectFileBytes(back);
     if (again != saved)
         failWith("the second save differs from the first", saved + "\n----\n" + again);
     return 0;

@@ -22,7 +22,7 @@ struct LoggerImportResult {
 // Appends one row per night, in date order, each a copy of the source row's inputs with the
 // night's date, reference (prefix + yyyy-mm-dd), minimum night flow and AZNP (the source row's
 // when the night has none), rounded to 3 decimals as the project file keeps them. Nights whose
-// date a row already has are skipped. Clears DataSaved when a row is added. Raises Error when
+// date a row already has are skipped. Clears dataSaved when a row is added. Raises Error when
 // the source row does not exist; then nothing is appended.
 LoggerImportResult appendLoggerNights(Project& project, std::size_t sourceRow,
                                       std::vector<NightResult> nights, const LoggerData& data,

@@ -1,6 +1,9 @@
 #include "analysis/NightMinimum.h"
 
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 #include <algorithm>
 #include <array>
@@ -301,15 +304,15 @@ std::string nightStatusText(const NightResult& night) {
 }
 
 std::string nightLineText(const NightResult& night) {
-    std::string line = DateToStr(night.date);
+    std::string line = dateToText(night.date);
     line += '\t';
     if (night.minimumNightFlow)
-        line += RealToText(3, *night.minimumNightFlow);
+        line += realToText(3, *night.minimumNightFlow);
     line += '\t';
     line += minimumTimeText(night);
     line += '\t';
     if (night.nightPressure)
-        line += RealToText(2, *night.nightPressure);
+        line += realToText(2, *night.nightPressure);
     line += '\t';
     line += std::to_string(night.readingsFound);
     line += '\t';

@@ -24,7 +24,7 @@ struct NightWindow {
 NightWindow parseNightWindow(std::string_view text);
 
 struct NightResult {
-    double date = 0.0;                      // the night's date D as a day number (EncodeDate)
+    double date = 0.0;                      // the night's date D as a day number (encodeDate)
     std::optional<double> minimumNightFlow; // m3/hr; none when no hour is complete
     std::optional<double> nightPressure;    // AZNP, m; none without pressure for the whole hour
     std::int64_t timeOfMinimum = 0;         // clock time of the minimum hour's first reading

@@ -3,7 +3,10 @@
 // columns and their units), the timestamps in clock and real time, and the readings in m3/hr
 // and m.
 
-#include "model/uGlobals.h"
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
 
 #include <cmath>
 #include <cstddef>

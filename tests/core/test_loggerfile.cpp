@@ -24,7 +24,7 @@ LoggerData read(const std::string& text, const LoggerReadOptions& options = {}) 
 }
 
 std::string readError(const std::string& text, const LoggerReadOptions& options = {}) {
-    return test::MessageOf([&] { read(text, options); });
+    return test::messageOf([&] { read(text, options); });
 }
 
 TEST(LoggerFile, LayoutIsDetectedFromTheHeaderLine) {
@@ -234,7 +234,7 @@ TEST(LoggerFile, SeparatePressureFileIsJoinedOnTimes) {
     EXPECT_FALSE(data.readings[0].hasPressure());
     EXPECT_DOUBLE_EQ(data.readings[1].pressure, 4.5 * 10.1972 + 1);
     EXPECT_DOUBLE_EQ(data.readings[2].pressure, 4 * 10.1972 + 1);
-    EXPECT_EQ(test::MessageOf([&] { readLoggerFile((folder / "absent.csv").string(), {}); }),
+    EXPECT_EQ(test::messageOf([&] { readLoggerFile((folder / "absent.csv").string(), {}); }),
               "Cannot open the logger file '" + (folder / "absent.csv").string() + "'");
     fs::remove_all(folder);
 }

@@ -14,12 +14,12 @@ namespace {
 
 Project sourceProject() {
     Project project;
-    project.Zones = {test::WorkedExampleZone(), test::WorkedExampleZone()};
-    project.Zones[0].MeasureDate = "10/01/2023"; // a night already entered by hand
-    project.Zones[1].MainsLength = 31.25;
-    project.Zones[1].MeasureDate = "01/12/2022";
-    project.Zones[1].AZNP = 52.5;
-    project.DataSaved = true;
+    project.zones = {test::workedExampleZone(), test::workedExampleZone()};
+    project.zones[0].measureDate = "10/01/2023"; // a night already entered by hand
+    project.zones[1].mainsLength = 31.25;
+    project.zones[1].measureDate = "01/12/2022";
+    project.zones[1].averageZoneNightPressure = 52.5;
+    project.dataSaved = true;
     return project;
 }
 
@@ -34,25 +34,25 @@ TEST(LoggerImport, NightsBecomeRowsInDateOrderAndOnlyOnce) {
     const LoggerImportResult result = appendLoggerNights(project, 1, nights, data, "NH-");
     EXPECT_EQ(result.skippedExisting, 1);
     ASSERT_EQ(result.addedRows.size(), 6u);
-    ASSERT_EQ(project.Zones.size(), 8u);
-    EXPECT_FALSE(project.DataSaved);
+    ASSERT_EQ(project.zones.size(), 8u);
+    EXPECT_FALSE(project.dataSaved);
 
     const std::vector<std::string> dates = {"09/01/2023", "11/01/2023", "12/01/2023",
                                             "13/01/2023", "14/01/2023", "15/01/2023"};
     for (std::size_t i = 0; i < dates.size(); ++i) {
         SCOPED_TRACE(i);
-        const ZoneRec& row = project.Zones[2 + i];
+        const ZoneRecord& row = project.zones[2 + i];
         EXPECT_EQ(result.addedRows[i].first, 2 + i);
-        EXPECT_EQ(row.MeasureDate, dates[i]);
-        EXPECT_EQ(row.NightFlowReference, "NH-2023-01-" + dates[i].substr(0, 2));
-        EXPECT_EQ(row.MeasuredMinNF,
+        EXPECT_EQ(row.measureDate, dates[i]);
+        EXPECT_EQ(row.reference, "NH-2023-01-" + dates[i].substr(0, 2));
+        EXPECT_EQ(row.measuredMinimumNightFlow,
                   i < 3 ? 25.0 : 26.518); // 25 + 1.6 (0.9)^0.5, stored to 3 decimals
-        EXPECT_EQ(row.AZNP, 45.0);
-        EXPECT_EQ(row.MainsLength, 31.25);
-        EXPECT_EQ(row.NumConnections, 800);
-        EXPECT_EQ(row.Population, 3000);
-        EXPECT_EQ(row.UnMetered.size(), 2u);
-        EXPECT_EQ(row.Metered.size(), 2u);
+        EXPECT_EQ(row.averageZoneNightPressure, 45.0);
+        EXPECT_EQ(row.mainsLength, 31.25);
+        EXPECT_EQ(row.connections, 800);
+        EXPECT_EQ(row.population, 3000);
+        EXPECT_EQ(row.unmeteredUsers.size(), 2u);
+        EXPECT_EQ(row.meteredUsers.size(), 2u);
         const LoggerProvenance& provenance = result.addedRows[i].second;
         EXPECT_EQ(provenance.flowFile, "north.csv");
         EXPECT_EQ(provenance.timeOfMinimum, "02:30");
@@ -64,7 +64,7 @@ TEST(LoggerImport, NightsBecomeRowsInDateOrderAndOnlyOnce) {
     const LoggerImportResult again = appendLoggerNights(project, 7, nights, data);
     EXPECT_TRUE(again.addedRows.empty());
     EXPECT_EQ(again.skippedExisting, 7);
-    EXPECT_EQ(project.Zones.size(), 8u);
+    EXPECT_EQ(project.zones.size(), 8u);
 }
 
 TEST(LoggerImport, WithoutPressureTheSourceRowsAznpStays) {
@@ -84,11 +84,11 @@ TEST(LoggerImport, WithoutPressureTheSourceRowsAznpStays) {
     const LoggerImportResult result = appendLoggerNights(project, 1, nights, data);
     EXPECT_EQ(result.skippedWithoutFlow, 1);
     ASSERT_EQ(result.addedRows.size(), 1u);
-    EXPECT_EQ(project.Zones.back().AZNP, 52.5);
-    EXPECT_EQ(project.Zones.back().NightFlowReference, "2023-01-09");
+    EXPECT_EQ(project.zones.back().averageZoneNightPressure, 52.5);
+    EXPECT_EQ(project.zones.back().reference, "2023-01-09");
     EXPECT_FALSE(result.addedRows[0].second.hourlyPressures);
 
-    EXPECT_EQ(test::MessageOf([&] { appendLoggerNights(project, 3, nights, data); }),
+    EXPECT_EQ(test::messageOf([&] { appendLoggerNights(project, 3, nights, data); }),
               "There is no row 3 to copy; the project has 3 rows, counted from 0");
 }
 

@@ -144,7 +144,7 @@ TEST(NightMinimum, DaylightSavingNightsInANamedZone) {
     EXPECT_EQ(lines(findNightMinimums(read(offsets))), expectedAutumn);
 
     // Taken as written, the repeated hour is a duplicated time and the spring night lacks an hour.
-    EXPECT_EQ(test::MessageOf([&] { read(autumn); }),
+    EXPECT_EQ(test::messageOf([&] { read(autumn); }),
               "'zone.csv': lines 102 and 106 have the same time 27/10/2024 01:00");
     EXPECT_EQ(nightLineText(findNightMinimums(read(spring))[1]),
               "31/03/2024\t25.000\t02:30\t45.00\t20\tincomplete: 4 of 24 readings missing");
@@ -172,14 +172,14 @@ TEST(NightMinimum, WeeklyFigureIsTheTwentiethPercentileOfSevenNights) {
 
 TEST(NightMinimum, HourlyMeanPressuresOfADay) {
     const LoggerData data = read({});
-    const auto hours = hourlyMeanPressures(data, EncodeDate(2023, 1, 10));
+    const auto hours = hourlyMeanPressures(data, encodeDate(2023, 1, 10));
     ASSERT_TRUE(hours);
     for (std::size_t hour = 0; hour < 24; ++hour) {
         const double expected =
             (test::HourlyPressures[hour] + test::HourlyPressures[(hour + 1) % 24]) / 2;
         EXPECT_NEAR((*hours)[hour], expected, 0.005) << hour;
     }
-    EXPECT_FALSE(hourlyMeanPressures(data, EncodeDate(2023, 1, 16))); // no readings
+    EXPECT_FALSE(hourlyMeanPressures(data, encodeDate(2023, 1, 16))); // no readings
 
     LoggerTestOptions spring;
     spring.start = clockAt(2024, 3, 30);
@@ -188,13 +188,13 @@ TEST(NightMinimum, HourlyMeanPressuresOfADay) {
     LoggerReadOptions london;
     london.timeZone = "Europe/London";
     const LoggerData changing = read(spring, london);
-    EXPECT_FALSE(hourlyMeanPressures(changing, EncodeDate(2024, 3, 31)));
-    EXPECT_TRUE(hourlyMeanPressures(changing, EncodeDate(2024, 4, 1)));
+    EXPECT_FALSE(hourlyMeanPressures(changing, encodeDate(2024, 3, 31)));
+    EXPECT_TRUE(hourlyMeanPressures(changing, encodeDate(2024, 4, 1)));
 
     LoggerReadOptions noPressure;
     noPressure.withoutPressure = true;
     const LoggerData flowOnly = read({}, noPressure);
-    EXPECT_FALSE(hourlyMeanPressures(flowOnly, EncodeDate(2023, 1, 10)));
+    EXPECT_FALSE(hourlyMeanPressures(flowOnly, encodeDate(2023, 1, 10)));
     EXPECT_EQ(nightLineText(findNightMinimums(flowOnly)[0]),
               "09/01/2023\t25.000\t02:30\t\t24\tcomplete");
 }
@@ -226,7 +226,7 @@ TEST(NightMinimum, NightWindowTexts) {
          {"", "2:00-05:00", "02:00", "02:00-02:00", "24:00-05:00", "02:00-05:60"}) {
         std::string expected = "\"";
         expected.append(bad).append("\" is not a night window such as 00:00-06:00");
-        EXPECT_EQ(test::MessageOf([&] { parseNightWindow(bad); }), expected);
+        EXPECT_EQ(test::messageOf([&] { parseNightWindow(bad); }), expected);
     }
 }
 

@@ -1,12 +1,16 @@
 // One sensitivity run of 50,000 trials on a typical zone.
 
 #include "analysis/Sensitivity.h"
+#include "model/Workers.h"
 
 #include "../tests/core/CoreTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,19 +28,62 @@ nivlaro::Project typicalProject() {
     return nivlaro::test::singleZoneProject(std::move(zone));
 }
 
-void calcValues50000(benchmark::State& state) {
-    const nivlaro::Project project = typicalProject();
+struct Run {
+    nivlaro::Project project = typicalProject();
     nivlaro::ParamTable table;
-    nivlaro::labelParamTable(table);
-    nivlaro::fillParamTable(table, project);
-    nivlaro::RandomGenerator random(12345);
-    nivlaro::SensitivityEngine engine(table, random);
+    nivlaro::RandomGenerator random{12345};
+    nivlaro::SensitivityEngine engine{table, random};
+    explicit Run(unsigned workers) {
+        nivlaro::labelParamTable(table);
+        nivlaro::fillParamTable(table, project);
+        engine.setWorkers(workers);
+    }
+    nivlaro::SensitivityResult once() {
+        return engine.runTrials(project.zones[0].equivalentBursts);
+    }
+};
+
+// Seconds of one run made one trial after the other, as before the trials were spread over
+// threads: the median of nine.
+double sequentialSeconds() {
+    Run run(1);
+    std::vector<double> times;
+    for (int i = 0; i < 9; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(run.once());
+        times.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The run on every processor the process may use (taskset limits them); `speedup` is the
+// sequential run's time, measured just before, over this one's.
+void calcValues50000(benchmark::State& state) {
+    const double sequential = sequentialSeconds();
+    Run run(0);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        nivlaro::SensitivityResult result = engine.runTrials(project.zones[0].equivalentBursts);
+        nivlaro::SensitivityResult result = run.once();
+        benchmark::DoNotOptimize(result);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["speedup"] = sequential / (seconds / static_cast<double>(state.iterations()));
+    state.counters["workers"] = nivlaro::availableProcessors();
+}
+BENCHMARK(calcValues50000)->Unit(benchmark::kMillisecond);
+
+// The baseline: the same run on the calling thread alone.
+void calcValues50000Sequential(benchmark::State& state) {
+    Run run(1);
+    for (auto _ : state) {
+        nivlaro::SensitivityResult result = run.once();
         benchmark::DoNotOptimize(result);
     }
 }
-BENCHMARK(calcValues50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(calcValues50000Sequential)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

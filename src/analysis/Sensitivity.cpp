@@ -1,8 +1,14 @@
 #include "analysis/Sensitivity.h"
 
+#include "model/Workers.h"
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 namespace nivlaro {
 
@@ -93,12 +99,16 @@ Extended value(const Triangle& t, double u) {
 class RowDraws {
 public:
     RowDraws() = default;
-    RowDraws(const Triangle& t, const std::vector<double>& u) : flat_(t.flat), a_(t.A), b_(t.B) {
-        if (!flat_) {
+    // Room for the offsets; fill works them out, a range of draws at a time.
+    explicit RowDraws(const Triangle& t) : triangle_(t), flat_(t.flat), a_(t.A), b_(t.B) {
+        if (!flat_)
             offsets_.resize(DrawRange);
-            for (std::uint32_t r = 0; r < DrawRange; ++r)
-                offsets_[r] = offsetOf(t, u[r]);
-        }
+    }
+    void fill(std::uint32_t from, std::uint32_t to) {
+        if (flat_)
+            return;
+        for (std::uint32_t r = from; r < to; ++r)
+            offsets_[r] = offsetOf(triangle_, static_cast<double>(r) / DrawRange);
     }
     Extended operator[](std::uint32_t r) const {
         return flat_ ? static_cast<Extended>(b_) : static_cast<Extended>(a_) + offsets_[r];
@@ -109,6 +119,7 @@ public:
     }
 
 private:
+    Triangle triangle_;
     bool flat_ = true;
     double a_ = 0, b_ = 0;
     std::vector<double> offsets_;
@@ -139,10 +150,13 @@ Extended checkOverflow(Extended x) {
 // each ratio, so that the logarithm of a ratio is taken once for the whole run.
 class PressureCorrections {
 public:
-    explicit PressureCorrections(const RowDraws& aznp) {
-        powers_.reserve(DrawRange);
-        for (std::uint32_t r = 0; r < DrawRange; ++r)
-            powers_.emplace_back(aznp[r] / 50);
+    PressureCorrections() : powers_(DrawRange, PowersOf(0)) {}
+    // The ratios of a range of draws, their logarithms taken, so that threads can share them.
+    void fill(const RowDraws& aznp, std::uint32_t from, std::uint32_t to) {
+        for (std::uint32_t r = from; r < to; ++r) {
+            powers_[r] = PowersOf(aznp[r] / 50);
+            powers_[r].prepare();
+        }
     }
     // Power(ratio of draw r, y). Its division by zero and invalid operation fail the trial;
     // an overflow ends the run.
@@ -246,6 +260,247 @@ bool runTrial(RunTables& tables, RandomGenerator& random, Extended& t) {
         return false; // division by zero, or 0 / 0
     t = checkOverflow(x / denominator);
     return true;
+}
+
+constexpr unsigned MaxWorkers = 16;
+
+// The run's counts and sums, added trial by trial in trial order.
+struct Tally {
+    int valid = TrialCount;
+    std::array<int, BinCount> bins{};
+    Extended sum = 0;
+    Extended sumOfSquares = 0;
+    std::vector<double> bursts; // each valid trial's value
+};
+
+// What one trial gave, so that it can be added to the tally later, in its turn.
+struct TrialOutcome {
+    enum Kind : std::uint8_t { Failed, Valid, Binned };
+    Extended t = 0;
+    std::int32_t k = 0;
+    Kind kind = Failed;
+};
+
+// One trial, and the rounding of its value to a bin; raises what ends the run.
+TrialOutcome trialOutcome(RunTables& tables, RandomGenerator& random, int s) {
+    TrialOutcome outcome;
+    if (runTrial(tables, random, outcome.t) &&
+        roundToInt32(checkOverflow(outcome.t * 100) / s, outcome.k))
+        outcome.kind =
+            outcome.k >= 0 && outcome.k <= 100 ? TrialOutcome::Binned : TrialOutcome::Valid;
+    return outcome;
+}
+
+void add(Tally& tally, const TrialOutcome& outcome) {
+    if (outcome.kind == TrialOutcome::Failed) {
+        --tally.valid;
+        return;
+    }
+    tally.bursts.push_back(static_cast<double>(outcome.t));
+    if (outcome.kind == TrialOutcome::Binned) {
+        ++tally.bins[outcome.k];
+        tally.sum += outcome.t;
+        tally.sumOfSquares += outcome.t * outcome.t;
+    }
+}
+
+void reportProgress(int trial, const std::function<void(int)>& progress) {
+    if (trial % ProgressEvery == 0 && progress)
+        progress(static_cast<int>(roundHalfEven(static_cast<Extended>(trial) / TrialCount * 100)));
+}
+
+// Share `part` of `parts` of the run's tables: the offsets of every row, then (once all rows
+// are in) the pressure ratios.
+void fillRows(RunTables& tables, unsigned part, unsigned parts) {
+    const auto from = static_cast<std::uint32_t>(std::uint64_t{DrawRange} * part / parts);
+    const auto to = static_cast<std::uint32_t>(std::uint64_t{DrawRange} * (part + 1) / parts);
+    for (int row = 1; row < ParamRows; ++row)
+        tables.rows[row].fill(from, to);
+}
+void fillPressure(RunTables& tables, unsigned part, unsigned parts) {
+    const auto from = static_cast<std::uint32_t>(std::uint64_t{DrawRange} * part / parts);
+    const auto to = static_cast<std::uint32_t>(std::uint64_t{DrawRange} * (part + 1) / parts);
+    tables.pressure.fill(tables.rows[10], from, to);
+}
+void fillTables(RunTables& tables, unsigned part, unsigned parts) {
+    fillRows(tables, part, parts);
+    fillPressure(tables, part, parts);
+}
+
+// Trials first..TrialCount one after the other, as the run has always made them.
+void runInOrder(RunTables& tables, RandomGenerator& random, int first, int s, Tally& tally,
+                const std::function<void(int)>& progress) {
+    for (int i = first; i <= TrialCount; ++i) {
+        add(tally, trialOutcome(tables, random, s));
+        reportProgress(i, progress);
+    }
+}
+
+// The generator's step s -> a s + c is affine, and so is any number of steps: Steps holds
+// the map of n steps, built by repeated squaring (a - 1 has no inverse modulo 2^32, so
+// there is no closed form).
+struct Steps {
+    std::uint32_t a = 1, c = 0;
+    std::uint32_t apply(std::uint32_t state) const { return a * state + c; }
+    static Steps of(std::uint64_t n) {
+        Steps result;
+        Steps square{134775813u, 1u};
+        for (; n > 0; n >>= 1) {
+            if (n & 1) // result after square: a2 (a1 s + c1) + c2
+                result = {square.a * result.a, square.a * result.c + square.c};
+            square = {square.a * square.a, square.a * square.c + square.c};
+        }
+        return result;
+    }
+};
+
+// One block of trials run ahead, from the state the generator would have if every trial
+// before the block made all its draws. Blocks lie on lines of their own, so that a thread
+// writing one does not slow a thread reading its neighbour.
+struct alignas(64) Block {
+    int first = 0, last = 0; // trial numbers, 1-based, inclusive
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    bool complete = false; // false when a trial raised or the run was stopped
+    std::vector<TrialOutcome> outcomes;
+    std::atomic<bool> done{false};
+
+    void run(RunTables& tables, int s, const std::atomic<bool>& stop) {
+        std::vector<TrialOutcome> made(static_cast<std::size_t>(last - first + 1));
+        RandomGenerator random(start);
+        try {
+            for (int i = first; i <= last; ++i) {
+                if ((i & 255) == 0 && stop.load(std::memory_order_relaxed))
+                    return;
+                made[static_cast<std::size_t>(i - first)] = trialOutcome(tables, random, s);
+            }
+        } catch (...) {
+            return; // the trial is made again in order, where it raises in its turn
+        }
+        outcomes = std::move(made);
+        end = random.state;
+        complete = true;
+    }
+};
+
+// The work of one spread run: table shares, then blocks of trials, each taken by whichever
+// thread comes first, so that a busy processor holds up no more than its share.
+class SpreadRun {
+public:
+    static constexpr unsigned TableShares = 20;
+    static constexpr int TrialsPerBlock = 1000;
+
+    SpreadRun(RunTables& tables, std::uint32_t state, int s)
+        : tables_(tables), s_(s), blocks_(TrialCount / TrialsPerBlock) {
+        for (std::size_t b = 0; b < blocks_.size(); ++b) {
+            Block& block = blocks_[b];
+            block.first = static_cast<int>(b) * TrialsPerBlock + 1;
+            block.last = block.first + TrialsPerBlock - 1;
+            const auto drawsBefore = static_cast<std::uint64_t>(block.first - 1) * DrawsPerTrial;
+            block.start = Steps::of(drawsBefore).apply(state);
+        }
+    }
+
+    // A worker thread's part: table shares while there are any, then, once all are in,
+    // blocks while there are any.
+    void work() {
+        fillShares();
+        while (runNextBlock()) {
+        }
+    }
+
+    // The calling thread's part, which adds the blocks to the tally in trial order and makes
+    // blocks itself while the next one in order is not done.
+    void merge(RandomGenerator& random, Tally& tally, const std::function<void(int)>& progress) {
+        fillShares();
+        Block own;
+        for (Block& next : blocks_) {
+            while (!next.done.load(std::memory_order_acquire) && runNextBlock()) {
+            }
+            // A block another thread still makes (its processor may have been taken away
+            // from it) is made here once more rather than waited for.
+            Block* taken = &next;
+            if (!next.done.load(std::memory_order_acquire)) {
+                own.first = next.first;
+                own.last = next.last;
+                own.start = next.start;
+                own.complete = false;
+                own.run(tables_, s_, stop_);
+                taken = &own;
+            }
+            const Block& block = *taken;
+            if (!block.complete || block.start != random.state) {
+                stop_.store(true);
+                runInOrder(tables_, random, block.first, s_, tally, progress);
+                return;
+            }
+            for (int i = block.first; i <= block.last; ++i) {
+                add(tally, block.outcomes[static_cast<std::size_t>(i - block.first)]);
+                reportProgress(i, progress);
+            }
+            random.state = block.end;
+        }
+    }
+
+    void stop() { stop_.store(true); }
+
+private:
+    void fillShares() {
+        for (unsigned share = nextShare_++; share < TableShares; share = nextShare_++) {
+            fillTables(tables_, share, TableShares);
+            if (sharesDone_.fetch_add(1, std::memory_order_acq_rel) + 1 == TableShares)
+                sharesDone_.notify_all();
+        }
+        for (unsigned done = sharesDone_.load(std::memory_order_acquire); done < TableShares;
+             done = sharesDone_.load(std::memory_order_acquire))
+            sharesDone_.wait(done);
+    }
+
+    bool runNextBlock() {
+        if (stop_.load(std::memory_order_relaxed))
+            return false;
+        const std::size_t b = nextBlock_++;
+        if (b >= blocks_.size())
+            return false;
+        Block& block = blocks_[b];
+        block.run(tables_, s_, stop_);
+        block.done.store(true, std::memory_order_release);
+        block.done.notify_all();
+        return true;
+    }
+
+    RunTables& tables_;
+    const int s_;
+    std::vector<Block> blocks_;
+    std::atomic<unsigned> nextShare_{0};
+    std::atomic<unsigned> sharesDone_{0};
+    std::atomic<std::size_t> nextBlock_{0};
+    std::atomic<bool> stop_{false};
+};
+static_assert(TrialCount % SpreadRun::TrialsPerBlock == 0);
+
+// The trials in blocks on `workers` threads (this one among them), added to the tally in
+// trial order with the progress reported as the additions pass it. A trial that fails
+// early makes fewer draws and shifts the stream of the blocks after it, and a trial that
+// raises must raise in its turn: from such a block on, the trials are made again in order.
+void runSpread(RunTables& tables, RandomGenerator& random, unsigned workers, int s, Tally& tally,
+               const std::function<void(int)>& progress) {
+    SpreadRun run(tables, random.state, s);
+    std::vector<std::jthread> threads;
+    // Declared after the threads, so it goes first: they stop taking blocks, then are joined.
+    struct StopFirst {
+        SpreadRun& run;
+        ~StopFirst() { run.stop(); }
+    };
+    threads.reserve(workers - 1);
+    StopFirst stopFirst{run};
+    try {
+        for (unsigned part = 1; part < workers; ++part)
+            threads.emplace_back([&run] { run.work(); });
+    } catch (const std::system_error&) {
+        // Fewer threads than processors: this one takes the rest of the work.
+    }
+    run.merge(random, tally, progress);
 }
 
 } // namespace
@@ -391,35 +646,24 @@ SensitivityResult SensitivityEngine::runTrials(double zoneESPB,
         read[row] = true;
     }
 
-    std::vector<double> u(DrawRange);
-    for (std::uint32_t r = 0; r < DrawRange; ++r)
-        u[r] = static_cast<double>(r) / DrawRange;
+    const unsigned workers = workers_ > 0 ? workers_ : std::min(availableProcessors(), MaxWorkers);
     std::vector<RowDraws> rows(ParamRows);
     for (int row = 1; row < ParamRows; ++row)
-        rows[row] = RowDraws(triangles[row], u);
-    PressureCorrections pressure(rows[10]);
-    RunTables tables{std::move(rows), std::move(pressure)};
-
-    int valid = TrialCount;
-    std::array<int, BinCount> bins{};
-    Extended sum = 0;
-    Extended sumOfSquares = 0;
-
-    for (int i = 1; i <= TrialCount; ++i) {
-        Extended t = 0;
-        std::int32_t k = 0;
-        if (runTrial(tables, random_, t) && roundToInt32(checkOverflow(t * 100) / s, k)) {
-            if (k >= 0 && k <= 100) {
-                ++bins[k];
-                sum += t;
-                sumOfSquares += t * t;
-            }
-        } else {
-            --valid;
-        }
-        if (i % ProgressEvery == 0 && progress)
-            progress(static_cast<int>(roundHalfEven(static_cast<Extended>(i) / TrialCount * 100)));
+        rows[row] = RowDraws(triangles[row]);
+    RunTables tables{std::move(rows), PressureCorrections()};
+    Tally tally;
+    tally.bursts.reserve(TrialCount);
+    if (workers <= 1) {
+        fillTables(tables, 0, 1);
+        runInOrder(tables, random_, 1, s, tally, progress);
+    } else {
+        runSpread(tables, random_, workers, s, tally, progress);
     }
+    const int valid = tally.valid;
+    const std::array<int, BinCount>& bins = tally.bins;
+    const Extended sum = tally.sum;
+    const Extended sumOfSquares = tally.sumOfSquares;
+    result.trialBursts = std::move(tally.bursts);
 
     result.valid = valid;
     if (valid == 0)

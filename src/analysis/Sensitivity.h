@@ -48,6 +48,8 @@ struct SensitivityResult {
     std::vector<CurvePoint> curve;   // empty when no trial was valid
     std::optional<std::string> mean; // realToText(1, ...); none when no trial was valid
     std::optional<std::string> stdDev;
+    std::vector<double> trialBursts;       // each valid trial's value, in trial order
+    std::vector<double> trialDailyLeakage; // per valid trial, where the row has a pressure source
 };
 
 // Strict cell reader: raises "'%s' is not a valid floating point value".
@@ -60,9 +62,14 @@ public:
     Extended Z(int row);
     // One run of all trials for a zone whose stored ESPB is zoneESPB. progress(position) is
     // called every 5,000 trials with 10, 20, ... 100. Conversion errors and overflows end the run.
+    // The trials are spread over the available processors (or `count` threads; 1 makes them
+    // one after the other on the calling thread) with the same results; progress is always
+    // called on the calling thread, in trial order.
     SensitivityResult runTrials(double zoneESPB, const std::function<void(int)>& progress = {});
+    void setWorkers(unsigned count) { workers_ = count; }
 
 private:
+    unsigned workers_ = 0; // 0: as many as there are processors
     const ParamTable& table_;
     RandomGenerator& random_;
 };

@@ -110,6 +110,12 @@ private:
 class PowersOf {
 public:
     explicit PowersOf(Extended x) : x_(x) {}
+    // Takes the logarithm now that tryPower would take at its first use, so that threads may
+    // then share this object; the powers come out the same.
+    void prepare() {
+        if (x_ > 0 && std::isnan(log2_))
+            log2_ = log2(x_);
+    }
     // Power(x, y); raises MathError as the power fails.
     Extended operator()(const Exponent& y) {
         Extended result;

@@ -447,3 +447,63 @@ TEST(CalcValues, PinnedRunOfTheWorkedExample) {
         differs = differs || again.curve[j].Y != result.curve[j].Y;
     EXPECT_TRUE(differs);
 }
+
+// Spread over threads, a run gives what the run on one thread gives: the figures, every
+// trial's value in order, the progress, the generator's state, and an error in its turn.
+TEST(CalcValues, ThreadsChangeNothing) {
+    const Project project = singleZoneProject(workedExampleZone());
+    ParamTable failing = filledTable(project);
+    failing[10][1] = "-2"; // trials that fail early shift the stream of the blocks after them
+    ParamTable overflowing = tableOf({{10, {"100", "100", "100"}}, {4, {"1", "1", "16600"}}});
+    struct Case {
+        const char* name;
+        const ParamTable& table;
+    };
+    const ParamTable typical = filledTable(project);
+    for (const Case& c : {Case{"typical", typical}, Case{"failing trials", failing},
+                          Case{"overflow in mid-run", overflowing}}) {
+        struct Outcome {
+            std::optional<SensitivityResult> result;
+            std::string error;
+            std::vector<int> progress;
+            std::uint32_t state = 0;
+        };
+        auto runWith = [&](unsigned workers) {
+            Outcome outcome;
+            RandomGenerator random(777);
+            SensitivityEngine engine(c.table, random);
+            engine.setWorkers(workers);
+            try {
+                outcome.result = engine.runTrials(project.zones[0].equivalentBursts,
+                                                  [&](int p) { outcome.progress.push_back(p); });
+            } catch (const MathError& error) {
+                outcome.error = error.what();
+            }
+            outcome.state = random.state;
+            return outcome;
+        };
+        const Outcome one = runWith(1);
+        for (unsigned workers : {2u, 3u, 8u, 0u}) {
+            const Outcome many = runWith(workers);
+            EXPECT_EQ(many.error, one.error) << c.name << workers;
+            EXPECT_EQ(many.progress, one.progress) << c.name << workers;
+            EXPECT_EQ(many.state, one.state) << c.name << workers;
+            ASSERT_EQ(many.result.has_value(), one.result.has_value()) << c.name << workers;
+            if (!one.result)
+                continue;
+            EXPECT_EQ(many.result->valid, one.result->valid) << c.name;
+            EXPECT_EQ(many.result->mean, one.result->mean) << c.name;
+            EXPECT_EQ(many.result->stdDev, one.result->stdDev) << c.name;
+            EXPECT_EQ(many.result->trialBursts, one.result->trialBursts) << c.name;
+            ASSERT_EQ(many.result->curve.size(), one.result->curve.size()) << c.name;
+            for (std::size_t j = 0; j < one.result->curve.size(); ++j)
+                EXPECT_EQ(many.result->curve[j].Y, one.result->curve[j].Y) << c.name << j;
+        }
+        if (c.name == std::string("overflow in mid-run")) {
+            EXPECT_EQ(one.error, "Floating point overflow");
+            EXPECT_FALSE(one.progress.empty()); // the error comes after some blocks of trials
+        } else {
+            EXPECT_EQ(static_cast<int>(one.result->trialBursts.size()), one.result->valid);
+        }
+    }
+}

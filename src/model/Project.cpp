@@ -4,6 +4,13 @@
 #include "model/Error.h"
 #include "model/Extended.h"
 #include "model/NumberText.h"
+#include "model/Workers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 #include <bit>
 #include <utility>
@@ -202,13 +209,15 @@ private:
     std::optional<PowersOf> powers_;
 };
 
-template <typename Corrections>
-void calculate(ZoneRecord& zone, const ZoneConstants& c, Corrections& corrections) {
+// The five results, written to out one by one as they are reached (out is the zone itself,
+// or scratch room for them), so a failure leaves out as far as it got.
+template <typename Out, typename Corrections>
+void calculate(const ZoneRecord& zone, Out& out, const ZoneConstants& c, Corrections& corrections) {
     const Extended b = corrections.background();
     const Extended l = static_cast<Extended>(zone.mainsLength) * c.mainsLosses / 1000 +
                        static_cast<Extended>(zone.connections) * c.connectionLosses / 1000 +
                        static_cast<Extended>(zone.properties) * c.propertyLosses / 1000;
-    zone.backgroundLosses = toDouble(b * l);
+    out.backgroundLosses = toDouble(b * l);
 
     double sm = 0.0;
     for (const MeteredUser& entry : zone.meteredUsers)
@@ -218,17 +227,117 @@ void calculate(ZoneRecord& zone, const ZoneConstants& c, Corrections& correction
         su = toDouble(static_cast<Extended>(entry.use) / 1000 * entry.count + su);
     const Extended d =
         static_cast<Extended>(zone.population) * c.activePopulation / 100 * c.unitNightUse / 1000;
-    zone.normalNightUse = toDouble((d + sm) + su);
-    zone.expectedNightFlow =
-        toDouble(static_cast<Extended>(zone.normalNightUse) + zone.backgroundLosses);
-    zone.excessNightFlow =
-        toDouble(static_cast<Extended>(zone.measuredMinimumNightFlow) - zone.expectedNightFlow);
+    out.normalNightUse = toDouble((d + sm) + su);
+    out.expectedNightFlow =
+        toDouble(static_cast<Extended>(out.normalNightUse) + out.backgroundLosses);
+    out.excessNightFlow =
+        toDouble(static_cast<Extended>(zone.measuredMinimumNightFlow) - out.expectedNightFlow);
 
     if (zone.averageZoneNightPressure <= 0 || c.burstsPerUnit <= 0)
-        zone.equivalentBursts = 0.0;
+        out.equivalentBursts = 0.0;
     else
-        zone.equivalentBursts =
-            toDouble(divide(zone.excessNightFlow, corrections.burst() * c.burstsPerUnit));
+        out.equivalentBursts =
+            toDouble(divide(out.excessNightFlow, corrections.burst() * c.burstsPerUnit));
+}
+
+struct ZoneResults {
+    double backgroundLosses = 0.0;
+    double normalNightUse = 0.0;
+    double expectedNightFlow = 0.0;
+    double excessNightFlow = 0.0;
+    double equivalentBursts = 0.0;
+};
+
+// Below this many zones one thread is quicker than starting others.
+constexpr std::size_t SpreadFrom = 8192;
+constexpr std::size_t ZonesPerShare = 2048;
+
+// calculateAll for many zones. A zone's results depend on nothing but its inputs and the
+// constants, so threads calculate shares of the zones in place, each share up to its first
+// failure, keeping the old results of each zone in scratch room. The zones after the first
+// failing one then get their old results back, bit for bit, and the failing zone is
+// calculated once more to raise its error: the project ends as the calculation in zone
+// order leaves it.
+void calculateSpread(Project& project, unsigned workers) {
+    const Exponents exponents(project.constants);
+    std::vector<ZoneRecord>& zones = project.zones;
+    const std::size_t count = zones.size();
+    const std::size_t shares = (count + ZonesPerShare - 1) / ZonesPerShare;
+    // Not cleared: each thread writes the entries of its own zones first.
+    const auto old = std::make_unique_for_overwrite<ZoneResults[]>(count);
+    std::vector<std::size_t> reached(shares, 0); // where each share stopped, its end if none
+    std::atomic<std::size_t> nextShare{0};
+    std::atomic<std::size_t> firstFailure{count};
+    auto work = [&] {
+        std::optional<CorrectionTable> table; // one per thread, made at its first share
+        for (std::size_t share = nextShare++; share < shares; share = nextShare++) {
+            const std::size_t from = share * ZonesPerShare;
+            const std::size_t to = std::min(count, from + ZonesPerShare);
+            reached[share] = from;
+            if (from >= firstFailure.load(std::memory_order_relaxed))
+                continue; // after a failure: these zones keep their results
+            if (!table)
+                table.emplace(ZonesPerShare);
+            std::size_t i = from;
+            for (; i < to; ++i) {
+                ZoneRecord& zone = zones[i];
+                old[i] = {zone.backgroundLosses, zone.normalNightUse, zone.expectedNightFlow,
+                          zone.excessNightFlow, zone.equivalentBursts};
+                try {
+                    TableCorrections corrections(*table, zone, exponents);
+                    calculate(zone, zone, project.constants, corrections);
+                } catch (...) {
+                    std::size_t known = firstFailure.load();
+                    while (i < known && !firstFailure.compare_exchange_weak(known, i)) {
+                    }
+                    ++i; // its results are partly new
+                    break;
+                }
+            }
+            reached[share] = i;
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(workers - 1);
+        try {
+            for (unsigned t = 1; t < workers; ++t)
+                threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Fewer threads than processors: this one takes the rest of the shares.
+        }
+        work();
+    }
+    const std::size_t failure = firstFailure.load();
+    if (failure == count) {
+        project.currentZone.reset();
+        return;
+    }
+    for (std::size_t share = failure / ZonesPerShare; share < shares; ++share)
+        for (std::size_t i = std::max(share * ZonesPerShare, failure + 1); i < reached[share];
+             ++i) {
+            ZoneRecord& zone = zones[i];
+            zone.backgroundLosses = old[i].backgroundLosses;
+            zone.normalNightUse = old[i].normalNightUse;
+            zone.expectedNightFlow = old[i].expectedNightFlow;
+            zone.excessNightFlow = old[i].excessNightFlow;
+            zone.equivalentBursts = old[i].equivalentBursts;
+        }
+    project.currentZone = failure;
+    ZoneRecord& failing = zones[failure];
+    failing.backgroundLosses = old[failure].backgroundLosses;
+    failing.normalNightUse = old[failure].normalNightUse;
+    failing.expectedNightFlow = old[failure].expectedNightFlow;
+    failing.excessNightFlow = old[failure].excessNightFlow;
+    failing.equivalentBursts = old[failure].equivalentBursts;
+    calculateZone(failing, project.constants); // raises the zone's error
+    // A zone fails whatever thread calculates it; were it not to fail here after all, the
+    // zones after it are still to be done.
+    for (std::size_t i = failure + 1; i < count; ++i) {
+        project.currentZone = i;
+        calculateZone(zones[i], project.constants);
+    }
+    project.currentZone.reset();
 }
 
 } // namespace
@@ -236,17 +345,22 @@ void calculate(ZoneRecord& zone, const ZoneConstants& c, Corrections& correction
 void calculateZone(ZoneRecord& zone, const ZoneConstants& c) {
     const Exponents exponents(c);
     DirectCorrections corrections(zone, exponents);
-    calculate(zone, c, corrections);
+    calculate(zone, zone, c, corrections);
 }
 
 void calculateAll(Project& project) {
+    const unsigned workers = availableProcessors();
+    if (project.zones.size() >= SpreadFrom && workers > 1) {
+        calculateSpread(project, std::min(workers, 16u));
+        return;
+    }
     const Exponents exponents(project.constants);
     std::vector<ZoneRecord>& zones = project.zones;
     CorrectionTable table(zones.size());
     for (std::size_t i = 0; i < zones.size(); ++i) {
         project.currentZone = i;
         TableCorrections corrections(table, zones[i], exponents);
-        calculate(zones[i], project.constants, corrections);
+        calculate(zones[i], zones[i], project.constants, corrections);
     }
     project.currentZone.reset();
 }

@@ -242,3 +242,62 @@ TEST(CalculateAll, SameResultsAsZoneByZone) {
         EXPECT_EQ(differing, 0) << count << " zones";
     }
 }
+
+// A project large enough for calculateAll to spread its zones over threads ends a failing
+// calculation exactly as the calculation in zone order does: the zones before the first
+// failing one with new results, that one as far as it got, the later ones untouched.
+TEST(CalculateAll, ManyZonesEndAsInZoneOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> failing;
+        bool partly; // fails after its first result is written
+    };
+    constexpr std::size_t Count = 40000;
+    const std::vector<Case> cases = {
+        {"none", {}, false},
+        {"first", {0, 20000}, false},
+        {"middle, twice", {23457, 23458, 39000}, true},
+        {"last", {Count - 1}, false},
+    };
+    for (const Case& c : cases) {
+        Project project;
+        project.zones.clear();
+        for (std::size_t i = 0; i < Count; ++i) {
+            ZoneRecord zone = workedExampleZone();
+            zone.averageZoneNightPressure = 20 + static_cast<double>(i) * 0.001;
+            makeStale(zone);
+            project.zones.push_back(zone);
+        }
+        for (std::size_t i : c.failing) {
+            if (c.partly)
+                project.zones[i].meteredUsers = {{"a", 1.7e308}, {"b", 1.7e308}};
+            else
+                project.zones[i].averageZoneNightPressure = -10;
+        }
+        std::vector<ZoneRecord> inOrder = project.zones;
+        const std::string none = messageOf([] {});
+        std::string expected = none;
+        std::optional<std::size_t> stoppedAt;
+        for (std::size_t i = 0; i < Count && expected == none; ++i) {
+            expected = messageOf([&] { calculateZone(inOrder[i], project.constants); });
+            if (expected != none)
+                stoppedAt = i;
+        }
+        EXPECT_EQ(messageOf([&] { calculateAll(project); }), expected) << c.name;
+        EXPECT_EQ(project.currentZone, stoppedAt) << c.name;
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < Count; ++i) {
+            const ZoneRecord& a = inOrder[i];
+            const ZoneRecord& b = project.zones[i];
+            if (a.backgroundLosses != b.backgroundLosses || a.normalNightUse != b.normalNightUse ||
+                a.expectedNightFlow != b.expectedNightFlow ||
+                a.excessNightFlow != b.excessNightFlow || a.equivalentBursts != b.equivalentBursts)
+                ++differing;
+        }
+        EXPECT_EQ(differing, 0u) << c.name;
+        if (c.partly) {
+            EXPECT_NE(project.zones[23457].backgroundLosses, Stale.backgroundLosses);
+            EXPECT_EQ(project.zones[23457].normalNightUse, Stale.normalNightUse);
+        }
+    }
+}

@@ -62,11 +62,25 @@ double textToReal(std::string_view text) {
     }
 
     // All mantissa digits, before and after the point run together: digits = kept * 10^dropped.
+    // The first 19 significant digits gather in an integer, where they are exact as they are
+    // in the 64-bit mantissa, and go over to extended precision only when more follow.
+    std::uint64_t leading = 0;
     Extended kept = 0;
+    bool wide = false; // kept holds the digits, not leading
     int keptCount = 0; // significant digits in kept
     std::int64_t dropped = 0;
     std::int64_t fractionDigits = 0;
     auto takeDigit = [&](char c) {
+        if (!wide) {
+            if (keptCount < 19) {
+                leading = leading * 10 + static_cast<unsigned>(c - '0');
+                if (leading != 0)
+                    ++keptCount;
+                return;
+            }
+            kept = static_cast<Extended>(leading);
+            wide = true;
+        }
         if (keptCount < MaxKeptDigits) {
             kept = kept * 10 + (c - '0');
             if (kept != 0)
@@ -77,6 +91,8 @@ double textToReal(std::string_view text) {
     };
     // The value where the text stops early: the mantissa digits as one whole number.
     auto wholeNumber = [&]() -> double {
+        if (!wide)
+            kept = static_cast<Extended>(leading);
         if (kept == 0)
             return 0.0;
         if (dropped >= ExponentLimit)
@@ -118,6 +134,8 @@ double textToReal(std::string_view text) {
     if (pos != end)
         return wholeNumber();
 
+    if (!wide)
+        kept = static_cast<Extended>(leading);
     double value = 0.0;
     if (kept != 0) {
         const std::int64_t scale = exponent + dropped - fractionDigits;

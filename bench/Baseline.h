@@ -6,7 +6,9 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,29 +20,50 @@ extern char** environ;
 
 namespace nivlaro::bench {
 
+struct ProcessRun {
+    double seconds = 0;
+    double peakMB = 0; // the process's peak resident memory
+    int status = 0;
+};
+
+// Runs a program (found on PATH when the name has no slash) with its output thrown away.
+inline ProcessRun runProcess(std::vector<std::string> args) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ProcessRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot run " + args[0]);
+    rusage usage{};
+    wait4(pid, &run.status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakMB = static_cast<double>(usage.ru_maxrss) / 1e3;
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+}
+
 // Seconds of one `wc -l FILE`, output thrown away; the median of seven runs.
 inline double wcLinesSeconds(const std::string& fileName) {
     std::vector<double> runs;
-    for (int run = 0; run < 7; ++run) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        char wc[] = "wc";
-        char lines[] = "-l";
-        std::string name = fileName;
-        char* argv[] = {wc, lines, name.data(), nullptr};
-        const auto start = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "wc", &actions, nullptr, argv, environ) != 0)
-            throw std::runtime_error("cannot run wc");
-        int status = 0;
-        waitpid(pid, &status, 0);
-        const auto stop = std::chrono::steady_clock::now();
-        posix_spawn_file_actions_destroy(&actions);
-        runs.push_back(std::chrono::duration<double>(stop - start).count());
-    }
+    for (int run = 0; run < 7; ++run)
+        runs.push_back(runProcess({"wc", "-l", fileName}).seconds);
     std::sort(runs.begin(), runs.end());
     return runs[runs.size() / 2];
+}
+
+// The folder of the running program, where the other programs of the build are.
+inline std::string programFolder() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    std::string self(path, length > 0 ? static_cast<std::size_t>(length) : 0);
+    return self.substr(0, self.rfind('/') + 1);
 }
 
 // Sets the counter x_wc: the benchmark's mean time per iteration over the baseline's time.

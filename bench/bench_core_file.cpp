@@ -4,7 +4,11 @@
 #include "files/ProjectFile.h"
 #include "model/Project.h"
 
+#include "Baseline.h"
+
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +24,7 @@ namespace {
 
 using namespace nivlaro;
 namespace fs = std::filesystem;
+namespace bench = nivlaro::bench;
 
 constexpr int ZoneCount = 100'000;
 
@@ -122,15 +127,21 @@ void BM_ProjectMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_ProjectMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// x_wc: the read's time over that of `wc -l` on the same file, measured just before.
 void BM_ReadProjectFile(benchmark::State& state) {
+    const double wc = bench::wcLinesSeconds(inputFile().string());
+    double seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         Project project = readInput();
         benchmark::DoNotOptimize(project.zones.data());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         project = Project();
         state.ResumeTiming();
     }
     state.counters["file_MB"] = static_cast<double>(fs::file_size(inputFile())) / 1e6;
+    bench::reportRatio(state, seconds, wc);
 }
 BENCHMARK(BM_ReadProjectFile)->Unit(benchmark::kMillisecond);
 
@@ -155,6 +166,29 @@ void BM_ProjectFileBytes(benchmark::State& state) {
         benchmark::DoNotOptimize(projectFileBytes(project));
 }
 BENCHMARK(BM_ProjectFileBytes)->Unit(benchmark::kMillisecond);
+
+// The command-line tool on the same file, as its own process; x_wc as above.
+void cliOnInput(benchmark::State& state, std::vector<std::string> args) {
+    const double wc = bench::wcLinesSeconds(inputFile().string());
+    double seconds = 0;
+    for (auto _ : state) {
+        const bench::ProcessRun run = bench::runProcess(args);
+        if (run.status != 0)
+            state.SkipWithError("nivlaro-cli failed");
+        seconds += run.seconds;
+        state.SetIterationTime(run.seconds);
+    }
+    bench::reportRatio(state, seconds, wc);
+}
+void BM_CliTable(benchmark::State& state) {
+    cliOnInput(state, {bench::programFolder() + "nivlaro-cli", "table", inputFile().string()});
+}
+BENCHMARK(BM_CliTable)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_CliResave(benchmark::State& state) {
+    cliOnInput(state, {bench::programFolder() + "nivlaro-cli", "resave", inputFile().string(),
+                       (Folder() / "resaved.nfa").string()});
+}
+BENCHMARK(BM_CliResave)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

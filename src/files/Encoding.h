@@ -19,6 +19,8 @@ public:
     void feed(std::string_view piece);
     // Whether all fed so far is valid UTF-8 and ends with a whole character.
     bool valid() const { return valid_ && carried_ == 0; }
+    // Whether something fed already is not UTF-8, whatever may follow.
+    bool broken() const { return !valid_; }
 
 private:
     bool valid_ = true;

@@ -246,72 +246,78 @@ std::size_t countOf(std::string_view text, std::string_view needle) {
     return count;
 }
 
-// A project file read a piece at a time: once to find where its text ends and whether it is
-// UTF-8, then again for its lines, so that even a large file needs no copy of itself.
+// A project file read a piece at a time, once: its text ends at the file's end or its first
+// Ctrl-Z. Read as UTF-8, the pieces are checked as they go, and NotUtf8 is raised as soon as
+// the text proves not to be; read as Windows-1252, each piece is decoded. Line ends are
+// ASCII and no character spans one, so a piece reads the same whether it stands alone or not.
 class ProjectFileReader {
 public:
     static constexpr std::size_t PieceSize = 1 << 20;
+    struct NotUtf8 {};
 
-    explicit ProjectFileReader(const std::filesystem::path& fileName) : file_(fileName) {
+    ProjectFileReader(RegularFile& file, bool narrow) : file_(file), narrow_(narrow) {
         buffer_ = std::make_unique_for_overwrite<char[]>(PieceSize);
-        survey();
     }
-
-    std::size_t zoneHint() const { return zoneHint_; }
 
     // The text's pieces (UTF-8) up to its end.
     std::string_view nextPiece() {
-        if (offset_ >= textEnd_)
+        if (ended_)
             return {};
-        std::string_view piece = readAt(offset_, std::min(PieceSize, textEnd_ - offset_));
-        if (const std::size_t stop = piece.find(CtrlZ); stop != std::string_view::npos)
-            piece = piece.substr(0, stop); // the file changed since the survey
-        if (piece.empty()) {
-            textEnd_ = offset_;
-            return {};
+        std::string_view piece = file_.readAt(offset_, buffer_.get(), PieceSize);
+        if (const std::size_t stop = piece.find(CtrlZ); stop != std::string_view::npos) {
+            piece = piece.substr(0, stop);
+            ended_ = true;
         }
         offset_ += piece.size();
-        if (utf8_)
-            return piece;
-        decoded_ = decodeWindows1252(piece);
-        return decoded_;
+        if (piece.empty())
+            ended_ = true;
+        if (narrow_) {
+            decoded_ = decodeWindows1252(piece);
+            return decoded_;
+        }
+        checker_.feed(piece);
+        if (checker_.broken() || (ended_ && !checker_.valid()))
+            throw NotUtf8{};
+        return piece;
+    }
+
+    // Whether the whole text, the part not yet read included, is UTF-8.
+    bool wholeIsUtf8() {
+        try {
+            while (!ended_)
+                nextPiece();
+        } catch (const NotUtf8&) {
+            return false;
+        }
+        return true;
     }
 
 private:
-    // Finds the end of the text (the file's end or its first Ctrl-Z), checks the text for
-    // UTF-8 and counts the zone headers.
-    void survey() {
-        Utf8Checker checker;
-        std::size_t offset = 0;
-        for (;;) {
-            std::string_view piece = readAt(offset, PieceSize);
-            if (piece.empty())
-                break;
-            const std::size_t stop = piece.find(CtrlZ);
-            if (stop != std::string_view::npos)
-                piece = piece.substr(0, stop);
-            checker.feed(piece);
-            zoneHint_ += countOf(piece, ZoneHeader);
-            offset += piece.size();
-            if (stop != std::string_view::npos)
-                break;
-        }
-        textEnd_ = offset;
-        utf8_ = checker.valid();
-        zoneHint_ = roomForZones(zoneHint_, textEnd_);
-    }
-
-    std::string_view readAt(std::size_t offset, std::size_t size) {
-        return file_.readAt(offset, buffer_.get(), size);
-    }
-
-    RegularFile file_;
+    RegularFile& file_;
+    const bool narrow_;
     std::unique_ptr<char[]> buffer_;
     std::string decoded_;
-    std::size_t textEnd_ = 0;
+    Utf8Checker checker_;
     std::size_t offset_ = 0;
-    std::size_t zoneHint_ = 0;
-    bool utf8_ = true;
+    bool ended_ = false;
+};
+
+// What a read may change in the project, to be put back when the read must start again.
+struct ReadStart {
+    explicit ReadStart(const Project& project)
+        : constants(project.constants), zoneCount(project.zones.size()),
+          currentZone(project.currentZone), dataSaved(project.dataSaved) {}
+    void restore(Project& project) const {
+        project.constants = constants;
+        project.zones.erase(project.zones.begin() + static_cast<std::ptrdiff_t>(zoneCount),
+                            project.zones.end());
+        project.currentZone = currentZone;
+        project.dataSaved = dataSaved;
+    }
+    ZoneConstants constants;
+    std::size_t zoneCount;
+    std::optional<std::size_t> currentZone;
+    bool dataSaved;
 };
 
 // The text's lines, from one piece in memory or from a file read a piece at a time.
@@ -505,9 +511,37 @@ void writeProjectFile(Project& project, const std::filesystem::path& fileName) {
 }
 
 void readProjectFile(Project& project, const std::filesystem::path& fileName) {
-    ProjectFileReader file(fileName);
-    LineReader in([&file] { return file.nextPiece(); });
-    readProjectText(project, in, file.zoneHint());
+    RegularFile file(fileName);
+    // Room for as many zones as the file could hold; only the part used is ever touched.
+    const std::size_t zoneHint = roomForZones(file.size() / 200, file.size());
+    const ReadStart start(project);
+    try {
+        // Read as UTF-8 first; should the text prove not to be, or should the read fail
+        // before the end is seen, the text is read again as Windows-1252 when it is not.
+        try {
+            ProjectFileReader reader(file, false);
+            LineReader in([&reader] { return reader.nextPiece(); });
+            try {
+                readProjectText(project, in, zoneHint);
+            } catch (const ProjectFileReader::NotUtf8&) {
+                throw;
+            } catch (...) {
+                if (reader.wholeIsUtf8())
+                    throw;
+                throw ProjectFileReader::NotUtf8{};
+            }
+            if (reader.wholeIsUtf8())
+                return;
+        } catch (const ProjectFileReader::NotUtf8&) {
+        }
+        start.restore(project);
+        ProjectFileReader reader(file, true);
+        LineReader in([&reader] { return reader.nextPiece(); });
+        readProjectText(project, in, zoneHint);
+    } catch (const FileError&) {
+        start.restore(project); // a file that cannot be read changes nothing
+        throw;
+    }
 }
 
 void readProjectBytes(Project& project, std::string_view bytes) {

@@ -27,6 +27,7 @@ RegularFile::RegularFile(const std::filesystem::path& fileName) : fileName_(file
             raiseFileError("open", fileName, EISDIR);
         raiseFileError("open", fileName, "Not a regular file");
     }
+    size_ = static_cast<std::size_t>(info.st_size);
 }
 
 RegularFile::~RegularFile() {

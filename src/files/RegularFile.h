@@ -18,10 +18,13 @@ public:
 
     // Up to size bytes from offset into buffer; empty at the end. Raises "Cannot read file".
     std::string_view readAt(std::size_t offset, char* buffer, std::size_t size);
+    // The size the file had when it was opened.
+    std::size_t size() const { return size_; }
 
 private:
     std::filesystem::path fileName_;
     int fd_ = -1;
+    std::size_t size_ = 0;
 };
 
 } // namespace nivlaro

@@ -896,3 +896,44 @@ TEST(ProjectFileRead, DamagedFilesLoadOrFailWithTheirMessage) {
 }
 
 } // namespace
+
+// The file is read once, as UTF-8 until it proves not to be: a byte that is not UTF-8 megabytes
+// after texts that are, or after a text that fails, still gives what the bytes read in one
+// give (the texts as Windows-1252, the error of that reading or none).
+TEST(ProjectFileRead, TextThatProvesNotUtf8LateReadsAsWindows1252) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "late.nfa";
+    const std::string two = Fixture("two_zones.nfa");
+    const std::string secondZone = "[Zone Variables]\r\nNightFlowReference = NH-2016-04";
+    const std::string padding(3u << 20, 'p');
+    struct Case {
+        const char* name;
+        std::string early; // put into the zone name
+        std::string late;  // put before the second zone, megabytes later
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8 then a stray byte", "\xC3\xA9", "\xE9"},
+        {"all UTF-8", "\xC3\xA9", "\xE2\x82\xAC"},
+        {"stray byte at the very end", "\xC3\xA9", ""},
+    };
+    for (const Case& c : cases) {
+        for (bool failing : {false, true}) {
+            std::string bytes = two;
+            bytes.insert(bytes.find("Zone Name = ") + 12, c.early);
+            if (failing) // a conversion error in the first zone, before the late bytes
+                bytes.replace(bytes.find("NumberOfConnections = ") + 22, 1, "x");
+            const std::size_t second = bytes.find(secondZone);
+            bytes.insert(second, "Use = 1.5\r\nDescription = " + padding + c.late + "\r\n");
+            if (c.late.empty())
+                bytes += "\xC3";
+            std::ofstream(file, std::ios::binary) << bytes;
+            Project fromFile = emptied();
+            Project fromBytes = emptied();
+            const std::string fileError = errorOf([&] { readProjectFile(fromFile, file); });
+            EXPECT_EQ(Outcome(fromFile, fileError), readOutcome(bytes, fromBytes))
+                << c.name << failing;
+            EXPECT_EQ(fromFile.constants.zoneName, fromBytes.constants.zoneName) << c.name;
+            EXPECT_EQ(projectFileLines(fromFile), projectFileLines(fromBytes)) << c.name;
+        }
+    }
+}

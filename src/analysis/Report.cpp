@@ -37,8 +37,17 @@ const CharFormat BodyFormat{9, false, 0, 0, 0};
 
 } // namespace
 
-std::vector<ReportLine> buildReport(const Project& project, int start, int finish) {
-    std::vector<ReportLine> lines;
+namespace {
+
+// Hands each line to the sink; a sink that keeps only texts need not keep the lines.
+struct LineSink {
+    const std::function<void(const std::string&)>& line;
+    void push_back(const ReportLine& reportLine) { line(reportLine.Text); }
+};
+
+// The report's lines in order, into `lines` (a vector, or a sink with push_back).
+template <class Lines>
+void produceReport(const Project& project, int start, int finish, Lines& lines) {
     lines.push_back(
         {labelled("REPORT FOR ZONE:", TitleWidth, project.constants.zoneName), TitleFormat});
 
@@ -69,11 +78,28 @@ std::vector<ReportLine> buildReport(const Project& project, int start, int finis
         add("Estimated Service Pipe Bursts:", realToText(1, zone.equivalentBursts));
         lines.push_back({std::string(), BodyFormat});
     }
+}
+
+} // namespace
+
+std::vector<ReportLine> buildReport(const Project& project, int start, int finish) {
+    std::vector<ReportLine> lines;
+    produceReport(project, start, finish, lines);
     return lines;
 }
 
+void streamReport(const Project& project, int start, int finish,
+                  const std::function<void(const std::string&)>& line) {
+    LineSink sink{line};
+    produceReport(project, start, finish, sink);
+}
+
 std::string reportPlainText(const std::vector<ReportLine>& lines) {
+    std::size_t size = lines.size();
+    for (const ReportLine& line : lines)
+        size += line.Text.size();
     std::string text;
+    text.reserve(size); // the joined text at once, not in doublings
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
             text += '\n';

@@ -4,6 +4,7 @@
 #include "model/Project.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,9 @@ inline constexpr int ReportTabStopPoints = 250;
 // The title line, then one block of 15 lines per zone from Start to Finish (counted from 0).
 std::vector<ReportLine> buildReport(const Project& project, int start, int finish);
 std::string reportPlainText(const std::vector<ReportLine>& lines); // lines joined with '\n'
+// The same lines handed one by one to line(text), without holding them all: the text of
+// reportPlainText is each line's text with '\n' between them.
+void streamReport(const Project& project, int start, int finish,
+                  const std::function<void(const std::string&)>& line);
 
 } // namespace nivlaro

@@ -183,9 +183,9 @@ int Report(const std::vector<std::string>& args) {
         if (finish > last)
             finish = last; // the report ends at the last zone
     }
-    std::cout << reportPlainText(
-                     buildReport(project, static_cast<int>(first), static_cast<int>(finish)))
-              << '\n';
+    // Line by line, never holding the whole report.
+    streamReport(project, static_cast<int>(first), static_cast<int>(finish),
+                 [](const std::string& line) { std::cout << line << '\n'; });
     return 0;
 }
 

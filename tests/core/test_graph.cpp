@@ -105,3 +105,34 @@ TEST(Graph, NoDatedZonesAndPageCounts) {
              {0, 1}, {1, 1}, {10, 1}, {11, 2}, {20, 2}, {25, 3}})
         EXPECT_EQ(graphPageCount(points), pages) << points;
 }
+
+// The points come in date order, equal dates in zone order, as a stable sort of the points
+// gives them, whatever the spread of the dates (before 1900 too).
+TEST(BuildGraph, DateOrderKeepsZoneOrderForEqualDates) {
+    for (int spread : {3, 400, 60000}) {
+        Project project;
+        project.zones.clear();
+        std::uint32_t s = 99;
+        for (int i = 0; i < 20000; ++i) {
+            s = s * 134775813u + 1u;
+            const auto day = static_cast<int>((static_cast<std::uint64_t>(s) * spread) >> 32);
+            ZoneRecord zone;
+            zone.measureDate = dateToText(day - spread / 2);
+            zone.excessNightFlow = i; // marks the zone in the first series
+            project.zones.push_back(zone);
+        }
+        GraphData data;
+        buildGraph(project, data);
+        std::vector<GraphPoint> expected;
+        for (const ZoneRecord& zone : project.zones)
+            expected.push_back({textToDate(zone.measureDate), {zone.excessNightFlow, 0, 0, 0}});
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const GraphPoint& a, const GraphPoint& b) { return a.X < b.X; });
+        ASSERT_EQ(data.points.size(), expected.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            differing +=
+                data.points[i].X != expected[i].X || data.points[i].Y[0] != expected[i].Y[0];
+        EXPECT_EQ(differing, 0u) << spread;
+    }
+}

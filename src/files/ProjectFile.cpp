@@ -7,13 +7,18 @@
 #include "model/Error.h"
 #include "model/Extended.h"
 #include "model/NumberText.h"
+#include "model/Workers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <exception>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -326,7 +331,8 @@ public:
     // The next piece of the text; empty at its end. A piece lasts until the next call.
     using Source = std::function<std::string_view()>;
 
-    explicit LineReader(std::string_view text) : window_(text) {}
+    explicit LineReader(std::string_view text, int linesBefore = 0)
+        : window_(text), lineNumber_(linesBefore) {}
     explicit LineReader(Source source) : source_(std::move(source)) { refill(); }
 
     bool atEnd() const { return position_ >= window_.size(); }
@@ -409,27 +415,29 @@ private:
     std::string value_;
 };
 
-// zoneHint: about how many zones the text holds, to make room for them at once.
-void readProjectLines(Project& project, LineReader& in, std::size_t zoneHint) {
-    Values values;
-    // A real the file could not give back again stops the read as a too large text does.
-    const auto real = [&](std::string_view line) { return textToStorableReal(values.of(line)); };
-    const auto integer = [&](std::string_view line) { return textToInt(values.of(line)); };
-
-    ZoneConstants& c = project.constants;
+// The constants' lines and the first zone header; returns the line after that header.
+std::string_view readConstantLines(ZoneConstants& c, LineReader& in, Values& values) {
     in.next();
     c.zoneName = values.of(in.next());
     for (const auto& field : ConstantReals)
-        c.*(field.member) = real(in.next());
+        c.*(field.member) = textToStorableReal(values.of(in.next()));
     in.next();
+    return in.next();
+}
 
-    // Room for them all at once spares the copies of a growing list.
-    project.zones.reserve(project.zones.size() + zoneHint);
-
-    std::string_view line = in.next();
+// The zones from `line`, the line after a zone header, to the end of the text; current (when
+// given) follows the zone being read. In a piece of the text that ends with a zone header
+// (pieceEnds), the read stops where a zone's metered entries end on that last line, and
+// true tells that it did; any other end of such a piece is false or an error.
+bool readZoneLines(std::vector<ZoneRecord>& zones, LineReader& in, std::string_view line,
+                   Values& values, std::optional<std::size_t>* current, bool pieceEnds) {
+    // A real the file could not give back again stops the read as a too large text does.
+    const auto real = [&](std::string_view text) { return textToStorableReal(values.of(text)); };
+    const auto integer = [&](std::string_view text) { return textToInt(values.of(text)); };
     while (!in.atEnd()) {
-        ZoneRecord& zone = project.zones.emplace_back();
-        project.currentZone = project.zones.size() - 1;
+        ZoneRecord& zone = zones.emplace_back();
+        if (current)
+            *current = zones.size() - 1;
         if (line != UnmeteredHeader) {
             zone.reference = values.of(line);
             zone.measureDate = values.of(in.next());
@@ -455,13 +463,29 @@ void readProjectLines(Project& project, LineReader& in, std::size_t zoneHint) {
             entry.use = real(in.next());
             line = in.next();
         }
+        if (pieceEnds && in.atEnd())
+            return line == ZoneHeader;
         line = in.next();
     }
+    return false;
+}
+
+void finishRead(Project& project) {
     if (project.zones.empty())
         project.currentZone.reset();
     else
         project.currentZone = 0;
     project.dataSaved = true;
+}
+
+// zoneHint: about how many zones the text holds, to make room for them at once.
+void readProjectLines(Project& project, LineReader& in, std::size_t zoneHint) {
+    Values values;
+    const std::string_view line = readConstantLines(project.constants, in, values);
+    // Room for them all at once spares the copies of a growing list.
+    project.zones.reserve(project.zones.size() + zoneHint);
+    readZoneLines(project.zones, in, line, values, &project.currentZone, false);
+    finishRead(project);
 }
 
 void readProjectText(Project& project, LineReader& in, std::size_t zoneHint) {
@@ -471,6 +495,162 @@ void readProjectText(Project& project, LineReader& in, std::size_t zoneHint) {
         error.setLine(in.lineNumber());
         throw;
     }
+}
+
+// ---- Reading a large file on several threads ---------------------------------------------
+
+// Files from this size up are read whole and their zones read on several threads; up to the
+// upper bound only, where holding the file's bytes beside its project would cost too much.
+constexpr std::size_t SpreadReadFrom = std::size_t{4} << 20;
+constexpr std::size_t SpreadReadUpTo = std::size_t{256} << 20;
+
+// The bytes of a file read whole, in parts on several threads.
+struct WholeFile {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::string_view text() const { return {bytes.get(), size}; }
+};
+
+// Reads the file in `parts` parts at once; none when the file's size has changed since it was
+// opened (then it is read a piece at a time). Raises the first read error.
+std::optional<WholeFile> readWhole(RegularFile& file, unsigned parts) {
+    WholeFile whole;
+    whole.size = file.size();
+    whole.bytes = std::make_unique_for_overwrite<char[]>(whole.size + 1);
+    std::vector<std::exception_ptr> errors(parts);
+    std::atomic<bool> changed{false};
+    runParts(parts, [&](unsigned part) {
+        // The last part asks for one byte more, to see that the file ends where it did.
+        const bool last = part + 1 == parts;
+        const std::size_t from = whole.size / parts * part;
+        const std::size_t to = last ? whole.size + 1 : whole.size / parts * (part + 1);
+        try {
+            std::size_t at = from;
+            while (at < to) {
+                const std::string_view got = file.readAt(at, whole.bytes.get() + at, to - at);
+                if (got.empty())
+                    break;
+                at += got.size();
+            }
+            if (at != (last ? whole.size : to))
+                changed = true;
+        } catch (...) {
+            errors[part] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr& error : errors)
+        if (error)
+            std::rethrow_exception(error);
+    if (changed)
+        return std::nullopt;
+    return whole;
+}
+
+// Where the next line from `from` on begins that is a zone header ending in LF or CR LF.
+std::size_t nextHeaderLine(std::string_view text, std::size_t from) {
+    for (std::size_t at = text.find(ZoneHeader, from); at != std::string_view::npos;
+         at = text.find(ZoneHeader, at + 1)) {
+        const std::size_t after = at + ZoneHeader.size();
+        if (at > 0 && text[at - 1] == '\n' && after < text.size() &&
+            (text[after] == '\n' ||
+             (text[after] == '\r' && after + 1 < text.size() && text[after + 1] == '\n')))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+// One piece of the text: from a zone header (the text's start for the first) through the
+// line that begins the next piece, a zone header too, read on its own on the guess that the
+// reading in order would reach that next header as the end of a zone's metered entries.
+struct TextPiece {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool last = false;
+    ZoneConstants constants; // the first piece's
+    std::vector<ZoneRecord> zones;
+    bool read = false; // read to its end as the guess has it, without an error
+
+    void readFrom(std::string_view text) {
+        try {
+            LineReader in(text.substr(begin, end - begin));
+            Values values;
+            std::string_view line;
+            if (begin == 0) {
+                line = readConstantLines(constants, in, values);
+            } else {
+                in.next(); // its zone header
+                line = in.next();
+            }
+            read = readZoneLines(zones, in, line, values, nullptr, !last) || last;
+        } catch (...) {
+            read = false; // read in order instead, where an error is raised in its turn
+        }
+    }
+};
+
+// Reads the text (UTF-8) as readProjectLines does, its pieces on `workers` threads. The
+// pieces are joined in order; from the first piece whose guess did not hold (or that raised)
+// the text is read in order from where the pieces before it left off, so the project, an
+// error, its line and currentZone come out as the reading in order gives them.
+void readSpread(Project& project, std::string_view text, unsigned workers) {
+    std::vector<std::size_t> starts = {0};
+    const std::size_t parts = std::size_t{workers} * 4;
+    for (std::size_t part = 1; part < parts; ++part) {
+        const std::size_t from = std::max(text.size() / parts * part, starts.back());
+        const std::size_t start = nextHeaderLine(text, from);
+        if (start == std::string_view::npos)
+            break;
+        if (start > starts.back())
+            starts.push_back(start);
+    }
+    std::vector<TextPiece> pieces(starts.size());
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        pieces[k].begin = starts[k];
+        pieces[k].last = k + 1 == pieces.size();
+        if (pieces[k].last) {
+            pieces[k].end = text.size();
+        } else {
+            const std::size_t lf = text.find('\n', starts[k + 1]);
+            pieces[k].end = lf == std::string_view::npos ? text.size() : lf + 1;
+        }
+    }
+    std::atomic<std::size_t> next{0};
+    runParts(workers, [&](unsigned) {
+        for (std::size_t k = next++; k < pieces.size(); k = next++)
+            pieces[k].readFrom(text);
+    });
+
+    if (!pieces[0].read) {
+        LineReader in(text);
+        readProjectText(project, in, roomForZones(text.size() / 200, text.size()));
+        return;
+    }
+    project.constants = std::move(pieces[0].constants);
+    std::size_t zoneCount = 0;
+    for (const TextPiece& piece : pieces)
+        zoneCount += piece.zones.size();
+    project.zones.reserve(project.zones.size() + zoneCount);
+    for (TextPiece& piece : pieces) {
+        if (!piece.read) {
+            const auto linesBefore = static_cast<int>(std::count(
+                text.begin(), text.begin() + static_cast<std::ptrdiff_t>(piece.begin), '\n'));
+            LineReader in(text.substr(piece.begin), linesBefore);
+            try {
+                Values values;
+                in.next(); // the zone header the pieces before ended on
+                const std::string_view line = in.next();
+                readZoneLines(project.zones, in, line, values, &project.currentZone, false);
+            } catch (ConvertError& error) {
+                error.setLine(in.lineNumber());
+                throw;
+            }
+            break;
+        }
+        std::move(piece.zones.begin(), piece.zones.end(), std::back_inserter(project.zones));
+        piece.zones = {};
+        project.currentZone = project.zones.size() - 1;
+    }
+    finishRead(project);
 }
 
 } // namespace
@@ -512,6 +692,43 @@ void writeProjectFile(Project& project, const std::filesystem::path& fileName) {
 
 void readProjectFile(Project& project, const std::filesystem::path& fileName) {
     RegularFile file(fileName);
+    const unsigned workers = std::min(availableProcessors(), 16u);
+    if (file.size() >= SpreadReadFrom && file.size() <= SpreadReadUpTo && workers > 1) {
+        if (std::optional<WholeFile> whole = readWhole(file, workers)) { // raises first
+            std::string_view text = whole->text();
+            // Ctrl-Z and UTF-8 checked in parts, split after line ends, where no character
+            // is split.
+            const auto lineStart = [&](std::size_t at) {
+                if (at == 0)
+                    return std::size_t{0};
+                const std::size_t lf = text.find('\n', at);
+                return lf == std::string_view::npos ? text.size() : lf + 1;
+            };
+            std::vector<char> utf8(workers), ctrlZ(workers);
+            runParts(workers, [&](unsigned part) {
+                const std::size_t from = lineStart(text.size() / workers * part);
+                const std::size_t to = part + 1 == workers
+                                           ? text.size()
+                                           : lineStart(text.size() / workers * (part + 1));
+                const std::string_view span = text.substr(from, to - from);
+                ctrlZ[part] = span.find(CtrlZ) != std::string_view::npos;
+                utf8[part] = isValidUtf8(span);
+            });
+            bool valid = std::all_of(utf8.begin(), utf8.end(), [](char v) { return v != 0; });
+            if (std::any_of(ctrlZ.begin(), ctrlZ.end(), [](char z) { return z != 0; })) {
+                text = text.substr(0, text.find(CtrlZ));
+                valid = isValidUtf8(text);
+            }
+            if (valid) {
+                readSpread(project, text, workers);
+            } else {
+                const std::string decoded = decodeWindows1252(text);
+                whole.reset();
+                readSpread(project, decoded, workers);
+            }
+            return;
+        }
+    }
     // Room for as many zones as the file could hold; only the part used is ever touched.
     const std::size_t zoneHint = roomForZones(file.size() / 200, file.size());
     const ReadStart start(project);

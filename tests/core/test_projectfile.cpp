@@ -937,3 +937,93 @@ TEST(ProjectFileRead, TextThatProvesNotUtf8LateReadsAsWindows1252) {
         }
     }
 }
+
+// A large file is read whole and its zones in pieces on several threads, each piece guessed
+// to start at a zone header. Wherever a guess fails or an error stands, the file still reads
+// as its bytes read in order: the zones, the constants, currentZone, the error and its line.
+TEST(ProjectFileRead, LargeFilesReadInPiecesLikeTheirBytes) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "many.nfa";
+    const auto zoneText = [](int i) {
+        std::string z = "[Zone Variables]\r\nNightFlowReference = Z" + std::to_string(i) +
+                        "\r\nMeasurementDate = 01/02/2003\r\nMeasuredAZNP = 45.000\r\n"
+                        "MeasuredMinimumNightFlow = 12.500\r\nMainsLength = 3.250\r\n"
+                        "NumberOfConnections = 12\r\nNumberOfProperties = 14\r\n"
+                        "Population = 30\r\n[Non-Domestic unmetered night use]\r\n";
+        z += "Description = School\r\nNumberOff = 2\r\nUse = 150.000\r\n"
+             "[Non-Domestic metered night use]\r\nDescription = Bakery\r\nUse = 1.100\r\n";
+        return z;
+    };
+    const auto fileText = [&](const std::function<std::string(int)>& zone) {
+        std::string text = "[Zone Constants]\r\nZone Name = Many\r\nMainsLosses = 40.000\r\n"
+                           "ConnectionLosses = 3.000\r\nPropertyLosses = 1.000\r\n"
+                           "ActivePopulation = 6.000\r\nUnitNightUse = 10.000\r\n"
+                           "BackgroundPCF = 1.500\r\nBurstPCF = 0.500\r\nUnitESPB = 1.600\r\n";
+        for (int i = 0; i < 16000; ++i)
+            text += zone(i);
+        return text;
+    };
+    const std::string header = "[Zone Variables]\r\n";
+    const std::vector<std::pair<const char*, std::function<std::string(int)>>> cases = {
+        {"plain", zoneText},
+        // Zone headers where the reading in order takes them for entries: every guess that
+        // lands there fails.
+        {"headers as entries",
+         [&](int i) {
+             std::string z = zoneText(i);
+             if (i % 2 == 0)
+                 z.insert(z.find("Description = School"), header + "NumberOff = 1\r\nUse = 2\r\n");
+             return z;
+         }},
+        {"bad integer late",
+         [&](int i) {
+             std::string z = zoneText(i);
+             if (i == 12345)
+                 z.replace(z.find("NumberOff = 2"), 13, "NumberOff = 2.5");
+             return z;
+         }},
+        {"overflow early",
+         [&](int i) {
+             std::string z = zoneText(i);
+             if (i == 3001)
+                 z.replace(z.find("Use = 150.000"), 13, "Use = 1e400");
+             return z;
+         }},
+        {"Ctrl-Z",
+         [&](int i) { return i == 9000 ? std::string("\x1A") + zoneText(i) : zoneText(i); }},
+        {"Windows-1252 late",
+         [&](int i) {
+             std::string z = zoneText(i);
+             if (i == 15000)
+                 z.replace(z.find("School"), 6, "\xC9\x63ole");
+             return z;
+         }},
+        {"zone without lines at the end", [&](int i) { return i == 15999 ? header : zoneText(i); }},
+    };
+    for (const auto& [name, zone] : cases) {
+        const std::string bytes = fileText(zone);
+        ASSERT_GT(bytes.size(), std::size_t{4} << 20) << name;
+        std::ofstream(file, std::ios::binary) << bytes;
+        Project fromFile = emptied();
+        Project fromBytes = emptied();
+        int fileLine = 0, bytesLine = 0;
+        const auto lineOf = [](const std::function<void()>& read, int& line) {
+            return errorOf([&] {
+                try {
+                    read();
+                } catch (const ConvertError& error) {
+                    line = error.line();
+                    throw;
+                }
+            });
+        };
+        const std::string fileError = lineOf([&] { readProjectFile(fromFile, file); }, fileLine);
+        const std::string bytesError =
+            lineOf([&] { readProjectBytes(fromBytes, bytes); }, bytesLine);
+        EXPECT_EQ(Outcome(fromFile, fileError), Outcome(fromBytes, bytesError)) << name;
+        EXPECT_EQ(fileLine, bytesLine) << name;
+        EXPECT_EQ(fromFile.currentZone, fromBytes.currentZone) << name;
+        EXPECT_EQ(fromFile.dataSaved, fromBytes.dataSaved) << name;
+        EXPECT_EQ(projectFileLines(fromFile), projectFileLines(fromBytes)) << name;
+    }
+}

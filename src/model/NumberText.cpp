@@ -3,8 +3,10 @@
 #include "model/Error.h"
 #include "model/Extended.h"
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace nivlaro {
@@ -149,7 +151,74 @@ double textToReal(std::string_view text) {
     return negative ? -value : value;
 }
 
+namespace {
+
+// realToText for 0 to 3 decimals of a magnitude below 1e12 without the 18-digit machinery:
+// the exact binary value rounded half up. Returns the length written, or 0 where realToText
+// must decide: huge and tiny magnitudes, and values so near a half of the last place that
+// the 18-digit rounding could tip the result.
+std::size_t fixedFewDecimals(int decimals, double value, char* out) {
+    static constexpr std::uint64_t Tens[] = {1, 10, 100, 1000};
+    const double magnitude = std::fabs(value);
+    if (decimals < 0 || decimals > 3 || !(magnitude < 1e12) ||
+        (magnitude != 0.0 && magnitude < 1e-30))
+        return 0;
+    const std::uint64_t ten = Tens[decimals];
+    std::uint64_t rounded = 0; // in units of the last place
+    if (magnitude != 0.0) {
+        // magnitude = mantissa * 2^exponent exactly; mantissa * 1000 fits in 63 bits.
+        const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+        const std::uint64_t mantissa =
+            (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+        const int exponent = static_cast<int>(bits >> 52) - 1075;
+        const std::uint64_t scaled = mantissa * ten;
+        // Below 1e12 the exponent is negative. From -64 down the value in last places stays
+        // below 0.49 and the result is zero.
+        if (exponent > -64) {
+            const int shift = -exponent;
+            const std::uint64_t one = std::uint64_t{1} << shift;
+            const std::uint64_t twiceFraction = (scaled & (one - 1)) << 1;
+            // |fraction - 1/2| against 1e-15 of the value, far above the 18-digit rounding.
+            const std::uint64_t distance =
+                twiceFraction > one ? twiceFraction - one : one - twiceFraction;
+            if (static_cast<double>(distance) <=
+                static_cast<double>(mantissa) * 2e-15 * static_cast<double>(ten))
+                return 0;
+            rounded = (scaled >> shift) + (twiceFraction > one ? 1 : 0);
+        }
+    }
+    char* p = out;
+    if (value < 0) // also when every digit shown is 0; negative zero is not below zero
+        *p++ = '-';
+    p = std::to_chars(p, p + 24, rounded / ten).ptr;
+    if (decimals > 0) {
+        *p++ = '.';
+        auto fraction = static_cast<unsigned>(rounded % ten);
+        for (int place = decimals - 1; place >= 0; --place) {
+            p[place] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        p += decimals;
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
+} // namespace
+
+std::size_t realToText(int decimals, double value, char* out) {
+    if (const std::size_t length = fixedFewDecimals(decimals, value, out))
+        return length;
+    const std::string text = realToTextInFull(decimals, value);
+    std::memcpy(out, text.data(), text.size());
+    return text.size();
+}
+
 std::string realToText(int decimals, double value) {
+    char buffer[RealTextCapacity];
+    return std::string(buffer, realToText(decimals, value, buffer));
+}
+
+std::string realToTextInFull(int decimals, double value) {
     if (std::isnan(value))
         return "Nan";
     if (std::isinf(value))

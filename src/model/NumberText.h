@@ -27,6 +27,13 @@ inline double textToStorableReal(std::string_view text) {
 }
 // Fixed-point text with the given decimals, or the exponent form for very large/small values.
 std::string realToText(int decimals, double value);
+// The same text written to out, which has room for RealTextCapacity characters; returns its
+// length. Spares a string for each figure where many are written.
+inline constexpr std::size_t RealTextCapacity = 264;
+std::size_t realToText(int decimals, double value, char* out);
+// realToText by its general rule alone (digits to 18 places, then rounded), which the
+// quicker ways above must always match.
+std::string realToTextInFull(int decimals, double value);
 std::string emptyToZero(std::string_view text);
 // The text from the second character after the first '=' (a line without '=' loses its first
 // character).

@@ -150,19 +150,28 @@ void expect(const std::vector<std::string>& args, std::size_t least, std::size_t
 int table(const std::vector<std::string>& args) {
     expect(args, 2, 2);
     Project project = load(args[1]);
-    // Row by row, so the rows before a failing zone are printed before its message.
-    for (std::size_t i = 0; i < project.zones.size(); ++i) {
-        project.currentZone = i;
-        calculateZone(project.zones[i], project.constants);
-        const auto cells = zoneRowCells(project.zones[i]);
-        std::string line;
-        for (std::size_t column = 0; column < cells.size(); ++column) {
-            if (column > 0)
-                line += '\t';
-            line += cells[column];
-        }
-        std::cout << line << '\n';
+    // The calculation stops at the first failing zone; the rows before it are printed
+    // before its message.
+    std::exception_ptr failure;
+    std::size_t rows = project.zones.size();
+    try {
+        calculateAll(project);
+    } catch (...) {
+        failure = std::current_exception();
+        rows = project.currentZone.value_or(0);
     }
+    std::string text;
+    for (std::size_t i = 0; i < rows; ++i) {
+        appendZoneRow(text, project.zones[i]);
+        text += '\n';
+        if (text.size() >= (1 << 20)) {
+            std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+        }
+    }
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (failure)
+        std::rethrow_exception(failure);
     return 0;
 }
 

@@ -32,6 +32,24 @@ std::array<std::string, ZoneTableColumns> zoneRowCells(const ZoneRecord& zone) {
             realToText(1, zone.equivalentBursts)};
 }
 
+void appendZoneRow(std::string& out, const ZoneRecord& zone) {
+    char number[RealTextCapacity];
+    const auto real = [&](int decimals, double value) {
+        out += '\t';
+        out.append(number, realToText(decimals, value, number));
+    };
+    out += zone.reference;
+    out += '\t';
+    out += zone.measureDate;
+    real(2, zone.averageZoneNightPressure);
+    real(2, zone.measuredMinimumNightFlow);
+    real(2, zone.backgroundLosses);
+    real(2, zone.normalNightUse);
+    real(2, zone.expectedNightFlow);
+    real(2, zone.excessNightFlow);
+    real(1, zone.equivalentBursts);
+}
+
 std::array<std::string, ZoneTableInputColumns> zoneInputCells(const ZoneRecord& zone) {
     return {zone.reference, zone.measureDate, realToText(2, zone.averageZoneNightPressure),
             realToText(2, zone.measuredMinimumNightFlow)};

@@ -17,6 +17,8 @@ extern const std::array<std::array<const char*, ZoneTableColumns>, 2> ZoneTableH
 extern const std::array<const char*, ZoneTableColumns> ZoneTableDescriptions;
 
 std::array<std::string, ZoneTableColumns> zoneRowCells(const ZoneRecord& zone);
+// The same cells, separated by tabs, appended to out.
+void appendZoneRow(std::string& out, const ZoneRecord& zone);
 
 // The first columns hold what the user entered (reference, date, AZNP, measured flow); they
 // can be shown without a calculation, also for a row whose calculation failed.

@@ -109,8 +109,7 @@ bool breaksLine(char ch) {
 }
 
 bool hasLineBreak(std::string_view text) {
-    return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos ||
-           text.find(CtrlZ) != std::string_view::npos;
+    return std::any_of(text.begin(), text.end(), breaksLine); // texts are short: one look each
 }
 
 // Every text of the project, in file order.
@@ -147,61 +146,79 @@ bool writesWindows1252(const Project& project) {
     return possible && narrowReadsBack;
 }
 
-// Feeds every line of the file, as key and value, to out.Line; texts in Windows-1252 when
-// narrow is set (writesWindows1252), else as they stand.
-template <class Out> void emitProject(const Project& project, Out& out, bool narrow) {
-    char number[64];
-    std::string scratch;
-    std::string realText;
-    const auto text = [&](std::string_view key, std::string_view value) {
-        const bool breaks = hasLineBreak(value);
-        if (!breaks && (!narrow || isAscii(value))) {
-            out.Line(key, value);
-            return;
-        }
-        scratch.assign(value);
-        std::replace_if(scratch.begin(), scratch.end(), breaksLine, ' ');
-        if (narrow)
-            scratch = *encodeWindows1252(scratch);
-        out.Line(key, scratch);
-    };
-    const auto real = [&](std::string_view key, double value) {
-        if (const std::size_t length = fixedThreeDecimals(value, number)) {
-            out.Line(key, std::string_view(number, length));
-            return;
-        }
-        realText = realToText(3, value);
-        out.Line(key, realText);
-    };
-    const auto integer = [&](std::string_view key, std::int32_t value) {
-        const char* end = std::to_chars(number, number + sizeof number, value).ptr;
-        out.Line(key, std::string_view(number, static_cast<std::size_t>(end - number)));
-    };
-    const ZoneConstants& c = project.constants;
-    out.Line(ConstantsHeader, {});
-    text("Zone Name = ", c.zoneName);
-    for (const auto& line : ConstantReals)
-        real(line.Key, c.*(line.member));
-    for (const ZoneRecord& zone : project.zones) {
-        out.Line(ZoneHeader, {});
+// Feeds lines of the file, as key and value, to out.Line; texts in Windows-1252 when narrow
+// is set (writesWindows1252), else as they stand. constants() gives the constants' lines,
+// zone(z) those of one zone.
+template <class Out> class ProjectEmitter {
+public:
+    ProjectEmitter(Out& out, bool narrow) : out_(out), narrow_(narrow) {}
+
+    void constants(const ZoneConstants& c) {
+        out_.Line(ConstantsHeader, {});
+        text("Zone Name = ", c.zoneName);
+        for (const auto& line : ConstantReals)
+            real(line.Key, c.*(line.member));
+    }
+
+    void zone(const ZoneRecord& zone) {
+        out_.Line(ZoneHeader, {});
         text("NightFlowReference = ", zone.reference);
         text("MeasurementDate = ", zone.measureDate);
         for (const auto& line : ZoneReals)
             real(line.Key, zone.*(line.member));
         for (const auto& line : ZoneIntegers)
             integer(line.Key, zone.*(line.member));
-        out.Line(UnmeteredHeader, {});
+        out_.Line(UnmeteredHeader, {});
         for (const UnmeteredUser& entry : zone.unmeteredUsers) {
             text("Description = ", entry.description);
             integer("NumberOff = ", entry.count);
             real("Use = ", entry.use);
         }
-        out.Line(MeteredHeader, {});
+        out_.Line(MeteredHeader, {});
         for (const MeteredUser& entry : zone.meteredUsers) {
             text("Description = ", entry.description);
             real("Use = ", entry.use);
         }
     }
+
+private:
+    void text(std::string_view key, std::string_view value) {
+        const bool breaks = hasLineBreak(value);
+        if (!breaks && (!narrow_ || isAscii(value))) {
+            out_.Line(key, value);
+            return;
+        }
+        scratch_.assign(value);
+        std::replace_if(scratch_.begin(), scratch_.end(), breaksLine, ' ');
+        if (narrow_)
+            scratch_ = *encodeWindows1252(scratch_);
+        out_.Line(key, scratch_);
+    }
+    void real(std::string_view key, double value) {
+        if (const std::size_t length = fixedThreeDecimals(value, number_)) {
+            out_.Line(key, std::string_view(number_, length));
+            return;
+        }
+        realText_ = realToText(3, value);
+        out_.Line(key, realText_);
+    }
+    void integer(std::string_view key, std::int32_t value) {
+        const char* end = std::to_chars(number_, number_ + sizeof number_, value).ptr;
+        out_.Line(key, std::string_view(number_, static_cast<std::size_t>(end - number_)));
+    }
+
+    Out& out_;
+    const bool narrow_;
+    char number_[64];
+    std::string scratch_;
+    std::string realText_;
+};
+
+template <class Out> void emitProject(const Project& project, Out& out, bool narrow) {
+    ProjectEmitter<Out> emit(out, narrow);
+    emit.constants(project.constants);
+    for (const ZoneRecord& zone : project.zones)
+        emit.zone(zone);
 }
 
 struct LinesOut {
@@ -219,6 +236,47 @@ struct TextOut {
         text.append(key).append(value).append("\r\n");
     }
 };
+
+// The file's text of many zones at once, in batches whose parts are made on several threads
+// and handed to write(bytes) in order, so that no more than a batch's text is held.
+constexpr std::size_t SpreadWriteFrom = 8192;
+constexpr std::size_t ZonesPerPart = 1024;
+void emitZonesSpread(const Project& project, bool narrow,
+                     const std::function<void(std::string_view)>& write) {
+    const unsigned workers = std::min(availableProcessors(), 16u);
+    const std::size_t count = project.zones.size();
+    const std::size_t partsPerBatch = std::size_t{workers} * 2;
+    // Each part on cache lines of its own: threads filling neighbours must not share one.
+    struct alignas(64) Part {
+        TextOut out;
+    };
+    std::vector<Part> parts(partsPerBatch);
+    for (std::size_t batch = 0; batch < count; batch += partsPerBatch * ZonesPerPart) {
+        std::atomic<std::size_t> next{0};
+        std::vector<std::exception_ptr> errors(workers);
+        runParts(workers, [&](unsigned worker) {
+            try {
+                for (std::size_t part = next++; part < partsPerBatch; part = next++) {
+                    TextOut& out = parts[part].out;
+                    out.text.clear();
+                    out.text.reserve(ZonesPerPart * 512); // a zone of two entries a list: 480
+                    const std::size_t from = std::min(count, batch + part * ZonesPerPart);
+                    const std::size_t to = std::min(count, from + ZonesPerPart);
+                    ProjectEmitter<TextOut> emit(out, narrow);
+                    for (std::size_t i = from; i < to; ++i)
+                        emit.zone(project.zones[i]);
+                }
+            } catch (...) {
+                errors[worker] = std::current_exception(); // no memory, say
+            }
+        });
+        for (const std::exception_ptr& error : errors)
+            if (error)
+                std::rethrow_exception(error);
+        for (const Part& part : parts)
+            write(part.out.text);
+    }
+}
 
 // Raises the overflow of the first real that the file could not give back.
 void requireStorable(const Project& project) {
@@ -669,7 +727,13 @@ std::string projectFileBytes(const Project& project) {
     for (const ZoneRecord& zone : project.zones)
         entries += zone.unmeteredUsers.size() + zone.meteredUsers.size();
     out.text.reserve(256 + project.zones.size() * 320 + entries * 40);
-    emitProject(project, out, writesWindows1252(project));
+    const bool narrow = writesWindows1252(project);
+    if (project.zones.size() < SpreadWriteFrom) {
+        emitProject(project, out, narrow);
+        return std::move(out.text);
+    }
+    ProjectEmitter<TextOut>(out, narrow).constants(project.constants);
+    emitZonesSpread(project, narrow, [&out](std::string_view bytes) { out.text += bytes; });
     return std::move(out.text);
 }
 
@@ -685,7 +749,12 @@ void writeProjectFile(Project& project, const std::filesystem::path& fileName) {
             file.write("\r\n");
         }
     } out{file};
-    emitProject(project, out, narrow);
+    if (project.zones.size() < SpreadWriteFrom) {
+        emitProject(project, out, narrow);
+    } else {
+        ProjectEmitter<decltype(out)>(out, narrow).constants(project.constants);
+        emitZonesSpread(project, narrow, [&file](std::string_view bytes) { file.write(bytes); });
+    }
     file.commit();
     project.dataSaved = true;
 }

@@ -15,9 +15,12 @@
 #include <QPrinter>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +33,7 @@ constexpr int ZoneCount = 100000;
 struct Bench {
     QTemporaryDir dir;
     QString file = dir.filePath("large.nfa");
+    QString oneZoneFile = dir.filePath("one.nfa");
     nivlaro::Project project;
     SilentPrompts prompts{nivlaro::Prompts::Answer::No};
     nivlaro::RandomGenerator random{12345};
@@ -42,6 +46,8 @@ struct Bench {
             for (int i = 0; i < ZoneCount; ++i)
                 large.zones.push_back(benchZone(i));
             nivlaro::writeProjectFile(large, QFile::encodeName(file).toStdString());
+            large.zones.resize(1);
+            nivlaro::writeProjectFile(large, QFile::encodeName(oneZoneFile).toStdString());
         }
         window.setExecutablePath(dir.filePath("nivlaro"));
         window.show();
@@ -73,13 +79,36 @@ void check(benchmark::State& state, const Bench& bench) {
         state.SkipWithError("the table does not show every zone");
 }
 
+// Milliseconds from loadProject to the rows painted, for a file; the median of five.
+double loadMilliseconds(Bench& bench, const QString& file) {
+    std::vector<double> times;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        bench.window.loadProject(file);
+        bench.showTable();
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// beyond_1zone_ms: the load's time beyond that of a 1-zone file, measured in the same run.
 void BM_LoadProject100k(benchmark::State& state) {
     Bench& bench = Bench::get();
+    const double oneZone = loadMilliseconds(bench, bench.oneZoneFile);
+    double total = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         bench.window.loadProject(bench.file);
         bench.showTable();
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count();
     }
     check(state, bench);
+    state.counters["one_zone_ms"] = oneZone;
+    state.counters["beyond_1zone_ms"] = total / static_cast<double>(state.iterations()) - oneZone;
     state.counters["peak_MB"] = peakMegabytes();
 }
 

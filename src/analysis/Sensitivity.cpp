@@ -7,8 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
-#include <system_error>
-#include <thread>
 
 namespace nivlaro {
 
@@ -486,21 +484,20 @@ static_assert(TrialCount % SpreadRun::TrialsPerBlock == 0);
 void runSpread(RunTables& tables, RandomGenerator& random, unsigned workers, int s, Tally& tally,
                const std::function<void(int)>& progress) {
     SpreadRun run(tables, random.state, s);
-    std::vector<std::jthread> threads;
-    // Declared after the threads, so it goes first: they stop taking blocks, then are joined.
-    struct StopFirst {
-        SpreadRun& run;
-        ~StopFirst() { run.stop(); }
-    };
-    threads.reserve(workers - 1);
-    StopFirst stopFirst{run};
-    try {
-        for (unsigned part = 1; part < workers; ++part)
-            threads.emplace_back([&run] { run.work(); });
-    } catch (const std::system_error&) {
-        // Fewer threads than processors: this one takes the rest of the work.
-    }
-    run.merge(random, tally, progress);
+    runParts(workers, [&](unsigned part) {
+        if (part > 0) {
+            run.work();
+            return;
+        }
+        // Once this thread is done, in order or by an error, the others take no more blocks.
+        try {
+            run.merge(random, tally, progress);
+        } catch (...) {
+            run.stop();
+            throw;
+        }
+        run.stop();
+    });
 }
 
 } // namespace

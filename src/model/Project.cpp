@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 #include <bit>
 #include <utility>
@@ -297,17 +295,7 @@ void calculateSpread(Project& project, unsigned workers) {
             reached[share] = i;
         }
     };
-    {
-        std::vector<std::jthread> threads;
-        threads.reserve(workers - 1);
-        try {
-            for (unsigned t = 1; t < workers; ++t)
-                threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            // Fewer threads than processors: this one takes the rest of the shares.
-        }
-        work();
-    }
+    runParts(workers, [&work](unsigned) { work(); });
     const std::size_t failure = firstFailure.load();
     if (failure == count) {
         project.currentZone.reset();

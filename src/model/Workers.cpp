@@ -2,7 +2,8 @@
 
 #include <exception>
 #include <thread>
-#include <vector>
+
+#include <oneapi/tbb/task_group.h>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -27,19 +28,25 @@ unsigned availableProcessors() {
 }
 
 void runParts(unsigned parts, const std::function<void(unsigned)>& work) {
-    std::vector<std::jthread> threads;
-    unsigned started = 1;
+    // The library's threads stay from one call to the next, so a call costs no thread starts.
+    tbb::task_group group;
+    unsigned handedOut = 1;
     try {
-        threads.reserve(parts > 0 ? parts - 1 : 0);
-        for (; started < parts; ++started)
-            threads.emplace_back(work, started);
+        for (; handedOut < parts; ++handedOut)
+            group.run([&work, part = handedOut] { work(part); });
     } catch (const std::exception&) {
-        // Fewer threads: this one runs the parts that did not start.
+        // No room for more tasks: this thread runs the parts not handed out.
     }
-    if (parts > 0)
-        work(0);
-    for (unsigned part = started; part < parts; ++part)
-        work(part);
+    try {
+        if (parts > 0)
+            work(0);
+        for (unsigned part = handedOut; part < parts; ++part)
+            work(part);
+    } catch (...) {
+        group.wait(); // the parts handed out must end before what they share goes
+        throw;
+    }
+    group.wait();
 }
 
 } // namespace nivlaro

@@ -8,9 +8,10 @@ namespace nivlaro {
 // The processors this process may run on (taskset and cgroup limits included), at least one.
 unsigned availableProcessors();
 
-// Runs work(0) ... work(parts - 1), each part on a thread of its own, part 0 on the calling
-// thread, and returns when all are done. Should a thread not start, the calling thread runs
-// that part too. work must not raise.
+// Runs work(0) ... work(parts - 1) on the threads of a pool (Debian's oneTBB), part 0 on the
+// calling thread, and returns when all are done; parts may run one after another on one
+// thread, so no part may wait for another to start. Should a part raise, the error reaches
+// the caller once all parts have ended.
 void runParts(unsigned parts, const std::function<void(unsigned)>& work);
 
 } // namespace nivlaro

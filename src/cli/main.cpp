@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -111,14 +112,9 @@ void writeStandardOutput(std::string_view bytes) {
 
 // The reader's own file errors name the file already; the others are given its name, and a
 // rejected text also its line.
-Project load(const std::string& fileName) {
-    Project project;
-    project.zones.clear();
+template <typename Read> void reading(const std::string& fileName, Read&& read) {
     try {
-        if (fileName == StandardStream)
-            readProjectBytes(project, readStandardInput());
-        else
-            readProjectFile(project, fileName);
+        read();
     } catch (const FileError&) {
         throw;
     } catch (const ConvertError& error) {
@@ -132,6 +128,17 @@ Project load(const std::string& fileName) {
     } catch (const Error& error) {
         throw Error(fileMessage(shownFileName(fileName), 0, error.what()));
     }
+}
+
+Project load(const std::string& fileName) {
+    Project project;
+    project.zones.clear();
+    reading(fileName, [&] {
+        if (fileName == StandardStream)
+            readProjectBytes(project, readStandardInput());
+        else
+            readProjectFile(project, fileName);
+    });
     return project;
 }
 
@@ -147,8 +154,48 @@ void expect(const std::vector<std::string>& args, std::size_t least, std::size_t
         throw UsageError{"wrong number of arguments for '" + args[0] + "'"};
 }
 
+// Files from this size up are tabled zone by zone, holding only the rows' text: the same
+// output, and the same error, as from the project read whole.
+constexpr std::uintmax_t StreamedTableFrom = std::uintmax_t{256} << 20;
+
+void streamedTable(const std::string& fileName) {
+    std::string text;
+    std::exception_ptr failure; // the first failing zone's; the rows stop before it
+    ZoneConstants constants;
+    reading(fileName, [&] {
+        streamProjectFile(
+            fileName, constants,
+            [&](ZoneRecord& zone) {
+                if (failure)
+                    return; // the rest is still read: a bad text later raises its error
+                try {
+                    calculateZone(zone, constants);
+                } catch (...) {
+                    failure = std::current_exception();
+                    return;
+                }
+                appendZoneRow(text, zone);
+                text += '\n';
+            },
+            [&] {
+                text.clear();
+                failure = nullptr;
+            });
+    });
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 int table(const std::vector<std::string>& args) {
     expect(args, 2, 2);
+    std::error_code error;
+    const std::uintmax_t size =
+        args[1] == StandardStream ? 0 : std::filesystem::file_size(args[1], error);
+    if (!error && size >= StreamedTableFrom) {
+        streamedTable(args[1]);
+        return 0;
+    }
     Project project = load(args[1]);
     // The calculation stops at the first failing zone; the rows before it are printed
     // before its message.

@@ -487,8 +487,9 @@ std::string_view readConstantLines(ZoneConstants& c, LineReader& in, Values& val
 // given) follows the zone being read. In a piece of the text that ends with a zone header
 // (pieceEnds), the read stops where a zone's metered entries end on that last line, and
 // true tells that it did; any other end of such a piece is false or an error.
-bool readZoneLines(std::vector<ZoneRecord>& zones, LineReader& in, std::string_view line,
-                   Values& values, std::optional<std::size_t>* current, bool pieceEnds) {
+template <class Zones>
+bool readZoneLines(Zones& zones, LineReader& in, std::string_view line, Values& values,
+                   std::optional<std::size_t>* current, bool pieceEnds) {
     // A real the file could not give back again stops the read as a too large text does.
     const auto real = [&](std::string_view text) { return textToStorableReal(values.of(text)); };
     const auto integer = [&](std::string_view text) { return textToInt(values.of(text)); };
@@ -843,6 +844,77 @@ void readProjectBytes(Project& project, std::string_view bytes) {
     const std::string text = decodeWindows1252(bytes);
     LineReader in{std::string_view(text)};
     readProjectText(project, in, zoneHint);
+}
+
+namespace {
+
+// The zone list of a read that keeps one zone: each zone, once the next begins or the read
+// ends, goes to the caller.
+class ZoneStream {
+public:
+    explicit ZoneStream(const std::function<void(ZoneRecord&)>& zone) : zone_(zone) {}
+    ZoneRecord& emplace_back() {
+        hand();
+        current_ = ZoneRecord{};
+        held_ = true;
+        ++count_;
+        return current_;
+    }
+    std::size_t size() const { return count_; }
+    void hand() {
+        if (held_)
+            zone_(current_);
+        held_ = false;
+    }
+
+private:
+    const std::function<void(ZoneRecord&)>& zone_;
+    ZoneRecord current_;
+    bool held_ = false;
+    std::size_t count_ = 0;
+};
+
+void streamText(ZoneConstants& constants, LineReader& in,
+                const std::function<void(ZoneRecord&)>& zone) {
+    try {
+        Values values;
+        const std::string_view line = readConstantLines(constants, in, values);
+        ZoneStream zones(zone);
+        readZoneLines(zones, in, line, values, nullptr, false);
+        zones.hand();
+    } catch (ConvertError& error) {
+        error.setLine(in.lineNumber());
+        throw;
+    }
+}
+
+} // namespace
+
+void streamProjectFile(const std::filesystem::path& fileName, ZoneConstants& constants,
+                       const std::function<void(ZoneRecord&)>& zone,
+                       const std::function<void()>& restart) {
+    RegularFile file(fileName);
+    try {
+        ProjectFileReader reader(file, false);
+        LineReader in([&reader] { return reader.nextPiece(); });
+        try {
+            streamText(constants, in, zone);
+        } catch (const ProjectFileReader::NotUtf8&) {
+            throw;
+        } catch (...) {
+            if (reader.wholeIsUtf8())
+                throw;
+            throw ProjectFileReader::NotUtf8{};
+        }
+        if (reader.wholeIsUtf8())
+            return;
+    } catch (const ProjectFileReader::NotUtf8&) {
+    }
+    restart();
+    constants = ZoneConstants{};
+    ProjectFileReader reader(file, true);
+    LineReader in([&reader] { return reader.nextPiece(); });
+    streamText(constants, in, zone);
 }
 
 } // namespace nivlaro

@@ -4,6 +4,7 @@
 #include "model/Project.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,14 @@ void writeProjectFile(Project& project, const std::filesystem::path& fileName);
 void readProjectFile(Project& project, const std::filesystem::path& fileName);
 // The same reader over the file's bytes (already decoded or not; see Encoding.h).
 void readProjectBytes(Project& project, std::string_view bytes);
+
+// The same reader without holding the project: the constants go to `constants` before the
+// first zone, and each zone, once read whole, to zone(record). When the text proves to be
+// Windows-1252 (maybe after zones were handed out), restart() is called and the file read
+// again from its start. Raises what readProjectFile raises; the zone it fails in is not
+// handed out.
+void streamProjectFile(const std::filesystem::path& fileName, ZoneConstants& constants,
+                       const std::function<void(ZoneRecord&)>& zone,
+                       const std::function<void()>& restart);
 
 } // namespace nivlaro

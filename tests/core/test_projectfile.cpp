@@ -1027,3 +1027,40 @@ TEST(ProjectFileRead, LargeFilesReadInPiecesLikeTheirBytes) {
         EXPECT_EQ(projectFileLines(fromFile), projectFileLines(fromBytes)) << name;
     }
 }
+
+// Streamed, a file hands out the zones, constants and error that readProjectFile gives; a
+// text that proves to be Windows-1252, also after zones went out, starts the stream again.
+TEST(ProjectFileRead, StreamedLikeReadWhole) {
+    TempFolder folder;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(NIVLARO_FIXTURES))
+        if (entry.path().extension() == ".nfa")
+            files.push_back(entry.path());
+    std::string late = Fixture("two_zones.nfa");
+    late.insert(late.find("Zone Name = ") + 12, "\xC3\xA9");
+    late += "[Zone Variables]\r\nNightFlowReference = \xE9\r\n";
+    files.push_back(folder.path() / "late.nfa");
+    std::ofstream(files.back(), std::ios::binary) << late;
+    for (const fs::path& file : files) {
+        Project whole = emptied();
+        const std::string wholeError = errorOf([&] { readProjectFile(whole, file); });
+        Project streamed = emptied();
+        int restarts = 0;
+        const std::string streamedError = errorOf([&] {
+            streamProjectFile(
+                file, streamed.constants, [&](ZoneRecord& zone) { streamed.zones.push_back(zone); },
+                [&] {
+                    ++restarts;
+                    streamed.zones.clear();
+                });
+        });
+        EXPECT_EQ(streamedError, wholeError) << file;
+        // A failing read keeps the zone it failed in; the stream hands out whole zones only.
+        if (!wholeError.empty() && !whole.zones.empty())
+            whole.zones.pop_back();
+        EXPECT_EQ(Outcome(streamed, {}), Outcome(whole, {})) << file;
+        EXPECT_EQ(projectFileLines(streamed), projectFileLines(whole)) << file;
+        const bool narrow = file.filename() == "late.nfa" || file.filename() == "windows1252.nfa";
+        EXPECT_EQ(restarts, narrow ? 1 : 0) << file;
+    }
+}

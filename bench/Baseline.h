@@ -33,6 +33,7 @@ inline ProcessRun runProcess(std::vector<std::string> args) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -52,6 +53,7 @@ inline ProcessRun runProcess(std::vector<std::string> args) {
 // Seconds of one `wc -l FILE`, output thrown away; the median of seven runs.
 inline double wcLinesSeconds(const std::string& fileName) {
     std::vector<double> runs;
+    runs.reserve(7);
     for (int run = 0; run < 7; ++run)
         runs.push_back(runProcess({"wc", "-l", fileName}).seconds);
     std::sort(runs.begin(), runs.end());

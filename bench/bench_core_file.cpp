@@ -168,7 +168,7 @@ void BM_ProjectFileBytes(benchmark::State& state) {
 BENCHMARK(BM_ProjectFileBytes)->Unit(benchmark::kMillisecond);
 
 // The command-line tool on the same file, as its own process; x_wc as above.
-void cliOnInput(benchmark::State& state, std::vector<std::string> args) {
+void cliOnInput(benchmark::State& state, const std::vector<std::string>& args) {
     const double wc = bench::wcLinesSeconds(inputFile().string());
     double seconds = 0;
     for (auto _ : state) {

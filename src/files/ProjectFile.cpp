@@ -190,8 +190,9 @@ private:
         }
         scratch_.assign(value);
         std::replace_if(scratch_.begin(), scratch_.end(), breaksLine, ' ');
-        if (narrow_)
-            scratch_ = *encodeWindows1252(scratch_);
+        if (narrow_) // every text fits Windows-1252 when narrow is set
+            if (std::optional<std::string> narrowText = encodeWindows1252(scratch_))
+                scratch_ = std::move(*narrowText);
         out_.Line(key, scratch_);
     }
     void real(std::string_view key, double value) {
@@ -781,8 +782,8 @@ void readProjectFile(Project& project, const std::filesystem::path& fileName) {
                                            ? text.size()
                                            : lineStart(text.size() / workers * (part + 1));
                 const std::string_view span = text.substr(from, to - from);
-                ctrlZ[part] = span.find(CtrlZ) != std::string_view::npos;
-                utf8[part] = isValidUtf8(span);
+                ctrlZ[part] = span.find(CtrlZ) != std::string_view::npos ? 1 : 0;
+                utf8[part] = isValidUtf8(span) ? 1 : 0;
             });
             bool valid = std::all_of(utf8.begin(), utf8.end(), [](char v) { return v != 0; });
             if (std::any_of(ctrlZ.begin(), ctrlZ.end(), [](char z) { return z != 0; })) {

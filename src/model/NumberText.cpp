@@ -2,11 +2,11 @@
 
 #include "model/Error.h"
 #include "model/Extended.h"
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace nivlaro {
@@ -209,7 +209,7 @@ std::size_t realToText(int decimals, double value, char* out) {
     if (const std::size_t length = fixedFewDecimals(decimals, value, out))
         return length;
     const std::string text = realToTextInFull(decimals, value);
-    std::memcpy(out, text.data(), text.size());
+    std::copy(text.begin(), text.end(), out);
     return text.size();
 }
 

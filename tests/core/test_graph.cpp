@@ -117,13 +117,14 @@ TEST(BuildGraph, DateOrderKeepsZoneOrderForEqualDates) {
             s = s * 134775813u + 1u;
             const auto day = static_cast<int>((static_cast<std::uint64_t>(s) * spread) >> 32);
             ZoneRecord zone;
-            zone.measureDate = dateToText(day - spread / 2);
+            zone.measureDate = dateToText(static_cast<double>(day - spread / 2));
             zone.excessNightFlow = i; // marks the zone in the first series
             project.zones.push_back(zone);
         }
         GraphData data;
         buildGraph(project, data);
         std::vector<GraphPoint> expected;
+        expected.reserve(project.zones.size());
         for (const ZoneRecord& zone : project.zones)
             expected.push_back({textToDate(zone.measureDate), {zone.excessNightFlow, 0, 0, 0}});
         std::stable_sort(expected.begin(), expected.end(),

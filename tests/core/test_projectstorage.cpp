@@ -112,8 +112,8 @@ TEST(ProjectStorage, ExtensionDataIsWrittenBesideTheProjectAndReadBack) {
     EXPECT_EQ(back.extension.privatePipeLength, 0.1 + 0.2);
     ASSERT_EQ(back.extension.rows.size(), 2u);
     EXPECT_TRUE(back.extension.rows[0].empty());
-    ASSERT_TRUE(back.extension.rows[1].logger);
-    EXPECT_EQ(back.extension.rows[1].logger->timeOfMinimum, "03:15");
+    const auto& logger = back.extension.rows[1].logger;
+    EXPECT_EQ(logger.has_value() ? logger->timeOfMinimum : "(none)", "03:15");
 }
 
 TEST(ProjectStorage, ANameWhoseExtensionFileCannotFitIsRefusedBeforeAnythingIsWritten) {

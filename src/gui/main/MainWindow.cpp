@@ -521,10 +521,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::zoneTableMouseMove(int column) {
-    statusPanel1_->setText(
-        column >= 0 && column < ZoneTableColumns
-            ? QString::fromUtf8(ZoneTableDescriptions[static_cast<std::size_t>(column)])
-            : QString());
+    statusPanel1_->setText(QString::fromUtf8(zoneColumnDescription(column)));
 }
 
 void MainWindow::zoneTableMousePress(Qt::MouseButton button, int tableRow, int column) {
@@ -538,9 +535,9 @@ void MainWindow::zoneTableMousePress(Qt::MouseButton button, int tableRow, int c
     zoneTable_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                              QItemSelectionModel::Rows);
     locateCurrentZone();
-    if (column == 4)
+    if (column == BackgroundLossesColumn)
         prompts_.execModal(*backgroundLossesDialog_);
-    else if (column == 5)
+    else if (column == NormalNightUseColumn)
         prompts_.execModal(*nightUseDialog_);
     else
         prompts_.execModal(*zoneVariablesDialog_);

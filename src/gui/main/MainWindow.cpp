@@ -1,6 +1,7 @@
 #include "gui/main/MainWindow.h"
 
 #include "files/ProjectFile.h"
+#include "files/ProjectLoad.h"
 #include "files/SettingsPath.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ErrorGuard.h"
@@ -645,19 +646,13 @@ void MainWindow::loadProject(const QString& path) {
     projectFile_ = path;
     projectFolder_ = QFileInfo(path).absolutePath();
 
-    project_.zones.clear();
-    project_.currentZone.reset();
-    project_.currentUnmetered.reset();
-    project_.currentMetered.reset();
     std::exception_ptr readError;
     try {
-        readProjectFile(project_, localPath(path));
+        loadProjectFile(project_, localPath(path));
     } catch (...) {
         readError = std::current_exception();
     }
     // Whatever was read is the project now, and the table shows exactly its zones.
-    if (hasZone())
-        project_.currentZone = 0;
     model_->resetRows();
     selectFirstRow();
     if (!readError) {

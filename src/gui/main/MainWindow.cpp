@@ -4,6 +4,7 @@
 #include "files/ProjectLoad.h"
 #include "files/SettingsPath.h"
 #include "gui/common/DialogHelpers.h"
+#include "gui/common/ElidedLabel.h"
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/ZoneTableModel.h"
 #include "gui/help/HelpWindow.h"

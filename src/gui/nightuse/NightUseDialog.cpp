@@ -1,5 +1,6 @@
 #include "gui/nightuse/NightUseDialog.h"
 
+#include "gui/common/ElidedLabel.h"
 #include "gui/common/ErrorGuard.h"
 #include "gui/nightuse/MeteredEntryDialog.h"
 #include "gui/nightuse/UnmeteredEntryDialog.h"

@@ -1,5 +1,6 @@
 #include "gui/zone/BackgroundLossesDialog.h"
 
+#include "gui/common/ElidedLabel.h"
 #include "gui/common/ErrorGuard.h"
 #include "model/EditorFigures.h"
 

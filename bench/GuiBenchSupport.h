@@ -24,6 +24,7 @@ public:
     QString saveFileName(QWidget*, const QString&) override { return {}; }
     QString pdfFileName(QWidget*, const QString&) override { return {}; }
     void showError(QWidget*, const QString& message) override { errors << message; }
+    void showInformation(QWidget*, const QString&) override {}
     int execModal(QDialog& dialog) override { return dialog.result(); }
     std::unique_ptr<QPrinter> defaultPrinter() override { return nullptr; }
     QStringList errors;

@@ -7,7 +7,6 @@
 
 class QDialog;
 class QPrinter;
-class QUrl;
 class QWidget;
 
 namespace nivlaro {
@@ -29,25 +28,11 @@ public:
     virtual QString pdfFileName(QWidget* parent, const QString& suggestedName) = 0;
     virtual void showError(QWidget* parent, const QString& message) = 0;
     // Something the user is told that is no error (the work goes on), in an information box.
-    virtual void showInformation(QWidget* parent, const QString& message);
+    virtual void showInformation(QWidget* parent, const QString& message) = 0;
     // Every modal window is shown through here; returns the dialog's result.
     virtual int execModal(QDialog& dialog) = 0;
     // The default printer, or null when none is installed.
     virtual std::unique_ptr<QPrinter> defaultPrinter() = 0;
-    // Opens a document (the user guide) in the desktop's viewer; false when none took it.
-    virtual bool openDocument(const QUrl& url);
-};
-
-// The real boxes and dialogs.
-class QtPrompts : public Prompts {
-public:
-    Answer askSaveChanges(QWidget* parent) override;
-    QString openFileName(QWidget* parent, const QString& folder) override;
-    QString saveFileName(QWidget* parent, const QString& suggestedPath) override;
-    QString pdfFileName(QWidget* parent, const QString& suggestedName) override;
-    void showError(QWidget* parent, const QString& message) override;
-    int execModal(QDialog& dialog) override;
-    std::unique_ptr<QPrinter> defaultPrinter() override;
 };
 
 } // namespace nivlaro

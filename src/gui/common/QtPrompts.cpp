@@ -1,13 +1,11 @@
-#include "gui/common/Prompts.h"
+#include "gui/common/QtPrompts.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QUrl>
 
 namespace nivlaro {
 
@@ -36,11 +34,7 @@ QString askFileName(QWidget* parent, QFileDialog::AcceptMode mode, const QString
 }
 } // namespace
 
-bool Prompts::openDocument(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
-}
-
-void Prompts::showInformation(QWidget* parent, const QString& message) {
+void QtPrompts::showInformation(QWidget* parent, const QString& message) {
     QMessageBox::information(parent, Title, message);
 }
 

@@ -179,6 +179,7 @@ BackgroundLossesDialog::BackgroundLossesDialog(Project& project, Prompts& prompt
                  connectionLossBox_, propertiesBox_, propertyLossBox_, okButton_});
 
     setClientSize(423, 303);
+    keepControlsReachable(*this, okButton_);
     cancelButton_->setFocus();
 }
 

@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QToolTip>
 
+#include <algorithm>
 #include <vector>
 
 namespace nivlaro {
@@ -164,8 +165,42 @@ protected:
         inside_ = true;
         static_cast<QObject&>(window_).event(event);
         inside_ = false;
+        growToContents();
         fitToScreen(window_);
         return true;
+    }
+
+    // A designed size can be short of what wrapped captions or a large font need: the
+    // window grows to show its contents whole, and by a scroll bar's width where the screen
+    // leaves it too low, so that only one bar is needed.
+    void growToContents() {
+        auto* area = window_.findChild<ContentsScrollArea*>();
+        if (!area || !window_.layout())
+            return;
+        window_.layout()->activate();
+        const QWidget* contents = area->widget();
+        const QSize viewport = area->maximumViewportSize();
+        QSize need = contents->minimumSizeHint().expandedTo(viewport);
+        // The minimum height of wrapping captions is that at the minimum width.
+        if (contents->hasHeightForWidth())
+            need.setHeight(std::max(viewport.height(), contents->heightForWidth(need.width())));
+        QSize size = window_.size() + (need - viewport).expandedTo(QSize(0, 0));
+        if (QScreen* screen = window_.screen()) {
+            const QSize room = screen->availableGeometry().size();
+            int frame = window_.frameGeometry().height() - window_.height();
+            if (frame <= 0)
+                frame = window_.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window_);
+            if (size.height() > room.height() - frame)
+                size.rwidth() += area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            size = size.boundedTo(room);
+        }
+        if (size == window_.size())
+            return;
+        if (window_.minimumSize() == window_.maximumSize())
+            window_.setFixedSize(size);
+        else
+            window_.setMaximumSize(window_.maximumSize().expandedTo(size));
+        window_.resize(size);
     }
 
 private:

@@ -298,16 +298,31 @@ int run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    // A failed write to standard output (a full disk, say) stops the command where it
+    // happens, while errno still says why; it is a failure, never a success.
+    std::cout.exceptions(std::ios::badbit);
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        return run(args);
-    } catch (const UsageError& error) {
-        std::cout.flush();
-        std::cerr << "nivlaro-cli: " << error.message << "\n" << UsageText;
-        return ExitUsage;
-    } catch (const std::exception& error) {
-        std::cout.flush();
-        std::cerr << error.what() << '\n';
+        try {
+            const int status = run(args);
+            std::cout.flush();
+            return status;
+        } catch (const std::ios_base::failure&) {
+            throw;
+        } catch (const UsageError& error) {
+            std::cout.flush();
+            std::cerr << "nivlaro-cli: " << error.message << "\n" << UsageText;
+            return ExitUsage;
+        } catch (const std::exception& error) {
+            std::cout.flush();
+            std::cerr << error.what() << '\n';
+            return ExitFailure;
+        }
+    } catch (const std::ios_base::failure&) {
+        const int reason = errno != 0 ? errno : EIO;
+        std::cout.exceptions(std::ios::goodbit); // the flush at exit may fail again, quietly
+        std::cerr << fileMessage(StandardOutputName, 0, std::generic_category().message(reason))
+                  << '\n';
         return ExitFailure;
     }
 }

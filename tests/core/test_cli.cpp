@@ -16,11 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
 using namespace nivlaro;
@@ -459,6 +461,32 @@ TEST_F(Cli, DashIsStandardInputAndOutput) {
         const Outcome both = run({"resave", "-", "-"}, file);
         ASSERT_EQ(both.status, 0) << both.err;
         EXPECT_EQ(both.out, readAll(file));
+    }
+}
+
+TEST_F(Cli, AFailedWriteToStandardOutputFails) {
+    const std::string expected =
+        "nivlaro-cli: (standard output): " + std::generic_category().message(ENOSPC) + "\n";
+    const std::string example = Example.string();
+    const std::vector<std::vector<std::string>> commands = {
+        {"table", example},
+        {"report", example},
+        {"graph", example},
+        {"sensitivity", example, "--seed", "7"},
+        {"resave", example, "-"},
+        {"--help"},
+        {"--version"},
+    };
+    for (const auto& args : commands) {
+        std::string command = quote(NIVLARO_CLI);
+        for (const std::string& arg : args)
+            command.append(" ").append(quote(arg));
+        const fs::path err = dir_ / "stderr";
+        command += " >/dev/full 2>" + quote(err.string()) + " </dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << args[0];
+        EXPECT_EQ(WEXITSTATUS(status), 1) << args[0];
+        EXPECT_EQ(readAll(err), expected) << args[0];
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void constantsFillAndOk();
     void variablesFillAndOk();
     void variablesDatePicker();
+    void variablesPickerIgnoresTheLocale();
     void variablesInvalidStoredDate();
     void variablesTypedDate();
 
@@ -124,7 +126,9 @@ void TestZoneDialogs::frameAndButtons() {
     dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
     QCOMPARE(dialog->windowTitle(), caption);
-    QCOMPARE(dialog->size(), size);
+    // The designed size, taller only where the font's wrapped captions need it.
+    QCOMPARE(dialog->width(), size.width());
+    QVERIFY(dialog->height() >= size.height());
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
     QCOMPARE(QApplication::focusWidget(), child<QPushButton>(*dialog, "CancelBtn"));
     for (const char* name : {"SaveBtn", "CancelBtn"}) {
@@ -380,6 +384,19 @@ void TestZoneDialogs::variablesDatePicker() {
     click(dialog, "SaveBtn");
     QCOMPARE(project.zones[3].measureDate, std::string());
     QVERIFY(prompts.errors.isEmpty());
+}
+
+void TestZoneDialogs::variablesPickerIgnoresTheLocale() {
+    // A picker made under a locale whose short date reads "05.03.16" still shows the file's form.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    Project project;
+    project.zones.front().measureDate = "05/03/2016";
+    project.currentZone = 0;
+    ScriptedPrompts prompts;
+    ZoneVariablesDialog dialog(project, prompts);
+    dialog.show();
+    QCOMPARE(child<QDateEdit>(dialog, "edDate")->text(), QString("05/03/2016"));
 }
 
 void TestZoneDialogs::variablesInvalidStoredDate() {

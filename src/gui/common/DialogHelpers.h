@@ -47,4 +47,11 @@ void makeResultBox(QLineEdit* box);
 // after the window has its size (or from its showEvent); dialogs too.
 void fitToScreen(QWidget& window);
 
+// Keeps every control of a window in reach on a small screen or with a large font. All of
+// the window's layout but the part holding keptInView (OK and Cancel, a tool bar) moves into
+// a scroll area that looks and measures like the plain window while everything fits, and the
+// window is fitted to its screen (fitToScreen) each time it is shown, after its own showEvent
+// has placed it. Call once, at the end of the constructor, when the layout is complete.
+void keepControlsReachable(QWidget& window, QWidget* keptInView);
+
 } // namespace nivlaro

@@ -60,6 +60,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::followTitle);
 
     resize(760, 640);
+    keepControlsReachable(*this, closeButton_);
 }
 
 void HelpWindow::showGuide(const QString& guidePath) {

@@ -56,6 +56,7 @@ void EntryDialog::finishLayout(QSize clientSize, std::initializer_list<QWidget*>
     layout->addStretch(1);
     layout->addLayout(strip);
     setClientSize(clientSize.width(), clientSize.height());
+    keepControlsReachable(*this, okButton_);
 
     QWidget* previous = okButton_;
     setTabOrder(cancelButton_, okButton_);

@@ -228,6 +228,7 @@ void NightUseDialog::buildUi() {
     // Client width 524 and an outer height of 625 with a usual title bar, at 96 dpi; grown
     // when the fonts need more room.
     setClientSize(524, 625 - 34);
+    keepControlsReachable(*this, okButton_);
 }
 
 QGroupBox* NightUseDialog::buildGroup(const QString& title, const QString& name,

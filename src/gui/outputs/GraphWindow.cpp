@@ -121,6 +121,7 @@ GraphWindow::GraphWindow(Project& project, Prompts& prompts, QWidget* parent)
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, closeButton_, &QPushButton::click);
     showPage();
+    keepControlsReachable(*this, closeButton_);
 }
 
 GraphWindow::ChartParts GraphWindow::makeChart() {

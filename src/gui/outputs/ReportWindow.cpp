@@ -92,6 +92,7 @@ ReportWindow::ReportWindow(Project& project, Prompts& prompts, QWidget* parent)
     connect(printAction_, &QAction::triggered, this, &ReportWindow::print);
     connect(exportPdfAction_, &QAction::triggered, this, &ReportWindow::exportPdf);
     connect(closeAction_, &QAction::triggered, this, &ReportWindow::closeWindow);
+    keepControlsReachable(*this, toolBar_);
 }
 
 void ReportWindow::showEvent(QShowEvent* event) {

@@ -180,6 +180,7 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
     connect(copyDataButton_, &QPushButton::clicked, this, &SensitivityWindow::copyData);
     connect(closeButton_, &QPushButton::clicked, this, &SensitivityWindow::closeWindow);
     buildUi();
+    keepControlsReachable(*this, closeButton_);
 }
 
 SensitivityWindow::ChartParts SensitivityWindow::makeChart() {

@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 
 namespace nivlaro {
@@ -21,6 +23,12 @@ namespace nivlaro {
 namespace {
 
 constexpr int BoxWidth = 62;
+
+// The designed width, wider where a large font needs it for a figure such as "1234.500".
+int boxWidth(const QLineEdit* box) {
+    return std::max(BoxWidth, box->fontMetrics().horizontalAdvance(QStringLiteral("0000.000")) +
+                                  2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 6);
+}
 
 struct Line {
     const char* caption;
@@ -42,7 +50,7 @@ QGroupBox* group(QWidget* parent, const char* title, const Line (&lines)[3],
         auto* edit = new QLineEdit(box);
         edit->setObjectName(QString::fromLatin1(lines[i].name));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        edit->setFixedWidth(BoxWidth);
+        edit->setFixedWidth(boxWidth(edit));
         describe(label, edit, QString::fromUtf8(lines[i].hint));
         wrapAtBlanks(label);
         grid->addWidget(label, i, 0);
@@ -95,7 +103,7 @@ BackgroundLossesDialog::BackgroundLossesDialog(Project& project, Prompts& prompt
     pressureBox_ = new QLineEdit(panel);
     pressureBox_->setObjectName(QStringLiteral("AZNP"));
     pressureBox_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    pressureBox_->setFixedWidth(BoxWidth);
+    pressureBox_->setFixedWidth(boxWidth(pressureBox_));
     describe(aznpCaption, pressureBox_, QStringLiteral("Average Night Zone Pressure"));
     panelLayout->addWidget(aznpCaption, 1, Qt::AlignCenter);
     panelLayout->addWidget(pressureBox_);
@@ -180,6 +188,7 @@ BackgroundLossesDialog::BackgroundLossesDialog(Project& project, Prompts& prompt
                  connectionLossBox_, propertiesBox_, propertyLossBox_, okButton_});
 
     setClientSize(423, 303);
+    keepControlsReachable(*this, okButton_);
     cancelButton_->setFocus();
 }
 

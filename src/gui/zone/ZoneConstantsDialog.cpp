@@ -136,6 +136,7 @@ ZoneConstantsDialog::ZoneConstantsDialog(Project& project, Prompts& prompts, QWi
                  activePopulationBox_, unitNightUseBox_});
 
     setClientSize(348, 530);
+    keepControlsReachable(*this, okButton_);
     cancelButton_->setFocus();
 }
 

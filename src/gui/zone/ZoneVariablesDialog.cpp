@@ -161,6 +161,7 @@ ZoneVariablesDialog::ZoneVariablesDialog(Project& project, Prompts& prompts, QWi
                  mainsLengthBox_, connectionsBox_, propertiesBox_, populationBox_, dateBox_});
 
     setClientSize(437, 175);
+    keepControlsReachable(*this, okButton_);
     cancelButton_->setFocus();
 }
 

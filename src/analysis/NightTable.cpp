@@ -1,6 +1,14 @@
 #include "analysis/NightTable.h"
 
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace nivlaro {
 
@@ -40,6 +48,75 @@ std::string nightTableTitle(const LoggerData& data) {
     if (!data.pressureFile.empty())
         title += " and " + data.pressureFile;
     return title;
+}
+
+namespace {
+
+std::string hourText(int minutes) {
+    const auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    return two(minutes / 60 % 24) + ":" + two(minutes % 60);
+}
+
+} // namespace
+
+NightChartData nightChartData(const LoggerData& data, const NightResult& night,
+                              const NightWindow& window) {
+    constexpr std::int64_t SecondsPerDay = 86400;
+    const auto day = static_cast<std::int64_t>(std::floor(night.date - encodeDate(1970, 1, 1)));
+    const std::int64_t dayStart = day * SecondsPerDay;
+    NightChartData chart;
+    const bool acrossMidnight = window.startMinute > window.endMinute;
+    chart.windowStart = window.startMinute / 60.0 - (acrossMidnight ? 24.0 : 0.0);
+    chart.windowEnd = window.endMinute / 60.0;
+    chart.firstHour = std::min(0.0, chart.windowStart);
+    chart.hasPressure = data.hasPressure();
+    if (night.hasMinimum() && !night.weekly)
+        chart.minimumStart = static_cast<double>(night.timeOfMinimum - dayStart) / 3600.0;
+
+    double lowFlow = std::numeric_limits<double>::infinity(), highFlow = -lowFlow;
+    double lowPressure = lowFlow, highPressure = -lowFlow;
+    const auto from = static_cast<std::int64_t>(chart.firstHour * 3600) + dayStart;
+    // Clock and real time differ by less than a day either way.
+    auto reading =
+        std::lower_bound(data.readings.begin(), data.readings.end(), from - SecondsPerDay,
+                         [](const LoggerReading& r, std::int64_t t) { return r.realTime < t; });
+    for (; reading != data.readings.end() && reading->realTime < dayStart + 2 * SecondsPerDay;
+         ++reading) {
+        const std::int64_t clock = reading->clockTime();
+        if (clock < from || clock >= dayStart + SecondsPerDay)
+            continue;
+        chart.points.push_back(
+            {static_cast<double>(clock - dayStart) / 3600.0, reading->flow, reading->pressure});
+        if (reading->hasFlow()) {
+            lowFlow = std::min(lowFlow, reading->flow);
+            highFlow = std::max(highFlow, reading->flow);
+        }
+        if (reading->hasPressure()) {
+            lowPressure = std::min(lowPressure, reading->pressure);
+            highPressure = std::max(highPressure, reading->pressure);
+        }
+    }
+
+    std::string& text = chart.summary;
+    text = (night.weekly ? "Week ending " : "Night of ") + dateToText(night.date) + ": ";
+    if (night.minimumNightFlow) {
+        text += "minimum night flow " + realToText(3, *night.minimumNightFlow) + " m3/hr";
+        if (!night.weekly)
+            text += " in the hour from " + minimumTimeText(night);
+        if (night.nightPressure)
+            text += ", AZNP " + realToText(2, *night.nightPressure) + " m";
+    } else {
+        text += "no complete hour";
+    }
+    text += "; night window " + hourText(window.startMinute) + "-" + hourText(window.endMinute);
+    if (highFlow >= lowFlow)
+        text += "; flow over the day from " + realToText(3, lowFlow) + " to " +
+                realToText(3, highFlow) + " m3/hr";
+    if (highPressure >= lowPressure)
+        text += ", pressure from " + realToText(2, lowPressure) + " to " +
+                realToText(2, highPressure) + " m";
+    text += "; " + std::to_string(chart.points.size()) + " readings shown.";
+    return chart;
 }
 
 void recordLoggerRows(Project& project, const LoggerImportResult& result) {

@@ -4,20 +4,16 @@
 #include "analysis/NightMinimum.h"
 #include "analysis/NightTable.h"
 #include "cli/CliMessages.h"
-#include "files/AtomicFile.h"
-#include "files/ExtensionFile.h"
 #include "files/LoggerFile.h"
-#include "files/ProjectFile.h"
+#include "files/ProjectStorage.h"
 #include "model/Error.h"
 #include "model/NumberText.h"
 #include "model/Project.h"
 
 #include <charconv>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -169,11 +165,14 @@ std::vector<NightResult> nightsOf(const LoggerArguments& parsed, const LoggerDat
     return parsed.weekly ? weeklyFigures(nights) : nights;
 }
 
+// The project and its extension file; what the user is to be told about the extension file
+// goes to standard error.
 Project loadProject(const std::string& fileName) {
     Project project;
     project.zones.clear();
+    std::vector<std::string> notes;
     try {
-        readProjectFile(project, fileName);
+        notes = openProject(project, fileName);
     } catch (const FileError&) {
         throw;
     } catch (const ConvertError& error) {
@@ -182,43 +181,9 @@ Project loadProject(const std::string& fileName) {
     } catch (const Error& error) {
         throw Error(fileMessage(fileName, 0, error.what()));
     }
+    for (const std::string& note : notes)
+        std::cerr << fileMessage(fileName, 0, note) << '\n';
     return project;
-}
-
-std::vector<RowIdentity> rowIdentities(const Project& project) {
-    std::vector<RowIdentity> identities;
-    for (const ZoneRecord& zone : project.zones)
-        identities.push_back({zone.reference, zone.measureDate});
-    return identities;
-}
-
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// The extension file beside the project, when there is one.
-void readExtension(Project& project, const std::string& projectFile) {
-    const std::string name = extensionFileName(projectFile);
-    if (const auto bytes = readWholeFile(name))
-        project.extension = parseExtensionFile(*bytes, rowIdentities(project), name).extension;
-}
-
-// The project, then its extension file (or no stale one).
-void writeProject(Project& project, const std::string& out) {
-    const std::string bytes = extensionFileBytes(project.extension, rowIdentities(project));
-    writeProjectFile(project, out);
-    const std::string name = extensionFileName(out);
-    if (project.extension.empty()) {
-        std::error_code ignored; // none there is what is wanted
-        std::filesystem::remove(name, ignored);
-    } else {
-        writeFileAtomically(name, bytes);
-    }
 }
 
 } // namespace
@@ -241,7 +206,6 @@ int importCommand(const std::vector<std::string>& args) {
         throw LoggerUsageError{"'import' needs --out OUT"};
     const std::string& projectFile = parsed.positional[0];
     Project project = loadProject(projectFile);
-    readExtension(project, projectFile);
     if (project.zones.empty())
         throw Error(fileMessage(projectFile, 0, "the project holds no row to copy"));
     const std::size_t source =
@@ -255,7 +219,7 @@ int importCommand(const std::vector<std::string>& args) {
     const LoggerImportResult result =
         appendLoggerNights(project, source, complete, data, parsed.prefix);
     recordLoggerRows(project, result);
-    writeProject(project, parsed.out);
+    saveProject(project, parsed.out);
     std::cout << importSummaryText(result) << '\n';
     return 0;
 }

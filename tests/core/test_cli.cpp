@@ -1,10 +1,13 @@
 // nivlaro-cli, run as a program: its output forms, exit statuses and messages.
 
+#include "CoreTestSupport.h"
 #include "analysis/GraphData.h"
 #include "analysis/Report.h"
 #include "analysis/Sensitivity.h"
 #include "cli/CliMessages.h"
+#include "files/ExtensionFile.h"
 #include "files/ProjectFile.h"
+#include "files/ProjectStorage.h"
 #include "model/DateText.h"
 #include "model/Error.h"
 #include "model/Extended.h"
@@ -246,6 +249,33 @@ TEST_F(Cli, ResaveRoundTripsAndAFailedReadWritesNothing) {
               "nivlaro-cli: " + truncated.string() + ":17: '' is not a valid integer value\n");
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(run({"table", truncated.string()}).status, 1);
+}
+
+TEST_F(Cli, ResaveCarriesTheExtensionFileAndReportsADamagedOneWithoutFailing) {
+    Project project = load(Example);
+    project.extension.privatePipeLength = 1.25;
+    const fs::path in = dir_ / "in.nfa", out = dir_ / "out.nfa";
+    saveProject(project, in);
+    Outcome result = run({"resave", in.string(), out.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readAll(out.string() + ".json"), readAll(in.string() + ".json"));
+    // Standard output takes the project file alone.
+    result = run({"resave", in.string(), "-"});
+    EXPECT_EQ(result.Out, readAll(in));
+
+    const std::string damaged = "[]";
+    std::ofstream(in.string() + ".json", std::ios::binary) << damaged;
+    const std::string note =
+        test::errorOf([&] { parseExtensionFile(damaged, {}, in.string() + ".json"); });
+    for (const char* command : {"table", "resave"}) {
+        result = command == std::string("table") ? run({command, in.string()})
+                                                 : run({command, in.string(), out.string()});
+        EXPECT_EQ(result.status, 0) << command;
+        EXPECT_EQ(result.err, "nivlaro-cli: " + in.string() + ": " + note + "\n") << command;
+    }
+    // Without extension data the stale OUT.json went.
+    EXPECT_FALSE(fs::exists(out.string() + ".json"));
 }
 
 TEST_F(Cli, FileErrorsCarryTheReadersMessage) {

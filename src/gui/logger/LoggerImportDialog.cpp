@@ -274,6 +274,7 @@ void LoggerImportDialog::buildUi() {
     splitter->addWidget(chartView_);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({540, 540});
 
     exportPdfButton_ =
         makeDialogButton(this, QStringLiteral("btnExportPdf"), QStringLiteral("Export &PDF…"),
@@ -583,7 +584,9 @@ void LoggerImportDialog::showSelectedNight() {
         hours->setTitleText(QStringLiteral("Hour"));
         hours->setRange(figures.firstHour, figures.lastHour);
         hours->setLabelFormat(QStringLiteral("%.0f"));
-        hours->setTickCount(static_cast<int>((figures.lastHour - figures.firstHour) / 2) + 1);
+        hours->setTickType(QValueAxis::TicksDynamic);
+        hours->setTickAnchor(0);
+        hours->setTickInterval(4);
         auto* flows = new QValueAxis;
         flows->setTitleText(QStringLiteral("Flow (m3/hr)"));
         chart->addAxis(hours, Qt::AlignBottom);

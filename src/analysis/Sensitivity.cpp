@@ -1,5 +1,7 @@
 #include "analysis/Sensitivity.h"
 
+#include "analysis/LoggedSpread.h"
+
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -268,7 +270,8 @@ void labelParamTable(ParamTable& table) {
         table[row][0] = RowLabels[row];
 }
 
-void fillParamTable(ParamTable& table, const Project& project) {
+void fillParamTable(ParamTable& table, const Project& project,
+                    const LoggedSpread* measuredFlowSpread) {
     static const ZoneRecord blank;
     const ZoneRecord* current = project.current();
     const ZoneRecord& zone = current ? *current : blank;
@@ -305,6 +308,13 @@ void fillParamTable(ParamTable& table, const Project& project) {
         table[row][1] = realToText(d, toDouble(v * (1 - static_cast<Extended>(Spread))));
         table[row][2] = realToText(d, v);
         table[row][3] = realToText(d, toDouble(v * (1 + static_cast<Extended>(Spread))));
+    }
+    if (measuredFlowSpread) {
+        constexpr int MeasuredFlowRow = 11;
+        table[MeasuredFlowRow][1] =
+            realToText(RowDecimals[MeasuredFlowRow], measuredFlowSpread->low);
+        table[MeasuredFlowRow][3] =
+            realToText(RowDecimals[MeasuredFlowRow], measuredFlowSpread->high);
     }
 }
 

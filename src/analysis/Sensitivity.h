@@ -33,8 +33,13 @@ inline constexpr int ProgressEvery = 5000;
 // The parameter table as the window's grid holds it: text cells, [row][column].
 using ParamTable = std::array<std::array<std::string, ParamColumns>, ParamRows>;
 
-void labelParamTable(ParamTable& table);                        // row 0 and column 0
-void fillParamTable(ParamTable& table, const Project& project); // columns 1-3 from currentZone
+struct LoggedSpread;
+
+void labelParamTable(ParamTable& table); // row 0 and column 0
+// Columns 1-3 from currentZone: Min and Max 20 % either side of each value, except "Measured
+// Min NF" when measuredFlowSpread is given (the spread of the logged nights ending on the row).
+void fillParamTable(ParamTable& table, const Project& project,
+                    const LoggedSpread* measuredFlowSpread = nullptr);
 std::string sensitivityCaption(const Project& project); // "Sensitivity Analysis - Zone: ..."
 
 struct CurvePoint {

@@ -4,6 +4,7 @@
 #include "analysis/Report.h"
 #include "analysis/Sensitivity.h"
 #include "cli/CliMessages.h"
+#include "cli/LoggerCommands.h"
 #include "files/ProjectFile.h"
 #include "files/ProjectStorage.h"
 #include "model/DateText.h"
@@ -33,13 +34,17 @@ using namespace nivlaro;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-constexpr const char* UsageText = "Usage:\n"
-                                  "  nivlaro-cli table FILE\n"
-                                  "  nivlaro-cli report FILE [FIRST [LAST]]\n"
-                                  "  nivlaro-cli graph FILE\n"
-                                  "  nivlaro-cli sensitivity FILE [--zone N] [--seed S]\n"
-                                  "  nivlaro-cli resave IN OUT\n"
-                                  "  nivlaro-cli --help | --version\n";
+constexpr const char* UsageText =
+    "Usage:\n"
+    "  nivlaro-cli table FILE\n"
+    "  nivlaro-cli report FILE [FIRST [LAST]]\n"
+    "  nivlaro-cli graph FILE\n"
+    "  nivlaro-cli sensitivity FILE [--zone N] [--seed S]\n"
+    "  nivlaro-cli resave IN OUT\n"
+    "  nivlaro-cli nights LOGGER [LOGGER OPTIONS]\n"
+    "  nivlaro-cli import PROJECT LOGGER [LOGGER OPTIONS] [--from-row N]\n"
+    "              [--prefix P] --out OUT\n"
+    "  nivlaro-cli --help | --version\n";
 
 constexpr const char* HelpText =
     "Night-flow analysis of a project file (.nfa) without the desktop program.\n"
@@ -55,6 +60,25 @@ constexpr const char* HelpText =
     "                      default 0); S fixes the random generator's starting state\n"
     "  resave IN OUT       read IN and write it to OUT as the program saves it, with\n"
     "                      its extension file (OUT.json) when the project has one\n"
+    "  nights LOGGER       one line per night of a logger export, in date order: the date,\n"
+    "                      minimum night flow (m3/hr), its time, AZNP (m), readings found\n"
+    "                      in the window, and complete or why not\n"
+    "  import PROJECT LOGGER --out OUT\n"
+    "                      PROJECT with a new row for each complete night, copied from the\n"
+    "                      last row (or row N, counted from 0, with --from-row N), written\n"
+    "                      to OUT with its extension file; nights whose date a row has\n"
+    "                      already are skipped; --prefix P goes before each reference\n"
+    "\n"
+    "Logger options:\n"
+    "  --pressure FILE         pressures from a separate file, joined on the timestamps\n"
+    "  --window HH:MM-HH:MM    the night window (default 00:00-06:00)\n"
+    "  --flow-unit U           l/s, m3/h, Ml/d or m3 (a totaliser), instead of the header's\n"
+    "  --pressure-unit U       m or bar, instead of the header's\n"
+    "  --pressure-offset M     metres added to every pressure (default 0)\n"
+    "  --time-zone TZ          the zone of the clock times, e.g. Europe/London\n"
+    "  --month-first           slashed dates are mm/dd\n"
+    "  --stamp-at-end          a stamp marks the end of its interval\n"
+    "  --weekly                the 20th percentile of each run of 7 complete nights\n"
     "\n"
     "A FILE or IN of - is read from standard input, an OUT of - is written to standard\n"
     "output (the project file alone, without extension data).\n"
@@ -291,6 +315,13 @@ int run(const std::vector<std::string>& args) {
         return sensitivity(args);
     if (command == "resave")
         return resave(args);
+    if (command == "nights" || command == "import") {
+        try {
+            return command == "nights" ? nightsCommand(args) : importCommand(args);
+        } catch (const LoggerUsageError& error) {
+            throw UsageError{error.message};
+        }
+    }
     throw UsageError{"unknown command '" + command + "'"};
 }
 

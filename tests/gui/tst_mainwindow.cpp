@@ -335,7 +335,7 @@ private Q_SLOTS:
             menus << top->text().remove('&') + ": " + entries.join(", ");
         }
         QCOMPARE(menus, QStringList({
-                            "File: New, Open, Save, -, Exit",
+                            "File: New, Open, Save, -, Import logger data\u2026, -, Exit",
                             "Edit: Zone constants, Zone variables, -, Normal night use, "
                             "Background losses, -, Add Zone",
                             "Tools: Reports, Graphs, Sensitivity analysis",

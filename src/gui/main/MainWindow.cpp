@@ -9,6 +9,7 @@
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/ZoneTableModel.h"
 #include "gui/help/HelpWindow.h"
+#include "gui/logger/LoggerImportDialog.h"
 #include "gui/main/ZoneTableHeader.h"
 #include "gui/nightuse/MeteredEntryDialog.h"
 #include "gui/nightuse/NightUseDialog.h"
@@ -263,6 +264,13 @@ void MainWindow::createActions() {
     connectGuarded(sensitivityAction_, this, &MainWindow::showSensitivity, commands_);
     connectGuarded(helpContentsAction_, this, &MainWindow::helpContents, commands_);
     connectGuarded(aboutAction_, this, &MainWindow::showAbout, commands_);
+    importLoggerAction_ = new QAction(QStringLiteral("Import logger data…"), this);
+    importLoggerAction_->setObjectName(QStringLiteral("actImportLogger"));
+    importLoggerAction_->setProperty("category", QStringLiteral("File"));
+    importLoggerAction_->setStatusTip(
+        QStringLiteral("Append the nights of a flow logger's export as new rows"));
+    connectGuarded(importLoggerAction_, this, &MainWindow::showLoggerImport, commands_);
+    addAction(importLoggerAction_);
     // The help contents entry is hidden; F1 still opens the guide.
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, helpContentsAction_, &QAction::trigger);
@@ -272,6 +280,8 @@ void MainWindow::createMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     file->addActions({newAction_, openAction_, saveAction_});
+    file->addSeparator();
+    file->addAction(importLoggerAction_);
     file->addSeparator();
     file->addAction(exitAction_);
 
@@ -748,6 +758,23 @@ void MainWindow::showGraphs() {
         return;
     }
     graphWindow_->show();
+}
+
+void MainWindow::showLoggerImport() {
+    if (!hasZone())
+        return;
+    locateCurrentZone();
+    // A fresh dialog each time, so that Cancel leaves nothing behind.
+    loggerImportDialog_ = std::make_unique<LoggerImportDialog>(project_, prompts_, this);
+    loggerImportDialog_->setSourceRow(project_.currentZone.value_or(0));
+    if (prompts_.execModal(*loggerImportDialog_) != QDialog::Accepted)
+        return;
+    const int row = selectedRow();
+    model_->resetRows();
+    zoneTable_->selectionModel()->setCurrentIndex(model_->index(std::max(0, row - HeadingRows), 0),
+                                                  QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+    refreshTable();
 }
 
 void MainWindow::helpContents() {

@@ -32,6 +32,7 @@ class UnmeteredEntryDialog;
 class GraphWindow;
 class ReportWindow;
 class SensitivityWindow;
+class LoggerImportDialog;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -90,6 +91,8 @@ public:
     void showSensitivity();
     void showReport();
     void showGraphs();
+    // File > Import logger data…: the logger import dialog for the selected row.
+    void showLoggerImport();
     void helpContents();
     void showAbout();
     void refreshTable();
@@ -161,6 +164,7 @@ private:
     QAction* sensitivityAction_ = nullptr;
     QAction* helpContentsAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
+    QAction* importLoggerAction_ = nullptr;
     std::unique_ptr<ZoneVariablesDialog> zoneVariablesDialog_;
     std::unique_ptr<ZoneConstantsDialog> zoneConstantsDialog_;
     std::unique_ptr<BackgroundLossesDialog> backgroundLossesDialog_;
@@ -171,6 +175,7 @@ private:
     std::unique_ptr<ReportWindow> reportWindow_;
     std::unique_ptr<SensitivityWindow> sensitivityWindow_;
     std::unique_ptr<HelpWindow> helpWindow_;
+    std::unique_ptr<LoggerImportDialog> loggerImportDialog_;
 };
 
 } // namespace nivlaro

@@ -136,34 +136,6 @@ void ReportWindow::fillFromProject() {
     reportText_->setFocus();
 }
 
-void ReportWindow::writeDocumentPages(const QTextDocument& document, QPrinter& printer,
-                                      QPainter& painter) {
-    std::unique_ptr<QTextDocument> copy(document.clone());
-    // Text the user typed or pasted carries no format of ours: none of it prints ligatures.
-    QTextCursor all(copy.get());
-    all.select(QTextCursor::Document);
-    QTextCharFormat noLigatures;
-    noLigatures.setFontStyleStrategy(QFont::PreferNoShaping);
-    all.mergeCharFormat(noLigatures);
-    copy->setDefaultFont(withoutLigatures(copy->defaultFont()));
-    copy->documentLayout()->setPaintDevice(&printer);
-    const QSizeF page(printer.width(), printer.height());
-    copy->setPageSize(page);
-    const int pages = copy->pageCount();
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            startNewPage(printer);
-        painter.save();
-        painter.translate(0, -i * page.height());
-        context.clip = QRectF(QPointF(0, i * page.height()), page);
-        painter.setClipRect(context.clip);
-        copy->documentLayout()->draw(&painter, context);
-        painter.restore();
-    }
-}
-
 PrintJob ReportWindow::job() const {
     PrintJob job;
     job.documentName = toQString(project_.constants.zoneName);
@@ -171,7 +143,7 @@ PrintJob ReportWindow::job() const {
         suggestedFileName(job.documentName, QStringLiteral("Night Flow Analysis Report"));
     const QTextDocument* document = reportText_->document();
     job.writePages = [document](QPrinter& printer, QPainter& painter) {
-        writeDocumentPages(*document, printer, painter);
+        printDocumentPages(*document, printer, painter);
     };
     return job;
 }

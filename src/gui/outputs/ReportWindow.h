@@ -30,10 +30,6 @@ public:
     void exportPdf();
     void closeWindow();
 
-    // Lays out a copy of the document on the printer's printable area and draws every page.
-    static void writeDocumentPages(const QTextDocument& document, QPrinter& printer,
-                                   QPainter& painter);
-
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -1,6 +1,7 @@
 #include "gui/outputs/SensitivityWindow.h"
 
 #include "analysis/ChartSummary.h"
+#include "analysis/LoggedSpread.h"
 #include "analysis/SensitivityPrintLayout.h"
 #include "gui/common/DataCopy.h"
 #include "gui/common/DialogHelpers.h"
@@ -172,6 +173,11 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(top, 1);
+    spreadLabel_ = new QLabel(this);
+    spreadLabel_->setObjectName(QStringLiteral("lblMeasuredSpread"));
+    spreadLabel_->setWordWrap(true);
+    spreadLabel_->setContentsMargins(6, 3, 6, 3);
+    layout->addWidget(spreadLabel_);
     layout->addWidget(buttonPanel_);
 
     connect(startButton_, &QPushButton::clicked, this, &SensitivityWindow::startAnalysis);
@@ -277,7 +283,12 @@ void SensitivityWindow::showEvent(QShowEvent* event) {
 void SensitivityWindow::fillFromProject() {
     setWindowTitle(toQString(sensitivityCaption(project_)));
     ParamTable table = gridTable();
-    fillParamTable(table, project_);
+    // A row imported from logger data takes its Min and Max from the nights around it.
+    const auto spread =
+        project_.currentZone ? loggedSpread(project_, *project_.currentZone) : std::nullopt;
+    fillParamTable(table, project_, spread ? &*spread : nullptr);
+    spreadLabel_->setText(toQString(spreadUsedText(spread)));
+    spreadLabel_->setAccessibleName(spreadLabel_->text());
     for (int r = 1; r < ParamRows; ++r)
         for (int c = 1; c < ParamColumns; ++c)
             parameterTable_->item(r - 1, c)->setText(toQString(table[r][c]));

@@ -64,6 +64,7 @@ private:
     QLabel* stdDevCaption_ = nullptr;
     QLabel* stdDevLabel_ = nullptr;
     QChartView* chartView_ = nullptr;
+    QLabel* spreadLabel_ = nullptr; // which Min and Max "Measured Min NF" has
     QLineSeries* curveSeries_ = nullptr;
     struct ChartParts {
         QChart* chart = nullptr;

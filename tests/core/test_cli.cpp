@@ -1,12 +1,15 @@
 // nivlaro-cli, run as a program: its output forms, exit statuses and messages.
 
+#include "CoreTestSupport.h"
 #include "analysis/GraphData.h"
 #include "analysis/LeakageIndicators.h"
 #include "analysis/Report.h"
 #include "analysis/Sensitivity.h"
 #include "analysis/Uncertainty.h"
 #include "cli/CliMessages.h"
+#include "files/ExtensionFile.h"
 #include "files/ProjectFile.h"
+#include "files/ProjectStorage.h"
 #include "model/DateText.h"
 #include "model/Error.h"
 #include "model/Extended.h"
@@ -159,6 +162,18 @@ TEST_F(Cli, IndicatorsOfEveryZoneAndStopAtAFailingOne) {
     EXPECT_EQ(lines[1].substr(0, lines[1].find('\t')), project.zones[0].reference);
     EXPECT_EQ(result.err, "Invalid floating point operation\n");
     EXPECT_EQ(run({"indicators"}).status, 2);
+
+    // The extension file beside the project gives the pressures, in table and indicators alike.
+    const std::string withProfile = std::string(NIVLARO_FIXTURES) + "/with_profile.nfa";
+    lines = Lines(run({"indicators", withProfile}).Out);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "HS-01\t14/03/2024\t20.568\t22.766\t457.4\t572\t36.59\t36.09\t12.7\t800 "
+                        "connections\ttypical pressure profile");
+    EXPECT_TRUE(lines[2].ends_with("\tlogger hourly pressures")) << lines[2];
+    lines = Lines(run({"table", withProfile}).Out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].ends_with("\t17.20\t11.3\t457.4\t572\t12.7")) << lines[0];
+    EXPECT_TRUE(lines[2].ends_with("\t0.0\t\t\t")) << lines[2];
 }
 
 TEST_F(Cli, ReportOfAllOrSomeZones) {
@@ -283,6 +298,33 @@ TEST_F(Cli, ResaveRoundTripsAndAFailedReadWritesNothing) {
               "nivlaro-cli: " + truncated.string() + ":17: '' is not a valid integer value\n");
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(run({"table", truncated.string()}).status, 1);
+}
+
+TEST_F(Cli, ResaveCarriesTheExtensionFileAndReportsADamagedOneWithoutFailing) {
+    Project project = load(Example);
+    project.extension.privatePipeLength = 1.25;
+    const fs::path in = dir_ / "in.nfa", out = dir_ / "out.nfa";
+    saveProject(project, in);
+    Outcome result = run({"resave", in.string(), out.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readAll(out.string() + ".json"), readAll(in.string() + ".json"));
+    // Standard output takes the project file alone.
+    result = run({"resave", in.string(), "-"});
+    EXPECT_EQ(result.Out, readAll(in));
+
+    const std::string damaged = "[]";
+    std::ofstream(in.string() + ".json", std::ios::binary) << damaged;
+    const std::string note =
+        test::errorOf([&] { parseExtensionFile(damaged, {}, in.string() + ".json"); });
+    for (const char* command : {"table", "resave"}) {
+        result = command == std::string("table") ? run({command, in.string()})
+                                                 : run({command, in.string(), out.string()});
+        EXPECT_EQ(result.status, 0) << command;
+        EXPECT_EQ(result.err, "nivlaro-cli: " + in.string() + ": " + note + "\n") << command;
+    }
+    // Without extension data the stale OUT.json went.
+    EXPECT_FALSE(fs::exists(out.string() + ".json"));
 }
 
 TEST_F(Cli, FileErrorsCarryTheReadersMessage) {

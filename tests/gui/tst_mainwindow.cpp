@@ -2,6 +2,7 @@
 // with the scripted prompts answering.
 
 #include "analysis/Sensitivity.h"
+#include "files/ExtensionFile.h"
 #include "files/ProjectFile.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ZoneTableModel.h"
@@ -548,6 +549,39 @@ private Q_SLOTS:
         QTest::keyClick(f.grid(), Qt::Key_Delete);
         QCOMPARE(f.project.zones.size(), std::size_t(1));
         QCOMPARE(f.model().tableRowCount(), 3);
+    }
+
+    void damagedExtensionFileOpensWithANoteAndSaveKeepsACopy() {
+        Fixture f;
+        writeProject(f.file("zone.nfa"), 3);
+        const QString extension = f.file("zone.nfa.json");
+        const QByteArray damaged = "{\"format\": \"nivlaro-extension\"";
+        QFile file(extension);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+        QString expected;
+        try {
+            parseExtensionFile(damaged.toStdString(), {}, extension.toStdString());
+        } catch (const ExtensionFileError& error) {
+            expected = QString::fromStdString(error.what());
+        }
+        f.open();
+        f.prompts.openNames = {f.file("zone.nfa")};
+        f.trigger("actOpen");
+        QCOMPARE(f.prompts.errors, QStringList());
+        QCOMPARE(f.prompts.information, QStringList({expected}));
+        QCOMPARE(f.model().tableRowCount(), 5); // the project, without its extension data
+        QCOMPARE(f.cell(4, 0), QString("Ref 2"));
+
+        f.prompts.saveNames = {f.file("zone.nfa")};
+        f.trigger("actSave");
+        QCOMPARE(f.prompts.errors, QStringList());
+        QFile copy(f.file("zone.nfa.json.bak"));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), damaged);
+        QVERIFY(!QFile::exists(extension)); // nothing beyond the project file to keep
+        QVERIFY(f.project.dataSaved);
     }
 
     void projectWithoutZones() {

@@ -1,6 +1,7 @@
 #include "gui/main/MainWindow.h"
 
 #include "files/ProjectFile.h"
+#include "files/ProjectStorage.h"
 #include "files/SettingsPath.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ErrorGuard.h"
@@ -445,7 +446,7 @@ bool MainWindow::offerToSave(bool saveDialogCancelStops) {
         const QString name = prompts_.saveFileName(this, saveSuggestion());
         if (name.isEmpty())
             return !saveDialogCancelStops;
-        writeProjectFile(project_, localPath(name));
+        nivlaro::saveProject(project_, localPath(name));
         projectFile_ = name;
         projectFolder_ = QFileInfo(name).absolutePath();
         return true;
@@ -655,7 +656,7 @@ void MainWindow::saveProject() {
     const QString name = prompts_.saveFileName(this, saveSuggestion());
     if (name.isEmpty())
         return;
-    writeProjectFile(project_, localPath(name));
+    nivlaro::saveProject(project_, localPath(name));
     projectFile_ = name;
     projectFolder_ = QFileInfo(name).absolutePath();
 }
@@ -686,8 +687,9 @@ void MainWindow::loadProject(const QString& path) {
     project_.currentUnmetered.reset();
     project_.currentMetered.reset();
     std::exception_ptr readError;
+    std::vector<std::string> notes;
     try {
-        readProjectFile(project_, localPath(path));
+        notes = nivlaro::openProject(project_, localPath(path));
     } catch (...) {
         readError = std::current_exception();
     }
@@ -697,7 +699,18 @@ void MainWindow::loadProject(const QString& path) {
     model_->resetRows();
     selectFirstRow();
     if (!readError) {
-        refreshTable();
+        // The notes about the extension file come over the refreshed table, before any
+        // calculation error.
+        std::exception_ptr refreshError;
+        try {
+            refreshTable();
+        } catch (...) {
+            refreshError = std::current_exception();
+        }
+        for (const std::string& note : notes)
+            prompts_.showInformation(this, QString::fromStdString(note));
+        if (refreshError)
+            std::rethrow_exception(refreshError);
         return;
     }
     guard([this] { refreshTable(); });

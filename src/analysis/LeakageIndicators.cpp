@@ -105,6 +105,18 @@ std::array<std::string, IndicatorColumns> indicatorCells(const RowIndicators& ro
             optionalText(1, row.infrastructureIndex)};
 }
 
+const std::array<std::array<const char*, IndicatorColumns>, 2> IndicatorColumnHeadingRows = {{
+    {" Daily Leakage", " Leakage", " ILI"},
+    {" (m\u00b3/day)", " (l/conn/day)", ""},
+}};
+
+std::array<std::string, IndicatorColumns> zoneTableIndicatorCells(const RowIndicators& row) {
+    auto cells = indicatorCells(row);
+    if (row.infrastructureIndex && row.indicativeLimits != 0)
+        cells[2] += IndicativeMark;
+    return cells;
+}
+
 std::string indicatorsTooltip(const RowIndicators& row) {
     std::string text = "Pressures: ";
     text += pressureSourceText(row.pressureDay.source);

@@ -71,8 +71,14 @@ private:
 inline constexpr int IndicatorColumns = 3;
 extern const std::array<const char*, IndicatorColumns> IndicatorColumnHeadings;
 extern const std::array<const char*, IndicatorColumns> IndicatorColumnDescriptions;
+// The same headings as the zone table's two heading rows hold them.
+extern const std::array<std::array<const char*, IndicatorColumns>, 2> IndicatorColumnHeadingRows;
 // Daily leakage (1 decimal), l/connection/day (0), ILI (1); empty where there is none.
 std::array<std::string, IndicatorColumns> indicatorCells(const RowIndicators& row);
+// What follows an indicative ILI in the zone table.
+inline constexpr const char* IndicativeMark = "*";
+// The cells as the zone table shows them: an indicative ILI is marked.
+std::array<std::string, IndicatorColumns> zoneTableIndicatorCells(const RowIndicators& row);
 // The tooltip of those cells: the pressure source, and why an ILI is indicative.
 std::string indicatorsTooltip(const RowIndicators& row);
 

@@ -196,4 +196,17 @@ TEST(LeakageIndicators, TableCellsAndLinesOfTheProfileFixture) {
                   expected[i].line);
     }
     EXPECT_EQ(indicatorsTooltip(calculator.rowIndicators(1)), "Pressures: logger hourly pressures");
+
+    // The zone table marks only an indicative ILI.
+    EXPECT_EQ(zoneTableIndicatorCells(calculator.rowIndicators(0))[2], "12.7*");
+    EXPECT_EQ(zoneTableIndicatorCells(calculator.rowIndicators(1))[2], "14.7");
+    EXPECT_EQ(zoneTableIndicatorCells(calculator.rowIndicators(2))[2], "");
+}
+
+TEST(LeakageIndicators, TwoHeadingRowsJoinToTheHeadings) {
+    for (int column = 0; column < IndicatorColumns; ++column) {
+        const auto c = static_cast<std::size_t>(column);
+        EXPECT_EQ(std::string(IndicatorColumnHeadingRows[0][c]) + IndicatorColumnHeadingRows[1][c],
+                  std::string(" ") + IndicatorColumnHeadings[c]);
+    }
 }

@@ -17,13 +17,13 @@ const std::array<const char*, GraphSeriesCount> GraphSeriesTitles = {
 const char* const DailyLeakageSeriesTitle = "Daily Leakage";
 
 void buildGraph(const Project& project, GraphData& data) {
-    data.Title = project.constants.zoneName;
+    data.title = project.constants.zoneName;
     data.points.clear();
     // Points are collected in zone order and sorted stably once, so equal dates keep their
     // zone order; a bad date still leaves the points before it in date order.
     auto sort = [&data] {
         std::stable_sort(data.points.begin(), data.points.end(),
-                         [](const GraphPoint& a, const GraphPoint& b) { return a.X < b.X; });
+                         [](const GraphPoint& a, const GraphPoint& b) { return a.x < b.x; });
     };
     try {
         const NightDayFactorModel factorModel(project.constants.backgroundPressureFactor,

@@ -18,14 +18,14 @@ extern const std::array<const char*, GraphSeriesCount> GraphSeriesTitles;
 extern const char* const DailyLeakageSeriesTitle;
 
 struct GraphPoint {
-    double X; // date value
-    std::array<double, GraphSeriesCount> Y;
+    double x; // date value
+    std::array<double, GraphSeriesCount> y;
     // m3/day from the row's pressure day; none where the row's factors cannot be worked out.
     std::optional<double> dailyLeakage = std::nullopt;
 };
 
 struct GraphData {
-    std::string Title;
+    std::string title;
     std::vector<GraphPoint> points; // ascending X; equal dates keep zone order
 };
 

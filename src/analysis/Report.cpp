@@ -121,7 +121,7 @@ std::string reportPlainText(const std::vector<ReportLine>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
             text += '\n';
-        text += lines[i].Text;
+        text += lines[i].text;
     }
     return text;
 }

@@ -12,11 +12,11 @@ namespace nivlaro {
 struct CharFormat {
     int pointSize = 9;
     bool bold = false;
-    std::uint8_t red = 0, green = 0, Blue = 0;
+    std::uint8_t red = 0, green = 0, blue = 0;
 };
 
 struct ReportLine {
-    std::string Text; // the padded label, a tab and the value; empty for a blank line
+    std::string text; // the padded label, a tab and the value; empty for a blank line
     CharFormat format;
 };
 

@@ -42,8 +42,8 @@ constexpr int BinCount = 101;
 // out once. The products are the left-hand parts of the formulas as they are evaluated, so
 // the offsets come out bit for bit as if computed in full at every draw.
 struct Triangle {
-    double A = 0, B = 0;
-    double D2 = 0;
+    double low = 0, best = 0;
+    double d2 = 0;
     bool flat = true;   // range narrower than 1e-10: always the Best Est.
     Extended ratio = 0; // d1 / d2
     Extended lower = 0; // d1 * d2
@@ -52,13 +52,13 @@ struct Triangle {
 
 Triangle makeTriangle(double a, double b, double c) {
     Triangle t;
-    t.A = a;
-    t.B = b;
+    t.low = a;
+    t.best = b;
     const double d1 = b - a;
     const double d2 = c - a;
     if (std::isinf(d1) || std::isinf(d2))
         throw MathError(MathFault::Overflow);
-    t.D2 = d2;
+    t.d2 = d2;
     t.flat = d2 < 1e-10;
     if (!t.flat) {
         t.ratio = static_cast<Extended>(d1) / d2;
@@ -78,14 +78,14 @@ double offsetOf(const Triangle& t, double u) {
     if (t.ratio > u)
         o = std::sqrt(t.lower * u);
     else
-        o = t.D2 - std::sqrt(t.upper * (1 - static_cast<Extended>(u)));
+        o = t.d2 - std::sqrt(t.upper * (1 - static_cast<Extended>(u)));
     if (std::fabs(o) <= std::numeric_limits<double>::max()) // false for NaN too
         return static_cast<double>(o);
     return 0.0;
 }
 
 Extended value(const Triangle& t, double u) {
-    return t.flat ? static_cast<Extended>(t.B) : static_cast<Extended>(t.A) + offsetOf(t, u);
+    return t.flat ? static_cast<Extended>(t.best) : static_cast<Extended>(t.low) + offsetOf(t, u);
 }
 
 // A row's value for each of the 10000 possible draws. A draw has only 10000 outcomes, so
@@ -93,7 +93,8 @@ Extended value(const Triangle& t, double u) {
 class RowDraws {
 public:
     RowDraws() = default;
-    RowDraws(const Triangle& t, const std::vector<double>& u) : flat_(t.flat), a_(t.A), b_(t.B) {
+    RowDraws(const Triangle& t, const std::vector<double>& u)
+        : flat_(t.flat), a_(t.low), b_(t.best) {
         if (!flat_) {
             offsets_.resize(DrawRange);
             for (std::uint32_t r = 0; r < DrawRange; ++r)

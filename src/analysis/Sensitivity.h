@@ -39,8 +39,8 @@ void fillParamTable(ParamTable& table, const Project& project); // columns 1-3 f
 std::string sensitivityCaption(const Project& project); // "Sensitivity Analysis - Zone: ..."
 
 struct CurvePoint {
-    double X;
-    double Y;
+    double x;
+    double y;
 };
 
 struct SensitivityResult {

@@ -210,8 +210,8 @@ int Report(const std::vector<std::string>& args) {
 
 void printPoints(const GraphData& data) {
     for (const GraphPoint& point : data.points) {
-        std::string line = dateToText(point.X);
-        for (double y : point.Y)
+        std::string line = dateToText(point.x);
+        for (double y : point.y)
             line += '\t' + realToText(3, y);
         std::cout << line << '\n';
     }
@@ -277,7 +277,7 @@ int sensitivity(const std::vector<std::string>& args) {
     std::cout << "mean\t" << result.mean.value_or("") << '\n';
     std::cout << "stddev\t" << result.stdDev.value_or("") << '\n';
     for (const CurvePoint& point : result.curve)
-        std::cout << realToText(2, point.X) << '\t' << realToText(0, point.Y) << '\n';
+        std::cout << realToText(2, point.x) << '\t' << realToText(0, point.y) << '\n';
     for (const std::string& line : percentileLines(burstCountPercentiles(result.burstCounts)))
         std::cout << line << '\n';
     return 0;

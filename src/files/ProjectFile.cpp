@@ -31,7 +31,7 @@ constexpr char CtrlZ = '\x1A';
 // The numeric lines in the order the file holds them, with their keys; the reader takes the
 // lines by position, so one list serves both ways.
 template <typename Record, typename Field> struct KeyedField {
-    std::string_view Key;
+    std::string_view key;
     Field Record::*member;
 };
 constexpr KeyedField<ZoneConstants, double> ConstantReals[] = {
@@ -176,15 +176,15 @@ template <class Out> void emitProject(const Project& project, Out& out, bool nar
     out.Line(ConstantsHeader, {});
     text("Zone Name = ", c.zoneName);
     for (const auto& line : ConstantReals)
-        real(line.Key, c.*(line.member));
+        real(line.key, c.*(line.member));
     for (const ZoneRecord& zone : project.zones) {
         out.Line(ZoneHeader, {});
         text("NightFlowReference = ", zone.reference);
         text("MeasurementDate = ", zone.measureDate);
         for (const auto& line : ZoneReals)
-            real(line.Key, zone.*(line.member));
+            real(line.key, zone.*(line.member));
         for (const auto& line : ZoneIntegers)
-            integer(line.Key, zone.*(line.member));
+            integer(line.key, zone.*(line.member));
         out.Line(UnmeteredHeader, {});
         for (const UnmeteredUser& entry : zone.unmeteredUsers) {
             text("Description = ", entry.description);

@@ -81,11 +81,11 @@ TEST(Report, OneZoneBlockLineByLine) {
     };
     ASSERT_EQ(lines.size(), expected.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_EQ(lines[i].Text, expected[i]) << i;
+        EXPECT_EQ(lines[i].text, expected[i]) << i;
         // Padding counts characters: "³" is two bytes.
-        const std::size_t tab = lines[i].Text.find('\t');
+        const std::size_t tab = lines[i].text.find('\t');
         if (tab != std::string::npos) {
-            EXPECT_EQ(characters(lines[i].Text.substr(0, tab)), i == 0 ? 35u : 37u) << i;
+            EXPECT_EQ(characters(lines[i].text.substr(0, tab)), i == 0 ? 35u : 37u) << i;
         }
     }
 
@@ -96,11 +96,11 @@ TEST(Report, OneZoneBlockLineByLine) {
     EXPECT_TRUE(reference.bold);
     EXPECT_EQ(reference.red, 0);
     EXPECT_EQ(reference.green, 128);
-    EXPECT_EQ(reference.Blue, 0);
+    EXPECT_EQ(reference.blue, 0);
     for (std::size_t i = 2; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].format.pointSize, 9) << i;
         EXPECT_FALSE(lines[i].format.bold) << i;
-        EXPECT_EQ(lines[i].format.red + lines[i].format.green + lines[i].format.Blue, 0) << i;
+        EXPECT_EQ(lines[i].format.red + lines[i].format.green + lines[i].format.blue, 0) << i;
     }
 }
 
@@ -109,8 +109,8 @@ TEST(Report, RangesOfZones) {
     auto references = [&](int start, int finish) {
         std::vector<std::string> found;
         for (const ReportLine& line : buildReport(project, start, finish))
-            if (line.Text.rfind("Reference Number:", 0) == 0)
-                found.push_back(line.Text.substr(line.Text.find('\t') + 1));
+            if (line.text.rfind("Reference Number:", 0) == 0)
+                found.push_back(line.text.substr(line.text.find('\t') + 1));
         return found;
     };
     EXPECT_EQ(references(0, 2), (std::vector<std::string>{"A-1", "B-2", "C-3"}));
@@ -129,10 +129,10 @@ TEST(Report, EmptyTextsAndValueForms) {
     zone.measureDate.clear();
     zone.excessNightFlow = -0.04;
     const std::vector<ReportLine> lines = buildReport(project, 0, 0);
-    EXPECT_EQ(lines[0].Text, "REPORT FOR ZONE:                   \t");
-    EXPECT_EQ(lines[1].Text, "Reference Number:                    \t");
-    EXPECT_EQ(lines[3].Text, "Measurement Date:                    \t");
-    EXPECT_EQ(lines[7].Text, "Population:                          \t1200");
-    EXPECT_EQ(lines[13].Text, "Excess Night Flow (m\u00b3/hr):           \t-0.0");
+    EXPECT_EQ(lines[0].text, "REPORT FOR ZONE:                   \t");
+    EXPECT_EQ(lines[1].text, "Reference Number:                    \t");
+    EXPECT_EQ(lines[3].text, "Measurement Date:                    \t");
+    EXPECT_EQ(lines[7].text, "Population:                          \t1200");
+    EXPECT_EQ(lines[13].text, "Excess Night Flow (m\u00b3/hr):           \t-0.0");
     EXPECT_EQ(reportPlainText({{"a", {}}, {"", {}}, {"b\tc", {}}}), "a\n\nb\tc");
 }

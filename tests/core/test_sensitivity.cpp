@@ -219,8 +219,8 @@ TEST(CalcValues, ScaleFromZoneBursts) {
         const SensitivityResult result = engine.runTrials(espb);
         EXPECT_EQ(result.scale, scale) << espb;
         ASSERT_EQ(result.curve.size(), 100u);
-        EXPECT_DOUBLE_EQ(result.curve.front().X, scale / 100.0);
-        EXPECT_DOUBLE_EQ(result.curve.back().X, scale);
+        EXPECT_DOUBLE_EQ(result.curve.front().x, scale / 100.0);
+        EXPECT_DOUBLE_EQ(result.curve.back().x, scale);
     }
 }
 
@@ -253,7 +253,7 @@ TEST(CalcValues, BinsRoundHalfToEvenAndDropOutOfRange) {
         }
         ASSERT_EQ(result.curve.size(), 100u);
         for (int j = 1; j <= 100; ++j)
-            EXPECT_EQ(result.curve[j - 1].Y, c.firstZeroPoint && j >= c.firstZeroPoint ? 0 : 100)
+            EXPECT_EQ(result.curve[j - 1].y, c.firstZeroPoint && j >= c.firstZeroPoint ? 0 : 100)
                 << c.t << " j=" << j;
         EXPECT_EQ(result.mean, c.mean) << c.t;
         EXPECT_EQ(result.stdDev, "0.0") << c.t;
@@ -399,7 +399,7 @@ TEST(CalcValues, MatchesTrialsDrawnCellByCell) {
     int cumulative = 0;
     for (int j = 1; j <= 100; ++j) {
         cumulative += bins[j];
-        EXPECT_EQ(result.curve[j - 1].Y,
+        EXPECT_EQ(result.curve[j - 1].y,
                   std::nearbyint(static_cast<long double>(valid - cumulative) / valid * 100));
     }
 }
@@ -457,13 +457,13 @@ TEST(CalcValues, PinnedRunOfTheWorkedExample) {
     ASSERT_EQ(result.curve.size(), 100u);
     for (int j = 1; j <= 100; ++j) {
         const int expected = j <= 32 ? 100 : j <= 32 + 38 ? pinned[j - 33] : 0;
-        EXPECT_EQ(result.curve[j - 1].Y, expected) << "j=" << j;
-        EXPECT_DOUBLE_EQ(result.curve[j - 1].X, static_cast<double>(23.0L / 100 * j));
+        EXPECT_EQ(result.curve[j - 1].y, expected) << "j=" << j;
+        EXPECT_DOUBLE_EQ(result.curve[j - 1].x, static_cast<double>(23.0L / 100 * j));
     }
     // The next run continues the stream, so it differs.
     const SensitivityResult again = engine.runTrials(project.zones[0].equivalentBursts);
     bool differs = again.mean != result.mean || again.stdDev != result.stdDev;
     for (int j = 0; j < 100; ++j)
-        differs = differs || again.curve[j].Y != result.curve[j].Y;
+        differs = differs || again.curve[j].y != result.curve[j].y;
     EXPECT_TRUE(differs);
 }

@@ -49,8 +49,8 @@ private Q_SLOTS:
                   sampleZone("C", "01/02/2016", 55, 3.0), sampleZone("D", "01/02/2016", 50, 33.0)});
         GraphWindow graph(project, prompts, nullptr);
         graph.show();
-        const GraphWindow::Chart chart = graph.screenChart();
-        QCOMPARE(chart.Chart->title(), QStringLiteral("Riverside"));
+        const GraphWindow::ChartParts chart = graph.screenChart();
+        QCOMPARE(chart.chart->title(), QStringLiteral("Riverside"));
         QCOMPARE(graph.windowTitle(), QStringLiteral("Night Flow Analysis Graph"));
         const QList<QPointF> excess = chart.upper[0]->points();
         QCOMPARE(excess.size(), 3);
@@ -88,7 +88,7 @@ private Q_SLOTS:
         GraphWindow graph(project, prompts, nullptr); // the new project's one zone has no date
         graph.show();
         QCOMPARE(graph.screenChart().upper[0]->count(), 0);
-        QCOMPARE(graph.screenChart().Chart->title(), QString());
+        QCOMPARE(graph.screenChart().chart->title(), QString());
         QCOMPARE(graph.pageCount(), 1);
     }
 
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QTRY_COMPARE(prompts.errors,
                      QStringList{QStringLiteral("'31/02/2016' is not a valid date")});
         QVERIFY(graph.isVisible());
-        QCOMPARE(graph.screenChart().Chart->title(), QStringLiteral("Riverside"));
+        QCOMPARE(graph.screenChart().chart->title(), QStringLiteral("Riverside"));
         QCOMPARE(graph.screenChart().upper[0]->count(), 1);
         QCOMPARE(graph.screenChart().bursts->count(), 1);
     }
@@ -157,11 +157,11 @@ private Q_SLOTS:
         project.zones[0].measureDate.clear();
         graph.show(); // already visible: only brought to the front
         graph.raise();
-        QCOMPARE(graph.screenChart().Chart->title(), QStringLiteral("Riverside"));
+        QCOMPARE(graph.screenChart().chart->title(), QStringLiteral("Riverside"));
         QCOMPARE(graph.data().points.size(), std::size_t(3));
         graph.hide();
         graph.show();
-        QCOMPARE(graph.screenChart().Chart->title(), QStringLiteral("Changed"));
+        QCOMPARE(graph.screenChart().chart->title(), QStringLiteral("Changed"));
         QCOMPARE(graph.data().points.size(), std::size_t(2));
     }
 
@@ -218,7 +218,7 @@ private Q_SLOTS:
         GraphWindow graph(project, prompts, nullptr);
         graph.show();
         QVERIFY(prompts.errors.isEmpty());
-        const GraphWindow::Chart chart = graph.screenChart();
+        const GraphWindow::ChartParts chart = graph.screenChart();
         for (const QValueAxis* axis : {chart.flowAxis, chart.burstAxis}) {
             QVERIFY(std::isfinite(axis->min()) && std::isfinite(axis->max()));
             QVERIFY(axis->min() < axis->max());
@@ -226,8 +226,8 @@ private Q_SLOTS:
         QVERIFY(chart.flowAxis->max() >= 1.0e308);
         const double bursts = project.zones[0].equivalentBursts;
         QVERIFY(chart.burstAxis->min() <= bursts && bursts <= chart.burstAxis->max());
-        QTRY_VERIFY(!chartTexts(chart.Chart).isEmpty());
-        for (const QString& text : chartTexts(chart.Chart))
+        QTRY_VERIFY(!chartTexts(chart.chart).isEmpty());
+        for (const QString& text : chartTexts(chart.chart))
             QVERIFY2(!text.contains(QStringLiteral("inf")) && !text.contains(QStringLiteral("nan")),
                      qPrintable(text));
     }
@@ -239,8 +239,8 @@ private Q_SLOTS:
                            sampleZone("B", "01/02/2016", 50, 12.5)});
         GraphWindow graph(project, prompts, nullptr);
         graph.show();
-        QTRY_VERIFY(chartTexts(graph.screenChart().Chart).contains(QStringLiteral("01/02/2016")));
-        const QStringList texts = chartTexts(graph.screenChart().Chart);
+        QTRY_VERIFY(chartTexts(graph.screenChart().chart).contains(QStringLiteral("01/02/2016")));
+        const QStringList texts = chartTexts(graph.screenChart().chart);
         QLocale::setDefault(QLocale::c());
         QVERIFY2(texts.contains(QStringLiteral("05/03/2016")), qPrintable(texts.join('|')));
         QVERIFY2(texts.contains(QStringLiteral("0.0")), qPrintable(texts.join('|')));

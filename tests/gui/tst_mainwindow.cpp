@@ -5,6 +5,8 @@
 #include "files/ExtensionFile.h"
 #include "files/ProjectFile.h"
 #include "gui/common/DialogHelpers.h"
+#include "gui/common/ElidedLabel.h"
+#include "gui/common/QtPrompts.h"
 #include "gui/common/ZoneTableModel.h"
 #include "gui/help/HelpWindow.h"
 #include "gui/main/MainWindow.h"
@@ -898,7 +900,6 @@ private Q_SLOTS:
         QVERIFY(!help->isModal());
         QCOMPARE(help->windowTitle(), QString("Nivlaro user guide"));
         QVERIFY(help->browser().source().toString().endsWith("/user-guide.html"));
-        QVERIFY(f.prompts.openedDocuments.isEmpty());
         help->close();
         f.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));

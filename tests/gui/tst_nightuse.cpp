@@ -1,6 +1,7 @@
 // The normal night use dialog, its grid operations and the two entry editors, driven directly.
 
 #include "gui/common/DialogHelpers.h"
+#include "gui/common/ElidedLabel.h"
 #include "gui/nightuse/MeteredEntryDialog.h"
 #include "gui/nightuse/NightUseDialog.h"
 #include "gui/nightuse/UnmeteredEntryDialog.h"

@@ -113,7 +113,7 @@ private Q_SLOTS:
         const CurvePoint& first = stats.curve().front();
         QVERIFY2(chart.startsWith(QStringLiteral("Probability of Exceedance (%) against Number of "
                                                  "Bursts, from %1 to ")
-                                      .arg(toQString(realToText(2, first.X)))),
+                                      .arg(toQString(realToText(2, first.x)))),
                  qPrintable(chart));
         QVERIFY2(chart.contains(QStringLiteral("Probability of exceeding ")), qPrintable(chart));
     }

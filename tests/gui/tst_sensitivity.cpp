@@ -117,8 +117,8 @@ private Q_SLOTS:
         const QList<QPointF> points = stats.curveSeries()->points();
         QCOMPARE(points.size(), 100);
         for (int i = 0; i < 100; ++i) {
-            QCOMPARE(points[i].x(), expected.curve[i].X);
-            QCOMPARE(points[i].y(), expected.curve[i].Y);
+            QCOMPARE(points[i].x(), expected.curve[i].x);
+            QCOMPARE(points[i].y(), expected.curve[i].y);
         }
 
         // The run's results stay when the window is shown again, for another zone too.
@@ -141,8 +141,8 @@ private Q_SLOTS:
                                  child<QLabel>(stats, QStringLiteral("MeanLabel"))->text());
         QCOMPARE(copied[21], QStringLiteral("Number of Bursts\tProbability of Exceedance (%)"));
         const QStringList firstPoint = copied[22].split(QLatin1Char('\t'));
-        QCOMPARE(firstPoint[0].toDouble(), stats.curve().front().X);
-        QCOMPARE(firstPoint[1].toDouble(), stats.curve().front().Y);
+        QCOMPARE(firstPoint[0].toDouble(), stats.curve().front().x);
+        QCOMPARE(firstPoint[1].toDouble(), stats.curve().front().y);
         QCOMPARE(copied.size(), 22 + 100 + 1);
         child<QPushButton>(stats, QStringLiteral("CopyDataBtn"))->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), stats.copyText());

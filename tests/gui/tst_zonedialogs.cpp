@@ -1,6 +1,8 @@
 // The zone constants, zone variables and background losses dialogs, driven directly.
 
 #include "gui/common/DialogHelpers.h"
+#include "gui/common/EditorDialog.h"
+#include "gui/common/ElidedLabel.h"
 #include "gui/zone/BackgroundLossesDialog.h"
 #include "gui/zone/ZoneConstantsDialog.h"
 #include "gui/zone/ZoneVariablesDialog.h"

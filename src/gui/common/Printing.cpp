@@ -76,7 +76,7 @@ void writeJob(QPrinter& printer, const PrintJob& job) {
         ~Restore() { printer.setPageOrientation(orientation); }
     } restore{printer, previous};
 
-    printer.setDocName(job.Title);
+    printer.setDocName(job.documentName);
     printer.setCreator(QStringLiteral("Nivlaro"));
     printer.setPageOrientation(job.orientation);
     QPainter painter;

@@ -17,7 +17,7 @@ namespace nivlaro {
 class Prompts;
 
 struct PrintJob {
-    QString Title;         // the job's document name
+    QString documentName;  // the job's document name
     QString suggestedName; // offered when a PDF name is asked for, without ".pdf"
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     // Draws every page on a painter already active on the printer; calls printer.newPage()

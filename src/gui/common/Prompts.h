@@ -7,7 +7,6 @@
 
 class QDialog;
 class QPrinter;
-class QUrl;
 class QWidget;
 
 namespace nivlaro {
@@ -34,20 +33,6 @@ public:
     virtual int execModal(QDialog& dialog) = 0;
     // The default printer, or null when none is installed.
     virtual std::unique_ptr<QPrinter> defaultPrinter() = 0;
-    // Opens a document (the user guide) in the desktop's viewer; false when none took it.
-    virtual bool openDocument(const QUrl& url);
-};
-
-// The real boxes and dialogs.
-class QtPrompts : public Prompts {
-public:
-    Answer askSaveChanges(QWidget* parent) override;
-    QString openFileName(QWidget* parent, const QString& folder) override;
-    QString saveFileName(QWidget* parent, const QString& suggestedPath) override;
-    QString pdfFileName(QWidget* parent, const QString& suggestedName) override;
-    void showError(QWidget* parent, const QString& message) override;
-    int execModal(QDialog& dialog) override;
-    std::unique_ptr<QPrinter> defaultPrinter() override;
 };
 
 } // namespace nivlaro

@@ -1,5 +1,6 @@
 #include "gui/nightuse/NightUseDialog.h"
 
+#include "gui/common/ElidedLabel.h"
 #include "gui/common/ErrorGuard.h"
 #include "gui/nightuse/MeteredEntryDialog.h"
 #include "gui/nightuse/UnmeteredEntryDialog.h"
@@ -345,16 +346,16 @@ void NightUseDialog::refill() {
     if (!zone)
         return;
     const NightUseTexts texts = fillNightUse(project_.constants, *zone);
-    zoneLabel_->setText(toQString(texts.ZoneLabel));
-    referenceLabel_->setText(toQString(texts.RefLabel));
+    zoneLabel_->setText(toQString(texts.zoneName));
+    referenceLabel_->setText(toQString(texts.reference));
     // Each fill that changes a box runs domesticUseChanged, as typing would.
-    populationBox_->setText(toQString(texts.Pop));
-    activePopulationBox_->setText(toQString(texts.Active));
-    unitNightUseBox_->setText(toQString(texts.UnitUse));
+    populationBox_->setText(toQString(texts.population));
+    activePopulationBox_->setText(toQString(texts.activePopulation));
+    unitNightUseBox_->setText(toQString(texts.unitNightUse));
     fillGrid(unmeteredGrid_, texts.unmeteredUsers);
-    unmeteredUseLabel_->setText(toQString(texts.NonDomNUUnMet));
+    unmeteredUseLabel_->setText(toQString(texts.unmeteredNightUse));
     fillGrid(meteredGrid_, texts.meteredUsers);
-    meteredUseLabel_->setText(toQString(texts.NonDomNUMet));
+    meteredUseLabel_->setText(toQString(texts.meteredNightUse));
     calculateTotal();
 }
 

@@ -81,7 +81,7 @@ GraphWindow::GraphWindow(Project& project, Prompts& prompts, QWidget* parent)
     resize(747, 414);
 
     chart_ = makeChart();
-    chartView_ = new QChartView(chart_.Chart, this);
+    chartView_ = new QChartView(chart_.chart, this);
     chartView_->setObjectName(QStringLiteral("LeakageChart"));
     chartView_->setRenderHint(QPainter::Antialiasing);
     // Axis labels move when the ranges change; partial updates leave the old ones behind.
@@ -123,14 +123,14 @@ GraphWindow::GraphWindow(Project& project, Prompts& prompts, QWidget* parent)
     showPage();
 }
 
-GraphWindow::Chart GraphWindow::makeChart() {
-    Chart c;
-    c.Chart = new QChart;
-    c.Chart->setBackgroundBrush(Qt::white);
-    c.Chart->setBackgroundRoundness(0);
-    c.Chart->layout()->setContentsMargins(0, 0, 0, 0);
-    c.Chart->legend()->setAlignment(Qt::AlignBottom);
-    c.Chart->legend()->setVisible(true);
+GraphWindow::ChartParts GraphWindow::makeChart() {
+    ChartParts c;
+    c.chart = new QChart;
+    c.chart->setBackgroundBrush(Qt::white);
+    c.chart->setBackgroundRoundness(0);
+    c.chart->layout()->setContentsMargins(0, 0, 0, 0);
+    c.chart->legend()->setAlignment(Qt::AlignBottom);
+    c.chart->legend()->setVisible(true);
 
     c.dateAxis = new QDateTimeAxis;
     c.dateAxis->setFormat(QStringLiteral("dd/MM/yyyy"));
@@ -140,9 +140,9 @@ GraphWindow::Chart GraphWindow::makeChart() {
     c.burstAxis = new QValueAxis;
     c.burstAxis->setTitleText(QStringLiteral("Estimated Service Pipe Bursts"));
     c.burstAxis->setGridLineVisible(false);
-    c.Chart->addAxis(c.dateAxis, Qt::AlignBottom);
-    c.Chart->addAxis(c.flowAxis, Qt::AlignLeft);
-    c.Chart->addAxis(c.burstAxis, Qt::AlignRight);
+    c.chart->addAxis(c.dateAxis, Qt::AlignBottom);
+    c.chart->addAxis(c.flowAxis, Qt::AlignLeft);
+    c.chart->addAxis(c.burstAxis, Qt::AlignRight);
 
     for (int i = 0; i < 3; ++i) {
         c.upper[i] = new QLineSeries;
@@ -153,7 +153,7 @@ GraphWindow::Chart GraphWindow::makeChart() {
         area->setPen(QPen(i == 2 ? Lime : AreaColours[i].darker(130), 1));
         area->setPointsVisible(false);
         c.areas[i] = area;
-        c.Chart->addSeries(area);
+        c.chart->addSeries(area);
         area->attachAxis(c.dateAxis);
         area->attachAxis(c.flowAxis);
     }
@@ -161,20 +161,20 @@ GraphWindow::Chart GraphWindow::makeChart() {
     c.bursts->setName(QString::fromUtf8(GraphSeriesTitles[3]));
     c.bursts->setPen(QPen(Blue, 2));
     c.bursts->setPointsVisible(true);
-    c.Chart->addSeries(c.bursts);
+    c.chart->addSeries(c.bursts);
     c.bursts->attachAxis(c.dateAxis);
     c.bursts->attachAxis(c.burstAxis);
     return c;
 }
 
-void GraphWindow::fillChart(const Chart& c, const QString& title,
+void GraphWindow::fillChart(const ChartParts& c, const QString& title,
                             std::span<const GraphPoint> points) {
-    c.Chart->setTitle(title);
+    c.chart->setTitle(title);
     std::array<QList<QPointF>, GraphSeriesCount> series;
     for (const GraphPoint& p : points) {
-        const auto x = static_cast<qreal>(dateMs(p.X));
+        const auto x = static_cast<qreal>(dateMs(p.x));
         for (int s = 0; s < GraphSeriesCount; ++s)
-            series[s].append(QPointF(x, p.Y[s]));
+            series[s].append(QPointF(x, p.y[s]));
     }
     for (int s = 0; s < 3; ++s)
         c.upper[s]->replace(series[s]);
@@ -207,7 +207,7 @@ void GraphWindow::showEvent(QShowEvent* event) {
 
 void GraphWindow::fillFromProject() {
     data_ = GraphData{};
-    data_.Title = project_.constants.zoneName;
+    data_.title = project_.constants.zoneName;
     QString error;
     try {
         buildGraph(project_, data_);
@@ -235,9 +235,9 @@ std::span<const GraphPoint> GraphWindow::pagePoints() const {
 
 void GraphWindow::showPage() {
     page_ = std::clamp(page_, 1, pageCount());
-    fillChart(chart_, toQString(data_.Title), pagePoints());
+    fillChart(chart_, toQString(data_.title), pagePoints());
     // The chart draws its figures only as a picture; a screen reader reads these instead.
-    chartView_->setAccessibleName(toQString(graphChartName(data_.Title, page_, pageCount())));
+    chartView_->setAccessibleName(toQString(graphChartName(data_.title, page_, pageCount())));
     chartView_->setAccessibleDescription(toQString(graphChartDescription(pagePoints())));
 }
 
@@ -259,16 +259,17 @@ void GraphWindow::previousPage() {
 
 PrintJob GraphWindow::job() const {
     PrintJob job;
-    job.Title = toQString(project_.constants.zoneName);
-    job.suggestedName = suggestedFileName(job.Title, QStringLiteral("Night Flow Analysis Graph"));
+    job.documentName = toQString(project_.constants.zoneName);
+    job.suggestedName =
+        suggestedFileName(job.documentName, QStringLiteral("Night Flow Analysis Graph"));
     job.orientation = QPageLayout::Landscape;
-    const QString title = toQString(data_.Title);
+    const QString title = toQString(data_.title);
     const std::span<const GraphPoint> points = pagePoints();
     const QSizeF screenSize = chartView_->size();
     job.writePages = [title, points, screenSize](QPrinter& printer, QPainter& painter) {
-        const Chart c = makeChart();
+        const ChartParts c = makeChart();
         fillChart(c, title, points);
-        drawChart(painter, c.Chart, QRectF(0, 0, printer.width(), printer.height()), screenSize);
+        drawChart(painter, c.chart, QRectF(0, 0, printer.width(), printer.height()), screenSize);
     };
     return job;
 }
@@ -288,8 +289,8 @@ QString GraphWindow::copyText() const {
         heading << QString::fromUtf8(title);
     rows << heading;
     for (const GraphPoint& p : data_.points) {
-        QStringList row{toQString(dateToText(p.X))};
-        for (double y : p.Y)
+        QStringList row{toQString(dateToText(p.x))};
+        for (double y : p.y)
             row << copyNumber(y);
         rows << row;
     }

@@ -43,8 +43,8 @@ public:
     QString copyText() const;                       // every point, not only the page's
 
     // The chart and its series, once for the screen and once per print-out.
-    struct Chart {
-        QChart* Chart = nullptr;
+    struct ChartParts {
+        QChart* chart = nullptr;
         std::array<QLineSeries*, 3> upper{};
         std::array<QAreaSeries*, 3> areas{};
         QLineSeries* bursts = nullptr;
@@ -52,7 +52,7 @@ public:
         QValueAxis* flowAxis = nullptr;
         QValueAxis* burstAxis = nullptr;
     };
-    Chart screenChart() const { return chart_; }
+    ChartParts screenChart() const { return chart_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -65,8 +65,8 @@ private:
     QPushButton* exportPdfButton_ = nullptr;
     QPushButton* copyDataButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
-    static Chart makeChart();
-    static void fillChart(const Chart& chart, const QString& title,
+    static ChartParts makeChart();
+    static void fillChart(const ChartParts& chart, const QString& title,
                           std::span<const GraphPoint> points);
     void showPage();
     PrintJob job() const;
@@ -74,7 +74,7 @@ private:
     Project& project_;
     Prompts& prompts_;
     GraphData data_;
-    Chart chart_;
+    ChartParts chart_;
     int page_ = 1;
     bool placed_ = false;
 };

@@ -31,7 +31,7 @@ QTextCharFormat toCharFormat(const CharFormat& format) {
     QTextCharFormat result;
     result.setFontPointSize(format.pointSize);
     result.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
-    result.setForeground(QColor(format.red, format.green, format.Blue));
+    result.setForeground(QColor(format.red, format.green, format.blue));
     // Printed and exported text must read as typed: no ligature glyphs.
     result.setFontStyleStrategy(QFont::PreferNoShaping);
     return result;
@@ -125,7 +125,7 @@ void ReportWindow::fillFromProject() {
         } else {
             cursor.insertBlock(block, format);
         }
-        cursor.insertText(toQString(line.Text), format);
+        cursor.insertText(toQString(line.text), format);
     }
     cursor.endEditBlock();
     document->setUndoRedoEnabled(true);
@@ -165,8 +165,9 @@ void ReportWindow::writeDocumentPages(const QTextDocument& document, QPrinter& p
 
 PrintJob ReportWindow::job() const {
     PrintJob job;
-    job.Title = toQString(project_.constants.zoneName);
-    job.suggestedName = suggestedFileName(job.Title, QStringLiteral("Night Flow Analysis Report"));
+    job.documentName = toQString(project_.constants.zoneName);
+    job.suggestedName =
+        suggestedFileName(job.documentName, QStringLiteral("Night Flow Analysis Report"));
     const QTextDocument* document = reportText_->document();
     job.writePages = [document](QPrinter& printer, QPainter& painter) {
         writeDocumentPages(*document, printer, painter);

@@ -143,7 +143,7 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
 
     chart_ = makeChart();
     curveSeries_ = chart_.series;
-    chartView_ = new QChartView(chart_.Chart, meanPanel_);
+    chartView_ = new QChartView(chart_.chart, meanPanel_);
     chartView_->setObjectName(QStringLiteral("Chart1"));
     chartView_->setAccessibleName(QStringLiteral("FREQUENCY DISTRIBUTION CHART"));
     chartView_->setRenderHint(QPainter::Antialiasing);
@@ -182,16 +182,16 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
     buildUi();
 }
 
-SensitivityWindow::Chart SensitivityWindow::makeChart() {
-    Chart c;
-    c.Chart = new QChart;
-    c.Chart->setTitle(QStringLiteral("FREQUENCY DISTRIBUTION CHART"));
-    c.Chart->legend()->setVisible(false);
-    c.Chart->setBackgroundBrush(Qt::white);
-    c.Chart->setBackgroundRoundness(0);
-    c.Chart->layout()->setContentsMargins(0, 0, 0, 0);
-    c.Chart->setPlotAreaBackgroundBrush(Qt::white);
-    c.Chart->setPlotAreaBackgroundVisible(true);
+SensitivityWindow::ChartParts SensitivityWindow::makeChart() {
+    ChartParts c;
+    c.chart = new QChart;
+    c.chart->setTitle(QStringLiteral("FREQUENCY DISTRIBUTION CHART"));
+    c.chart->legend()->setVisible(false);
+    c.chart->setBackgroundBrush(Qt::white);
+    c.chart->setBackgroundRoundness(0);
+    c.chart->layout()->setContentsMargins(0, 0, 0, 0);
+    c.chart->setPlotAreaBackgroundBrush(Qt::white);
+    c.chart->setPlotAreaBackgroundVisible(true);
 
     const QFont titleFont = pixelFont(QStringLiteral("Segoe UI"), 12);
     c.bottom = new QValueAxis;
@@ -211,26 +211,26 @@ SensitivityWindow::Chart SensitivityWindow::makeChart() {
     left->setRange(0, 100);
     left->setTickCount(5);
     left->setLabelFormat(QStringLiteral("%d"));
-    c.Chart->addAxis(c.bottom, Qt::AlignBottom);
-    c.Chart->addAxis(left, Qt::AlignLeft);
+    c.chart->addAxis(c.bottom, Qt::AlignBottom);
+    c.chart->addAxis(left, Qt::AlignLeft);
 
     c.series = new QLineSeries;
     c.series->setPen(QPen(Qt::black, 1.5));
     c.series->setPointsVisible(false);
-    c.Chart->addSeries(c.series);
+    c.chart->addSeries(c.series);
     c.series->attachAxis(c.bottom);
     c.series->attachAxis(left);
     return c;
 }
 
-void SensitivityWindow::fillChart(const Chart& c, const std::vector<CurvePoint>& curve) {
+void SensitivityWindow::fillChart(const ChartParts& c, const std::vector<CurvePoint>& curve) {
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(curve.size()));
     for (const CurvePoint& p : curve)
-        points.append(QPointF(p.X, p.Y));
+        points.append(QPointF(p.x, p.y));
     c.series->replace(points);
     if (!curve.empty()) {
-        c.bottom->setRange(curve.front().X, curve.back().X);
+        c.bottom->setRange(curve.front().x, curve.back().x);
         c.bottom->applyNiceNumbers();
     }
 }
@@ -320,14 +320,14 @@ void SensitivityWindow::runTrials() {
 
 PrintJob SensitivityWindow::job() const {
     PrintJob job;
-    job.Title = toQString(project_.constants.zoneName);
-    job.suggestedName = suggestedFileName(job.Title, QStringLiteral("Sensitivity Analysis"));
+    job.documentName = toQString(project_.constants.zoneName);
+    job.suggestedName = suggestedFileName(job.documentName, QStringLiteral("Sensitivity Analysis"));
     const ZoneRecord* zone = project_.current();
-    const QStringList lines = {QStringLiteral("BURST SENSITIVITY ANALYSIS FOR ZONE : ") + job.Title,
-                               QStringLiteral("Measurement Date : ") +
-                                   (zone ? toQString(zone->measureDate) : QString()),
-                               QStringLiteral("MEAN : ") + meanLabel_->text(),
-                               QStringLiteral("STD DEV : ") + stdDevLabel_->text()};
+    const QStringList lines = {
+        QStringLiteral("BURST SENSITIVITY ANALYSIS FOR ZONE : ") + job.documentName,
+        QStringLiteral("Measurement Date : ") + (zone ? toQString(zone->measureDate) : QString()),
+        QStringLiteral("MEAN : ") + meanLabel_->text(),
+        QStringLiteral("STD DEV : ") + stdDevLabel_->text()};
     const ParamTable table = gridTable();
     const std::vector<CurvePoint> curve = curve_;
     const QSizeF screenSize = chartView_->size();
@@ -349,11 +349,11 @@ PrintJob SensitivityWindow::job() const {
         for (int i = 0; i < 4; ++i)
             write(at.margin, at.textLineY[i], lines[i]);
 
-        const Chart c = makeChart();
+        const ChartParts c = makeChart();
         fillChart(c, curve);
-        drawChart(painter, c.Chart,
-                  QRectF(at.Chart.left, at.Chart.top, at.Chart.right - at.Chart.left,
-                         at.Chart.bottom - at.Chart.top),
+        drawChart(painter, c.chart,
+                  QRectF(at.chart.left, at.chart.top, at.chart.right - at.chart.left,
+                         at.chart.bottom - at.chart.top),
                   screenSize);
 
         painter.setFont(withoutLigatures(QFont(QStringLiteral("Arial"), 10)));
@@ -390,7 +390,7 @@ QString SensitivityWindow::copyText() const {
     rows << QStringList{QStringLiteral("Number of Bursts"),
                         QStringLiteral("Probability of Exceedance (%)")};
     for (const CurvePoint& p : curve_)
-        rows << QStringList{copyNumber(p.X), copyNumber(p.Y)};
+        rows << QStringList{copyNumber(p.x), copyNumber(p.y)};
     return TabSeparated(rows);
 }
 

@@ -65,20 +65,20 @@ private:
     QLabel* stdDevLabel_ = nullptr;
     QChartView* chartView_ = nullptr;
     QLineSeries* curveSeries_ = nullptr;
-    struct Chart {
-        QChart* Chart = nullptr;
+    struct ChartParts {
+        QChart* chart = nullptr;
         QLineSeries* series = nullptr;
         QValueAxis* bottom = nullptr;
     };
-    static Chart makeChart();
-    static void fillChart(const Chart& chart, const std::vector<CurvePoint>& curve);
+    static ChartParts makeChart();
+    static void fillChart(const ChartParts& chart, const std::vector<CurvePoint>& curve);
     PrintJob job() const;
     void describeChart();
 
     Project& project_;
     Prompts& prompts_;
     RandomGenerator& random_;
-    Chart chart_;
+    ChartParts chart_;
     std::vector<CurvePoint> curve_;
     bool running_ = false;
 };

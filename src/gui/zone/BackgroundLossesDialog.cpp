@@ -1,5 +1,6 @@
 #include "gui/zone/BackgroundLossesDialog.h"
 
+#include "gui/common/ElidedLabel.h"
 #include "gui/common/ErrorGuard.h"
 #include "model/EditorFigures.h"
 
@@ -200,15 +201,15 @@ void BackgroundLossesDialog::fillFromProject() {
         return;
     }
     const BackgroundLossesTexts t = backgroundLossesFill(project_.constants, *zone);
-    zoneLabel_->setText(toQString(t.ZoneLabel));
-    referenceLabel_->setText(toQString(t.RefLabel));
+    zoneLabel_->setText(toQString(t.zoneName));
+    referenceLabel_->setText(toQString(t.reference));
     pressureBox_->setText(toQString(t.averageZoneNightPressure));
-    mainsLengthBox_->setText(toQString(t.MainLength));
-    mainsLossBox_->setText(toQString(t.MainLoss));
-    connectionsBox_->setText(toQString(t.ConnNum));
-    connectionLossBox_->setText(toQString(t.ConnLoss));
-    propertiesBox_->setText(toQString(t.PropNum));
-    propertyLossBox_->setText(toQString(t.PropLoss));
+    mainsLengthBox_->setText(toQString(t.mainsLength));
+    mainsLossBox_->setText(toQString(t.mainsLosses));
+    connectionsBox_->setText(toQString(t.connections));
+    connectionLossBox_->setText(toQString(t.connectionLosses));
+    propertiesBox_->setText(toQString(t.properties));
+    propertyLossBox_->setText(toQString(t.propertyLosses));
     // The group results from the filled boxes, then the totals with the current
     // backgroundPressureFactor.
     guarded(prompts_, this, [this] { updateMains(); });

@@ -148,14 +148,14 @@ void ZoneConstantsDialog::showEvent(QShowEvent* event) {
 void ZoneConstantsDialog::fillFromProject() {
     guarded(prompts_, this, [this] {
         const ZoneConstantsTexts t = zoneConstantsFill(project_.constants);
-        zoneNameBox_->setText(toQString(t.ZoneEdit));
-        mainsLossBox_->setText(toQString(t.MainLoss));
-        connectionLossBox_->setText(toQString(t.ConnLoss));
-        propertyLossBox_->setText(toQString(t.PropLoss));
-        activePopulationBox_->setText(toQString(t.ActivePop));
-        unitNightUseBox_->setText(toQString(t.UnitConsumption));
-        backgroundFactorBox_->setText(toQString(t.PCFBack));
-        burstFactorBox_->setText(toQString(t.PCFBurst));
+        zoneNameBox_->setText(toQString(t.zoneName));
+        mainsLossBox_->setText(toQString(t.mainsLosses));
+        connectionLossBox_->setText(toQString(t.connectionLosses));
+        propertyLossBox_->setText(toQString(t.propertyLosses));
+        activePopulationBox_->setText(toQString(t.activePopulation));
+        unitNightUseBox_->setText(toQString(t.unitNightUse));
+        backgroundFactorBox_->setText(toQString(t.backgroundPressureFactor));
+        burstFactorBox_->setText(toQString(t.burstPressureFactor));
         burstsPerUnitBox_->setText(toQString(t.equivalentBursts));
     });
 }

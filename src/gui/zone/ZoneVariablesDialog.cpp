@@ -189,7 +189,7 @@ void ZoneVariablesDialog::fillFromProject() {
     if (!zone)
         return;
     const ZoneVariablesTexts t = zoneVariablesFill(*zone);
-    referenceBox_->setText(toQString(t.Reference));
+    referenceBox_->setText(toQString(t.reference));
     // A stored date that does not read is reported; the picker keeps its date and the other
     // boxes are filled all the same.
     guarded(prompts_, this, [&] {
@@ -198,10 +198,10 @@ void ZoneVariablesDialog::fillFromProject() {
     });
     pressureBox_->setText(toQString(t.averageZoneNightPressure));
     minimumNightFlowBox_->setText(toQString(t.measuredMinimumNightFlow));
-    mainsLengthBox_->setText(toQString(t.MainLength));
-    connectionsBox_->setText(toQString(t.Connections));
-    propertiesBox_->setText(toQString(t.Properties));
-    populationBox_->setText(toQString(t.Pop));
+    mainsLengthBox_->setText(toQString(t.mainsLength));
+    connectionsBox_->setText(toQString(t.connections));
+    propertiesBox_->setText(toQString(t.properties));
+    populationBox_->setText(toQString(t.population));
 }
 
 void ZoneVariablesDialog::save() {

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPrinter>
-#include <QUrl>
 
 namespace nivlaro::test {
 
@@ -67,11 +66,6 @@ std::unique_ptr<QPrinter> ScriptedPrompts::defaultPrinter() {
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(printerOutput);
     return printer;
-}
-
-bool ScriptedPrompts::openDocument(const QUrl& url) {
-    openedDocuments << url.toString();
-    return true;
 }
 
 } // namespace nivlaro::test

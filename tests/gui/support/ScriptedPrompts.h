@@ -26,8 +26,7 @@ public:
     // Called with the visible dialog; its return value ends the modal run unless the
     // handler closed the dialog itself. Without a handler the dialog is rejected.
     std::function<int(QDialog&)> onModal;
-    QStringList modalShown;      // objectName (or class name) of each modal window
-    QStringList openedDocuments; // every document the program asked the desktop to open
+    QStringList modalShown; // objectName (or class name) of each modal window
 
     Answer askSaveChanges(QWidget* parent) override;
     QString openFileName(QWidget* parent, const QString& folder) override;
@@ -37,7 +36,6 @@ public:
     void showInformation(QWidget* parent, const QString& message) override;
     int execModal(QDialog& dialog) override;
     std::unique_ptr<QPrinter> defaultPrinter() override;
-    bool openDocument(const QUrl& url) override;
 };
 
 } // namespace nivlaro::test

@@ -1,13 +1,11 @@
-#include "gui/common/Prompts.h"
+#include "gui/common/QtPrompts.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QUrl>
 
 namespace nivlaro {
 
@@ -35,10 +33,6 @@ QString askFileName(QWidget* parent, QFileDialog::AcceptMode mode, const QString
     return dialog.selectedFiles().constFirst();
 }
 } // namespace
-
-bool Prompts::openDocument(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
-}
 
 void Prompts::showInformation(QWidget* parent, const QString& message) {
     QMessageBox::information(parent, Title, message);

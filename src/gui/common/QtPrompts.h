@@ -1,0 +1,19 @@
+#pragma once
+
+#include "gui/common/Prompts.h"
+
+namespace nivlaro {
+
+// The real boxes and dialogs.
+class QtPrompts : public Prompts {
+public:
+    Answer askSaveChanges(QWidget* parent) override;
+    QString openFileName(QWidget* parent, const QString& folder) override;
+    QString saveFileName(QWidget* parent, const QString& suggestedPath) override;
+    QString pdfFileName(QWidget* parent, const QString& suggestedName) override;
+    void showError(QWidget* parent, const QString& message) override;
+    int execModal(QDialog& dialog) override;
+    std::unique_ptr<QPrinter> defaultPrinter() override;
+};
+
+} // namespace nivlaro

@@ -155,6 +155,7 @@ Project profileFixture() {
     project.zones.clear();
     readProjectFile(project, name);
     std::vector<RowIdentity> identities;
+    identities.reserve(project.zones.size());
     for (const ZoneRecord& zone : project.zones)
         identities.push_back({zone.reference, zone.measureDate});
     const std::string json = name + ".json";

@@ -72,8 +72,8 @@ TEST(Report, OneZoneBlockLineByLine) {
         "Leakage per km of Mains (m\u00b3/km/day): \t36.59",
         "Unavoidable Losses, UARL (m\u00b3/day):   \t37.10",
         "Infrastructure Leakage Index (ILI):  \t12.3 (indicative: 800 connections)",
-        "Stated Uncertainties (95 %):         \tminimum night flow \u00b1 5.0 %, background "
-        "losses \u00b1 50.0 %, night use \u00b1 30.0 %",
+        std::string("Stated Uncertainties (95 %):         \tminimum night flow \u00b1 5.0 %, ") +
+            "background losses \u00b1 50.0 %, night use \u00b1 30.0 %",
         "95 % Ranges:                         \tExcess night flow 17.20 \u00b1 2.46 m\u00b3/hr",
         "                                     \tService pipe bursts 11.33 \u00b1 1.62",
         "                                     \tDaily leakage 457.4 \u00b1 42.5 m\u00b3/day",
@@ -135,4 +135,22 @@ TEST(Report, EmptyTextsAndValueForms) {
     EXPECT_EQ(lines[7].text, "Population:                          \t1200");
     EXPECT_EQ(lines[13].text, "Excess Night Flow (m\u00b3/hr):           \t-0.0");
     EXPECT_EQ(reportPlainText({{"a", {}}, {"", {}}, {"b\tc", {}}}), "a\n\nb\tc");
+}
+
+TEST(Report, ZoneWithoutNightDayFactorsKeepsItsBlock) {
+    Project project = threeZones();
+    project.extension = profileExtension(WorkedExampleDay);
+    project.zones[0].averageZoneNightPressure = 0; // a profile of pressures needs the AZNP
+    calculateAll(project);
+    const std::vector<ReportLine> lines = buildReport(project, 0, 0);
+    ASSERT_EQ(lines.size(), 1u + ReportLinesPerZone);
+    const auto has = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const ReportLine& line) { return line.text == text; });
+    };
+    EXPECT_TRUE(has("Night-Day Factor, Background (h/day):\t"));
+    EXPECT_TRUE(has("Daily Leakage (m\u00b3/day):              \t"));
+    EXPECT_TRUE(has("Infrastructure Leakage Index (ILI):  \t"));
+    EXPECT_TRUE(has("Pressure Source:                     \ttypical pressure profile"));
+    EXPECT_EQ(lines[lines.size() - 2].text, std::string(37, ' ') + "\t"); // no daily range
 }

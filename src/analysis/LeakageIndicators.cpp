@@ -105,6 +105,35 @@ std::array<std::string, IndicatorColumns> indicatorCells(const RowIndicators& ro
             optionalText(1, row.infrastructureIndex)};
 }
 
+const std::array<std::array<const char*, IndicatorColumns>, 2> IndicatorColumnHeadingRows = {{
+    {" Daily Leakage", " Leakage", " ILI"},
+    {" (m\u00b3/day)", " (l/conn/day)", ""},
+}};
+
+const char* zoneTableHeading(int headingRow, int column) {
+    if (column < ZoneColumnCount)
+        return zoneHeading(headingRow, column);
+    if (column >= ZoneTableAllColumns || headingRow < 0 || headingRow > 1)
+        return "";
+    return IndicatorColumnHeadingRows[static_cast<std::size_t>(headingRow)]
+                                     [static_cast<std::size_t>(column - ZoneColumnCount)];
+}
+
+const char* zoneTableColumnDescription(int column) {
+    if (column < ZoneColumnCount)
+        return zoneColumnDescription(column);
+    if (column >= ZoneTableAllColumns)
+        return "";
+    return IndicatorColumnDescriptions[static_cast<std::size_t>(column - ZoneColumnCount)];
+}
+
+std::array<std::string, IndicatorColumns> zoneTableIndicatorCells(const RowIndicators& row) {
+    auto cells = indicatorCells(row);
+    if (row.infrastructureIndex && row.indicativeLimits != 0)
+        cells[2] += IndicativeMark;
+    return cells;
+}
+
 std::string indicatorsTooltip(const RowIndicators& row) {
     std::string text = "Pressures: ";
     text += pressureSourceText(row.pressureDay.source);

@@ -1,5 +1,8 @@
 #include "analysis/Report.h"
 
+#include "analysis/LeakageIndicators.h"
+#include "analysis/Uncertainty.h"
+
 #include "model/DateText.h"
 #include "model/Error.h"
 #include "model/Extended.h"
@@ -35,6 +38,23 @@ const CharFormat TitleFormat{10, false, 0, 0, 0};
 const CharFormat ReferenceFormat{9, true, 0, 128, 0};
 const CharFormat BodyFormat{9, false, 0, 0, 0};
 
+std::string optionalText(int decimals, const std::optional<double>& value) {
+    return value ? realToText(decimals, *value) : std::string();
+}
+
+std::string indexText(const RowIndicators& row) {
+    std::string text = optionalText(1, row.infrastructureIndex);
+    if (!row.indicativeNote.empty())
+        text += " (indicative: " + row.indicativeNote + ")";
+    return text;
+}
+
+std::string uncertaintiesText(const StatedUncertainties& stated) {
+    return "minimum night flow \u00b1 " + realToText(1, stated.minimumNightFlowPercent) +
+           " %, background losses \u00b1 " + realToText(1, stated.backgroundLossesPercent) +
+           " %, night use \u00b1 " + realToText(1, stated.nightUsePercent) + " %";
+}
+
 } // namespace
 
 std::vector<ReportLine> buildReport(const Project& project, int start, int finish) {
@@ -42,6 +62,9 @@ std::vector<ReportLine> buildReport(const Project& project, int start, int finis
     lines.push_back(
         {labelled("REPORT FOR ZONE:", TitleWidth, project.constants.zoneName), TitleFormat});
 
+    const ProjectExtension& extension = project.extension;
+    const LeakageCalculator leakage(project, &extension);
+    const StatedUncertainties stated = extension.uncertainties.value_or(StatedUncertainties{});
     const std::size_t count = project.zones.size();
     std::size_t i = start > 0 ? static_cast<std::size_t>(start) : 0;
     // The first zone is always reported; a Finish past the last zone ends at the last.
@@ -67,6 +90,27 @@ std::vector<ReportLine> buildReport(const Project& project, int start, int finis
         add("Expected Night Flow (m\u00b3/hr):", realToText(1, zone.expectedNightFlow));
         add("Excess Night Flow (m\u00b3/hr):", realToText(1, zone.excessNightFlow));
         add("Estimated Service Pipe Bursts:", realToText(1, zone.equivalentBursts));
+
+        const RowIndicators row = leakage.rowIndicators(i);
+        const auto& factors = row.pressureDay.factors;
+        add("Private Pipe Length (km):", realToText(1, extension.privatePipeLength.value_or(0)));
+        add("Pressure Source:", std::string(pressureSourceText(row.pressureDay.source)));
+        add("Average Zone Pressure (m):", realToText(1, row.pressureDay.averagePressure));
+        add("Night-Day Factor, Background (h/day):",
+            factors ? realToText(3, factors->background) : std::string());
+        add("Night-Day Factor, Bursts (h/day):",
+            factors ? realToText(3, factors->bursts) : std::string());
+        add("Daily Leakage (m\u00b3/day):", optionalText(1, row.dailyLeakage));
+        add("Leakage per Connection (l/conn/day):", optionalText(0, row.perConnection));
+        add("Leakage per km of Mains (m\u00b3/km/day):", optionalText(2, row.perKm));
+        add("Unavoidable Losses, UARL (m\u00b3/day):", optionalText(2, row.unavoidableLosses));
+        add("Infrastructure Leakage Index (ILI):", indexText(row));
+        add("Stated Uncertainties (95 %):", uncertaintiesText(stated));
+        const auto ranges = rowRangeTexts(zone, row.dailyLeakage.value_or(0),
+                                          rowRanges(zone, project.constants, factors, stated));
+        add("95 % Ranges:", ranges[0]);
+        add("", ranges[1]);
+        add("", ranges[2]);
         lines.push_back({std::string(), BodyFormat});
     }
     return lines;

@@ -21,8 +21,12 @@ struct ReportLine {
 };
 
 inline constexpr int ReportTabStopPoints = 250;
+// The lines of one zone's block, the blank line after it included.
+inline constexpr int ReportLinesPerZone = 29;
 
-// The title line, then one block of 15 lines per zone from Start to Finish (counted from 0).
+// The title line, then one block of lines per zone from Start to Finish (counted from 0): the
+// night figures, then the daily leakage, its indicators and its 95 % ranges from the project's
+// extension data.
 std::vector<ReportLine> buildReport(const Project& project, int start, int finish);
 std::string reportPlainText(const std::vector<ReportLine>& lines); // lines joined with '\n'
 

@@ -184,6 +184,11 @@ std::int64_t roundHalfEven(Extended x) {
     return static_cast<std::int64_t>(std::nearbyint(x));
 }
 
+struct TrialFlows {
+    Extended background = 0; // m3/hr
+    Extended excess = 0;     // m3/hr
+};
+
 struct RunTables {
     std::vector<RowDraws> rows; // indexed by row; row 0 unused
     PressureCorrections pressure;
@@ -191,8 +196,10 @@ struct RunTables {
 
 // One trial on the drawn inputs; false when it failed. Draws stop where the trial fails.
 // The trial's seventeen draws are made up front, so that their table entries are fetched
-// together; a trial that fails leaves the generator where its last draw left it.
-bool runTrial(RunTables& tables, RandomGenerator& random, Extended& t) {
+// together; a trial that fails leaves the generator where its last draw left it. flows, when
+// given, receives the trial's background losses and excess night flow.
+bool runTrial(RunTables& tables, RandomGenerator& random, Extended& t,
+              TrialFlows* flows = nullptr) {
     const auto& rows = tables.rows;
     std::array<std::uint32_t, DrawsPerTrial> r;
     std::array<std::uint32_t, DrawsPerTrial> state;
@@ -235,6 +242,8 @@ bool runTrial(RunTables& tables, RandomGenerator& random, Extended& t) {
     const Extended enf = checkOverflow(nnu + bl);
     const Extended m = draw(rows[11]);
     const Extended x = checkOverflow(m - enf);
+    if (flows)
+        *flows = {bl, x};
 
     const std::uint32_t a2 = r[k++];
     const Extended nx = draw(rows[5]);
@@ -416,10 +425,21 @@ SensitivityResult SensitivityEngine::runTrials(double zoneESPB,
     Extended sum = 0;
     Extended sumOfSquares = 0;
 
+    result.burstCounts.reserve(TrialCount);
+    if (factors_)
+        result.dailyLeakages.reserve(TrialCount);
     for (int i = 1; i <= TrialCount; ++i) {
         Extended t = 0;
         std::int32_t k = 0;
-        if (runTrial(tables, random_, t) && roundToInt32(checkOverflow(t * 100) / s, k)) {
+        TrialFlows flows;
+        if (runTrial(tables, random_, t, factors_ ? &flows : nullptr) &&
+            roundToInt32(checkOverflow(t * 100) / s, k)) {
+            result.burstCounts.push_back(toDouble(t));
+            // Cast, not checked: a trial's daily leakage must not end a run that the burst
+            // count alone would finish.
+            if (factors_)
+                result.dailyLeakages.push_back(static_cast<double>(
+                    flows.background * factors_->background + flows.excess * factors_->bursts));
             if (k >= 0 && k <= 100) {
                 ++bins[k];
                 sum += t;

@@ -1,6 +1,7 @@
 #pragma once
 // Monte Carlo burst sensitivity analysis of one zone: triangular draws of sixteen inputs.
 
+#include "analysis/DailyLeakage.h"
 #include "model/DateText.h"
 #include "model/Error.h"
 #include "model/Extended.h"
@@ -53,6 +54,11 @@ struct SensitivityResult {
     std::vector<CurvePoint> curve;   // empty when no trial was valid
     std::optional<std::string> mean; // realToText(1, ...); none when no trial was valid
     std::optional<std::string> stdDev;
+    // Every valid trial's burst count, in trial order (for the percentiles).
+    std::vector<double> burstCounts;
+    // Each valid trial's daily leakage, m3/day, in trial order; empty unless the run was given
+    // the row's Night-Day Factors.
+    std::vector<double> dailyLeakages;
 };
 
 // Strict cell reader: raises "'%s' is not a valid floating point value".
@@ -66,10 +72,13 @@ public:
     // One run of all trials for a zone whose stored ESPB is zoneESPB. progress(position) is
     // called every 5,000 trials with 10, 20, ... 100. Conversion errors and overflows end the run.
     SensitivityResult runTrials(double zoneESPB, const std::function<void(int)>& progress = {});
+    // With the row's factors, each trial is carried through to its daily leakage as well.
+    void setNightDayFactors(const std::optional<NightDayFactors>& factors) { factors_ = factors; }
 
 private:
     const ParamTable& table_;
     RandomGenerator& random_;
+    std::optional<NightDayFactors> factors_;
 };
 
 } // namespace nivlaro

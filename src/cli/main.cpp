@@ -1,9 +1,12 @@
 // nivlaro-cli: the engine's tables, reports, graph data and sensitivity runs for batch work.
 
 #include "analysis/GraphData.h"
+#include "analysis/LeakageIndicators.h"
 #include "analysis/Report.h"
 #include "analysis/Sensitivity.h"
+#include "analysis/Uncertainty.h"
 #include "cli/CliMessages.h"
+#include "cli/IndicatorsCommand.h"
 #include "cli/LoggerCommands.h"
 #include "files/ProjectFile.h"
 #include "files/ProjectStorage.h"
@@ -39,6 +42,7 @@ constexpr const char* UsageText =
     "  nivlaro-cli table FILE\n"
     "  nivlaro-cli report FILE [FIRST [LAST]]\n"
     "  nivlaro-cli graph FILE\n"
+    "  nivlaro-cli indicators FILE\n"
     "  nivlaro-cli sensitivity FILE [--zone N] [--seed S]\n"
     "  nivlaro-cli resave IN OUT\n"
     "  nivlaro-cli nights LOGGER [LOGGER OPTIONS]\n"
@@ -49,15 +53,22 @@ constexpr const char* UsageText =
 constexpr const char* HelpText =
     "Night-flow analysis of a project file (.nfa) without the desktop program.\n"
     "\n"
-    "  table FILE          one line per zone: the zone table's nine cells, tab-separated\n"
+    "  table FILE          one line per zone: the zone table's twelve cells, tab-separated\n"
+    "                      (the night figures, then daily leakage in m\u00b3/day, leakage\n"
+    "                      in l/connection/day and the ILI, empty where there is none)\n"
     "  report FILE [FIRST [LAST]]\n"
     "                      the zone report for zones FIRST to LAST (counted from 0;\n"
     "                      all zones by default)\n"
     "  graph FILE          one line per graph point in date order: the date, then the\n"
     "                      four series values\n"
+    "  indicators FILE     a header line, then one line per zone: reference, date, the\n"
+    "                      Night-Day Factors, daily leakage, leakage per connection and\n"
+    "                      per km, UARL, ILI, why the ILI is indicative, and where the\n"
+    "                      pressures came from\n"
     "  sensitivity FILE [--zone N] [--seed S]\n"
     "                      the burst sensitivity analysis of zone N (counted from 0,\n"
-    "                      default 0); S fixes the random generator's starting state\n"
+    "                      default 0); S fixes the random generator's starting state;\n"
+    "                      ends with the burst count's P5, P50, P95 and P(bursts >= 1)\n"
     "  resave IN OUT       read IN and write it to OUT as the program saves it, with\n"
     "                      its extension file (OUT.json) when the project has one\n"
     "  nights LOGGER       one line per night of a logger export, in date order: the date,\n"
@@ -179,6 +190,7 @@ void expect(const std::vector<std::string>& args, std::size_t least, std::size_t
 int table(const std::vector<std::string>& args) {
     expect(args, 2, 2);
     Project project = load(args[1]);
+    const LeakageCalculator leakage(project, &project.extension);
     // Row by row, so the rows before a failing zone are printed before its message.
     for (std::size_t i = 0; i < project.zones.size(); ++i) {
         project.currentZone = i;
@@ -190,6 +202,8 @@ int table(const std::vector<std::string>& args) {
                 line += '\t';
             line += cells[column];
         }
+        for (const std::string& cell : indicatorCells(leakage.rowIndicators(i)))
+            line += '\t' + cell;
         std::cout << line << '\n';
     }
     return 0;
@@ -242,6 +256,13 @@ int Graph(const std::vector<std::string>& args) {
     return 0;
 }
 
+int indicators(const std::vector<std::string>& args) {
+    expect(args, 2, 2);
+    Project project = load(args[1]);
+    printIndicators(project, std::cout);
+    return 0;
+}
+
 int sensitivity(const std::vector<std::string>& args) {
     if (args.size() < 2)
         throw UsageError{"wrong number of arguments for 'sensitivity'"};
@@ -271,12 +292,18 @@ int sensitivity(const std::vector<std::string>& args) {
 
     RandomGenerator random(seed ? *seed : RandomGenerator::seedFromClock());
     SensitivityEngine engine(table, random);
+    const RowIndicators row =
+        LeakageCalculator(project, &project.extension).rowIndicators(*project.currentZone);
+    if (row.pressureDay.source != PressureSource::AssumedFlat)
+        engine.setNightDayFactors(row.pressureDay.factors);
     const SensitivityResult result = engine.runTrials(project.current()->equivalentBursts);
     std::cout << "valid\t" << result.valid << '\n';
     std::cout << "mean\t" << result.mean.value_or("") << '\n';
     std::cout << "stddev\t" << result.stdDev.value_or("") << '\n';
     for (const CurvePoint& point : result.curve)
         std::cout << realToText(2, point.x) << '\t' << realToText(0, point.y) << '\n';
+    for (const std::string& line : percentileLines(burstCountPercentiles(result.burstCounts)))
+        std::cout << line << '\n';
     return 0;
 }
 
@@ -311,6 +338,8 @@ int run(const std::vector<std::string>& args) {
         return Report(args);
     if (command == "graph")
         return Graph(args);
+    if (command == "indicators")
+        return indicators(args);
     if (command == "sensitivity")
         return sensitivity(args);
     if (command == "resave")

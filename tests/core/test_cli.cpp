@@ -2,8 +2,10 @@
 
 #include "CoreTestSupport.h"
 #include "analysis/GraphData.h"
+#include "analysis/LeakageIndicators.h"
 #include "analysis/Report.h"
 #include "analysis/Sensitivity.h"
+#include "analysis/Uncertainty.h"
 #include "cli/CliMessages.h"
 #include "files/ExtensionFile.h"
 #include "files/ProjectFile.h"
@@ -117,8 +119,13 @@ TEST_F(Cli, TableIsTheZoneTableOfTheRecalculatedProject) {
     const std::vector<std::string> lines = Lines(result.out);
     ASSERT_EQ(lines.size(), project.zones.size());
     ASSERT_EQ(lines.size(), 24u);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(lines[i], joined(zoneRowCells(project.zones[i])));
+    const LeakageCalculator leakage(project, &project.extension);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string expected = joined(zoneRowCells(project.zones[i]));
+        for (const std::string& cell : indicatorCells(leakage.rowIndicators(i)))
+            expected += "\t" + cell;
+        EXPECT_EQ(lines[i], expected);
+    }
 }
 
 TEST_F(Cli, TablePrintsTheRowsBeforeAFailingZone) {
@@ -133,6 +140,42 @@ TEST_F(Cli, TablePrintsTheRowsBeforeAFailingZone) {
     EXPECT_EQ(Lines(result.out).size(), 1u);
     EXPECT_EQ(result.out.substr(0, 6), "first\t");
     EXPECT_EQ(result.err, "Invalid floating point operation\n");
+}
+
+TEST_F(Cli, IndicatorsOfEveryZoneAndStopAtAFailingOne) {
+    Project project = load(Example);
+    calculateAll(project);
+    Outcome result = run({"indicators", Example.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 1 + project.zones.size());
+    EXPECT_EQ(lines[0], indicatorsHeader());
+    const LeakageCalculator leakage(project, &project.extension);
+    for (std::size_t i = 0; i < project.zones.size(); ++i)
+        EXPECT_EQ(lines[1 + i],
+                  indicatorsLine(project.zones[i].reference, project.zones[i].measureDate,
+                                 leakage.rowIndicators(i)));
+
+    project.zones[1].averageZoneNightPressure = -10; // fails with the exponent 1.5
+    result = run({"indicators", Write("failing.nfa", project).string()});
+    EXPECT_EQ(result.status, 1);
+    lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(0, lines[1].find('\t')), project.zones[0].reference);
+    EXPECT_EQ(result.err, "Invalid floating point operation\n");
+    EXPECT_EQ(run({"indicators"}).status, 2);
+
+    // The extension file beside the project gives the pressures, in table and indicators alike.
+    const std::string withProfile = std::string(NIVLARO_FIXTURES) + "/with_profile.nfa";
+    lines = Lines(run({"indicators", withProfile}).out);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "HS-01\t14/03/2024\t20.568\t22.766\t457.4\t572\t36.59\t36.09\t12.7\t800 "
+                        "connections\ttypical pressure profile");
+    EXPECT_TRUE(lines[2].ends_with("\tlogger hourly pressures")) << lines[2];
+    lines = Lines(run({"table", withProfile}).out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].ends_with("\t17.20\t11.3\t457.4\t572\t12.7")) << lines[0];
+    EXPECT_TRUE(lines[2].ends_with("\t0.0\t\t\t")) << lines[2];
 }
 
 TEST_F(Cli, ReportOfAllOrSomeZones) {
@@ -153,7 +196,7 @@ TEST_F(Cli, ReportOfAllOrSomeZones) {
         const Outcome result = run(args);
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, reportPlainText(buildReport(project, c.start, c.finish)) + "\n");
-        EXPECT_EQ(Lines(result.out).size(), 1u + 15u * (c.finish - c.start + 1));
+        EXPECT_EQ(Lines(result.out).size(), 1u + ReportLinesPerZone * (c.finish - c.start + 1));
     }
 }
 
@@ -202,7 +245,7 @@ TEST_F(Cli, SensitivityWithAFixedSeed) {
     const Outcome result = run({"sensitivity", Example.string(), "--seed", "2024", "--zone", "7"});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> lines = Lines(result.out);
-    ASSERT_EQ(lines.size(), 17u + 3u + 100u);
+    ASSERT_EQ(lines.size(), 17u + 3u + 100u + 4u);
     for (int row = 0; row < ParamRows; ++row)
         EXPECT_EQ(lines[row], table[row][0] + "\t" + table[row][1] + "\t" + table[row][2] + "\t" +
                                   table[row][3]);
@@ -212,6 +255,10 @@ TEST_F(Cli, SensitivityWithAFixedSeed) {
     for (std::size_t j = 0; j < 100; ++j)
         EXPECT_EQ(lines[20 + j],
                   realToText(2, expected.curve[j].x) + "\t" + realToText(0, expected.curve[j].y));
+    const auto percentiles = percentileLines(burstCountPercentiles(expected.burstCounts));
+    for (std::size_t j = 0; j < percentiles.size(); ++j)
+        EXPECT_EQ(lines[120 + j], percentiles[j]);
+    EXPECT_EQ(lines[120].substr(0, 3), "P5\t");
     EXPECT_EQ(run({"sensitivity", Example.string(), "--zone", "7", "--seed", "2024"}).out,
               result.out);
 }
@@ -223,11 +270,13 @@ TEST_F(Cli, SensitivityWithoutAValidTrial) {
     const Outcome result = run({"sensitivity", file.string(), "--seed", "1"});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> lines = Lines(result.out);
-    ASSERT_EQ(lines.size(), 20u);
+    ASSERT_EQ(lines.size(), 24u);
     EXPECT_EQ(lines[9], "Unit ESPB\t0.00\t0.00\t0.00");
     EXPECT_EQ(lines[17], "valid\t0");
     EXPECT_EQ(lines[18], "mean\t");
     EXPECT_EQ(lines[19], "stddev\t");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 20, lines.end()),
+              (std::vector<std::string>{"P5\t", "P50\t", "P95\t", "P(bursts >= 1)\t"}));
 }
 
 TEST_F(Cli, ResaveRoundTripsAndAFailedReadWritesNothing) {
@@ -333,7 +382,7 @@ TEST_F(Cli, BadUsageExitsWithTwo) {
 TEST_F(Cli, HelpAndVersion) {
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"table", "report", "graph", "sensitivity", "resave"})
+    for (const char* command : {"table", "report", "graph", "indicators", "sensitivity", "resave"})
         EXPECT_NE(help.out.find(std::string("nivlaro-cli ") + command), std::string::npos);
     const Outcome version = run({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -1,4 +1,5 @@
 #include "analysis/Sensitivity.h"
+#include "analysis/Uncertainty.h"
 
 #include "CoreTestSupport.h"
 
@@ -52,8 +53,10 @@ ParamTable filledTable(const Project& project) {
 }
 
 // One trial from its seventeen draws, written out from the description of a trial; none when
-// its arithmetic fails.
-std::optional<Extended> trialDrawnCellByCell(SensitivityEngine& plain) {
+// its arithmetic fails. daily, when given, receives background x factors.background + excess x
+// factors.bursts.
+std::optional<Extended> trialDrawnCellByCell(SensitivityEngine& plain, double* daily = nullptr,
+                                             const NightDayFactors& factors = {}) {
     try {
         const Extended a1 = plain.Z(10);
         const Extended cb = power(a1 / 50, plain.Z(4));
@@ -66,6 +69,8 @@ std::optional<Extended> trialDrawnCellByCell(SensitivityEngine& plain) {
         const Extended x = plain.Z(11) - enf;
         const Extended a2 = plain.Z(10);
         const Extended cx = power(a2 / 50, plain.Z(5));
+        if (daily)
+            *daily = static_cast<double>(bl * factors.background + x * factors.bursts);
         return divide(x, cx * plain.Z(9));
     } catch (const MathError&) {
         return std::nullopt;
@@ -360,12 +365,18 @@ TEST(CalcValues, MatchesTrialsDrawnCellByCell) {
     const int s = static_cast<int>(std::nearbyint(2.0L * espb));
     std::array<int, 101> bins{};
     long double sum = 0;
+    // The run carries every valid trial through to its burst count and its daily leakage.
+    const NightDayFactors factors{20.568, 22.766};
+    std::vector<double> counts, dailies;
     for (int i = 0; i < TrialCount; ++i) {
-        const std::optional<Extended> t = trialDrawnCellByCell(plain);
+        double daily = 0;
+        const std::optional<Extended> t = trialDrawnCellByCell(plain, &daily, factors);
         if (!t) {
             --valid;
             continue;
         }
+        counts.push_back(static_cast<double>(*t));
+        dailies.push_back(daily);
         const long k = std::lrint(*t * 100 / s);
         if (k >= 0 && k <= 100) {
             ++bins[k];
@@ -375,7 +386,10 @@ TEST(CalcValues, MatchesTrialsDrawnCellByCell) {
 
     RandomGenerator random(424242);
     SensitivityEngine engine(table, random);
+    engine.setNightDayFactors(factors);
     const SensitivityResult result = engine.runTrials(espb);
+    EXPECT_TRUE(result.burstCounts == counts);
+    EXPECT_TRUE(result.dailyLeakages == dailies);
     EXPECT_GT(valid, 0);
     EXPECT_LT(valid, TrialCount);
     EXPECT_EQ(result.valid, valid);
@@ -402,6 +416,12 @@ TEST(CalcValues, PinnedRunOfTheWorkedExample) {
     EXPECT_EQ(result.mean, "11.4");
     EXPECT_EQ(result.stdDev, "1.8");
     EXPECT_EQ(random.state, 1027421353u);
+    // Without the row's factors the run carries no daily leakage.
+    EXPECT_TRUE(result.dailyLeakages.empty());
+    ASSERT_EQ(result.burstCounts.size(), static_cast<std::size_t>(TrialCount));
+    EXPECT_EQ(
+        percentileLines(burstCountPercentiles(result.burstCounts)),
+        (std::array<std::string, 4>{"P5\t8.7", "P50\t11.3", "P95\t14.5", "P(bursts >= 1)\t1.000"}));
 
     // The same figures worked out independently: the trials drawn cell by cell, the deviation
     // in two passes around the mean, and the end state stepped 17 draws a trial.

@@ -804,25 +804,38 @@ private Q_SLOTS:
         const int extra = f.window->width() - viewport->width();
         f.window->resize(940 + extra, 700);
         QTRY_COMPARE(viewport->width(), 940);
-        for (int c = 0; c < ZoneTableColumns; ++c)
-            QCOMPARE(f.grid()->columnWidth(c), 103);
+        // The night figures' nine columns and the three of daily leakage and the indicators.
+        QCOMPARE(f.model().columnCount(), 12);
+        for (int c = 0; c < ZoneTableAllColumns; ++c)
+            QCOMPARE(f.grid()->columnWidth(c), (940 - 15) / 12);
         f.grid()->horizontalHeader()->resizeSection(0, 250); // dragged wider
         f.window->resize(900 + extra, 700);
         QTRY_COMPARE(viewport->width(), 900);
-        for (int c = 0; c < ZoneTableColumns; ++c)
-            QCOMPARE(f.grid()->columnWidth(c), (900 - 12) / 9);
+        for (int c = 0; c < ZoneTableAllColumns; ++c)
+            QCOMPARE(f.grid()->columnWidth(c), (900 - 15) / 12);
     }
 
-    void headingsReadableAtTheStartingSize() {
+    void headingsReadableAtTodaysColumnWidth() {
         Fixture f;
         f.open();
         auto* header = qobject_cast<ZoneTableHeader*>(f.grid()->horizontalHeader());
         QVERIFY(header);
-        const QFont starting = header->font();
         const auto sectionPoint = [header](int column) {
             return QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2);
         };
-        for (int c = 0; c < ZoneTableColumns; ++c)
+        // Twelve columns in the starting 960 pixels: a heading that even the smallest font
+        // cannot fit is cut, and whole in its tooltip.
+        for (int c = 0; c < ZoneTableAllColumns; ++c) {
+            if (header->shownHeading(c) != header->fullHeading(c))
+                QCOMPARE(toolTipAt(header->viewport(), sectionPoint(c)),
+                         header->fullHeading(c).simplified());
+        }
+        // With the width nine columns had in 960 pixels, every heading reads whole.
+        const int extra = f.window->width() - f.grid()->viewport()->width();
+        f.window->resize(12 * 103 + 15 + extra, 700);
+        QTRY_COMPARE(f.grid()->columnWidth(0), 103);
+        const QFont starting = header->font();
+        for (int c = 0; c < ZoneTableAllColumns; ++c)
             QCOMPARE(header->shownHeading(c), header->fullHeading(c));
         // A heading shown whole leaves the table's own tooltip.
         QCOMPARE(toolTipAt(header->viewport(), sectionPoint(3)),
@@ -833,7 +846,7 @@ private Q_SLOTS:
         QVERIFY(header->shownHeading(3).contains(QChar(0x2026)));
         QCOMPARE(toolTipAt(header->viewport(), sectionPoint(3)),
                  QString("Measured Min. Night Flow (m³/hr)"));
-        f.window->resize(960, 700);
+        f.window->resize(12 * 103 + 15 + extra, 700);
         QTRY_COMPARE(header->font(), starting);
         QCOMPARE(header->shownHeading(8), header->fullHeading(8));
     }

@@ -1,3 +1,4 @@
+#include "analysis/Report.h"
 #include "gui/outputs/ReportWindow.h"
 #include "support/OutputsTestKit.h"
 #include "support/ScriptedPrompts.h"
@@ -42,7 +43,7 @@ private Q_SLOTS:
         ReportWindow report(project, prompts, nullptr);
         open(report, 1, 1);
         const QStringList lines = Lines(report);
-        QCOMPARE(lines.size(), 16);
+        QCOMPARE(lines.size(), 1 + ReportLinesPerZone);
         QCOMPARE(lines[0], QStringLiteral("REPORT FOR ZONE:                   \tRiverside"));
         QCOMPARE(lines[1], QString(QStringLiteral("Reference Number:")).leftJustified(37) +
                                QStringLiteral("\tR-02"));
@@ -51,7 +52,7 @@ private Q_SLOTS:
                                QLatin1Char('\t')); // an empty date leaves nothing after the tab
         QCOMPARE(lines[8], QStringLiteral("Average Night Zone Pressure (m):     \t52.5"));
         QCOMPARE(lines[9], QStringLiteral("Measured Minimum Night Flow (m³/hr): \t28.4"));
-        QCOMPARE(lines[15], QString());
+        QCOMPARE(lines[ReportLinesPerZone], QString());
 
         const QTextDocument* document =
             child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))->document();
@@ -85,14 +86,15 @@ private Q_SLOTS:
         ReportWindow report(project, prompts, nullptr);
         open(report, 0, 7);
         const QStringList lines = Lines(report);
-        QCOMPARE(lines.size(), 1 + 3 * 15);
+        QCOMPARE(lines.size(), 1 + 3 * ReportLinesPerZone);
+        constexpr int Block = ReportLinesPerZone;
         for (int z = 0; z < 3; ++z)
-            QVERIFY(lines[1 + 15 * z].startsWith(QStringLiteral("Reference Number:")));
+            QVERIFY(lines[1 + Block * z].startsWith(QStringLiteral("Reference Number:")));
         QVERIFY(lines[1].endsWith(QStringLiteral("\tR-01")));
-        QVERIFY(lines[16].endsWith(QStringLiteral("\tR-02")));
-        QVERIFY(lines[31].endsWith(QLatin1Char('\t')));
+        QVERIFY(lines[1 + Block].endsWith(QStringLiteral("\tR-02")));
+        QVERIFY(lines[1 + 2 * Block].endsWith(QLatin1Char('\t')));
         QVERIFY(lines[3].endsWith(QStringLiteral("\t05/03/2016")));
-        QVERIFY(lines[33].endsWith(QStringLiteral("\t01/02/2016")));
+        QVERIFY(lines[3 + 2 * Block].endsWith(QStringLiteral("\t01/02/2016")));
     }
 
     void emptyZoneNameEndsTitleWithTab() {

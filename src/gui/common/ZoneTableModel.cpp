@@ -32,12 +32,12 @@ int ZoneTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ZoneTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ZoneTableColumns;
+    return parent.isValid() ? 0 : ZoneTableAllColumns;
 }
 
 QString ZoneTableModel::cell(int tableRow, int column) const {
     if (tableRow < HeadingRows)
-        return tableRow < 0 ? QString() : QString::fromUtf8(zoneHeading(tableRow, column));
+        return tableRow < 0 ? QString() : QString::fromUtf8(zoneTableHeading(tableRow, column));
     return zoneText(tableRow - HeadingRows, column);
 }
 
@@ -47,6 +47,9 @@ QString ZoneTableModel::zoneText(int zoneIndex, int column) const {
     const Row& row = rows_[static_cast<std::size_t>(zoneIndex)];
     if (!row.filled && !isInputColumn(column))
         return {};
+    if (column >= ZoneColumnCount && column < ZoneTableAllColumns)
+        return QString::fromStdString(
+            row.indicatorCells[static_cast<std::size_t>(column - ZoneColumnCount)]);
     return QString::fromStdString(zoneCell(row.shown, column));
 }
 
@@ -62,6 +65,12 @@ QVariant ZoneTableModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleDescriptionRole:
         if (failed)
             return failureText_;
+        if (index.column() >= ZoneColumnCount && index.row() < static_cast<int>(rows_.size())) {
+            const std::string& tooltip =
+                rows_[static_cast<std::size_t>(index.row())].indicatorTooltip;
+            if (!tooltip.empty())
+                return QString::fromStdString(tooltip);
+        }
         break;
     case Qt::BackgroundRole:
         if (failed)
@@ -74,16 +83,16 @@ QVariant ZoneTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ZoneTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= ZoneTableColumns)
+    if (orientation != Qt::Horizontal || section < 0 || section >= ZoneTableAllColumns)
         return QAbstractTableModel::headerData(section, orientation, role);
-    const QString top = QString::fromUtf8(zoneHeading(0, section));
-    const QString bottom = QString::fromUtf8(zoneHeading(1, section));
+    const QString top = QString::fromUtf8(zoneTableHeading(0, section));
+    const QString bottom = QString::fromUtf8(zoneTableHeading(1, section));
     if (role == Qt::DisplayRole)
         return top + QLatin1Char('\n') + bottom;
     if (role == Qt::AccessibleTextRole)
         return (top + bottom).simplified();
     if (role == Qt::AccessibleDescriptionRole || role == Qt::StatusTipRole)
-        return QString::fromUtf8(zoneColumnDescription(section));
+        return QString::fromUtf8(zoneTableColumnDescription(section));
     return {};
 }
 
@@ -152,17 +161,41 @@ void ZoneTableModel::refresh() {
             rows_[i].filled = true;
         }
     }
+    // Daily leakage and the indicators of the rows just calculated; the failing row has none.
+    std::size_t failedAt = done;
+    std::size_t indicated = 0;
+    try {
+        const LeakageCalculator leakage(project_, &project_.extension);
+        for (; indicated < done; ++indicated) {
+            const RowIndicators figures = leakage.rowIndicators(indicated);
+            Row& row = rows_[indicated];
+            row.indicatorCells = zoneTableIndicatorCells(figures);
+            row.indicatorTooltip = indicatorsTooltip(figures);
+        }
+    } catch (const std::exception& error) {
+        if (!failure) {
+            failure = std::current_exception();
+            message = error.what();
+            failedAt = indicated;
+        }
+    }
+    if (failure && failedAt < rows_.size()) {
+        rows_[failedAt].indicatorCells = {};
+        rows_[failedAt].indicatorTooltip.clear();
+    }
     const int oldFailure = failedRow_;
-    failedRow_ = failure && done < rows_.size() ? static_cast<int>(done) : -1;
+    failedRow_ = failure && failedAt < rows_.size() ? static_cast<int>(failedAt) : -1;
     failureText_ =
         failedRow_ >= 0 ? QString::fromStdString(calculationFailedText(message)) : QString();
     // One signal for the whole table: per-row signals are far too slow for large projects.
     if (!rows_.empty()) {
         QList<int> roles = {Qt::DisplayRole, Qt::AccessibleTextRole};
+        // The indicator cells' tooltips follow every refresh.
+        roles << Qt::ToolTipRole << Qt::AccessibleDescriptionRole;
         if (oldFailure >= 0 || failedRow_ >= 0)
-            roles << Qt::BackgroundRole << Qt::ToolTipRole << Qt::AccessibleDescriptionRole;
-        Q_EMIT dataChanged(index(0, 0),
-                           index(static_cast<int>(rows_.size()) - 1, ZoneTableColumns - 1), roles);
+            roles << Qt::BackgroundRole;
+        Q_EMIT dataChanged(
+            index(0, 0), index(static_cast<int>(rows_.size()) - 1, ZoneTableAllColumns - 1), roles);
     }
     if (failure)
         std::rethrow_exception(failure);

@@ -2,12 +2,17 @@
 // The zone table's model: one row per zone, the two heading rows as a two-line header.
 // Every row shows its zone's inputs as of the last refresh; the results are those of the last
 // refresh that reached the row, so a refresh that fails part-way leaves the results of the
-// failing row and those below it as they were, and marks the failing row.
+// failing row and those below it as they were, and marks the failing row. After the night
+// figures come the daily leakage and the indicators (LeakageIndicators.h), whose cells' tooltip
+// names the row's pressure source; the failing row shows none of them.
 
+#include "analysis/LeakageIndicators.h" // IndicatorColumn
 #include "model/Project.h"
 #include "model/ZoneTable.h" // ZoneColumn
 
 #include <QAbstractTableModel>
+#include <array>
+#include <string>
 #include <vector>
 
 namespace nivlaro {
@@ -51,6 +56,8 @@ private:
     struct Row {
         bool filled = false; // the results have been calculated at least once
         ZoneRecord shown;    // the fields shown, without the entry lists
+        std::array<std::string, IndicatorColumns> indicatorCells;
+        std::string indicatorTooltip; // empty where the row has no indicator figures
     };
     Project& project_;
     std::vector<Row> rows_;

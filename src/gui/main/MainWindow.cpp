@@ -1,5 +1,6 @@
 #include "gui/main/MainWindow.h"
 
+#include "analysis/LeakageIndicators.h"
 #include "files/ProjectFile.h"
 #include "files/ProjectLoad.h"
 #include "files/ProjectStorage.h"
@@ -387,18 +388,19 @@ void MainWindow::createWindows() {
 
 void MainWindow::setUpTableHeadings() {
     // The headings themselves are the model's two-line header.
-    const int width = zoneTable_->width() / ZoneTableColumns;
+    const int width = zoneTable_->width() / ZoneTableAllColumns;
     zoneTable_->horizontalHeader()->setDefaultSectionSize(width);
     tableHeader_->fitFontTo(width);
 }
 
 void MainWindow::fitColumns() {
-    const int width = (zoneTable_->viewport()->width() - (ZoneTableColumns + 3)) / ZoneTableColumns;
+    const int width =
+        (zoneTable_->viewport()->width() - (ZoneTableAllColumns + 3)) / ZoneTableAllColumns;
     if (width <= 0)
         return;
     QHeaderView* header = zoneTable_->horizontalHeader();
     header->setDefaultSectionSize(width);
-    for (int column = 0; column < ZoneTableColumns; ++column)
+    for (int column = 0; column < ZoneTableAllColumns; ++column)
         header->resizeSection(column, width);
     tableHeader_->fitFontTo(width);
 }
@@ -534,7 +536,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::zoneTableMouseMove(int column) {
-    statusPanel1_->setText(QString::fromUtf8(zoneColumnDescription(column)));
+    statusPanel1_->setText(QString::fromUtf8(zoneTableColumnDescription(column)));
 }
 
 void MainWindow::zoneTableMousePress(Qt::MouseButton button, int tableRow, int column) {

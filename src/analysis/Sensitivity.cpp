@@ -404,11 +404,13 @@ SensitivityResult SensitivityEngine::runTrials(double zoneESPB,
     std::array<int, BinCount> bins{};
     Extended sum = 0;
     Extended sumOfSquares = 0;
+    result.trialBursts.reserve(TrialCount);
 
     for (int i = 1; i <= TrialCount; ++i) {
         Extended t = 0;
         std::int32_t k = 0;
         if (runTrial(tables, random_, t) && roundToInt32(checkOverflow(t * 100) / s, k)) {
+            result.trialBursts.push_back(toDouble(t));
             if (k >= 0 && k <= 100) {
                 ++bins[k];
                 sum += t;

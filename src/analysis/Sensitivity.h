@@ -48,6 +48,8 @@ struct SensitivityResult {
     std::vector<CurvePoint> curve;   // empty when no trial was valid
     std::optional<std::string> mean; // realToText(1, ...); none when no trial was valid
     std::optional<std::string> stdDev;
+    std::vector<double> trialBursts;       // each valid trial's count, in trial order
+    std::vector<double> trialDailyLeakage; // m3/day a valid trial; empty without a pressure source
 };
 
 // Strict cell reader: raises "'%s' is not a valid floating point value".

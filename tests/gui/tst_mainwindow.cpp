@@ -335,7 +335,7 @@ private Q_SLOTS:
                             "File: New, Open, Save, -, Exit",
                             "Edit: Zone constants, Zone variables, -, Normal night use, "
                             "Background losses, -, Add Zone",
-                            "Tools: Reports, Graphs, Sensitivity analysis",
+                            "Tools: Reports, Graphs, Sensitivity analysis, Pressure management",
                             "Help: Help contents*, -, Help about", // * hidden
                         }));
         QStringList items;

@@ -6,6 +6,7 @@
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/ZoneTableModel.h"
 #include "gui/help/HelpWindow.h"
+#include "gui/leakage/PressureManagementDialog.h"
 #include "gui/main/ZoneTableHeader.h"
 #include "gui/nightuse/MeteredEntryDialog.h"
 #include "gui/nightuse/NightUseDialog.h"
@@ -260,6 +261,14 @@ void MainWindow::createActions() {
         addAction(action); // shortcuts work wherever the focus is in the window
         *def.action = action;
     }
+    pressureManagementAction_ = new QAction(QStringLiteral("Pressure management"), this);
+    pressureManagementAction_->setObjectName(QStringLiteral("actPressureManagement"));
+    pressureManagementAction_->setProperty("category", QStringLiteral("Tools"));
+    pressureManagementAction_->setStatusTip(QStringLiteral("Step test and pressure reduction"));
+    pressureManagementAction_->setToolTip(pressureManagementAction_->statusTip());
+    connect(pressureManagementAction_, &QAction::triggered, this,
+            &MainWindow::pressureManagementTriggered);
+    addAction(pressureManagementAction_);
     // The help contents entry is hidden; F1 still opens the guide.
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this,
@@ -284,6 +293,7 @@ void MainWindow::createMenus() {
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("mnuTools"));
     tools->addActions({reportAction_, graphAction_, sensitivityAction_});
+    tools->addAction(pressureManagementAction_);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -355,6 +365,8 @@ void MainWindow::createWindows() {
     graphWindow_->setWindowFlag(Qt::Window, true); // its own window, not a part of this one
     reportWindow_ = std::make_unique<ReportWindow>(project_, prompts_, this);
     sensitivityWindow_ = std::make_unique<SensitivityWindow>(project_, prompts_, random_, this);
+    pressureManagementDialog_ =
+        std::make_unique<PressureManagementDialog>(project_, prompts_, this);
 
     const std::pair<QWidget*, const char*> names[] = {
         {zoneVariablesDialog_.get(), "frmZoneVariables"},
@@ -743,6 +755,14 @@ void MainWindow::editNormalNightUse() {
 
 void MainWindow::showSensitivity() {
     showForCurrentZone(*sensitivityWindow_);
+}
+
+void MainWindow::pressureManagementTriggered() {
+    runQueued([this] { showPressureManagement(); });
+}
+
+void MainWindow::showPressureManagement() {
+    showForCurrentZone(*pressureManagementDialog_);
 }
 
 void MainWindow::showReport() {

@@ -31,6 +31,7 @@ class UnmeteredEntryDialog;
 class GraphWindow;
 class ReportWindow;
 class SensitivityWindow;
+class PressureManagementDialog;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -66,6 +67,9 @@ public:
     GraphWindow& graphWindow() const { return *graphWindow_; }
     ReportWindow& reportWindow() const { return *reportWindow_; }
     SensitivityWindow& sensitivityWindow() const { return *sensitivityWindow_; }
+    PressureManagementDialog& pressureManagementDialog() const {
+        return *pressureManagementDialog_;
+    }
     // The user guide's window, created when help is first asked for (null until then).
     HelpWindow* helpWindow() const { return helpWindow_.get(); }
     // The project file that Save offers: the one loaded or last saved; empty after New.
@@ -88,6 +92,7 @@ public:
     void editBackgroundLosses();
     void editNormalNightUse();
     void showSensitivity();
+    void showPressureManagement();
     void showReport();
     void showGraphs();
     void helpContents();
@@ -107,6 +112,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void pressureManagementTriggered();
     void buildUi();
     void fillFromProject();
     bool confirmClose(); // true when the window may close
@@ -166,6 +172,7 @@ private:
     QAction* reportAction_ = nullptr;
     QAction* graphAction_ = nullptr;
     QAction* sensitivityAction_ = nullptr;
+    QAction* pressureManagementAction_ = nullptr;
     QAction* helpContentsAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     std::unique_ptr<ZoneVariablesDialog> zoneVariablesDialog_;
@@ -177,6 +184,7 @@ private:
     std::unique_ptr<GraphWindow> graphWindow_;
     std::unique_ptr<ReportWindow> reportWindow_;
     std::unique_ptr<SensitivityWindow> sensitivityWindow_;
+    std::unique_ptr<PressureManagementDialog> pressureManagementDialog_;
     std::unique_ptr<HelpWindow> helpWindow_;
 };
 

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGraphicsLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -158,6 +159,8 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
     panel4Row->setContentsMargins(22, 0, 0, 0);
     panel4Row->addWidget(stdDevPanel_);
     panel3Layout->addLayout(panel4Row);
+    buildFiguresPanel();
+    panel3Layout->addWidget(figuresPanel_);
     panel3Layout->addWidget(chartView_, 1);
 
     auto* top = new QHBoxLayout;
@@ -180,6 +183,79 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
     connect(copyDataButton_, &QPushButton::clicked, this, &SensitivityWindow::copyData);
     connect(closeButton_, &QPushButton::clicked, this, &SensitivityWindow::closeWindow);
     buildUi();
+}
+
+void SensitivityWindow::buildFiguresPanel() {
+    figuresPanel_ = new QWidget(meanPanel_);
+    figuresPanel_->setObjectName(QStringLiteral("FiguresPanel"));
+    figuresPanel_->setFont(pixelFont(QStringLiteral("Segoe UI"), 11));
+    auto* grid = new QGridLayout(figuresPanel_);
+    grid->setContentsMargins(27, 0, 4, 4);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(1);
+    // A caption and its figure; a screen reader reads the figure as the name, the caption as
+    // its description, as for the mean.
+    const auto pair = [this](const QString& name, QLabel*& caption, QLabel*& value) {
+        caption = new QLabel(figuresPanel_);
+        caption->setObjectName(name + QStringLiteral("Caption"));
+        value = new QLabel(figuresPanel_);
+        value->setObjectName(name + QStringLiteral("Label"));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        caption->setBuddy(value);
+    };
+    const char* const percentileNames[] = {"P5", "P50", "P95", "PAtLeastOne"};
+    for (int i = 0; i < 4; ++i) {
+        pair(QString::fromLatin1(percentileNames[i]), percentileCaptions_[i], percentileLabels_[i]);
+        grid->addWidget(percentileCaptions_[i], 0, 2 * i);
+        grid->addWidget(percentileLabels_[i], 0, 2 * i + 1);
+    }
+    pair(QStringLiteral("TrialLeakage"), trialLeakageCaption_, trialLeakageLabel_);
+    grid->addWidget(trialLeakageCaption_, 1, 0, 1, 5);
+    grid->addWidget(trialLeakageLabel_, 1, 5, 1, 3);
+    statedHeading_ = new QLabel(figuresPanel_);
+    statedHeading_->setObjectName(QStringLiteral("StatedHeading"));
+    grid->addWidget(statedHeading_, 2, 0, 1, 8);
+    const char* const statedNames[] = {"StatedExcess", "StatedBursts", "StatedLeakage"};
+    for (int i = 0; i < 3; ++i) {
+        pair(QString::fromLatin1(statedNames[i]), statedCaptions_[i], statedLabels_[i]);
+        grid->addWidget(statedCaptions_[i], 3 + i, 0, 1, 5);
+        grid->addWidget(statedLabels_[i], 3 + i, 5, 1, 3);
+    }
+    grid->setColumnStretch(7, 1);
+    showSummary();
+}
+
+void SensitivityWindow::showSummary() {
+    for (int i = 0; i < 4; ++i) {
+        const LabelledText& figure = summary_.percentiles[i];
+        percentileCaptions_[i]->setText(toQString(figure.label) + QStringLiteral(" :"));
+        percentileLabels_[i]->setText(toQString(figure.value));
+        percentileLabels_[i]->setAccessibleDescription(toQString(figure.label));
+    }
+    const bool trials = summary_.dailyLeakage.has_value();
+    trialLeakageCaption_->setVisible(trials);
+    trialLeakageLabel_->setVisible(trials);
+    if (trials) {
+        trialLeakageCaption_->setText(toQString(summary_.dailyLeakage->label) +
+                                      QStringLiteral(" :"));
+        trialLeakageLabel_->setText(toQString(summary_.dailyLeakage->value));
+        trialLeakageLabel_->setAccessibleDescription(toQString(summary_.dailyLeakage->label));
+    }
+}
+
+void SensitivityWindow::showStatedRanges() {
+    stated_ = statedRanges(project_);
+    statedHeading_->setText(toQString(statedRangesHeading(project_)));
+    for (std::size_t i = 0; i < statedLabels_.size(); ++i) {
+        const bool shown = i < stated_.size();
+        statedCaptions_[i]->setVisible(shown);
+        statedLabels_[i]->setVisible(shown);
+        if (!shown)
+            continue;
+        statedCaptions_[i]->setText(toQString(stated_[i].label) + QStringLiteral(" :"));
+        statedLabels_[i]->setText(toQString(stated_[i].value));
+        statedLabels_[i]->setAccessibleDescription(toQString(stated_[i].label));
+    }
 }
 
 SensitivityWindow::Chart SensitivityWindow::makeChart() {
@@ -280,6 +356,7 @@ void SensitivityWindow::fillFromProject() {
     for (int r = 1; r < ParamRows; ++r)
         for (int c = 1; c < ParamColumns; ++c)
             parameterTable_->item(r - 1, c)->setText(toQString(table[r][c]));
+    showStatedRanges();
 }
 
 void SensitivityWindow::startAnalysis() {
@@ -290,6 +367,8 @@ void SensitivityWindow::startAnalysis() {
         progressBar_->setValue(0);
         meanLabel_->clear();
         stdDevLabel_->clear();
+        summary_ = sensitivitySummary(std::nullopt);
+        showSummary();
         runTrials();
     });
 }
@@ -316,6 +395,8 @@ void SensitivityWindow::runTrials() {
         meanLabel_->setText(toQString(*result.mean));
     if (result.stdDev)
         stdDevLabel_->setText(toQString(*result.stdDev));
+    summary_ = sensitivitySummary(result);
+    showSummary();
 }
 
 PrintJob SensitivityWindow::job() const {
@@ -328,10 +409,14 @@ PrintJob SensitivityWindow::job() const {
                                    (zone ? toQString(zone->measureDate) : QString()),
                                QStringLiteral("MEAN : ") + meanLabel_->text(),
                                QStringLiteral("STD DEV : ") + stdDevLabel_->text()};
+    QStringList summary;
+    for (const std::string& line : sensitivityPrintLines(summary_, stated_))
+        summary << toQString(line);
     const ParamTable table = gridTable();
     const std::vector<CurvePoint> curve = curve_;
     const QSizeF screenSize = chartView_->size();
-    job.writePages = [lines, table, curve, screenSize](QPrinter& printer, QPainter& painter) {
+    job.writePages = [lines, summary, table, curve, screenSize](QPrinter& printer,
+                                                                QPainter& painter) {
         const int width = printer.width();
         const int height = printer.height();
         const SensitivityPrintLayout at =
@@ -348,6 +433,8 @@ PrintJob SensitivityWindow::job() const {
         };
         for (int i = 0; i < 4; ++i)
             write(at.margin, at.textLineY[i], lines[i]);
+        for (int i = 0; i < std::min(4, static_cast<int>(summary.size())); ++i)
+            write(at.summaryX, at.textLineY[i], summary[i]);
 
         const Chart c = makeChart();
         fillChart(c, curve);

@@ -20,8 +20,7 @@ std::string optionalText(int decimals, const std::optional<double>& value) {
 
 } // namespace
 
-const std::array<const char*, 2> StepTestHeadings = {"Night pressure (m)",
-                                                     "Minimum night flow (m\u00b3/hr)"};
+const std::array<const char*, 2> StepTestHeadings = {"AZNP (m)", "Minimum night flow (m\u00b3/hr)"};
 
 StepTestTexts stepTestFill(const std::vector<StepTestPoint>& steps) {
     StepTestTexts texts;

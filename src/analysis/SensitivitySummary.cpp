@@ -42,10 +42,9 @@ SensitivitySummary sensitivitySummary(const std::optional<SensitivityResult>& re
 
 std::string statedRangesHeading(const Project& project) {
     const StatedUncertainties u = project.extension.uncertainties.value_or(StatedUncertainties{});
-    return "95 % range from stated uncertainties (\u00b1 " +
-           constantText(u.minimumNightFlowPercent) + " % night flow, \u00b1 " +
-           constantText(u.backgroundLossesPercent) + " % background, \u00b1 " +
-           constantText(u.nightUsePercent) + " % night use)";
+    return "95 % range (\u00b1 " + constantText(u.minimumNightFlowPercent) +
+           " % night flow, \u00b1 " + constantText(u.backgroundLossesPercent) +
+           " % background, \u00b1 " + constantText(u.nightUsePercent) + " % night use)";
 }
 
 std::vector<LabelledText> statedRanges(const Project& project) {
@@ -62,8 +61,7 @@ std::vector<LabelledText> statedRanges(const Project& project) {
     std::vector<LabelledText> ranges = {
         {"Excess night flow (m\u00b3/hr)",
          realToText(2, zone.excessNightFlow) + PlusMinus + realToText(2, excessRange)},
-        {"Equivalent bursts",
-         realToText(2, zone.equivalentBursts) + PlusMinus + realToText(2, burstRange)},
+        {"Bursts", realToText(2, zone.equivalentBursts) + PlusMinus + realToText(2, burstRange)},
     };
     const LeakageCalculator calculator(project, &project.extension);
     const RowIndicators row = calculator.rowIndicators(index);

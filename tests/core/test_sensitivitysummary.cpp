@@ -26,9 +26,8 @@ TEST(StatedRanges, WorkedExampleWithProfileAndFlat) {
     EXPECT_EQ(values(ranges), (std::vector<std::string>{"17.20 \u00b1 2.46", "11.33 \u00b1 1.62",
                                                         "457.4 \u00b1 42.5"}));
     EXPECT_EQ(ranges[2].label, "Daily leakage (m\u00b3/day), typical pressure profile");
-    EXPECT_EQ(statedRangesHeading(project), "95 % range from stated uncertainties (\u00b1 5 % "
-                                            "night flow, \u00b1 50 % background, \u00b1 30 % "
-                                            "night use)");
+    EXPECT_EQ(statedRangesHeading(project), "95 % range (\u00b1 5 % night flow, "
+                                            "\u00b1 50 % background, \u00b1 30 % night use)");
 
     project.extension = ProjectExtension{};
     ranges = statedRanges(project);

@@ -63,9 +63,20 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
     setObjectName(QStringLiteral("frmPressureManagement"));
     setWindowTitle(QStringLiteral("Pressure management"));
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setSpacing(4);
+    // The row and its step test on the left, the what-if on the right: low enough for a small
+    // screen at twice the scale.
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(8);
+    outer->addLayout(columns, 1);
+    auto* layout = new QVBoxLayout;
     layout->setSpacing(4);
+    columns->addLayout(layout, 1);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(4);
+    columns->addLayout(right, 1);
 
     auto* rowGroup = new QGroupBox(QStringLiteral("Zone"), this);
     rowGroup->setObjectName(QStringLiteral("RowGroup"));
@@ -93,7 +104,7 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
     stepGrid_->verticalHeader()->setDefaultSectionSize(20);
     stepGrid_->setEditTriggers(QAbstractItemView::AllEditTriggers);
     stepGrid_->setTabKeyNavigation(false);
-    stepGrid_->setFixedHeight(150);
+    stepGrid_->setFixedHeight(128);
     stepLayout->addWidget(stepGrid_, 0, 0, 1, 2);
     addStepButton_ =
         makeDialogButton(stepGroup, QStringLiteral("AddStepBtn"), QStringLiteral("&Add step"),
@@ -128,12 +139,13 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
     savingBox_ = addBox(whatIf, 5, QStringLiteral("Daily saving (m\u00b3/day)"),
                         QStringLiteral("DailySaving"), {}, true);
     exponentsNote_ = addNote(whatIf, 6, QStringLiteral("ExponentsNote"));
-    layout->addWidget(whatIfGroup);
+    right->addWidget(whatIfGroup);
+    right->addStretch(1);
 
     okButton_ = makeDialogButton(this, QStringLiteral("SaveBtn"), QStringLiteral("OK"),
                                  QStringLiteral("Keeps the step test with the zone"));
     cancelButton_ = makeDialogButton(this, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"));
-    layout->addLayout(buttonStrip(okButton_, cancelButton_));
+    outer->addLayout(buttonStrip(okButton_, cancelButton_));
 
     connect(addStepButton_, &QPushButton::clicked, this, &PressureManagementDialog::addStep);
     connect(stepGrid_, &QTableWidget::itemChanged, this, &PressureManagementDialog::updateExponent);
@@ -144,7 +156,7 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
 
     setTabChain(
         {stepGrid_, addStepButton_, targetBox_, calculateButton_, okButton_, cancelButton_});
-    setClientSize(400, 560);
+    setClientSize(720, 400);
 }
 
 void PressureManagementDialog::showEvent(QShowEvent* event) {

@@ -189,39 +189,63 @@ void SensitivityWindow::buildFiguresPanel() {
     figuresPanel_ = new QWidget(meanPanel_);
     figuresPanel_->setObjectName(QStringLiteral("FiguresPanel"));
     figuresPanel_->setFont(pixelFont(QStringLiteral("Segoe UI"), 11));
-    auto* grid = new QGridLayout(figuresPanel_);
-    grid->setContentsMargins(27, 0, 4, 4);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(1);
+    percentilePanel_ = new QWidget(figuresPanel_);
+    percentilePanel_->setObjectName(QStringLiteral("PercentilePanel"));
+    percentilePanel_->setFont(pixelFont(QStringLiteral("Segoe UI"), 12));
     // A caption and its figure; a screen reader reads the figure as the name, the caption as
     // its description, as for the mean.
-    const auto pair = [this](const QString& name, QLabel*& caption, QLabel*& value) {
-        caption = new QLabel(figuresPanel_);
+    const auto pair = [](QWidget* owner, QHBoxLayout* row, const QString& name, QLabel*& caption,
+                         QLabel*& value) {
+        caption = new QLabel(owner);
         caption->setObjectName(name + QStringLiteral("Caption"));
-        value = new QLabel(figuresPanel_);
+        value = new QLabel(owner);
         value->setObjectName(name + QStringLiteral("Label"));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         caption->setBuddy(value);
+        row->addWidget(caption);
+        row->addWidget(value);
+        row->addSpacing(14);
     };
+    const auto line = [](QBoxLayout* column) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        column->addLayout(row);
+        return row;
+    };
+    auto* percentileRow = new QHBoxLayout(percentilePanel_);
+    percentileRow->setContentsMargins(0, 0, 4, 0);
+    percentileRow->setSpacing(4);
     const char* const percentileNames[] = {"P5", "P50", "P95", "PAtLeastOne"};
-    for (int i = 0; i < 4; ++i) {
-        pair(QString::fromLatin1(percentileNames[i]), percentileCaptions_[i], percentileLabels_[i]);
-        grid->addWidget(percentileCaptions_[i], 0, 2 * i);
-        grid->addWidget(percentileLabels_[i], 0, 2 * i + 1);
-    }
-    pair(QStringLiteral("TrialLeakage"), trialLeakageCaption_, trialLeakageLabel_);
-    grid->addWidget(trialLeakageCaption_, 1, 0, 1, 5);
-    grid->addWidget(trialLeakageLabel_, 1, 5, 1, 3);
+    for (int i = 0; i < 4; ++i)
+        pair(percentilePanel_, percentileRow, QString::fromLatin1(percentileNames[i]),
+             percentileCaptions_[i], percentileLabels_[i]);
+    percentileRow->addStretch(1);
+
+    auto* column = new QVBoxLayout(figuresPanel_);
+    column->setContentsMargins(27, 0, 4, 4);
+    column->setSpacing(1);
+    column->addWidget(percentilePanel_);
+    QHBoxLayout* trialRow = line(column);
+    pair(figuresPanel_, trialRow, QStringLiteral("TrialLeakage"), trialLeakageCaption_,
+         trialLeakageLabel_);
+    trialRow->addStretch(1);
     statedHeading_ = new QLabel(figuresPanel_);
     statedHeading_->setObjectName(QStringLiteral("StatedHeading"));
-    grid->addWidget(statedHeading_, 2, 0, 1, 8);
+    column->addWidget(statedHeading_);
+    // The excess night flow and the bursts share a line; the daily leakage has its own.
+    QHBoxLayout* statedRows[] = {line(column), nullptr, line(column)};
+    statedRows[1] = statedRows[0];
     const char* const statedNames[] = {"StatedExcess", "StatedBursts", "StatedLeakage"};
-    for (int i = 0; i < 3; ++i) {
-        pair(QString::fromLatin1(statedNames[i]), statedCaptions_[i], statedLabels_[i]);
-        grid->addWidget(statedCaptions_[i], 3 + i, 0, 1, 5);
-        grid->addWidget(statedLabels_[i], 3 + i, 5, 1, 3);
-    }
-    grid->setColumnStretch(7, 1);
+    for (int i = 0; i < 3; ++i)
+        pair(figuresPanel_, statedRows[i], QString::fromLatin1(statedNames[i]), statedCaptions_[i],
+             statedLabels_[i]);
+    statedRows[0]->addStretch(1);
+    statedRows[2]->addStretch(1);
+    // Long figures never widen the window: they are cut at its edge, and read whole by a
+    // screen reader and in the tooltip.
+    for (QLabel* label : figuresPanel_->findChildren<QLabel*>())
+        label->setMinimumWidth(1);
     showSummary();
 }
 
@@ -246,6 +270,7 @@ void SensitivityWindow::showSummary() {
 void SensitivityWindow::showStatedRanges() {
     stated_ = statedRanges(project_);
     statedHeading_->setText(toQString(statedRangesHeading(project_)));
+    statedHeading_->setToolTip(statedHeading_->text());
     for (std::size_t i = 0; i < statedLabels_.size(); ++i) {
         const bool shown = i < stated_.size();
         statedCaptions_[i]->setVisible(shown);
@@ -254,6 +279,8 @@ void SensitivityWindow::showStatedRanges() {
             continue;
         statedCaptions_[i]->setText(toQString(stated_[i].label) + QStringLiteral(" :"));
         statedLabels_[i]->setText(toQString(stated_[i].value));
+        statedCaptions_[i]->setToolTip(statedCaptions_[i]->text() + QLatin1Char(' ') +
+                                       statedLabels_[i]->text());
         statedLabels_[i]->setAccessibleDescription(toQString(stated_[i].label));
     }
 }

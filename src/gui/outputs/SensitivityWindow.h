@@ -14,7 +14,6 @@
 
 class QChart;
 class QChartView;
-class QGridLayout;
 class QLabel;
 class QLineSeries;
 class QProgressBar;
@@ -69,6 +68,7 @@ private:
     QLabel* stdDevLabel_ = nullptr;
     // The percentiles of the run and the ranges of the current row.
     QWidget* figuresPanel_ = nullptr;
+    QWidget* percentilePanel_ = nullptr;
     std::array<QLabel*, 4> percentileCaptions_{};
     std::array<QLabel*, 4> percentileLabels_{};
     QLabel* trialLeakageCaption_ = nullptr;

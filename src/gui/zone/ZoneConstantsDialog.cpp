@@ -246,7 +246,7 @@ void ZoneConstantsDialog::buildLeakagePage() {
     profileGrid_->verticalHeader()->setDefaultSectionSize(20);
     profileGrid_->setTabKeyNavigation(false);
     profileGrid_->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    profileGrid_->setFixedHeight(170);
+    profileGrid_->setFixedHeight(230);
     for (int h = 0; h < HoursPerDay; ++h) {
         auto* item = new QTableWidgetItem;
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -46,6 +46,6 @@ struct WhatIfFigures {
 // Raises Error for a target that is not a number and PressureManagementError as the step test
 // or the reduction cannot be worked out.
 WhatIfFigures whatIfFigures(const Project& project, std::size_t zoneIndex,
-                            const StepTestTexts& steps, const std::string& targetText);
+                            const StepTestTexts& stepTexts, const std::string& targetText);
 
 } // namespace nivlaro

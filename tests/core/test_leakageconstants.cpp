@@ -41,12 +41,12 @@ TEST(LeakageConstants, TypedValuesAreStoredAndShownBackExactly) {
     applyLeakageConstants(extension, readLeakageConstants(texts, extension));
     EXPECT_EQ(extension.privatePipeLength, 2.75);
     ASSERT_TRUE(extension.typicalProfile);
-    EXPECT_EQ(extension.typicalProfile->kind, ProfileKind::Pressures);
-    EXPECT_EQ(extension.typicalProfile->values, WorkedExampleDay);
+    EXPECT_EQ(extension.typicalProfile.value().kind, ProfileKind::Pressures);
+    EXPECT_EQ(extension.typicalProfile.value().values, WorkedExampleDay);
     EXPECT_EQ(extension.typedNightDayFactor, 21.5);
     ASSERT_TRUE(extension.uncertainties);
-    EXPECT_EQ(extension.uncertainties->backgroundLossesPercent, 40);
-    EXPECT_EQ(extension.uncertainties->minimumNightFlowPercent, 5);
+    EXPECT_EQ(extension.uncertainties.value().backgroundLossesPercent, 40);
+    EXPECT_EQ(extension.uncertainties.value().minimumNightFlowPercent, 5);
 
     // Ratios with more decimals than the boxes show keep their bits when left alone.
     ProjectExtension ratiosDay =
@@ -54,7 +54,7 @@ TEST(LeakageConstants, TypedValuesAreStoredAndShownBackExactly) {
     const ProjectExtension before = ratiosDay;
     applyLeakageConstants(ratiosDay,
                           readLeakageConstants(leakageConstantsFill(ratiosDay), ratiosDay));
-    EXPECT_EQ(ratiosDay.typicalProfile->values, before.typicalProfile->values);
+    EXPECT_EQ(ratiosDay.typicalProfile.value().values, before.typicalProfile.value().values);
     EXPECT_EQ(leakageConstantsFill(ratiosDay).profile[6], "0.922222");
 
     // Choosing "None" drops the profile; a stored value typed back to its default stays stored.

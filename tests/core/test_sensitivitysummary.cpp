@@ -12,6 +12,7 @@ namespace {
 
 std::vector<std::string> values(const std::vector<LabelledText>& figures) {
     std::vector<std::string> texts;
+    texts.reserve(figures.size());
     for (const LabelledText& figure : figures)
         texts.push_back(figure.value);
     return texts;
@@ -59,7 +60,7 @@ TEST(SensitivitySummary, PercentilesAndTrialLeakage) {
     result.trialDailyLeakage = {500, 400, 450};
     summary = sensitivitySummary(result);
     ASSERT_TRUE(summary.dailyLeakage);
-    EXPECT_EQ(summary.dailyLeakage->value, "405.0 / 450.0 / 495.0");
+    EXPECT_EQ(summary.dailyLeakage.value().value, "405.0 / 450.0 / 495.0");
 
     const std::vector<std::string> lines = sensitivityPrintLines(
         summary,
@@ -82,5 +83,5 @@ TEST(SensitivitySummary, RunKeepsEveryValidTrialsCount) {
     double sum = 0;
     for (const double count : result.trialBursts)
         sum += count;
-    EXPECT_EQ(realToText(1, sum / result.valid), *result.mean);
+    EXPECT_EQ(realToText(1, sum / result.valid), result.mean.value());
 }

@@ -287,25 +287,26 @@ private Q_SLOTS:
         RandomGenerator expectedRandom(99);
         const SensitivityResult expected = SensitivityEngine(stats.gridTable(), expectedRandom)
                                                .runTrials(project.zones[0].equivalentBursts);
-        const auto percentiles = burstCountPercentiles(expected.trialBursts);
-        QVERIFY(percentiles);
+        const auto found = burstCountPercentiles(expected.trialBursts);
+        QVERIFY(found);
+        const TrialPercentiles percentiles = found.value_or(TrialPercentiles{});
         stats.startAnalysis();
         QVERIFY(prompts.errors.isEmpty());
         const struct {
             const char* name;
             QString value;
         } shown[] = {
-            {"P5Label", toQString(realToText(1, percentiles->p5))},
-            {"P50Label", toQString(realToText(1, percentiles->p50))},
-            {"P95Label", toQString(realToText(1, percentiles->p95))},
-            {"PAtLeastOneLabel", toQString(realToText(3, percentiles->probabilityAtLeastOne))}};
+            {"P5Label", toQString(realToText(1, percentiles.p5))},
+            {"P50Label", toQString(realToText(1, percentiles.p50))},
+            {"P95Label", toQString(realToText(1, percentiles.p95))},
+            {"PAtLeastOneLabel", toQString(realToText(3, percentiles.probabilityAtLeastOne))}};
         for (const auto& figure : shown)
             QCOMPARE(readOut(child<QLabel>(stats, QString::fromLatin1(figure.name))), figure.value);
         QCOMPARE(child<QLabel>(stats, QStringLiteral("PAtLeastOneLabel"))->accessibleDescription(),
                  QStringLiteral("P(bursts >= 1)"));
         // The median of a run around 11.33 bursts lies near it.
-        QVERIFY(std::abs(percentiles->p50 - 11.33) < 1.5);
-        QVERIFY(percentiles->p5 < percentiles->p50 && percentiles->p50 < percentiles->p95);
+        QVERIFY(std::abs(percentiles.p50 - 11.33) < 1.5);
+        QVERIFY(percentiles.p5 < percentiles.p50 && percentiles.p50 < percentiles.p95);
 
         prompts.havePrinter = true;
         prompts.printerOutput = dir.filePath(QStringLiteral("ranges.pdf"));

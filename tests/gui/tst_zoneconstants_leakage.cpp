@@ -87,13 +87,15 @@ void TestZoneConstantsLeakage::typedConstantsReachTheExtension() {
     QCOMPARE(project.constants.zoneName, std::string("North"));
     const ProjectExtension& e = project.extension;
     QCOMPARE(e.privatePipeLength, std::optional<double>(1.5));
-    QVERIFY(e.typicalProfile && e.typicalProfile->kind == ProfileKind::Pressures);
-    QCOMPARE(e.typicalProfile->values[1], 44.6);
-    QCOMPARE(e.typicalProfile->values[23], 43.5);
+    const PressureProfile profile = e.typicalProfile.value_or(PressureProfile{});
+    QVERIFY(e.typicalProfile && profile.kind == ProfileKind::Pressures);
+    QCOMPARE(profile.values[1], 44.6);
+    QCOMPARE(profile.values[23], 43.5);
     QVERIFY(!e.typedNightDayFactor);
     QVERIFY(e.uncertainties);
-    QCOMPARE(e.uncertainties->minimumNightFlowPercent, 10.0);
-    QCOMPARE(e.uncertainties->nightUsePercent, 30.0);
+    const StatedUncertainties stated = e.uncertainties.value_or(StatedUncertainties{});
+    QCOMPARE(stated.minimumNightFlowPercent, 10.0);
+    QCOMPARE(stated.nightUsePercent, 30.0);
 
     // Shown again as stored; a typed factor is kept beside the profile, "None" drops it.
     dialog.show();

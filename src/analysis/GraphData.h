@@ -4,7 +4,6 @@
 #include "model/Project.h"
 
 #include <array>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,14 +13,9 @@ inline constexpr int GraphSeriesCount = 4;
 inline constexpr int GraphPointsPerPage = 10;
 extern const std::array<const char*, GraphSeriesCount> GraphSeriesTitles;
 
-// The series the graph can plot instead of the night bands.
-extern const char* const DailyLeakageSeriesTitle;
-
 struct GraphPoint {
     double x; // date value
     std::array<double, GraphSeriesCount> y;
-    // m3/day from the row's pressure day; none where the row's factors cannot be worked out.
-    std::optional<double> dailyLeakage = std::nullopt;
 };
 
 struct GraphData {
@@ -29,8 +23,7 @@ struct GraphData {
     std::vector<GraphPoint> points; // ascending X; equal dates keep zone order
 };
 
-// Fills data zone by zone (daily leakage from the project's extension data); undated zones are
-// skipped. An invalid date raises its
+// Fills data zone by zone; undated zones are skipped. An invalid date raises its
 // ConvertError after data holds the (sorted) points of the zones before it.
 void buildGraph(const Project& project, GraphData& data);
 int graphPageCount(std::size_t pointCount); // at least 1

@@ -23,6 +23,7 @@ SensitivityPrintLayout sensitivityPrintLayout(int width, int height, int pixelsP
     layout.margin = m;
     for (int i = 0; i < 4; ++i)
         layout.textLineY[i] = t + 2 * i * l;
+    layout.summaryX = m + width * 45 / 100;
 
     const int half = height / 2;
     layout.chart = {m, t + 8 * l, width - 2 * m, half};

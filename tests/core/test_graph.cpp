@@ -107,27 +107,3 @@ TEST(Graph, NoDatedZonesAndPageCounts) {
              {0, 1}, {1, 1}, {10, 1}, {11, 2}, {20, 2}, {25, 3}})
         EXPECT_EQ(graphPageCount(points), pages) << points;
 }
-
-TEST(Graph, DailyLeakageFromEachRowsPressureDay) {
-    Project project;
-    project.zones = {dated("05/03/2016", 4.6, 3.2018, 17.1982, 11.33),
-                     dated("06/03/2016", 1, 2, 3, 4), dated("07/03/2016", 1, 2, 3, 4)};
-    project.zones[0].averageZoneNightPressure = 45;
-    project.zones[1].averageZoneNightPressure = 45;
-    GraphData flat;
-    buildGraph(project, flat);
-    EXPECT_EQ(flat.points[1].dailyLeakage, 24.0 * (2 + 3));
-
-    // A typical profile; the third row, without a night pressure, has no daily figure. The
-    // night bands stay as they were.
-    project.extension = test::profileExtension(test::WorkedExampleDay);
-    GraphData profiled;
-    buildGraph(project, profiled);
-    ASSERT_EQ(profiled.points.size(), 3u);
-    EXPECT_EQ(realToText(1, *profiled.points[0].dailyLeakage), "457.4");
-    EXPECT_FALSE(profiled.points[2].dailyLeakage);
-    for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(profiled.points[i].x, flat.points[i].x);
-        EXPECT_EQ(profiled.points[i].y, flat.points[i].y);
-    }
-}

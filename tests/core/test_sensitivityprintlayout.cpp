@@ -30,3 +30,10 @@ TEST(StatsPrintLayout, OddSizesDropRemainders) {
     EXPECT_EQ(p.columnX, (std::array<int, 4>{25, 324, 524, 724}));
     EXPECT_EQ(p.rowY[0], 525); // 500 + 40 - 15
 }
+
+TEST(StatsPrintLayout, SummaryColumnBesideTheTextLines) {
+    // 124 + 4960 * 45 div 100: clear of the zone line's left half, inside the frame.
+    const SensitivityPrintLayout p = sensitivityPrintLayout(4960, 7016, 600);
+    EXPECT_EQ(p.summaryX, 2356);
+    EXPECT_LT(p.summaryX, p.frame.right);
+}

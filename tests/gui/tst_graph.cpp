@@ -6,6 +6,8 @@
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QChartView>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDateTime>
 #include <QDateTimeAxis>
@@ -42,6 +44,43 @@ class TestGraph : public QObject, OutputsFixture {
 
 private Q_SLOTS:
     void init() { resetFixture(); }
+
+    // The option plots each row's daily leakage in place of the bands, the burst line kept.
+    void dailyLeakageInPlaceOfTheBands() {
+        setZones(project, {sampleZone("A", "05/03/2016", 45, 30.0), sampleZone("B", "", 50, 31),
+                           sampleZone("C", "01/02/2016", 55, 23.0)});
+        GraphWindow graph(project, prompts, nullptr);
+        graph.show();
+        auto* option = child<QCheckBox>(graph, QStringLiteral("DailyLeakageCheck"));
+        QVERIFY(!option->isChecked());
+        QVERIFY(!option->accessibleDescription().isEmpty());
+        option->click();
+        QVERIFY(graph.dailyLeakage());
+        const GraphWindow::ChartParts chart = graph.screenChart();
+        QCOMPARE(chart.areas[0]->name(), QStringLiteral("Daily Leakage (m\u00b3/day)"));
+        QVERIFY(!chart.areas[1]->isVisible() && !chart.areas[2]->isVisible());
+        QCOMPARE(chart.flowAxis->titleText(), QStringLiteral("Daily Leakage (m\u00b3/day)"));
+        // No pressure source: a flat day, 24 x (background + excess) of each dated row.
+        const ZoneRecord& c = project.zones[2];
+        const QList<QPointF> leakage = chart.upper[0]->points();
+        QCOMPARE(leakage.size(), 2);
+        QCOMPARE(dateOf(leakage[0].x()), QStringLiteral("01/02/2016"));
+        QVERIFY(std::abs(leakage[0].y() - 24 * (c.backgroundLosses + c.excessNightFlow)) < 1e-9);
+        QCOMPARE(chart.bursts->points()[0].y(), c.equivalentBursts);
+        QVERIFY(chart.flowAxis->max() >= leakage[1].y());
+        const QString description =
+            child<QChartView>(graph, QStringLiteral("LeakageChart"))->accessibleDescription();
+        QVERIFY2(description.startsWith(QStringLiteral("01/02/2016: Daily Leakage (m\u00b3/day) ")),
+                 qPrintable(description));
+        QCOMPARE(graph.copyText().section(QLatin1Char('\n'), 0, 0),
+                 QStringLiteral("Date of Measurement\tDaily Leakage (m\u00b3/day)\t"
+                                "Estimated Service Pipe Bursts"));
+        // And back to the night bands.
+        option->click();
+        QCOMPARE(chart.areas[0]->name(), QStringLiteral("Excess Night Flow"));
+        QVERIFY(chart.areas[1]->isVisible());
+        QCOMPARE(chart.flowAxis->titleText(), QStringLiteral("Flow (m\u00b3/hr)"));
+    }
 
     void pointsSortedUndatedSkippedRunningSums() {
         setZones(project,

@@ -338,7 +338,7 @@ private Q_SLOTS:
                             "File: New, Open, Save, -, Import logger data\u2026, -, Exit",
                             "Edit: Zone constants, Zone variables, -, Normal night use, "
                             "Background losses, -, Add Zone",
-                            "Tools: Reports, Graphs, Sensitivity analysis",
+                            "Tools: Reports, Graphs, Sensitivity analysis, Pressure management",
                             "Help: Help contents*, -, Help about", // * hidden
                         }));
         QStringList items;

@@ -1,10 +1,12 @@
 #include "analysis/SensitivityPrintLayout.h"
+#include "analysis/Uncertainty.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/outputs/SensitivityWindow.h"
 #include "support/OutputsTestKit.h"
 #include "support/ScriptedPrompts.h"
 #include "support/Widgets.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -244,6 +246,78 @@ private Q_SLOTS:
         QVERIFY(near(wordAt(QStringLiteral("Best")), at.columnX[2], at.rowY[0]));
         QVERIFY(near(wordAt(QStringLiteral("1481")), at.columnX[3], at.rowY[6]));
         QVERIFY(near(wordAt(QStringLiteral("Metered")), at.columnX[0], at.rowY[16]));
+    }
+
+    // The burst count's percentiles of the run, and the stated ranges of the worked example,
+    // as a screen reader reads them and as the page prints them.
+    void percentilesAndRangesOfTheWorkedExample() {
+        ZoneRecord zone;
+        zone.reference = "NF-12";
+        zone.measureDate = "14/06/2016";
+        zone.mainsLength = 12.5;
+        zone.connections = 800;
+        zone.properties = 850;
+        zone.population = 3000;
+        zone.averageZoneNightPressure = 45;
+        zone.measuredMinimumNightFlow = 25;
+        zone.unmeteredUsers = {{"School", 2, 150}, {"Hospital", 1, 500}};
+        zone.meteredUsers = {{"Dairy", 1.2}, {"Laundry", 0.8}};
+        setZones(project, {zone});
+        project.extension.typicalProfile =
+            PressureProfile{ProfileKind::Pressures,
+                            {44, 44.6, 45, 45, 45, 45,   41.5, 38,   36.5, 37.5, 39,   39.5,
+                             39, 39.5, 40, 40, 39, 37.5, 36,   36.5, 38.5, 40.5, 42.5, 43.5}};
+        const auto readOut = [](QLabel* label) {
+            return QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        };
+        SensitivityWindow stats(project, prompts, random, nullptr);
+        stats.show();
+        QCOMPARE(readOut(child<QLabel>(stats, QStringLiteral("StatedExcessLabel"))),
+                 QStringLiteral("17.20 \u00b1 2.46"));
+        QCOMPARE(readOut(child<QLabel>(stats, QStringLiteral("StatedBurstsLabel"))),
+                 QStringLiteral("11.33 \u00b1 1.62"));
+        QCOMPARE(readOut(child<QLabel>(stats, QStringLiteral("StatedLeakageLabel"))),
+                 QStringLiteral("457.4 \u00b1 42.5"));
+        QCOMPARE(
+            child<QLabel>(stats, QStringLiteral("StatedLeakageLabel"))->accessibleDescription(),
+            QStringLiteral("Daily leakage (m\u00b3/day), typical pressure profile"));
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("P50Label"))->text(), QString()); // no run yet
+
+        random.state = 99;
+        RandomGenerator expectedRandom(99);
+        const SensitivityResult expected = SensitivityEngine(stats.gridTable(), expectedRandom)
+                                               .runTrials(project.zones[0].equivalentBursts);
+        const auto found = burstCountPercentiles(expected.burstCounts);
+        QVERIFY(found);
+        const TrialPercentiles percentiles = found.value_or(TrialPercentiles{});
+        stats.startAnalysis();
+        QVERIFY(prompts.errors.isEmpty());
+        const struct {
+            const char* name;
+            QString value;
+        } shown[] = {
+            {"P5Label", toQString(realToText(1, percentiles.p5))},
+            {"P50Label", toQString(realToText(1, percentiles.p50))},
+            {"P95Label", toQString(realToText(1, percentiles.p95))},
+            {"PAtLeastOneLabel", toQString(realToText(3, percentiles.probabilityAtLeastOne))}};
+        for (const auto& figure : shown)
+            QCOMPARE(readOut(child<QLabel>(stats, QString::fromLatin1(figure.name))), figure.value);
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("PAtLeastOneLabel"))->accessibleDescription(),
+                 QStringLiteral("P(bursts >= 1)"));
+        // The median of a run around 11.33 bursts lies near it.
+        QVERIFY(std::abs(percentiles.p50 - 11.33) < 1.5);
+        QVERIFY(percentiles.p5 < percentiles.p50 && percentiles.p50 < percentiles.p95);
+
+        prompts.havePrinter = true;
+        prompts.printerOutput = dir.filePath(QStringLiteral("ranges.pdf"));
+        stats.print();
+        const QString page = pdfText(prompts.printerOutput);
+        QVERIFY2(page.contains(QStringLiteral("BURSTS P5 / P50 / P95 : ") + shown[0].value +
+                               QStringLiteral(" / ") + shown[1].value + QStringLiteral(" / ") +
+                               shown[2].value),
+                 qPrintable(page));
+        QVERIFY(page.contains(QStringLiteral("P(BURSTS >= 1) : ") + shown[3].value));
+        QVERIFY(page.contains(QStringLiteral("11.33 \u00b1 1.62 BURSTS, 457.4 \u00b1 42.5")));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/ZoneTableModel.h"
 #include "gui/help/HelpWindow.h"
+#include "gui/leakage/PressureManagementDialog.h"
 #include "gui/logger/LoggerImportDialog.h"
 #include "gui/main/ZoneTableHeader.h"
 #include "gui/nightuse/MeteredEntryDialog.h"
@@ -272,6 +273,13 @@ void MainWindow::createActions() {
         QStringLiteral("Append the nights of a flow logger's export as new rows"));
     connectGuarded(importLoggerAction_, this, &MainWindow::showLoggerImport, commands_);
     addAction(importLoggerAction_);
+    pressureManagementAction_ = new QAction(QStringLiteral("Pressure management"), this);
+    pressureManagementAction_->setObjectName(QStringLiteral("actPressureManagement"));
+    pressureManagementAction_->setProperty("category", QStringLiteral("Tools"));
+    pressureManagementAction_->setStatusTip(QStringLiteral("Step test and pressure reduction"));
+    pressureManagementAction_->setToolTip(pressureManagementAction_->statusTip());
+    connectGuarded(pressureManagementAction_, this, &MainWindow::showPressureManagement, commands_);
+    addAction(pressureManagementAction_);
     // The help contents entry is hidden; F1 still opens the guide.
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, helpContentsAction_, &QAction::trigger);
@@ -297,6 +305,7 @@ void MainWindow::createMenus() {
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("mnuTools"));
     tools->addActions({reportAction_, graphAction_, sensitivityAction_});
+    tools->addAction(pressureManagementAction_);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -368,6 +377,8 @@ void MainWindow::createWindows() {
     graphWindow_->setWindowFlag(Qt::Window, true); // its own window, not a part of this one
     reportWindow_ = std::make_unique<ReportWindow>(project_, prompts_, this);
     sensitivityWindow_ = std::make_unique<SensitivityWindow>(project_, prompts_, random_, this);
+    pressureManagementDialog_ =
+        std::make_unique<PressureManagementDialog>(project_, prompts_, this);
 
     const std::pair<QWidget*, const char*> names[] = {
         {zoneVariablesDialog_.get(), "frmZoneVariables"},
@@ -728,6 +739,10 @@ void MainWindow::editNormalNightUse() {
 
 void MainWindow::showSensitivity() {
     showForCurrentZone(*sensitivityWindow_);
+}
+
+void MainWindow::showPressureManagement() {
+    showForCurrentZone(*pressureManagementDialog_);
 }
 
 void MainWindow::showReport() {

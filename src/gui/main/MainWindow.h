@@ -33,6 +33,7 @@ class GraphWindow;
 class ReportWindow;
 class SensitivityWindow;
 class LoggerImportDialog;
+class PressureManagementDialog;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -68,6 +69,9 @@ public:
     GraphWindow& graphWindow() const { return *graphWindow_; }
     ReportWindow& reportWindow() const { return *reportWindow_; }
     SensitivityWindow& sensitivityWindow() const { return *sensitivityWindow_; }
+    PressureManagementDialog& pressureManagementDialog() const {
+        return *pressureManagementDialog_;
+    }
     // The user guide's window, created when help is first asked for (null until then).
     HelpWindow* helpWindow() const { return helpWindow_.get(); }
     // The project file that Save offers: the one loaded or last saved; empty after New.
@@ -89,6 +93,7 @@ public:
     void editBackgroundLosses();
     void editNormalNightUse();
     void showSensitivity();
+    void showPressureManagement();
     void showReport();
     void showGraphs();
     // File > Import logger data…: the logger import dialog for the selected row.
@@ -162,6 +167,7 @@ private:
     QAction* reportAction_ = nullptr;
     QAction* graphAction_ = nullptr;
     QAction* sensitivityAction_ = nullptr;
+    QAction* pressureManagementAction_ = nullptr;
     QAction* helpContentsAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QAction* importLoggerAction_ = nullptr;
@@ -174,6 +180,7 @@ private:
     std::unique_ptr<GraphWindow> graphWindow_;
     std::unique_ptr<ReportWindow> reportWindow_;
     std::unique_ptr<SensitivityWindow> sensitivityWindow_;
+    std::unique_ptr<PressureManagementDialog> pressureManagementDialog_;
     std::unique_ptr<HelpWindow> helpWindow_;
     std::unique_ptr<LoggerImportDialog> loggerImportDialog_;
 };

@@ -1,6 +1,7 @@
 #include "gui/outputs/GraphWindow.h"
 
 #include "analysis/ChartSummary.h"
+#include "analysis/DailyLeakageSeries.h"
 #include "analysis/GraphAxes.h"
 #include "gui/common/DataCopy.h"
 #include "gui/common/DialogHelpers.h"
@@ -14,6 +15,7 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QGraphicsLayout>
@@ -94,6 +96,12 @@ GraphWindow::GraphWindow(Project& project, Prompts& prompts, QWidget* parent)
         makeButton(this, QStringLiteral("ExportPdfBtn"), QStringLiteral("Export PDF…"));
     copyDataButton_ = makeButton(this, QStringLiteral("CopyDataBtn"), QStringLiteral("Copy data"));
     closeButton_ = makeButton(this, QStringLiteral("CloseBtn"), QStringLiteral("&Close"));
+    dailyLeakageBox_ = new QCheckBox(QStringLiteral("Plot &daily leakage"), this);
+    dailyLeakageBox_->setObjectName(QStringLiteral("DailyLeakageCheck"));
+    dailyLeakageBox_->setAccessibleName(QStringLiteral("Plot daily leakage"));
+    dailyLeakageBox_->setToolTip(
+        QStringLiteral("Each row's daily leakage (m\u00b3/day) in place of the night flow bands"));
+    dailyLeakageBox_->setAccessibleDescription(dailyLeakageBox_->toolTip());
 
     auto* strip = new QWidget(this);
     strip->setFixedHeight(35);
@@ -102,6 +110,7 @@ GraphWindow::GraphWindow(Project& project, Prompts& prompts, QWidget* parent)
     for (QPushButton* button :
          {previousButton_, nextButton_, printButton_, exportPdfButton_, copyDataButton_})
         buttons->addWidget(button);
+    buttons->addWidget(dailyLeakageBox_);
     buttons->addStretch(1);
     buttons->addWidget(closeButton_);
 
@@ -117,6 +126,7 @@ GraphWindow::GraphWindow(Project& project, Prompts& prompts, QWidget* parent)
     connect(exportPdfButton_, &QPushButton::clicked, this, &GraphWindow::exportPdf);
     connect(copyDataButton_, &QPushButton::clicked, this, &GraphWindow::copyData);
     connect(closeButton_, &QPushButton::clicked, this, &GraphWindow::closeWindow);
+    connect(dailyLeakageBox_, &QCheckBox::toggled, this, &GraphWindow::setDailyLeakage);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, closeButton_, &QPushButton::click);
@@ -169,8 +179,15 @@ GraphWindow::ChartParts GraphWindow::makeChart() {
 }
 
 void GraphWindow::fillChart(const ChartParts& c, const QString& title,
-                            std::span<const GraphPoint> points) {
+                            std::span<const GraphPoint> points, bool dailyLeakage) {
     c.chart->setTitle(title);
+    // The daily view keeps one band: the leakage, from zero.
+    c.areas[0]->setName(
+        QString::fromUtf8(dailyLeakage ? DailyLeakageSeriesTitle : GraphSeriesTitles[0]));
+    for (int s = 1; s < 3; ++s)
+        c.areas[s]->setVisible(!dailyLeakage);
+    c.flowAxis->setTitleText(dailyLeakage ? QString::fromUtf8(DailyLeakageSeriesTitle)
+                                          : QStringLiteral("Flow (m\u00b3/hr)"));
     std::array<QList<QPointF>, GraphSeriesCount> series;
     for (const GraphPoint& p : points) {
         const auto x = static_cast<qreal>(dateMs(p.x));
@@ -211,7 +228,10 @@ void GraphWindow::fillFromProject() {
     data_.title = project_.constants.zoneName;
     QString error;
     try {
-        buildGraph(project_, data_);
+        if (dailyLeakage_)
+            dailyLeakageSeries(project_, data_);
+        else
+            buildGraph(project_, data_);
     } catch (const std::exception& e) {
         error = QString::fromStdString(e.what());
     }
@@ -236,10 +256,12 @@ std::span<const GraphPoint> GraphWindow::pagePoints() const {
 
 void GraphWindow::showPage() {
     page_ = std::clamp(page_, 1, pageCount());
-    fillChart(chart_, toQString(data_.title), pagePoints());
+    fillChart(chart_, toQString(data_.title), pagePoints(), dailyLeakage_);
     // The chart draws its figures only as a picture; a screen reader reads these instead.
     chartView_->setAccessibleName(toQString(graphChartName(data_.title, page_, pageCount())));
-    chartView_->setAccessibleDescription(toQString(graphChartDescription(pagePoints())));
+    chartView_->setAccessibleDescription(toQString(dailyLeakage_
+                                                       ? dailyLeakageChartDescription(pagePoints())
+                                                       : graphChartDescription(pagePoints())));
 }
 
 void GraphWindow::nextPage() {
@@ -267,9 +289,10 @@ PrintJob GraphWindow::job() const {
     const QString title = toQString(data_.title);
     const std::span<const GraphPoint> points = pagePoints();
     const QSizeF screenSize = chartView_->size();
-    job.writePages = [title, points, screenSize](QPrinter& printer, QPainter& painter) {
+    const bool daily = dailyLeakage_;
+    job.writePages = [title, points, screenSize, daily](QPrinter& printer, QPainter& painter) {
         const ChartParts c = makeChart();
-        fillChart(c, title, points);
+        fillChart(c, title, points, daily);
         drawChart(painter, c.chart, QRectF(0, 0, printer.width(), printer.height()), screenSize);
     };
     return job;
@@ -286,13 +309,22 @@ void GraphWindow::exportPdf() {
 QString GraphWindow::copyText() const {
     QList<QStringList> rows;
     QStringList heading{QStringLiteral("Date of Measurement")};
-    for (const char* title : GraphSeriesTitles)
-        heading << QString::fromUtf8(title);
+    if (dailyLeakage_) {
+        heading << QString::fromUtf8(DailyLeakageSeriesTitle)
+                << QString::fromUtf8(GraphSeriesTitles[3]);
+    } else {
+        for (const char* title : GraphSeriesTitles)
+            heading << QString::fromUtf8(title);
+    }
     rows << heading;
     for (const GraphPoint& p : data_.points) {
         QStringList row{toQString(dateToText(p.x))};
-        for (double y : p.y)
-            row << copyNumber(y);
+        if (dailyLeakage_) {
+            row << copyNumber(p.y[0]) << copyNumber(p.y[3]);
+        } else {
+            for (double y : p.y)
+                row << copyNumber(y);
+        }
         rows << row;
     }
     return TabSeparated(rows);
@@ -300,6 +332,15 @@ QString GraphWindow::copyText() const {
 
 void GraphWindow::copyData() {
     guarded(prompts_, this, [this] { copyToClipboard(copyText()); });
+}
+
+void GraphWindow::setDailyLeakage(bool daily) {
+    if (dailyLeakageBox_->isChecked() != daily)
+        dailyLeakageBox_->setChecked(daily); // comes back here through toggled
+    if (dailyLeakage_ == daily)
+        return;
+    dailyLeakage_ = daily;
+    fillFromProject();
 }
 
 void GraphWindow::closeWindow() {

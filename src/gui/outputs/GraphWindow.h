@@ -1,7 +1,7 @@
 #pragma once
-// The night-flow graph: three running-sum bands and the burst line over the measurement
-// dates, ten dates a page. Not modal; a snapshot of the project until it is shown again.
-// A dialog in its own window, so a screen reader reads it as one.
+// The night-flow graph: three running-sum bands (or, as an option, the daily leakage) and the
+// burst line over the measurement dates, ten dates a page. Not modal; a snapshot of the project
+// until it is shown again. A dialog in its own window, so a screen reader reads it as one.
 
 #include "analysis/GraphData.h"
 #include "gui/common/Prompts.h"
@@ -12,6 +12,7 @@
 #include <span>
 
 class QAreaSeries;
+class QCheckBox;
 class QChart;
 class QChartView;
 class QDateTimeAxis;
@@ -35,6 +36,9 @@ public:
     void exportPdf();
     void copyData();
     void closeWindow();
+    // Plots each row's daily leakage in place of the night bands, or the bands again.
+    void setDailyLeakage(bool daily);
+    bool dailyLeakage() const { return dailyLeakage_; }
 
     int page() const { return page_; }
     int pageCount() const;
@@ -65,9 +69,10 @@ private:
     QPushButton* exportPdfButton_ = nullptr;
     QPushButton* copyDataButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
+    QCheckBox* dailyLeakageBox_ = nullptr;
     static ChartParts makeChart();
     static void fillChart(const ChartParts& chart, const QString& title,
-                          std::span<const GraphPoint> points);
+                          std::span<const GraphPoint> points, bool dailyLeakage);
     void showPage();
     PrintJob job() const;
 
@@ -77,6 +82,7 @@ private:
     ChartParts chart_;
     int page_ = 1;
     bool placed_ = false;
+    bool dailyLeakage_ = false;
 };
 
 } // namespace nivlaro

@@ -5,6 +5,7 @@
 #include "analysis/SensitivityPrintLayout.h"
 #include "gui/common/DataCopy.h"
 #include "gui/common/DialogHelpers.h"
+#include "gui/common/ElidedLabel.h"
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/Printing.h"
 
@@ -13,6 +14,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGraphicsLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -159,6 +161,8 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
     panel4Row->setContentsMargins(22, 0, 0, 0);
     panel4Row->addWidget(stdDevPanel_);
     panel3Layout->addLayout(panel4Row);
+    buildFiguresPanel();
+    panel3Layout->addWidget(figuresPanel_);
     panel3Layout->addWidget(chartView_, 1);
 
     auto* top = new QHBoxLayout;
@@ -187,6 +191,106 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
     connect(closeButton_, &QPushButton::clicked, this, &SensitivityWindow::closeWindow);
     buildUi();
     keepControlsReachable(*this, closeButton_);
+}
+
+void SensitivityWindow::buildFiguresPanel() {
+    figuresPanel_ = new QWidget(meanPanel_);
+    figuresPanel_->setObjectName(QStringLiteral("FiguresPanel"));
+    figuresPanel_->setFont(pixelFont(QStringLiteral("Segoe UI"), 11));
+    percentilePanel_ = new QWidget(figuresPanel_);
+    percentilePanel_->setObjectName(QStringLiteral("PercentilePanel"));
+    percentilePanel_->setFont(pixelFont(QStringLiteral("Segoe UI"), 12));
+    // A caption and its figure; a screen reader reads the figure as the name, the caption as
+    // its description, as for the mean.
+    const auto pair = [](QWidget* owner, QHBoxLayout* row, const QString& name, QLabel*& caption,
+                         QLabel*& value) {
+        caption = new QLabel(owner);
+        caption->setObjectName(name + QStringLiteral("Caption"));
+        value = new QLabel(owner);
+        value->setObjectName(name + QStringLiteral("Label"));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        caption->setBuddy(value);
+        row->addWidget(caption);
+        row->addWidget(value);
+        row->addSpacing(14);
+    };
+    const auto line = [](QBoxLayout* column) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        column->addLayout(row);
+        return row;
+    };
+    auto* percentileRow = new QHBoxLayout(percentilePanel_);
+    percentileRow->setContentsMargins(0, 0, 4, 0);
+    percentileRow->setSpacing(4);
+    const char* const percentileNames[] = {"P5", "P50", "P95", "PAtLeastOne"};
+    for (int i = 0; i < 4; ++i)
+        pair(percentilePanel_, percentileRow, QString::fromLatin1(percentileNames[i]),
+             percentileCaptions_[i], percentileLabels_[i]);
+    percentileRow->addStretch(1);
+
+    auto* column = new QVBoxLayout(figuresPanel_);
+    column->setContentsMargins(27, 0, 4, 4);
+    column->setSpacing(1);
+    column->addWidget(percentilePanel_);
+    QHBoxLayout* trialRow = line(column);
+    pair(figuresPanel_, trialRow, QStringLiteral("TrialLeakage"), trialLeakageCaption_,
+         trialLeakageLabel_);
+    trialRow->addStretch(1);
+    statedHeading_ = new ElidedLabel(QString(), figuresPanel_);
+    statedHeading_->setObjectName(QStringLiteral("StatedHeading"));
+    column->addWidget(statedHeading_);
+    // The excess night flow and the bursts share a line; the daily leakage has its own.
+    QHBoxLayout* statedRows[] = {line(column), nullptr, line(column)};
+    statedRows[1] = statedRows[0];
+    const char* const statedNames[] = {"StatedExcess", "StatedBursts", "StatedLeakage"};
+    for (int i = 0; i < 3; ++i)
+        pair(figuresPanel_, statedRows[i], QString::fromLatin1(statedNames[i]), statedCaptions_[i],
+             statedLabels_[i]);
+    statedRows[0]->addStretch(1);
+    statedRows[2]->addStretch(1);
+    // Long figures never widen the window: they are cut at its edge, and read whole by a
+    // screen reader and in the tooltip.
+    for (QLabel* label : figuresPanel_->findChildren<QLabel*>())
+        label->setMinimumWidth(1);
+    showSummary();
+}
+
+void SensitivityWindow::showSummary() {
+    for (int i = 0; i < 4; ++i) {
+        const LabelledText& figure = summary_.percentiles[i];
+        percentileCaptions_[i]->setText(toQString(figure.label) + QStringLiteral(" :"));
+        percentileLabels_[i]->setText(toQString(figure.value));
+        percentileLabels_[i]->setAccessibleDescription(toQString(figure.label));
+    }
+    const bool trials = summary_.dailyLeakage.has_value();
+    trialLeakageCaption_->setVisible(trials);
+    trialLeakageLabel_->setVisible(trials);
+    if (trials) {
+        trialLeakageCaption_->setText(toQString(summary_.dailyLeakage->label) +
+                                      QStringLiteral(" :"));
+        trialLeakageLabel_->setText(toQString(summary_.dailyLeakage->value));
+        trialLeakageLabel_->setAccessibleDescription(toQString(summary_.dailyLeakage->label));
+    }
+}
+
+void SensitivityWindow::showStatedRanges() {
+    stated_ = statedRanges(project_);
+    statedHeading_->setText(toQString(statedRangesHeading(project_)));
+    statedHeading_->setToolTip(statedHeading_->text());
+    for (std::size_t i = 0; i < statedLabels_.size(); ++i) {
+        const bool shown = i < stated_.size();
+        statedCaptions_[i]->setVisible(shown);
+        statedLabels_[i]->setVisible(shown);
+        if (!shown)
+            continue;
+        statedCaptions_[i]->setText(toQString(stated_[i].label) + QStringLiteral(" :"));
+        statedLabels_[i]->setText(toQString(stated_[i].value));
+        statedCaptions_[i]->setToolTip(statedCaptions_[i]->text() + QLatin1Char(' ') +
+                                       statedLabels_[i]->text());
+        statedLabels_[i]->setAccessibleDescription(toQString(stated_[i].label));
+    }
 }
 
 SensitivityWindow::ChartParts SensitivityWindow::makeChart() {
@@ -292,6 +396,7 @@ void SensitivityWindow::fillFromProject() {
     for (int r = 1; r < ParamRows; ++r)
         for (int c = 1; c < ParamColumns; ++c)
             parameterTable_->item(r - 1, c)->setText(toQString(table[r][c]));
+    showStatedRanges();
 }
 
 void SensitivityWindow::startAnalysis() {
@@ -302,6 +407,8 @@ void SensitivityWindow::startAnalysis() {
         progressBar_->setValue(0);
         meanLabel_->clear();
         stdDevLabel_->clear();
+        summary_ = sensitivitySummary(std::nullopt);
+        showSummary();
         runTrials();
     });
 }
@@ -328,6 +435,8 @@ void SensitivityWindow::runTrials() {
         meanLabel_->setText(toQString(*result.mean));
     if (result.stdDev)
         stdDevLabel_->setText(toQString(*result.stdDev));
+    summary_ = sensitivitySummary(result);
+    showSummary();
 }
 
 PrintJob SensitivityWindow::job() const {
@@ -340,10 +449,14 @@ PrintJob SensitivityWindow::job() const {
         QStringLiteral("Measurement Date : ") + (zone ? toQString(zone->measureDate) : QString()),
         QStringLiteral("MEAN : ") + meanLabel_->text(),
         QStringLiteral("STD DEV : ") + stdDevLabel_->text()};
+    QStringList summary;
+    for (const std::string& line : sensitivityPrintLines(summary_, stated_))
+        summary << toQString(line);
     const ParamTable table = gridTable();
     const std::vector<CurvePoint> curve = curve_;
     const QSizeF screenSize = chartView_->size();
-    job.writePages = [lines, table, curve, screenSize](QPrinter& printer, QPainter& painter) {
+    job.writePages = [lines, summary, table, curve, screenSize](QPrinter& printer,
+                                                                QPainter& painter) {
         const int width = printer.width();
         const int height = printer.height();
         const SensitivityPrintLayout at =
@@ -360,6 +473,8 @@ PrintJob SensitivityWindow::job() const {
         };
         for (int i = 0; i < 4; ++i)
             write(at.margin, at.textLineY[i], lines[i]);
+        for (int i = 0; i < std::min(4, static_cast<int>(summary.size())); ++i)
+            write(at.summaryX, at.textLineY[i], summary[i]);
 
         const ChartParts c = makeChart();
         fillChart(c, curve);

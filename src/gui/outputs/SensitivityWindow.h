@@ -1,12 +1,15 @@
 #pragma once
 // The burst sensitivity window: the editable parameter grid, the run with its progress, the
-// exceedance chart with mean and standard deviation, and the one-page print-out.
+// exceedance chart with mean and standard deviation, the burst count's percentiles and the 95 %
+// ranges, and the one-page print-out.
 
 #include "analysis/Sensitivity.h"
+#include "analysis/SensitivitySummary.h"
 #include "gui/common/Prompts.h"
 #include "model/Project.h"
 
 #include <QDialog>
+#include <array>
 #include <vector>
 
 class QChart;
@@ -19,6 +22,8 @@ class QTableWidget;
 class QValueAxis;
 
 namespace nivlaro {
+
+class ElidedLabel;
 
 struct PrintJob;
 
@@ -63,6 +68,21 @@ private:
     QLabel* meanLabel_ = nullptr;
     QLabel* stdDevCaption_ = nullptr;
     QLabel* stdDevLabel_ = nullptr;
+    // The percentiles of the run and the ranges of the current row.
+    QWidget* figuresPanel_ = nullptr;
+    QWidget* percentilePanel_ = nullptr;
+    std::array<QLabel*, 4> percentileCaptions_{};
+    std::array<QLabel*, 4> percentileLabels_{};
+    QLabel* trialLeakageCaption_ = nullptr;
+    QLabel* trialLeakageLabel_ = nullptr;
+    ElidedLabel* statedHeading_ = nullptr;
+    std::array<QLabel*, 3> statedCaptions_{};
+    std::array<QLabel*, 3> statedLabels_{};
+    void buildFiguresPanel();
+    void showSummary();
+    void showStatedRanges();
+    SensitivitySummary summary_;
+    std::vector<LabelledText> stated_;
     QChartView* chartView_ = nullptr;
     QLabel* spreadLabel_ = nullptr; // which Min and Max "Measured Min NF" has
     QLineSeries* curveSeries_ = nullptr;

@@ -57,23 +57,41 @@ std::optional<double> rateOfRise(const std::vector<std::optional<double>>& dates
     return toDouble(sxy / sxx * DaysPerMonth);
 }
 
-std::vector<bool> alarmFlags(const std::vector<double>& minimumNightFlows,
-                             double thresholdPercent) {
+std::vector<std::optional<double>> alarmLimits(const std::vector<double>& minimumNightFlows,
+                                               double thresholdPercent) {
     const Extended factor = 1 + static_cast<Extended>(thresholdPercent) / 100;
-    std::vector<bool> flags(minimumNightFlows.size(), false);
+    std::vector<std::optional<double>> limits(minimumNightFlows.size());
     std::vector<double> unflagged; // minimum night flows of the rows not flagged, in order
     for (std::size_t i = 0; i < minimumNightFlows.size(); ++i) {
         if (!unflagged.empty()) {
             const auto first =
                 unflagged.end() -
                 static_cast<std::ptrdiff_t>(std::min(unflagged.size(), AlarmReferenceRows));
-            const Extended lowest = *std::min_element(first, unflagged.end());
-            flags[i] = minimumNightFlows[i] > lowest * factor;
+            const Extended limit = *std::min_element(first, unflagged.end()) * factor;
+            if (minimumNightFlows[i] > limit)
+                limits[i] = toDouble(limit);
         }
-        if (!flags[i])
+        if (!limits[i])
             unflagged.push_back(minimumNightFlows[i]);
     }
+    return limits;
+}
+
+std::vector<bool> alarmFlags(const std::vector<double>& minimumNightFlows,
+                             double thresholdPercent) {
+    const auto limits = alarmLimits(minimumNightFlows, thresholdPercent);
+    std::vector<bool> flags(limits.size());
+    for (std::size_t i = 0; i < limits.size(); ++i)
+        flags[i] = limits[i].has_value();
     return flags;
+}
+
+double alarmThreshold(const ProjectExtension& extension) {
+    return extension.alarmThresholdPercent.value_or(DefaultAlarmThresholdPercent);
+}
+
+std::string alarmText(double limit) {
+    return "Alarm: minimum night flow above " + realToText(2, limit) + " m\u00b3/hr";
 }
 
 ProjectSummary summariseProject(const Project& project, std::string fileName,
@@ -157,26 +175,44 @@ std::string rateOfRiseText(double rate) {
     return rate > 0 ? "+" + text : text;
 }
 
+const std::array<std::string, SummaryColumns>& summaryHeadings() {
+    static const std::array<std::string, SummaryColumns> headings = {
+        "Zone",
+        "File",
+        "Rows",
+        "Latest date",
+        "Min. night flow (m\u00b3/hr)",
+        "Excess night flow (m\u00b3/hr)",
+        "Bursts",
+        "Daily leakage (m\u00b3/day)",
+        "Leakage (l/conn/day)",
+        "ILI",
+        "Trend (m\u00b3/hr/month)",
+        "Alarm"};
+    return headings;
+}
+
+std::array<std::string, SummaryColumns> summaryFields(const ProjectSummary& summary) {
+    return {summary.zoneName,
+            summary.fileName,
+            std::to_string(summary.rowCount),
+            summary.latestDateText,
+            optionalText(2, summary.minimumNightFlow),
+            optionalText(2, summary.excessNightFlow),
+            optionalText(1, summary.bursts),
+            optionalText(1, summary.dailyLeakage),
+            optionalText(0, summary.perConnection),
+            optionalText(1, summary.infrastructureIndex),
+            summary.rateOfRise ? rateOfRiseText(*summary.rateOfRise) : std::string(),
+            summary.alarm ? "ALARM" : ""};
+}
+
 std::string summaryHeader(SummaryFormat format) {
-    return joined(std::array<std::string, 12>{"Zone", "File", "Rows", "Latest date",
-                                              "Min. night flow (m\u00b3/hr)",
-                                              "Excess night flow (m\u00b3/hr)", "Bursts",
-                                              "Daily leakage (m\u00b3/day)", "Leakage (l/conn/day)",
-                                              "ILI", "Trend (m\u00b3/hr/month)", "Alarm"},
-                  format);
+    return joined(summaryHeadings(), format);
 }
 
 std::string summaryLine(const ProjectSummary& summary, SummaryFormat format) {
-    return joined(
-        std::array<std::string, 12>{
-            summary.zoneName, summary.fileName, std::to_string(summary.rowCount),
-            summary.latestDateText, optionalText(2, summary.minimumNightFlow),
-            optionalText(2, summary.excessNightFlow), optionalText(1, summary.bursts),
-            optionalText(1, summary.dailyLeakage), optionalText(0, summary.perConnection),
-            optionalText(1, summary.infrastructureIndex),
-            summary.rateOfRise ? rateOfRiseText(*summary.rateOfRise) : std::string(),
-            summary.alarm ? "ALARM" : ""},
-        format);
+    return joined(summaryFields(summary), format);
 }
 
 } // namespace nivlaro

@@ -49,6 +49,9 @@ void collectFolder(const fs::path& folder, std::vector<LeagueSource>& sources) {
             {folder, "Cannot read folder \"" + folder.string() + "\". " + error.message()});
     std::sort(entries.begin(), entries.end());
     for (const fs::path& entry : entries) {
+        // Hidden files and folders (a writer's temporaries among them) are no one's zones.
+        if (entry.filename().string().starts_with('.'))
+            continue;
         std::error_code statError;
         const fs::file_status status = fs::status(entry, statError);
         // A link into a folder above would walk for ever: links to folders are not followed.
@@ -80,6 +83,12 @@ std::vector<LeagueSource> leagueSources(const std::vector<fs::path>& paths) {
     return sources;
 }
 
+std::string entryMessage(const LeagueEntry& entry) {
+    if (entry.line > 0)
+        return entry.message + " (line " + std::to_string(entry.line) + ")";
+    return entry.message;
+}
+
 LeagueEntry summariseFile(const LeagueSource& source, const std::string& shownName,
                           int currentYear) {
     LeagueEntry entry;
@@ -94,9 +103,13 @@ LeagueEntry summariseFile(const LeagueSource& source, const std::string& shownNa
         readProjectFile(project, source.path);
         calculateAll(project);
         entry.summary = summariseProject(project, shownName, &project.extension, currentYear);
+    } catch (const FileError& error) {
+        entry.message = error.what();
+        entry.namesFile = true;
     } catch (const ConvertError& error) {
         entry.message = error.what();
         entry.line = error.line();
+        entry.value = error.value();
     } catch (const std::exception& error) {
         entry.message = error.what();
     }

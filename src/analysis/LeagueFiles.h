@@ -20,7 +20,7 @@ struct LeagueSource {
 
 // The files in the order given; a folder stands for the project files (".nfa", any case) in it
 // and its subfolders, sorted by path. Other files in a folder are listed as not project files,
-// except a project's extension files; a folder that cannot be read is listed with its reason.
+// except hidden ones and a project's extension files; a folder that cannot be read is listed with its reason.
 std::vector<LeagueSource> leagueSources(const std::vector<std::filesystem::path>& paths);
 
 inline constexpr const char* NotAProjectFileText = "Not a project file (.nfa)";
@@ -30,7 +30,12 @@ struct LeagueEntry {
     std::optional<ProjectSummary> summary; // none when the file failed
     std::string message;                   // the failure, naming the file where it can
     int line = 0;                          // the failing line from 1, or 0
+    std::string value;                     // the text a conversion rejected
+    bool namesFile = false;                // the message names the file already
 };
+
+// The message as a list shows it: with its line where the reader gave one.
+std::string entryMessage(const LeagueEntry& entry);
 
 // Reads, recalculates and summarises one project; a failure is the entry's message.
 // shownName is the file as the table names it.

@@ -4,6 +4,7 @@
 #include "analysis/Report.h"
 #include "analysis/Sensitivity.h"
 #include "cli/CliMessages.h"
+#include "cli/SummaryCommand.h"
 #include "files/ProjectFile.h"
 #include "model/DateText.h"
 #include "model/Error.h"
@@ -33,17 +34,21 @@ constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
 constexpr const char* UsageText = "Usage:\n"
-                                  "  nivlaro-cli table FILE\n"
+                                  "  nivlaro-cli table FILE [--csv | --xlsx OUT]\n"
                                   "  nivlaro-cli report FILE [FIRST [LAST]]\n"
                                   "  nivlaro-cli graph FILE\n"
                                   "  nivlaro-cli sensitivity FILE [--zone N] [--seed S]\n"
                                   "  nivlaro-cli resave IN OUT\n"
+                                  "  nivlaro-cli summary FILE... [--csv]\n"
                                   "  nivlaro-cli --help | --version\n";
 
 constexpr const char* HelpText =
     "Night-flow analysis of a project file (.nfa) without the desktop program.\n"
     "\n"
     "  table FILE          one line per zone: the zone table's nine cells, tab-separated\n"
+    "  table FILE --csv    the zone table as CSV (one header row, CR LF line ends)\n"
+    "  table FILE --xlsx OUT\n"
+    "                      the zone table as an Excel workbook written to OUT\n"
     "  report FILE [FIRST [LAST]]\n"
     "                      the zone report for zones FIRST to LAST (counted from 0;\n"
     "                      all zones by default)\n"
@@ -53,6 +58,10 @@ constexpr const char* HelpText =
     "                      the burst sensitivity analysis of zone N (counted from 0,\n"
     "                      default 0); S fixes the random generator's starting state\n"
     "  resave IN OUT       read IN and write it to OUT as the program saves it\n"
+    "  summary FILE... [--csv]\n"
+    "                      the league table: a header line, then one line per project\n"
+    "                      (a folder: the project files in it and its subfolders) with\n"
+    "                      its latest row, trend and alarm; tab-separated, or CSV\n"
     "\n"
     "A FILE or IN of - is read from standard input, an OUT of - is written to standard\n"
     "output.\n"
@@ -148,6 +157,8 @@ void expect(const std::vector<std::string>& args, std::size_t least, std::size_t
 }
 
 int table(const std::vector<std::string>& args) {
+    if (isTableExport(args))
+        return tableExportCommand(args, std::cout);
     expect(args, 2, 2);
     Project project = load(args[1]);
     // Row by row, so the rows before a failing zone are printed before its message.
@@ -285,6 +296,8 @@ int run(const std::vector<std::string>& args) {
         return sensitivity(args);
     if (command == "resave")
         return resave(args);
+    if (command == "summary")
+        return summaryCommand(args, std::cout, std::cerr, currentYear());
     throw UsageError{"unknown command '" + command + "'"};
 }
 
@@ -296,6 +309,10 @@ int main(int argc, char** argv) {
     try {
         return run(args);
     } catch (const UsageError& error) {
+        std::cout.flush();
+        std::cerr << "nivlaro-cli: " << error.message << "\n" << UsageText;
+        return ExitUsage;
+    } catch (const CommandUsageError& error) {
         std::cout.flush();
         std::cerr << "nivlaro-cli: " << error.message << "\n" << UsageText;
         return ExitUsage;

@@ -1,7 +1,5 @@
 #include "gui/common/ZoneTableModel.h"
 
-#include "model/ZoneTable.h"
-
 #include <QColor>
 
 #include <algorithm>
@@ -38,20 +36,18 @@ int ZoneTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString ZoneTableModel::cell(int tableRow, int column) const {
-    if (column < 0 || column >= ZoneTableColumns || tableRow < 0)
-        return {};
     if (tableRow < HeadingRows)
-        return QString::fromUtf8(ZoneTableHeadings[static_cast<std::size_t>(tableRow)]
-                                                  [static_cast<std::size_t>(column)]);
-    const auto index = static_cast<std::size_t>(tableRow - HeadingRows);
-    if (index >= rows_.size())
+        return tableRow < 0 ? QString() : QString::fromUtf8(zoneHeading(tableRow, column));
+    return zoneText(tableRow - HeadingRows, column);
+}
+
+QString ZoneTableModel::zoneText(int zoneIndex, int column) const {
+    if (zoneIndex < 0 || zoneIndex >= static_cast<int>(rows_.size()))
         return {};
-    const Row& row = rows_[index];
-    if (column < ZoneTableInputColumns)
-        return QString::fromStdString(zoneInputCells(row.shown)[static_cast<std::size_t>(column)]);
-    if (!row.filled)
+    const Row& row = rows_[static_cast<std::size_t>(zoneIndex)];
+    if (!row.filled && !isInputColumn(column))
         return {};
-    return QString::fromStdString(zoneRowCells(row.shown)[static_cast<std::size_t>(column)]);
+    return QString::fromStdString(zoneCell(row.shown, column));
 }
 
 QVariant ZoneTableModel::data(const QModelIndex& index, int role) const {
@@ -61,7 +57,7 @@ QVariant ZoneTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return cell(index.row() + HeadingRows, index.column());
+        return zoneText(index.row(), index.column());
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
         if (failed)
@@ -80,12 +76,14 @@ QVariant ZoneTableModel::data(const QModelIndex& index, int role) const {
 QVariant ZoneTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= ZoneTableColumns)
         return QAbstractTableModel::headerData(section, orientation, role);
+    const QString top = QString::fromUtf8(zoneHeading(0, section));
+    const QString bottom = QString::fromUtf8(zoneHeading(1, section));
     if (role == Qt::DisplayRole)
-        return cell(0, section) + QLatin1Char('\n') + cell(1, section);
+        return top + QLatin1Char('\n') + bottom;
     if (role == Qt::AccessibleTextRole)
-        return (cell(0, section) + cell(1, section)).simplified();
+        return (top + bottom).simplified();
     if (role == Qt::AccessibleDescriptionRole || role == Qt::StatusTipRole)
-        return QString::fromUtf8(ZoneTableDescriptions[static_cast<std::size_t>(section)]);
+        return QString::fromUtf8(zoneColumnDescription(section));
     return {};
 }
 

@@ -5,6 +5,7 @@
 // failing row and those below it as they were, and marks the failing row.
 
 #include "model/Project.h"
+#include "model/ZoneTable.h" // ZoneColumn
 
 #include <QAbstractTableModel>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     // Rows as the table counts them: heading rows 0 and 1, then one row per zone.
     int tableRowCount() const { return HeadingRows + static_cast<int>(rows_.size()); }
     QString cell(int tableRow, int column) const;
+    // The text of one zone's cell: empty for a result never calculated.
+    QString zoneText(int zoneIndex, int column) const;
 
     // One blank row per zone of the project (after a new project or a load).
     void resetRows();

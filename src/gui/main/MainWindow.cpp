@@ -1,6 +1,7 @@
 #include "gui/main/MainWindow.h"
 
 #include "files/ProjectFile.h"
+#include "files/ProjectLoad.h"
 #include "files/SettingsPath.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ErrorGuard.h"
@@ -95,7 +96,8 @@ QString userGuidePath() {
 } // namespace
 
 MainWindow::MainWindow(Project& project, Prompts& prompts, RandomGenerator& random, QWidget* parent)
-    : QMainWindow(parent), project_(project), prompts_(prompts), random_(random) {
+    : QMainWindow(parent), project_(project), prompts_(prompts), random_(random),
+      commands_(prompts, this) {
     buildUi();
     createWindows();
 }
@@ -104,19 +106,6 @@ MainWindow::~MainWindow() = default;
 
 template <class F> void MainWindow::guard(F&& f) {
     guarded(prompts_, this, std::forward<F>(f));
-}
-
-template <class F> void MainWindow::runQueued(F&& f) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, command = std::forward<F>(f)]() mutable {
-            if (commandRunning_)
-                return;
-            commandRunning_ = true;
-            guard(command);
-            commandRunning_ = false;
-        },
-        Qt::QueuedConnection);
 }
 
 void MainWindow::buildUi() {
@@ -255,15 +244,26 @@ void MainWindow::createActions() {
         }
         if (def.shortcut)
             action->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
-        connect(action, &QAction::triggered, this,
-                [this, action] { runQueued([this, action] { runAction(action); }); });
         addAction(action); // shortcuts work wherever the focus is in the window
         *def.action = action;
     }
+    connectGuarded(newAction_, this, &MainWindow::newProject, commands_);
+    connectGuarded(openAction_, this, &MainWindow::openProject, commands_);
+    connectGuarded(saveAction_, this, &MainWindow::saveProject, commands_);
+    connectGuarded(exitAction_, this, &MainWindow::close, commands_);
+    connectGuarded(zoneConstantsAction_, this, &MainWindow::editZoneConstants, commands_);
+    connectGuarded(zoneVariablesAction_, this, &MainWindow::editZoneVariables, commands_);
+    connectGuarded(addZoneAction_, this, &MainWindow::addZone, commands_);
+    connectGuarded(nightUseAction_, this, &MainWindow::editNormalNightUse, commands_);
+    connectGuarded(backgroundLossesAction_, this, &MainWindow::editBackgroundLosses, commands_);
+    connectGuarded(reportAction_, this, &MainWindow::showReport, commands_);
+    connectGuarded(graphAction_, this, &MainWindow::showGraphs, commands_);
+    connectGuarded(sensitivityAction_, this, &MainWindow::showSensitivity, commands_);
+    connectGuarded(helpContentsAction_, this, &MainWindow::helpContents, commands_);
+    connectGuarded(aboutAction_, this, &MainWindow::showAbout, commands_);
     // The help contents entry is hidden; F1 still opens the guide.
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(help, &QShortcut::activated, this,
-            [this] { runQueued([this] { runAction(helpContentsAction_); }); });
+    connect(help, &QShortcut::activated, helpContentsAction_, &QAction::trigger);
 }
 
 void MainWindow::createMenus() {
@@ -479,7 +479,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             column = index.column();
         }
         if (event->type() == QEvent::MouseButtonPress)
-            runQueued([this, row, column] { zoneTableMousePress(Qt::RightButton, row, column); });
+            commands_.post(
+                [this, row, column] { zoneTableMousePress(Qt::RightButton, row, column); });
         return true; // the right button neither selects nor drags here
     }
     case QEvent::MouseMove: {
@@ -505,7 +506,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         const bool menu = key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier;
         const bool shiftF10 = key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier;
         if (enter || menu || shiftF10) {
-            runQueued([this] { editFocusedCell(); });
+            commands_.post([this] { editFocusedCell(); });
             return true;
         }
         break;
@@ -521,10 +522,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::zoneTableMouseMove(int column) {
-    statusPanel1_->setText(
-        column >= 0 && column < ZoneTableColumns
-            ? QString::fromUtf8(ZoneTableDescriptions[static_cast<std::size_t>(column)])
-            : QString());
+    statusPanel1_->setText(QString::fromUtf8(zoneColumnDescription(column)));
 }
 
 void MainWindow::zoneTableMousePress(Qt::MouseButton button, int tableRow, int column) {
@@ -538,9 +536,9 @@ void MainWindow::zoneTableMousePress(Qt::MouseButton button, int tableRow, int c
     zoneTable_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                              QItemSelectionModel::Rows);
     locateCurrentZone();
-    if (column == 4)
+    if (column == BackgroundLossesColumn)
         prompts_.execModal(*backgroundLossesDialog_);
-    else if (column == 5)
+    else if (column == NormalNightUseColumn)
         prompts_.execModal(*nightUseDialog_);
     else
         prompts_.execModal(*zoneVariablesDialog_);
@@ -570,39 +568,6 @@ void MainWindow::selectFirstRow() {
     if (model_->rowCount() > 0)
         zoneTable_->selectionModel()->setCurrentIndex(
             model_->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-void MainWindow::runAction(QAction* sender) {
-    guard([&] {
-        if (sender == newAction_)
-            newProject();
-        else if (sender == openAction_)
-            openProject();
-        else if (sender == saveAction_)
-            saveProject();
-        else if (sender == exitAction_)
-            close();
-        else if (sender == zoneConstantsAction_)
-            editZoneConstants();
-        else if (sender == zoneVariablesAction_)
-            editZoneVariables();
-        else if (sender == addZoneAction_)
-            addZone();
-        else if (sender == nightUseAction_)
-            editNormalNightUse();
-        else if (sender == backgroundLossesAction_)
-            editBackgroundLosses();
-        else if (sender == reportAction_)
-            showReport();
-        else if (sender == graphAction_)
-            showGraphs();
-        else if (sender == sensitivityAction_)
-            showSensitivity();
-        else if (sender == helpContentsAction_)
-            helpContents();
-        else if (sender == aboutAction_)
-            showAbout();
-    });
 }
 
 void MainWindow::resetProject() {
@@ -681,19 +646,13 @@ void MainWindow::loadProject(const QString& path) {
     projectFile_ = path;
     projectFolder_ = QFileInfo(path).absolutePath();
 
-    project_.zones.clear();
-    project_.currentZone.reset();
-    project_.currentUnmetered.reset();
-    project_.currentMetered.reset();
     std::exception_ptr readError;
     try {
-        readProjectFile(project_, localPath(path));
+        loadProjectFile(project_, localPath(path));
     } catch (...) {
         readError = std::current_exception();
     }
     // Whatever was read is the project now, and the table shows exactly its zones.
-    if (hasZone())
-        project_.currentZone = 0;
     model_->resetRows();
     selectFirstRow();
     if (!readError) {

@@ -2,6 +2,7 @@
 // The main window: the zone table, the commands of the menu, toolbar, keys and mouse, and
 // the owner of every other window.
 
+#include "gui/common/CommandRunner.h"
 #include "gui/common/Prompts.h"
 #include "gui/common/Settings.h"
 #include "gui/main/CommandIcons.h"
@@ -71,10 +72,9 @@ public:
     // The project file that Save offers: the one loaded or last saved; empty after New.
     const QString& projectFile() const { return projectFile_; }
 
-    // Commands; each handler of the window runs them inside the error guard. An action, a
-    // key or a click on the table runs its command once the event that asked for it has
-    // returned (queued), so that nobody who triggers a command waits on the window it opens.
-    void runAction(QAction* sender);
+    // Commands, one per action: each action is connected to its own with connectGuarded, so
+    // it runs inside the error guard once the event that asked for it has returned (queued);
+    // a key or a click on the table runs its command the same way.
     void resetProject(); // the model's resetProject with the table, no prompt
     void newProject();   // New: offers to save unsaved changes first
     void addZone();
@@ -126,14 +126,11 @@ private:
     QString saveSuggestion() const;
     QString openFolder() const;
     template <class F> void guard(F&& f);
-    // Runs f (guarded) after the current event has been handled. While a command it started
-    // has a modal window open, further queued commands are dropped, as the blocked window
-    // would drop their clicks.
-    template <class F> void runQueued(F&& f);
 
     Project& project_;
     Prompts& prompts_;
     RandomGenerator& random_;
+    CommandRunner commands_;
     CommandIcons icons_;
     Settings settings_;
     QString iniFileName_;
@@ -142,7 +139,6 @@ private:
     QString startupFile_;
     SplashScreen::TickSource splashTicks_;
     bool shown_ = false;
-    bool commandRunning_ = false;
     QString projectFile_;
     QString projectFolder_;
 
@@ -151,9 +147,6 @@ private:
     ZoneTableHeader* tableHeader_ = nullptr;
     ElidedLabel* statusPanel0_ = nullptr;
     ElidedLabel* statusPanel1_ = nullptr;
-
-public:
-private:
     QAction* newAction_ = nullptr;
     QAction* openAction_ = nullptr;
     QAction* saveAction_ = nullptr;

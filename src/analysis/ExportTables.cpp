@@ -61,14 +61,16 @@ ExportTable zoneTableExport(const Project& project) {
     ExportTable table;
     table.sheetName = "Zone table";
     for (int column = 0; column < ZoneTableColumns; ++column)
-        table.header.push_back(joinedHeading(trimmed(ZoneTableHeadings[0][column]),
-                                             trimmed(ZoneTableHeadings[1][column])));
+        table.header.push_back(
+            joinedHeading(trimmed(zoneHeading(0, column)), trimmed(zoneHeading(1, column))));
     for (const ZoneRecord& zone : project.zones) {
         std::vector<ExportCell> row;
         const auto cells = zoneRowCells(zone);
         // Reference and date are texts whatever they hold; the rest are the shown figures.
         for (int column = 0; column < ZoneTableColumns; ++column)
-            row.push_back(column < 2 ? ExportCell::plain(cells[column]) : shownCell(cells[column]));
+            row.push_back(column == ReferenceColumn || column == MeasureDateColumn
+                              ? ExportCell::plain(cells[column])
+                              : shownCell(cells[column]));
         table.rows.push_back(std::move(row));
     }
     return table;

@@ -1,6 +1,6 @@
 #include "analysis/LeagueFiles.h"
 
-#include "files/ProjectFile.h"
+#include "files/ProjectStorage.h"
 #include "model/Error.h"
 
 #include <algorithm>
@@ -100,7 +100,9 @@ LeagueEntry summariseFile(const LeagueSource& source, const std::string& shownNa
     try {
         Project project;
         project.zones.clear();
-        readProjectFile(project, source.path);
+        // With its extension file, for the leakage figures where the project has them; a
+        // damaged extension file leaves the summary without them.
+        openProject(project, source.path);
         calculateAll(project);
         entry.summary = summariseProject(project, shownName, &project.extension, currentYear);
     } catch (const FileError& error) {

@@ -6,6 +6,7 @@
 #include "cli/CliMessages.h"
 #include "cli/SummaryCommand.h"
 #include "files/ProjectFile.h"
+#include "files/ProjectStorage.h"
 #include "model/DateText.h"
 #include "model/Error.h"
 #include "model/Extended.h"
@@ -57,14 +58,15 @@ constexpr const char* HelpText =
     "  sensitivity FILE [--zone N] [--seed S]\n"
     "                      the burst sensitivity analysis of zone N (counted from 0,\n"
     "                      default 0); S fixes the random generator's starting state\n"
-    "  resave IN OUT       read IN and write it to OUT as the program saves it\n"
+    "  resave IN OUT       read IN and write it to OUT as the program saves it, with\n"
+    "                      its extension file (OUT.json) when the project has one\n"
     "  summary FILE... [--csv]\n"
     "                      the league table: a header line, then one line per project\n"
     "                      (a folder: the project files in it and its subfolders) with\n"
     "                      its latest row, trend and alarm; tab-separated, or CSV\n"
     "\n"
     "A FILE or IN of - is read from standard input, an OUT of - is written to standard\n"
-    "output.\n"
+    "output (the project file alone, without extension data).\n"
     "\n"
     "Errors go to standard error; the exit status is 1 when a command fails and 2 for\n"
     "bad usage.\n";
@@ -119,15 +121,18 @@ void writeStandardOutput(std::string_view bytes) {
 }
 
 // The reader's own file errors name the file already; the others are given its name, and a
-// rejected text also its line.
+// rejected text also its line. What the user is told about the extension file goes to
+// standard error without failing the command; standard input has none.
 Project load(const std::string& fileName) {
     Project project;
     project.zones.clear();
     try {
-        if (fileName == StandardStream)
+        if (fileName == StandardStream) {
             readProjectBytes(project, readStandardInput());
-        else
-            readProjectFile(project, fileName);
+        } else {
+            for (const std::string& note : openProject(project, fileName))
+                std::cerr << fileMessage(fileName, 0, note) << '\n';
+        }
     } catch (const FileError&) {
         throw;
     } catch (const ConvertError& error) {
@@ -265,10 +270,11 @@ int sensitivity(const std::vector<std::string>& args) {
 int resave(const std::vector<std::string>& args) {
     expect(args, 3, 3);
     Project project = load(args[1]);
+    // Standard output takes the project file alone: an extension file has no place there.
     if (args[2] == StandardStream)
         writeStandardOutput(projectFileBytes(project));
     else
-        writeProjectFile(project, args[2]);
+        saveProject(project, args[2]);
     return 0;
 }
 

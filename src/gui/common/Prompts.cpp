@@ -40,6 +40,10 @@ bool Prompts::openDocument(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
+void Prompts::showInformation(QWidget* parent, const QString& message) {
+    QMessageBox::information(parent, Title, message);
+}
+
 Prompts::Answer QtPrompts::askSaveChanges(QWidget* parent) {
     const auto button = QMessageBox::question(
         parent, Title, QStringLiteral("Save Changes ?"),

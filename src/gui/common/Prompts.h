@@ -28,6 +28,8 @@ public:
     // A PDF to print into when no printer is installed, or for "Export PDF...".
     virtual QString pdfFileName(QWidget* parent, const QString& suggestedName) = 0;
     virtual void showError(QWidget* parent, const QString& message) = 0;
+    // Something the user is told that is no error (the work goes on), in an information box.
+    virtual void showInformation(QWidget* parent, const QString& message);
     // Every modal window is shown through here; returns the dialog's result.
     virtual int execModal(QDialog& dialog) = 0;
     // The default printer, or null when none is installed.

@@ -2,6 +2,7 @@
 
 #include "files/ProjectFile.h"
 #include "files/ProjectLoad.h"
+#include "files/ProjectStorage.h"
 #include "files/SettingsPath.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ErrorGuard.h"
@@ -445,7 +446,7 @@ bool MainWindow::offerToSave(bool saveDialogCancelStops) {
         const QString name = prompts_.saveFileName(this, saveSuggestion());
         if (name.isEmpty())
             return !saveDialogCancelStops;
-        writeProjectFile(project_, localPath(name));
+        nivlaro::saveProject(project_, localPath(name));
         projectFile_ = name;
         projectFolder_ = QFileInfo(name).absolutePath();
         return true;
@@ -620,7 +621,7 @@ void MainWindow::saveProject() {
     const QString name = prompts_.saveFileName(this, saveSuggestion());
     if (name.isEmpty())
         return;
-    writeProjectFile(project_, localPath(name));
+    nivlaro::saveProject(project_, localPath(name));
     projectFile_ = name;
     projectFolder_ = QFileInfo(name).absolutePath();
 }
@@ -647,16 +648,36 @@ void MainWindow::loadProject(const QString& path) {
     projectFolder_ = QFileInfo(path).absolutePath();
 
     std::exception_ptr readError;
+    std::vector<std::string> notes;
     try {
-        loadProjectFile(project_, localPath(path));
+        // The zones and cursors emptied as loadProjectFile does, the file read with its
+        // extension file.
+        project_.zones.clear();
+        project_.currentZone.reset();
+        project_.currentUnmetered.reset();
+        project_.currentMetered.reset();
+        notes = nivlaro::openProject(project_, localPath(path));
     } catch (...) {
         readError = std::current_exception();
     }
+    if (!project_.zones.empty())
+        project_.currentZone = 0;
     // Whatever was read is the project now, and the table shows exactly its zones.
     model_->resetRows();
     selectFirstRow();
     if (!readError) {
-        refreshTable();
+        // The notes about the extension file come over the refreshed table, before any
+        // calculation error.
+        std::exception_ptr refreshError;
+        try {
+            refreshTable();
+        } catch (...) {
+            refreshError = std::current_exception();
+        }
+        for (const std::string& note : notes)
+            prompts_.showInformation(this, QString::fromStdString(note));
+        if (refreshError)
+            std::rethrow_exception(refreshError);
         return;
     }
     guard([this] { refreshTable(); });

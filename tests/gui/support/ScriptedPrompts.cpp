@@ -43,6 +43,10 @@ void ScriptedPrompts::showError(QWidget*, const QString& message) {
     errors << message;
 }
 
+void ScriptedPrompts::showInformation(QWidget*, const QString& message) {
+    information << message;
+}
+
 int ScriptedPrompts::execModal(QDialog& dialog) {
     modalShown << (dialog.objectName().isEmpty()
                        ? QString::fromLatin1(dialog.metaObject()->className())

@@ -17,6 +17,7 @@ public:
     std::deque<QString> saveNames;  // cancelled when empty
     std::deque<QString> pdfNames;   // cancelled when empty
     QStringList errors;             // every message shown in the error box
+    QStringList information;        // every message shown in the information box
     QStringList asked;              // "save", "open", "saveas", "pdf" in the order asked
     QStringList openFolders;        // the folder each open dialog was started in
     QStringList saveSuggestions;    // the path each save dialog was started on
@@ -33,6 +34,7 @@ public:
     QString saveFileName(QWidget* parent, const QString& suggestedPath) override;
     QString pdfFileName(QWidget* parent, const QString& suggestedName) override;
     void showError(QWidget* parent, const QString& message) override;
+    void showInformation(QWidget* parent, const QString& message) override;
     int execModal(QDialog& dialog) override;
     std::unique_ptr<QPrinter> defaultPrinter() override;
     bool openDocument(const QUrl& url) override;

@@ -3,6 +3,7 @@
 // script the answers and no test blocks on a modal box.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QDialog;
@@ -36,6 +37,13 @@ public:
     virtual std::unique_ptr<QPrinter> defaultPrinter() = 0;
     // Opens a document (the user guide) in the desktop's viewer; false when none took it.
     virtual bool openDocument(const QUrl& url);
+    // Open zones: several project files, or one folder (its subfolders are read too), started
+    // in folder. Empty when cancelled.
+    virtual QStringList openZoneFiles(QWidget* parent, const QString& folder);
+    // The export dialog for a table: suffix "csv" or "xlsx", started on suggestedName.
+    // Empty when cancelled.
+    virtual QString exportFileName(QWidget* parent, const QString& suggestedName,
+                                   const QString& suffix);
 };
 
 // The real boxes and dialogs.

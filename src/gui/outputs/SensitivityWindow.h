@@ -20,6 +20,7 @@ class QValueAxis;
 
 namespace nivlaro {
 
+struct ExportTable;
 struct PrintJob;
 
 class SensitivityWindow : public QDialog {
@@ -35,6 +36,8 @@ public:
     void print();
     void exportPdf();
     void copyData();
+    void exportCsv();
+    void exportWorkbook();
     void closeWindow();
 
     ParamTable gridTable() const;
@@ -56,6 +59,8 @@ private:
     QPushButton* printButton_ = nullptr;
     QPushButton* exportPdfButton_ = nullptr;
     QPushButton* copyDataButton_ = nullptr;
+    QPushButton* exportCsvButton_ = nullptr;
+    QPushButton* exportWorkbookButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
     QWidget* meanPanel_ = nullptr;
     QWidget* stdDevPanel_ = nullptr;
@@ -73,6 +78,7 @@ private:
     static Chart makeChart();
     static void fillChart(const Chart& chart, const std::vector<CurvePoint>& curve);
     PrintJob job() const;
+    ExportTable exportTable() const;
     void describeChart();
 
     Project& project_;

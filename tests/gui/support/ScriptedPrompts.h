@@ -38,6 +38,13 @@ public:
     int execModal(QDialog& dialog) override;
     std::unique_ptr<QPrinter> defaultPrinter() override;
     bool openDocument(const QUrl& url) override;
+
+    std::deque<QStringList> zoneSelections; // Open zones; cancelled when empty
+    std::deque<QString> exportNames;        // CSV and workbook exports; cancelled when empty
+    QStringList exportSuggestions;          // "NAME.SUFFIX" each export dialog offered
+    QStringList openZoneFiles(QWidget* parent, const QString& folder) override;
+    QString exportFileName(QWidget* parent, const QString& suggestedName,
+                           const QString& suffix) override;
 };
 
 } // namespace nivlaro::test

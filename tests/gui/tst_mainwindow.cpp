@@ -332,8 +332,10 @@ private Q_SLOTS:
             menus << top->text().remove('&') + ": " + entries.join(", ");
         }
         QCOMPARE(menus, QStringList({
-                            "File: New, Open, Save, -, Exit",
-                            "Edit: Zone constants, Zone variables, -, Normal night use, "
+                            "File: New, Open, Save, -, Open zones…, Export CSV…, "
+                            "Export Excel workbook…, -, Exit",
+                            "Edit: Zone constants, Zone variables, Alarm threshold…, -, "
+                            "Normal night use, "
                             "Background losses, -, Add Zone",
                             "Tools: Reports, Graphs, Sensitivity analysis",
                             "Help: Help contents*, -, Help about", // * hidden

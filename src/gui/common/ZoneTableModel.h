@@ -8,6 +8,7 @@
 #include "model/ZoneTable.h" // ZoneColumn
 
 #include <QAbstractTableModel>
+#include <optional>
 #include <vector>
 
 namespace nivlaro {
@@ -46,6 +47,8 @@ public:
     int failedRow() const { return failedRow_; }
     // "Calculation failed: " and the message, or empty when no row failed.
     QString failureText() const { return failureText_; }
+    // The flow a zone's row exceeded at the last refresh (the alarm), or none.
+    std::optional<double> alarmLimit(int zoneIndex) const;
 
 private:
     struct Row {
@@ -56,6 +59,7 @@ private:
     std::vector<Row> rows_;
     int failedRow_ = -1;
     QString failureText_;
+    std::vector<std::optional<double>> alarmLimits_; // by zone index, from the last refresh
 };
 
 } // namespace nivlaro

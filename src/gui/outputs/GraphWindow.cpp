@@ -2,6 +2,7 @@
 
 #include "analysis/ChartSummary.h"
 #include "analysis/GraphAxes.h"
+#include "analysis/LeagueTable.h"
 #include "gui/common/DataCopy.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ErrorGuard.h"
@@ -19,6 +20,7 @@
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPrinter>
@@ -164,7 +166,27 @@ GraphWindow::Chart GraphWindow::makeChart() {
     c.Chart->addSeries(c.bursts);
     c.bursts->attachAxis(c.dateAxis);
     c.bursts->attachAxis(c.burstAxis);
+    c.alarmThreshold = new QLineSeries;
+    c.alarmThreshold->setName(QStringLiteral("Alarm threshold"));
+    c.alarmThreshold->setPen(QPen(QColor(200, 0, 0), 1, Qt::DashLine));
+    c.Chart->addSeries(c.alarmThreshold);
+    c.alarmThreshold->attachAxis(c.dateAxis);
+    c.alarmThreshold->attachAxis(c.flowAxis);
+    // Kept out of the legend, whose four entries fill its width; the description names it.
+    for (QLegendMarker* marker : c.Chart->legend()->markers(c.alarmThreshold))
+        marker->setVisible(false);
     return c;
+}
+
+void GraphWindow::fillAlarmThreshold(const Chart& c,
+                                     const std::vector<std::pair<double, double>>& line,
+                                     std::span<const GraphPoint> points) {
+    QList<QPointF> shown;
+    if (!points.empty())
+        for (const auto& [date, threshold] : line)
+            if (date >= points.front().X && date <= points.back().X)
+                shown.append(QPointF(static_cast<qreal>(dateMs(date)), threshold));
+    c.alarmThreshold->replace(shown);
 }
 
 void GraphWindow::fillChart(const Chart& c, const QString& title,
@@ -214,6 +236,7 @@ void GraphWindow::fillFromProject() {
     } catch (const std::exception& e) {
         error = QString::fromStdString(e.what());
     }
+    alarmThresholdLine_ = alarmThresholdLine(project_, currentYear());
     showPage();
     if (!error.isEmpty()) {
         // Shown once the window is on the screen, over it.
@@ -236,9 +259,14 @@ std::span<const GraphPoint> GraphWindow::pagePoints() const {
 void GraphWindow::showPage() {
     page_ = std::clamp(page_, 1, pageCount());
     fillChart(chart_, toQString(data_.Title), pagePoints());
+    fillAlarmThreshold(chart_, alarmThresholdLine_, pagePoints());
     // The chart draws its figures only as a picture; a screen reader reads these instead.
     chartView_->setAccessibleName(toQString(graphChartName(data_.Title, page_, pageCount())));
-    chartView_->setAccessibleDescription(toQString(graphChartDescription(pagePoints())));
+    chartView_->setAccessibleDescription(
+        toQString(graphChartDescription(pagePoints())) +
+        (chart_.alarmThreshold->count() > 0
+             ? QStringLiteral(" The dashed red line is the alarm threshold.")
+             : QString()));
 }
 
 void GraphWindow::nextPage() {
@@ -265,9 +293,11 @@ PrintJob GraphWindow::job() const {
     const QString title = toQString(data_.Title);
     const std::span<const GraphPoint> points = pagePoints();
     const QSizeF screenSize = chartView_->size();
-    job.writePages = [title, points, screenSize](QPrinter& printer, QPainter& painter) {
+    job.writePages = [title, points, screenSize, line = alarmThresholdLine_](QPrinter& printer,
+                                                                             QPainter& painter) {
         const Chart c = makeChart();
         fillChart(c, title, points);
+        fillAlarmThreshold(c, line, points);
         drawChart(painter, c.Chart, QRectF(0, 0, printer.width(), printer.height()), screenSize);
     };
     return job;

@@ -20,7 +20,8 @@ struct LeagueSource {
 
 // The files in the order given; a folder stands for the project files (".nfa", any case) in it
 // and its subfolders, sorted by path. Other files in a folder are listed as not project files,
-// except hidden ones and a project's extension files; a folder that cannot be read is listed with its reason.
+// except hidden ones and a project's extension files; a folder that cannot be read is listed
+// with its reason. Links to folders are not followed.
 std::vector<LeagueSource> leagueSources(const std::vector<std::filesystem::path>& paths);
 
 inline constexpr const char* NotAProjectFileText = "Not a project file (.nfa)";

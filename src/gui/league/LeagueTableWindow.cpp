@@ -213,6 +213,9 @@ LeagueTableWindow::LeagueTableWindow(Prompts& prompts, QWidget* parent)
     table_->setWordWrap(false);
     table_->setAlternatingRowColors(false);
     table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
+    // Why a file failed stands beside its name; the exports keep the message last.
+    table_->horizontalHeader()->moveSection(LeagueTableModel::MessageColumn, 2);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->installEventFilter(this);
@@ -318,7 +321,7 @@ void LeagueTableWindow::received(int generation, LeagueEntry entry, const QStrin
     const bool first = model_->rowCount() == 0;
     model_->append(std::move(entry), shownName);
     if (first) {
-        table_->resizeColumnsToContents();
+        fitColumns();
         table_->selectRow(0);
     }
     showProgress();
@@ -330,7 +333,7 @@ void LeagueTableWindow::finished(int generation) {
     if (worker_.joinable())
         worker_.join();
     reading_ = false;
-    table_->resizeColumnsToContents();
+    fitColumns();
     showProgress();
 }
 
@@ -351,6 +354,14 @@ void LeagueTableWindow::showProgress() {
         text += QStringLiteral(", %1 with errors").arg(failed);
     statusLabel_->setText(text);
     progressBar_->setVisible(reading_);
+}
+
+void LeagueTableWindow::fitColumns() {
+    table_->resizeColumnsToContents();
+    // A long message is cut; its tooltip and the screen reader give it whole.
+    constexpr int MessageWidth = 320;
+    if (table_->columnWidth(LeagueTableModel::MessageColumn) > MessageWidth)
+        table_->setColumnWidth(LeagueTableModel::MessageColumn, MessageWidth);
 }
 
 bool LeagueTableWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -64,6 +64,7 @@ private:
     void received(int generation, LeagueEntry entry, const QString& shownName);
     void finished(int generation);
     void showProgress();
+    void fitColumns();
     std::vector<LeagueEntry> shownEntries() const;
     PrintJob job() const;
 

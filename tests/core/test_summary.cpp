@@ -284,5 +284,27 @@ TEST(ExportTables, ReportAndLeagueTableAsSheets) {
     }
 }
 
+TEST(ExportTables, SensitivityResultsAsOneSheet) {
+    Project project = loaded(Example);
+    project.currentZone = 0;
+    ParamTable grid;
+    labelParamTable(grid);
+    fillParamTable(grid, project);
+    const ExportTable table =
+        sensitivityExport(grid, std::string("4.1"), std::nullopt, {{0.5, 100}, {1.25, 37.4}});
+    EXPECT_EQ(table.header, std::vector<std::string>(grid[0].begin(), grid[0].end()));
+    ASSERT_EQ(table.rows.size(), 16u + 5u + 2u);
+    EXPECT_EQ(table.rows[0][0].text, grid[1][0]);
+    EXPECT_EQ(table.rows[0][1].text, grid[1][1]);
+    EXPECT_TRUE(table.rows[0][1].isNumber);
+    EXPECT_TRUE(table.rows[16].empty());
+    EXPECT_EQ(table.rows[17][1].text, "4.1");
+    EXPECT_TRUE(table.rows[17][1].isNumber);
+    EXPECT_EQ(table.rows[18][1].text, ""); // no trial was valid: nothing shown
+    EXPECT_FALSE(table.rows[18][1].isNumber);
+    EXPECT_EQ(table.rows.back()[0].text, "1.25");
+    EXPECT_EQ(table.rows.back()[1].text, "37");
+}
+
 } // namespace
 } // namespace nivlaro

@@ -65,6 +65,7 @@ ExportTable zoneTableExport(const Project& project) {
             joinedHeading(trimmed(zoneHeading(0, column)), trimmed(zoneHeading(1, column))));
     for (const ZoneRecord& zone : project.zones) {
         std::vector<ExportCell> row;
+        row.reserve(ZoneTableColumns);
         const auto cells = zoneRowCells(zone);
         // Reference and date are texts whatever they hold; the rest are the shown figures.
         for (int column = 0; column < ZoneTableColumns; ++column)

@@ -127,6 +127,7 @@ TEST_F(Summary, FolderListsEveryFileAndBadOnesNeverStopTheRest) {
 
     const auto sources = leagueSources({folder});
     std::vector<std::string> names;
+    names.reserve(sources.size());
     for (const LeagueSource& source : sources)
         names.push_back(fs::relative(source.path, folder).string() + "|" + source.message);
     EXPECT_EQ(names, (std::vector<std::string>{"b.nfa|", "damaged.nfa|",

@@ -141,17 +141,18 @@ LeagueTableWindow::LeagueTableWindow(Prompts& prompts, QWidget* parent)
 
     printAction_ = makeAction(this, QStringLiteral("actPrint"), QStringLiteral("&Print"),
                               QStringLiteral("document-print"), QKeySequence::Print);
-    exportPdfAction_ = makeAction(this, QStringLiteral("actExportPdf"),
-                                  QStringLiteral("Export PDF…"), QStringLiteral("document-export"));
-    copyDataAction_ = makeAction(this, QStringLiteral("actCopyData"), QStringLiteral("Copy data"),
+    exportPdfAction_ =
+        makeAction(this, QStringLiteral("actExportPdf"), QStringLiteral("Export P&DF…"),
+                   QStringLiteral("document-export"));
+    copyDataAction_ = makeAction(this, QStringLiteral("actCopyData"), QStringLiteral("&Copy data"),
                                  QStringLiteral("edit-copy"));
     exportCsvAction_ =
-        makeAction(this, QStringLiteral("actExportCsv"), QStringLiteral("Export CSV…"),
+        makeAction(this, QStringLiteral("actExportCsv"), QStringLiteral("Export C&SV…"),
                    QStringLiteral("x-office-document"));
     exportWorkbookAction_ = makeAction(this, QStringLiteral("actExportWorkbook"),
-                                       QStringLiteral("Export Excel workbook…"),
+                                       QStringLiteral("Export Excel &workbook…"),
                                        QStringLiteral("x-office-spreadsheet"));
-    closeAction_ = makeAction(this, QStringLiteral("actClose"), QStringLiteral("&Close"),
+    closeAction_ = makeAction(this, QStringLiteral("actClose"), QStringLiteral("Cl&ose"),
                               QStringLiteral("window-close"), QKeySequence(Qt::Key_Escape));
     const std::pair<QAction*, const char*> hints[] = {
         {printAction_, "Print the rows shown on the default printer"},
@@ -175,6 +176,15 @@ LeagueTableWindow::LeagueTableWindow(Prompts& prompts, QWidget* parent)
     toolBar_->addActions({exportCsvAction_, exportWorkbookAction_});
     toolBar_->addSeparator();
     toolBar_->addAction(closeAction_);
+    // The toolbar's buttons are reached with Tab as well, not only with the mouse.
+    QList<QWidget*> buttons;
+    for (QAction* action : {printAction_, exportPdfAction_, copyDataAction_, exportCsvAction_,
+                            exportWorkbookAction_, closeAction_}) {
+        QWidget* button = toolBar_->widgetForAction(action);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setObjectName(action->objectName() + QStringLiteral("Btn"));
+        buttons << button;
+    }
 
     auto* filterCaption = new QLabel(QStringLiteral("&Filter by name:"), this);
     filterCaption->setObjectName(QStringLiteral("FilterCaption"));
@@ -233,7 +243,12 @@ LeagueTableWindow::LeagueTableWindow(Prompts& prompts, QWidget* parent)
     layout->addWidget(toolBar_);
     layout->addLayout(filterRow);
     layout->addWidget(table_, 1);
+    QWidget* previous = table_;
     setTabChain({filterBox_, table_});
+    for (QWidget* button : buttons) {
+        QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
 
     connect(filterBox_, &QLineEdit::textChanged, proxy_,
             &QSortFilterProxyModel::setFilterFixedString);

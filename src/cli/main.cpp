@@ -8,6 +8,7 @@
 #include "cli/CliMessages.h"
 #include "cli/IndicatorsCommand.h"
 #include "cli/LoggerCommands.h"
+#include "cli/SummaryCommand.h"
 #include "files/ProjectFile.h"
 #include "files/ProjectStorage.h"
 #include "model/DateText.h"
@@ -39,7 +40,7 @@ constexpr int ExitUsage = 2;
 
 constexpr const char* UsageText =
     "Usage:\n"
-    "  nivlaro-cli table FILE\n"
+    "  nivlaro-cli table FILE [--csv | --xlsx OUT]\n"
     "  nivlaro-cli report FILE [FIRST [LAST]]\n"
     "  nivlaro-cli graph FILE\n"
     "  nivlaro-cli indicators FILE\n"
@@ -48,6 +49,7 @@ constexpr const char* UsageText =
     "  nivlaro-cli nights LOGGER [LOGGER OPTIONS]\n"
     "  nivlaro-cli import PROJECT LOGGER [LOGGER OPTIONS] [--from-row N]\n"
     "              [--prefix P] --out OUT\n"
+    "  nivlaro-cli summary FILE... [--csv]\n"
     "  nivlaro-cli --help | --version\n";
 
 constexpr const char* HelpText =
@@ -56,6 +58,9 @@ constexpr const char* HelpText =
     "  table FILE          one line per zone: the zone table's twelve cells, tab-separated\n"
     "                      (the night figures, then daily leakage in m\u00b3/day, leakage\n"
     "                      in l/connection/day and the ILI, empty where there is none)\n"
+    "  table FILE --csv    the zone table as CSV (one header row, CR LF line ends)\n"
+    "  table FILE --xlsx OUT\n"
+    "                      the zone table as an Excel workbook written to OUT\n"
     "  report FILE [FIRST [LAST]]\n"
     "                      the zone report for zones FIRST to LAST (counted from 0;\n"
     "                      all zones by default)\n"
@@ -90,6 +95,10 @@ constexpr const char* HelpText =
     "  --month-first           slashed dates are mm/dd\n"
     "  --stamp-at-end          a stamp marks the end of its interval\n"
     "  --weekly                the 20th percentile of each run of 7 complete nights\n"
+    "  summary FILE... [--csv]\n"
+    "                      the league table: a header line, then one line per project\n"
+    "                      (a folder: the project files in it and its subfolders) with\n"
+    "                      its latest row, trend and alarm; tab-separated, or CSV\n"
     "\n"
     "A FILE or IN of - is read from standard input, an OUT of - is written to standard\n"
     "output (the project file alone, without extension data).\n"
@@ -188,6 +197,8 @@ void expect(const std::vector<std::string>& args, std::size_t least, std::size_t
 }
 
 int table(const std::vector<std::string>& args) {
+    if (isTableExport(args))
+        return tableExportCommand(args, std::cout);
     expect(args, 2, 2);
     Project project = load(args[1]);
     const LeakageCalculator leakage(project, &project.extension);
@@ -351,6 +362,8 @@ int run(const std::vector<std::string>& args) {
             throw UsageError{error.message};
         }
     }
+    if (command == "summary")
+        return summaryCommand(args, std::cout, std::cerr, currentYear());
     throw UsageError{"unknown command '" + command + "'"};
 }
 
@@ -370,6 +383,10 @@ int main(int argc, char** argv) {
         } catch (const std::ios_base::failure&) {
             throw;
         } catch (const UsageError& error) {
+            std::cout.flush();
+            std::cerr << "nivlaro-cli: " << error.message << "\n" << UsageText;
+            return ExitUsage;
+        } catch (const CommandUsageError& error) {
             std::cout.flush();
             std::cerr << "nivlaro-cli: " << error.message << "\n" << UsageText;
             return ExitUsage;

@@ -36,8 +36,12 @@ class TestGraph : public QObject, OutputsFixture {
     static std::vector<ZoneRecord> datedZones(int n) {
         std::vector<ZoneRecord> zones;
         for (int i = n; i >= 1; --i) {
-            const std::string date = (i < 10 ? "0" : "") + std::to_string(i) + "/01/2018";
-            zones.push_back(sampleZone("D" + std::to_string(i), date, 50, 20 + i));
+            // Appended, not prefixed: g++ 12 warns falsely (-Wrestrict) on "0" + string.
+            std::string date = i < 10 ? "0" : "";
+            date += std::to_string(i) + "/01/2018";
+            std::string reference = "D";
+            reference += std::to_string(i);
+            zones.push_back(sampleZone(reference, date, 50, 20 + i));
         }
         return zones;
     }

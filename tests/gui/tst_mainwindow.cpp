@@ -335,8 +335,10 @@ private Q_SLOTS:
             menus << top->text().remove('&') + ": " + entries.join(", ");
         }
         QCOMPARE(menus, QStringList({
-                            "File: New, Open, Save, -, Import logger data\u2026, -, Exit",
-                            "Edit: Zone constants, Zone variables, -, Normal night use, "
+                            "File: New, Open, Save, -, Import logger data\u2026, Open zones\u2026, "
+                            "Export CSV\u2026, Export Excel workbook\u2026, -, Exit",
+                            "Edit: Zone constants, Zone variables, Alarm threshold\u2026, -, "
+                            "Normal night use, "
                             "Background losses, -, Add Zone",
                             "Tools: Reports, Graphs, Sensitivity analysis, Pressure management",
                             "Help: Help contents*, -, Help about", // * hidden

@@ -3,6 +3,7 @@
 // script the answers and no test blocks on a modal box.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QDialog;
@@ -33,6 +34,13 @@ public:
     virtual int execModal(QDialog& dialog) = 0;
     // The default printer, or null when none is installed.
     virtual std::unique_ptr<QPrinter> defaultPrinter() = 0;
+    // Open zones: several project files, or one folder (its subfolders are read too), started
+    // in folder. Empty when cancelled.
+    virtual QStringList openZoneFiles(QWidget* parent, const QString& folder) = 0;
+    // The export dialog for a table: suffix "csv" or "xlsx", started on suggestedName.
+    // Empty when cancelled.
+    virtual QString exportFileName(QWidget* parent, const QString& suggestedName,
+                                   const QString& suffix) = 0;
 };
 
 } // namespace nivlaro

@@ -13,6 +13,9 @@ public:
     QString pdfFileName(QWidget* parent, const QString& suggestedName) override;
     void showError(QWidget* parent, const QString& message) override;
     void showInformation(QWidget* parent, const QString& message) override;
+    QStringList openZoneFiles(QWidget* parent, const QString& folder) override;
+    QString exportFileName(QWidget* parent, const QString& suggestedName,
+                           const QString& suffix) override;
     int execModal(QDialog& dialog) override;
     std::unique_ptr<QPrinter> defaultPrinter() override;
 };

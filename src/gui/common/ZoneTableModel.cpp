@@ -1,5 +1,7 @@
 #include "gui/common/ZoneTableModel.h"
 
+#include "analysis/LeagueTable.h"
+
 #include <QColor>
 
 #include <algorithm>
@@ -71,10 +73,14 @@ QVariant ZoneTableModel::data(const QModelIndex& index, int role) const {
             if (!tooltip.empty())
                 return QString::fromStdString(tooltip);
         }
+        if (const auto limit = alarmLimit(index.row()))
+            return QString::fromStdString(alarmText(*limit));
         break;
     case Qt::BackgroundRole:
         if (failed)
             return QColor(255, 214, 214); // a pale red that the blue text stays readable on
+        if (alarmLimit(index.row()))
+            return QColor(255, 232, 160); // amber: a flagged row, apart from a failed one
         break;
     default:
         break;
@@ -109,6 +115,7 @@ void ZoneTableModel::resetRows() {
         copyInputs(project_.zones[i], rows_[i].shown);
     failedRow_ = -1;
     failureText_.clear();
+    alarmLimits_.clear();
     endResetModel();
 }
 
@@ -126,6 +133,8 @@ void ZoneTableModel::removeRow(int zoneIndex) {
         return;
     beginRemoveRows({}, zoneIndex, zoneIndex);
     rows_.erase(rows_.begin() + zoneIndex);
+    if (static_cast<std::size_t>(zoneIndex) < alarmLimits_.size())
+        alarmLimits_.erase(alarmLimits_.begin() + zoneIndex);
     if (zoneIndex == failedRow_) {
         failedRow_ = -1;
         failureText_.clear();
@@ -133,6 +142,12 @@ void ZoneTableModel::removeRow(int zoneIndex) {
         --failedRow_;
     }
     endRemoveRows();
+}
+
+std::optional<double> ZoneTableModel::alarmLimit(int zoneIndex) const {
+    if (zoneIndex < 0 || static_cast<std::size_t>(zoneIndex) >= alarmLimits_.size())
+        return std::nullopt;
+    return alarmLimits_[static_cast<std::size_t>(zoneIndex)];
 }
 
 void ZoneTableModel::refresh() {
@@ -183,6 +198,16 @@ void ZoneTableModel::refresh() {
         rows_[failedAt].indicatorCells = {};
         rows_[failedAt].indicatorTooltip.clear();
     }
+    // Alarms come from the measured flows, which every row shows whatever the calculation did.
+    const bool hadAlarm = std::any_of(alarmLimits_.begin(), alarmLimits_.end(),
+                                      [](auto& l) { return l.has_value(); });
+    std::vector<double> minimumFlows;
+    minimumFlows.reserve(project_.zones.size());
+    for (const ZoneRecord& zone : project_.zones)
+        minimumFlows.push_back(zone.measuredMinimumNightFlow);
+    alarmLimits_ = alarmLimits(minimumFlows, alarmThreshold(project_.extension));
+    const bool hasAlarm = std::any_of(alarmLimits_.begin(), alarmLimits_.end(),
+                                      [](auto& l) { return l.has_value(); });
     const int oldFailure = failedRow_;
     failedRow_ = failure && failedAt < rows_.size() ? static_cast<int>(failedAt) : -1;
     failureText_ =
@@ -192,7 +217,7 @@ void ZoneTableModel::refresh() {
         QList<int> roles = {Qt::DisplayRole, Qt::AccessibleTextRole};
         // The indicator cells' tooltips follow every refresh.
         roles << Qt::ToolTipRole << Qt::AccessibleDescriptionRole;
-        if (oldFailure >= 0 || failedRow_ >= 0)
+        if (oldFailure >= 0 || failedRow_ >= 0 || hadAlarm || hasAlarm)
             roles << Qt::BackgroundRole;
         Q_EMIT dataChanged(
             index(0, 0), index(static_cast<int>(rows_.size()) - 1, ZoneTableAllColumns - 1), roles);

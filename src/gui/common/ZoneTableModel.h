@@ -12,6 +12,7 @@
 
 #include <QAbstractTableModel>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
     int failedRow() const { return failedRow_; }
     // "Calculation failed: " and the message, or empty when no row failed.
     QString failureText() const { return failureText_; }
+    // The flow a zone's row exceeded at the last refresh (the alarm), or none.
+    std::optional<double> alarmLimit(int zoneIndex) const;
 
 private:
     struct Row {
@@ -63,6 +66,7 @@ private:
     std::vector<Row> rows_;
     int failedRow_ = -1;
     QString failureText_;
+    std::vector<std::optional<double>> alarmLimits_; // by zone index, from the last refresh
 };
 
 } // namespace nivlaro

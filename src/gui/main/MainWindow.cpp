@@ -1,5 +1,6 @@
 #include "gui/main/MainWindow.h"
 
+#include "analysis/ExportTables.h"
 #include "analysis/LeakageIndicators.h"
 #include "files/ProjectFile.h"
 #include "files/ProjectLoad.h"
@@ -8,8 +9,11 @@
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ElidedLabel.h"
 #include "gui/common/ErrorGuard.h"
+#include "gui/common/Printing.h"
+#include "gui/common/SpreadsheetExport.h"
 #include "gui/common/ZoneTableModel.h"
 #include "gui/help/HelpWindow.h"
+#include "gui/league/LeagueTableWindow.h"
 #include "gui/leakage/PressureManagementDialog.h"
 #include "gui/logger/LoggerImportDialog.h"
 #include "gui/main/ZoneTableHeader.h"
@@ -19,6 +23,7 @@
 #include "gui/outputs/GraphWindow.h"
 #include "gui/outputs/ReportWindow.h"
 #include "gui/outputs/SensitivityWindow.h"
+#include "gui/zone/AlarmThresholdDialog.h"
 #include "gui/zone/BackgroundLossesDialog.h"
 #include "gui/zone/ZoneConstantsDialog.h"
 #include "gui/zone/ZoneVariablesDialog.h"
@@ -235,6 +240,14 @@ void MainWindow::createActions() {
         {&helpContentsAction_, "actHelpContents", "Help", "Help contents", "View Help File", -1,
          nullptr},
         {&aboutAction_, "actHelpAbout", "Help", "Help about", nullptr, -1, nullptr},
+        {&openZonesAction_, "actOpenZones", "File", "Open zones\u2026",
+         "League table of several projects", -1, nullptr},
+        {&exportCsvAction_, "actExportCsv", "File", "Export CSV\u2026", "Zone table as a CSV file",
+         -1, nullptr},
+        {&exportWorkbookAction_, "actExportWorkbook", "File", "Export Excel workbook\u2026",
+         "Zone table as an Excel workbook", -1, nullptr},
+        {&alarmThresholdAction_, "actAlarmThreshold", "Edit", "Alarm threshold\u2026",
+         "When a row's minimum night flow raises an alarm", -1, nullptr},
     };
     for (const ActionDef& def : defs) {
         auto* action = new QAction(QString::fromUtf8(def.caption), this);
@@ -280,6 +293,10 @@ void MainWindow::createActions() {
     pressureManagementAction_->setToolTip(pressureManagementAction_->statusTip());
     connectGuarded(pressureManagementAction_, this, &MainWindow::showPressureManagement, commands_);
     addAction(pressureManagementAction_);
+    connectGuarded(openZonesAction_, this, &MainWindow::openZones, commands_);
+    connectGuarded(exportCsvAction_, this, &MainWindow::exportZoneTableCsv, commands_);
+    connectGuarded(exportWorkbookAction_, this, &MainWindow::exportZoneTableWorkbook, commands_);
+    connectGuarded(alarmThresholdAction_, this, &MainWindow::editAlarmThreshold, commands_);
     // The help contents entry is hidden; F1 still opens the guide.
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, helpContentsAction_, &QAction::trigger);
@@ -291,12 +308,13 @@ void MainWindow::createMenus() {
     file->addActions({newAction_, openAction_, saveAction_});
     file->addSeparator();
     file->addAction(importLoggerAction_);
+    file->addActions({openZonesAction_, exportCsvAction_, exportWorkbookAction_});
     file->addSeparator();
     file->addAction(exitAction_);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    edit->addActions({zoneConstantsAction_, zoneVariablesAction_});
+    edit->addActions({zoneConstantsAction_, zoneVariablesAction_, alarmThresholdAction_});
     edit->addSeparator();
     edit->addActions({nightUseAction_, backgroundLossesAction_});
     edit->addSeparator();
@@ -452,7 +470,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     for (QWidget* window : {static_cast<QWidget*>(graphWindow_.get()),
                             static_cast<QWidget*>(meteredEntryDialog_.get()),
                             static_cast<QWidget*>(unmeteredEntryDialog_.get()),
-                            static_cast<QWidget*>(helpWindow_.get())})
+                            static_cast<QWidget*>(helpWindow_.get()),
+                            static_cast<QWidget*>(leagueTableWindow_.get())})
         if (window)
             window->close();
     event->accept();
@@ -678,6 +697,8 @@ void MainWindow::loadProject(const QString& path) {
     } catch (...) {
         readError = std::current_exception();
     }
+    if (!project_.zones.empty())
+        project_.currentZone = 0;
     // Whatever was read is the project now, and the table shows exactly its zones.
     model_->resetRows();
     selectFirstRow();
@@ -808,6 +829,53 @@ void MainWindow::showAbout() {
     // A new window each time, closed by a click only: okToClose stays false.
     SplashScreen about(this, splashTicks_);
     prompts_.execModal(about);
+}
+
+void MainWindow::openZones() {
+    const QStringList paths = prompts_.openZoneFiles(this, openFolder());
+    if (paths.isEmpty())
+        return;
+    if (!leagueTableWindow_) {
+        leagueTableWindow_ = std::make_unique<LeagueTableWindow>(prompts_, this);
+        connect(leagueTableWindow_.get(), &LeagueTableWindow::projectChosen, this,
+                &MainWindow::openProjectFromList);
+    }
+    leagueTableWindow_->openFiles(paths);
+    leagueTableWindow_->show();
+    leagueTableWindow_->raise();
+    leagueTableWindow_->activateWindow();
+}
+
+void MainWindow::openProjectFromList(const QString& path) {
+    commands_.post([this, path] {
+        if (!offerToSave(false))
+            return;
+        raise();
+        activateWindow();
+        loadProject(path);
+    });
+}
+
+void MainWindow::exportZoneTableCsv() {
+    refreshTable(); // the figures as the table shows them now
+    exportSpreadsheet(
+        prompts_, this, zoneTableExport(project_),
+        suggestedFileName(toQString(project_.constants.zoneName), QStringLiteral("Zone table")),
+        SpreadsheetFormat::Csv);
+}
+
+void MainWindow::exportZoneTableWorkbook() {
+    refreshTable();
+    exportSpreadsheet(
+        prompts_, this, zoneTableExport(project_),
+        suggestedFileName(toQString(project_.constants.zoneName), QStringLiteral("Zone table")),
+        SpreadsheetFormat::Workbook);
+}
+
+void MainWindow::editAlarmThreshold() {
+    AlarmThresholdDialog dialog(project_, prompts_, this);
+    prompts_.execModal(dialog);
+    refreshTable();
 }
 
 } // namespace nivlaro

@@ -34,6 +34,7 @@ class ReportWindow;
 class SensitivityWindow;
 class LoggerImportDialog;
 class PressureManagementDialog;
+class LeagueTableWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -98,6 +99,15 @@ public:
     void showGraphs();
     // File > Import logger data…: the logger import dialog for the selected row.
     void showLoggerImport();
+    // File > Open zones...: the league table of the project files chosen.
+    void openZones();
+    // A project chosen in the league table, opened here after the usual save prompt.
+    void openProjectFromList(const QString& path);
+    void exportZoneTableCsv();
+    void exportZoneTableWorkbook();
+    void editAlarmThreshold();
+    // The league table's window, created when zones are first opened (null until then).
+    LeagueTableWindow* leagueTableWindow() const { return leagueTableWindow_.get(); }
     void helpContents();
     void showAbout();
     void refreshTable();
@@ -171,6 +181,11 @@ private:
     QAction* helpContentsAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QAction* importLoggerAction_ = nullptr;
+    QAction* openZonesAction_ = nullptr;
+    QAction* exportCsvAction_ = nullptr;
+    QAction* exportWorkbookAction_ = nullptr;
+    QAction* alarmThresholdAction_ = nullptr;
+    std::unique_ptr<LeagueTableWindow> leagueTableWindow_;
     std::unique_ptr<ZoneVariablesDialog> zoneVariablesDialog_;
     std::unique_ptr<ZoneConstantsDialog> zoneConstantsDialog_;
     std::unique_ptr<BackgroundLossesDialog> backgroundLossesDialog_;

@@ -3,6 +3,7 @@
 #include "analysis/ChartSummary.h"
 #include "analysis/DailyLeakageSeries.h"
 #include "analysis/GraphAxes.h"
+#include "analysis/LeagueTable.h"
 #include "gui/common/DataCopy.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ErrorGuard.h"
@@ -21,6 +22,7 @@
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPrinter>
@@ -175,7 +177,27 @@ GraphWindow::ChartParts GraphWindow::makeChart() {
     c.chart->addSeries(c.bursts);
     c.bursts->attachAxis(c.dateAxis);
     c.bursts->attachAxis(c.burstAxis);
+    c.alarmThreshold = new QLineSeries;
+    c.alarmThreshold->setName(QStringLiteral("Alarm threshold"));
+    c.alarmThreshold->setPen(QPen(QColor(200, 0, 0), 1, Qt::DashLine));
+    c.chart->addSeries(c.alarmThreshold);
+    c.alarmThreshold->attachAxis(c.dateAxis);
+    c.alarmThreshold->attachAxis(c.flowAxis);
+    // Kept out of the legend, whose four entries fill its width; the description names it.
+    for (QLegendMarker* marker : c.chart->legend()->markers(c.alarmThreshold))
+        marker->setVisible(false);
     return c;
+}
+
+void GraphWindow::fillAlarmThreshold(const ChartParts& c,
+                                     const std::vector<std::pair<double, double>>& line,
+                                     std::span<const GraphPoint> points) {
+    QList<QPointF> shown;
+    if (!points.empty())
+        for (const auto& [date, threshold] : line)
+            if (date >= points.front().x && date <= points.back().x)
+                shown.append(QPointF(static_cast<qreal>(dateMs(date)), threshold));
+    c.alarmThreshold->replace(shown);
 }
 
 void GraphWindow::fillChart(const ChartParts& c, const QString& title,
@@ -235,6 +257,7 @@ void GraphWindow::fillFromProject() {
     } catch (const std::exception& e) {
         error = QString::fromStdString(e.what());
     }
+    alarmThresholdLine_ = alarmThresholdLine(project_, currentYear());
     showPage();
     if (!error.isEmpty()) {
         // Shown once the window is on the screen, over it.
@@ -257,11 +280,15 @@ std::span<const GraphPoint> GraphWindow::pagePoints() const {
 void GraphWindow::showPage() {
     page_ = std::clamp(page_, 1, pageCount());
     fillChart(chart_, toQString(data_.title), pagePoints(), dailyLeakage_);
+    fillAlarmThreshold(chart_, alarmThresholdLine_, pagePoints());
     // The chart draws its figures only as a picture; a screen reader reads these instead.
     chartView_->setAccessibleName(toQString(graphChartName(data_.title, page_, pageCount())));
-    chartView_->setAccessibleDescription(toQString(dailyLeakage_
-                                                       ? dailyLeakageChartDescription(pagePoints())
-                                                       : graphChartDescription(pagePoints())));
+    chartView_->setAccessibleDescription(
+        toQString(dailyLeakage_ ? dailyLeakageChartDescription(pagePoints())
+                                : graphChartDescription(pagePoints())) +
+        (chart_.alarmThreshold->count() > 0
+             ? QStringLiteral(" The dashed red line is the alarm threshold.")
+             : QString()));
 }
 
 void GraphWindow::nextPage() {
@@ -290,9 +317,11 @@ PrintJob GraphWindow::job() const {
     const std::span<const GraphPoint> points = pagePoints();
     const QSizeF screenSize = chartView_->size();
     const bool daily = dailyLeakage_;
-    job.writePages = [title, points, screenSize, daily](QPrinter& printer, QPainter& painter) {
+    job.writePages = [title, points, screenSize, daily,
+                      line = alarmThresholdLine_](QPrinter& printer, QPainter& painter) {
         const ChartParts c = makeChart();
         fillChart(c, title, points, daily);
+        fillAlarmThreshold(c, line, points);
         drawChart(painter, c.chart, QRectF(0, 0, printer.width(), printer.height()), screenSize);
     };
     return job;

@@ -52,6 +52,7 @@ public:
         std::array<QLineSeries*, 3> upper{};
         std::array<QAreaSeries*, 3> areas{};
         QLineSeries* bursts = nullptr;
+        QLineSeries* alarmThreshold = nullptr; // the alarm's threshold over the rows
         QDateTimeAxis* dateAxis = nullptr;
         QValueAxis* flowAxis = nullptr;
         QValueAxis* burstAxis = nullptr;
@@ -74,11 +75,16 @@ private:
     static void fillChart(const ChartParts& chart, const QString& title,
                           std::span<const GraphPoint> points, bool dailyLeakage);
     void showPage();
+    // The part of the threshold line within the dates of points.
+    static void fillAlarmThreshold(const ChartParts& chart,
+                                   const std::vector<std::pair<double, double>>& line,
+                                   std::span<const GraphPoint> points);
     PrintJob job() const;
 
     Project& project_;
     Prompts& prompts_;
     GraphData data_;
+    std::vector<std::pair<double, double>> alarmThresholdLine_;
     ChartParts chart_;
     int page_ = 1;
     bool placed_ = false;

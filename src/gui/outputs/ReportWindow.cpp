@@ -1,9 +1,11 @@
 #include "gui/outputs/ReportWindow.h"
 
+#include "analysis/ExportTables.h"
 #include "analysis/Report.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/Printing.h"
+#include "gui/common/SpreadsheetExport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -62,6 +64,12 @@ ReportWindow::ReportWindow(Project& project, Prompts& prompts, QWidget* parent)
     printAction_->setIconText(QStringLiteral("Print"));
     exportPdfAction_ = makeAction(this, QStringLiteral("actExportPdf"),
                                   QStringLiteral("Export PDF…"), QStringLiteral("document-export"));
+    exportCsvAction_ =
+        makeAction(this, QStringLiteral("actExportCsv"), QStringLiteral("Export CSV…"),
+                   QStringLiteral("x-office-document"));
+    exportWorkbookAction_ = makeAction(this, QStringLiteral("actExportWorkbook"),
+                                       QStringLiteral("Export Excel workbook…"),
+                                       QStringLiteral("x-office-spreadsheet"));
     closeAction_ = makeAction(this, QStringLiteral("actClose"), QStringLiteral("&Close"),
                               QStringLiteral("window-close"));
     closeAction_->setIconText(QStringLiteral("Close"));
@@ -72,6 +80,8 @@ ReportWindow::ReportWindow(Project& project, Prompts& prompts, QWidget* parent)
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolBar_->addAction(printAction_);
     toolBar_->addAction(exportPdfAction_);
+    toolBar_->addAction(exportCsvAction_);
+    toolBar_->addAction(exportWorkbookAction_);
     toolBar_->addSeparator();
     toolBar_->addAction(closeAction_);
 
@@ -91,6 +101,8 @@ ReportWindow::ReportWindow(Project& project, Prompts& prompts, QWidget* parent)
 
     connect(printAction_, &QAction::triggered, this, &ReportWindow::print);
     connect(exportPdfAction_, &QAction::triggered, this, &ReportWindow::exportPdf);
+    connect(exportCsvAction_, &QAction::triggered, this, &ReportWindow::exportCsv);
+    connect(exportWorkbookAction_, &QAction::triggered, this, &ReportWindow::exportWorkbook);
     connect(closeAction_, &QAction::triggered, this, &ReportWindow::closeWindow);
     keepControlsReachable(*this, toolBar_);
 }
@@ -154,6 +166,25 @@ void ReportWindow::print() {
 
 void ReportWindow::exportPdf() {
     guarded(prompts_, this, [this] { exportJobToPdf(prompts_, this, job()); });
+}
+
+// The report's figures as the engine gives them, one row per zone.
+void ReportWindow::exportCsv() {
+    guarded(prompts_, this, [this] {
+        exportSpreadsheet(prompts_, this, reportExport(buildReport(project_, firstZone, lastZone)),
+                          suggestedFileName(toQString(project_.constants.zoneName),
+                                            QStringLiteral("Night Flow Analysis Report")),
+                          SpreadsheetFormat::Csv);
+    });
+}
+
+void ReportWindow::exportWorkbook() {
+    guarded(prompts_, this, [this] {
+        exportSpreadsheet(prompts_, this, reportExport(buildReport(project_, firstZone, lastZone)),
+                          suggestedFileName(toQString(project_.constants.zoneName),
+                                            QStringLiteral("Night Flow Analysis Report")),
+                          SpreadsheetFormat::Workbook);
+    });
 }
 
 void ReportWindow::closeWindow() {

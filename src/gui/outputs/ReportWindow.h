@@ -28,6 +28,8 @@ public:
     void fillFromProject();
     void print();
     void exportPdf();
+    void exportCsv();
+    void exportWorkbook();
     void closeWindow();
 
 protected:
@@ -38,6 +40,8 @@ private:
     QTextEdit* reportText_ = nullptr;
     QAction* printAction_ = nullptr;
     QAction* exportPdfAction_ = nullptr;
+    QAction* exportCsvAction_ = nullptr;
+    QAction* exportWorkbookAction_ = nullptr;
     QAction* closeAction_ = nullptr;
     PrintJob job() const;
 

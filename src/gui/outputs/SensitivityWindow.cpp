@@ -1,6 +1,7 @@
 #include "gui/outputs/SensitivityWindow.h"
 
 #include "analysis/ChartSummary.h"
+#include "analysis/ExportTables.h"
 #include "analysis/LoggedSpread.h"
 #include "analysis/SensitivityPrintLayout.h"
 #include "gui/common/DataCopy.h"
@@ -8,6 +9,7 @@
 #include "gui/common/ElidedLabel.h"
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/Printing.h"
+#include "gui/common/SpreadsheetExport.h"
 
 #include <QChart>
 #include <QChartView>
@@ -111,6 +113,10 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
         makeButton(buttonPanel_, QStringLiteral("ExportPdfBtn"), QStringLiteral("Export PDF…"), 58);
     copyDataButton_ =
         makeButton(buttonPanel_, QStringLiteral("CopyDataBtn"), QStringLiteral("Copy data"), 58);
+    exportCsvButton_ =
+        makeButton(buttonPanel_, QStringLiteral("ExportCsvBtn"), QStringLiteral("Export CSV…"), 58);
+    exportWorkbookButton_ = makeButton(buttonPanel_, QStringLiteral("ExportWorkbookBtn"),
+                                       QStringLiteral("Export Excel workbook…"), 58);
     closeButton_ =
         makeButton(buttonPanel_, QStringLiteral("CloseBtn"), QStringLiteral("Close"), 58);
     auto* panel1Layout = new QHBoxLayout(buttonPanel_);
@@ -119,8 +125,8 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
     panel1Layout->addStretch(1);
     panel1Layout->addWidget(progressBar_);
     panel1Layout->addSpacing(5);
-    for (QPushButton* button :
-         {startButton_, printButton_, exportPdfButton_, copyDataButton_, closeButton_})
+    for (QPushButton* button : {startButton_, printButton_, exportPdfButton_, copyDataButton_,
+                                exportCsvButton_, exportWorkbookButton_, closeButton_})
         panel1Layout->addWidget(button);
 
     meanPanel_ = new QWidget(this);
@@ -188,6 +194,8 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
     connect(printButton_, &QPushButton::clicked, this, &SensitivityWindow::print);
     connect(exportPdfButton_, &QPushButton::clicked, this, &SensitivityWindow::exportPdf);
     connect(copyDataButton_, &QPushButton::clicked, this, &SensitivityWindow::copyData);
+    connect(exportCsvButton_, &QPushButton::clicked, this, &SensitivityWindow::exportCsv);
+    connect(exportWorkbookButton_, &QPushButton::clicked, this, &SensitivityWindow::exportWorkbook);
     connect(closeButton_, &QPushButton::clicked, this, &SensitivityWindow::closeWindow);
     buildUi();
     keepControlsReachable(*this, closeButton_);
@@ -523,6 +531,35 @@ QString SensitivityWindow::copyText() const {
 
 void SensitivityWindow::copyData() {
     guarded(prompts_, this, [this] { copyToClipboard(copyText()); });
+}
+
+void SensitivityWindow::exportCsv() {
+    guarded(prompts_, this, [this] {
+        exportSpreadsheet(prompts_, this, exportTable(),
+                          suggestedFileName(toQString(project_.constants.zoneName),
+                                            QStringLiteral("Sensitivity Analysis")),
+                          SpreadsheetFormat::Csv);
+    });
+}
+
+void SensitivityWindow::exportWorkbook() {
+    guarded(prompts_, this, [this] {
+        exportSpreadsheet(prompts_, this, exportTable(),
+                          suggestedFileName(toQString(project_.constants.zoneName),
+                                            QStringLiteral("Sensitivity Analysis")),
+                          SpreadsheetFormat::Workbook);
+    });
+}
+
+// The grid, mean, standard deviation and curve as the window shows them.
+ExportTable SensitivityWindow::exportTable() const {
+    const auto shown = [](const QLabel* label) -> std::optional<std::string> {
+        const QString text = label->text().trimmed();
+        if (text.isEmpty())
+            return std::nullopt;
+        return toStdString(text);
+    };
+    return sensitivityExport(gridTable(), shown(meanLabel_), shown(stdDevLabel_), curve_);
 }
 
 void SensitivityWindow::closeWindow() {

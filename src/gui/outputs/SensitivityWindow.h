@@ -25,6 +25,7 @@ namespace nivlaro {
 
 class ElidedLabel;
 
+struct ExportTable;
 struct PrintJob;
 
 class SensitivityWindow : public QDialog {
@@ -40,6 +41,8 @@ public:
     void print();
     void exportPdf();
     void copyData();
+    void exportCsv();
+    void exportWorkbook();
     void closeWindow();
 
     ParamTable gridTable() const;
@@ -61,6 +64,8 @@ private:
     QPushButton* printButton_ = nullptr;
     QPushButton* exportPdfButton_ = nullptr;
     QPushButton* copyDataButton_ = nullptr;
+    QPushButton* exportCsvButton_ = nullptr;
+    QPushButton* exportWorkbookButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
     QWidget* meanPanel_ = nullptr;
     QWidget* stdDevPanel_ = nullptr;
@@ -94,6 +99,7 @@ private:
     static ChartParts makeChart();
     static void fillChart(const ChartParts& chart, const std::vector<CurvePoint>& curve);
     PrintJob job() const;
+    ExportTable exportTable() const;
     void describeChart();
 
     Project& project_;

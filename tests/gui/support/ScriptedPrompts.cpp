@@ -38,6 +38,18 @@ QString ScriptedPrompts::pdfFileName(QWidget*, const QString&) {
     return take(pdfNames, QString());
 }
 
+QStringList ScriptedPrompts::openZoneFiles(QWidget*, const QString&) {
+    asked << QStringLiteral("zones");
+    return take(zoneSelections, QStringList());
+}
+
+QString ScriptedPrompts::exportFileName(QWidget*, const QString& suggestedName,
+                                        const QString& suffix) {
+    asked << QStringLiteral("export");
+    exportSuggestions << suggestedName + QLatin1Char('.') + suffix;
+    return take(exportNames, QString());
+}
+
 void ScriptedPrompts::showError(QWidget*, const QString& message) {
     errors << message;
 }

@@ -36,6 +36,12 @@ public:
     void showInformation(QWidget* parent, const QString& message) override;
     int execModal(QDialog& dialog) override;
     std::unique_ptr<QPrinter> defaultPrinter() override;
+    std::deque<QStringList> zoneSelections; // Open zones; cancelled when empty
+    std::deque<QString> exportNames;        // CSV and workbook exports; cancelled when empty
+    QStringList exportSuggestions;          // "NAME.SUFFIX" each export dialog offered
+    QStringList openZoneFiles(QWidget* parent, const QString& folder) override;
+    QString exportFileName(QWidget* parent, const QString& suggestedName,
+                           const QString& suffix) override;
 };
 
 } // namespace nivlaro::test

@@ -25,9 +25,14 @@ std::optional<std::size_t> latestRow(const std::vector<std::optional<double>>& d
     if (dates.empty())
         return std::nullopt;
     std::optional<std::size_t> latest;
-    for (std::size_t i = 0; i < dates.size(); ++i)
-        if (dates[i] && (!latest || *dates[i] >= *dates[*latest]))
+    double latestDate = 0;
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        const std::optional<double> date = dates[i];
+        if (date && (!latest || *date >= latestDate)) {
             latest = i;
+            latestDate = *date;
+        }
+    }
     return latest ? latest : dates.size() - 1;
 }
 
@@ -35,9 +40,11 @@ std::optional<double> rateOfRise(const std::vector<std::optional<double>>& dates
                                  const std::vector<double>& excessNightFlows, double latestDate) {
     // Days are counted from the latest date, which keeps the sums small and exact.
     std::vector<std::pair<Extended, Extended>> points;
-    for (std::size_t i = 0; i < dates.size() && i < excessNightFlows.size(); ++i)
-        if (dates[i] && *dates[i] > latestDate - TrendWindowDays && *dates[i] <= latestDate)
-            points.emplace_back(static_cast<Extended>(*dates[i]) - latestDate, excessNightFlows[i]);
+    for (std::size_t i = 0; i < dates.size() && i < excessNightFlows.size(); ++i) {
+        const std::optional<double> date = dates[i];
+        if (date && *date > latestDate - TrendWindowDays && *date <= latestDate)
+            points.emplace_back(static_cast<Extended>(*date) - latestDate, excessNightFlows[i]);
+    }
     if (points.size() < 3)
         return std::nullopt;
     Extended meanX = 0, meanY = 0;

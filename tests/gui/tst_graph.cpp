@@ -70,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(chart.flowAxis->max() >= 33.0);
         QCOMPARE(chart.dateAxis->format(), QStringLiteral("dd/MM/yyyy"));
         QVERIFY(prompts.errors.isEmpty());
-        QCOMPARE(graph.focusWidget(), child<QPushButton>(graph, QStringLiteral("CloseBtn")));
+        QCOMPARE(graph.focusWidget(), child<QPushButton>(graph, QStringLiteral("closeButton")));
 
         const QStringList copied = graph.copyText().split(QLatin1Char('\n'));
         QCOMPARE(copied[0],
@@ -79,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(copied[1].startsWith(QStringLiteral("01/02/2016\t")));
         QCOMPARE(copied[1].split(QLatin1Char('\t'))[4].toDouble(), c.equivalentBursts);
         QVERIFY(copied[3].startsWith(QStringLiteral("05/03/2016\t")));
-        child<QPushButton>(graph, QStringLiteral("CopyDataBtn"))->click();
+        child<QPushButton>(graph, QStringLiteral("copyDataButton"))->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), graph.copyText());
     }
 
@@ -111,20 +111,20 @@ private Q_SLOTS:
         GraphWindow graph(project, prompts, nullptr);
         graph.show();
         QCOMPARE(graph.pageCount(), 3);
-        QVERIFY(child<QPushButton>(graph, QStringLiteral("PrevBtn"))->isEnabled() &&
-                child<QPushButton>(graph, QStringLiteral("NextBtn"))->isEnabled());
+        QVERIFY(child<QPushButton>(graph, QStringLiteral("previousButton"))->isEnabled() &&
+                child<QPushButton>(graph, QStringLiteral("nextButton"))->isEnabled());
         QCOMPARE(dateOf(graph.screenChart().upper[0]->points()[0].x()),
                  QStringLiteral("01/01/2018"));
 
-        child<QPushButton>(graph, QStringLiteral("PrevBtn"))
+        child<QPushButton>(graph, QStringLiteral("previousButton"))
             ->click(); // on page 1: stays, Prev goes off
         QCOMPARE(graph.page(), 1);
-        QVERIFY(!child<QPushButton>(graph, QStringLiteral("PrevBtn"))->isEnabled());
-        child<QPushButton>(graph, QStringLiteral("NextBtn"))->click();
-        child<QPushButton>(graph, QStringLiteral("NextBtn"))->click();
+        QVERIFY(!child<QPushButton>(graph, QStringLiteral("previousButton"))->isEnabled());
+        child<QPushButton>(graph, QStringLiteral("nextButton"))->click();
+        child<QPushButton>(graph, QStringLiteral("nextButton"))->click();
         QCOMPARE(graph.page(), 3);
-        QVERIFY(!child<QPushButton>(graph, QStringLiteral("NextBtn"))->isEnabled());
-        QVERIFY(child<QPushButton>(graph, QStringLiteral("PrevBtn"))->isEnabled());
+        QVERIFY(!child<QPushButton>(graph, QStringLiteral("nextButton"))->isEnabled());
+        QVERIFY(child<QPushButton>(graph, QStringLiteral("previousButton"))->isEnabled());
         const QList<QPointF> last = graph.screenChart().bursts->points();
         QCOMPARE(last.size(), 5);
         QCOMPARE(dateOf(last[0].x()), QStringLiteral("21/01/2018"));
@@ -132,20 +132,20 @@ private Q_SLOTS:
         // The page and the buttons survive a close and a new showing.
         graph.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&graph));
-        QTest::keyClick(child<QPushButton>(graph, QStringLiteral("NextBtn")),
+        QTest::keyClick(child<QPushButton>(graph, QStringLiteral("nextButton")),
                         Qt::Key_Escape); // Esc presses Close
         QVERIFY(!graph.isVisible());
         graph.show();
         QCOMPARE(graph.page(), 3);
-        QVERIFY(!child<QPushButton>(graph, QStringLiteral("NextBtn"))->isEnabled());
+        QVERIFY(!child<QPushButton>(graph, QStringLiteral("nextButton"))->isEnabled());
 
         graph.previousPage();
         QCOMPARE(graph.page(), 2);
-        QVERIFY(child<QPushButton>(graph, QStringLiteral("NextBtn"))->isEnabled());
-        QVERIFY(child<QPushButton>(graph, QStringLiteral("PrevBtn"))->isEnabled());
+        QVERIFY(child<QPushButton>(graph, QStringLiteral("nextButton"))->isEnabled());
+        QVERIFY(child<QPushButton>(graph, QStringLiteral("previousButton"))->isEnabled());
         graph.previousPage();
         QCOMPARE(graph.page(), 1);
-        QVERIFY(!child<QPushButton>(graph, QStringLiteral("PrevBtn"))->isEnabled());
+        QVERIFY(!child<QPushButton>(graph, QStringLiteral("previousButton"))->isEnabled());
         QCOMPARE(graph.screenChart().upper[1]->count(), 10);
     }
 
@@ -172,7 +172,7 @@ private Q_SLOTS:
         GraphWindow graph(project, prompts, nullptr);
         graph.show();
         graph.nextPage();
-        child<QPushButton>(graph, QStringLiteral("PrintBtn"))->click();
+        child<QPushButton>(graph, QStringLiteral("printButton"))->click();
         QVERIFY(prompts.errors.isEmpty());
         QVERIFY(prompts.asked.isEmpty());
         const QString text = pdfText(prompts.printerOutput);

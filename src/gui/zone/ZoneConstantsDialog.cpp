@@ -31,19 +31,22 @@ struct CoefficientLine {
 const char* const GroupTitles[] = {"Background Loss Parameters",
                                    "Equivalent Service Pipe Burst @ 50m",
                                    "Pressure Correction Factors", "Assessed Night Use"};
+const char* const GroupNames[] = {"backgroundLossGroup", "burstGroup", "pressureFactorGroup",
+                                  "nightUseGroup"};
 
 // Top to bottom, as the boxes are stacked; the range figures are text only.
 const CoefficientLine Lines[] = {
-    {0, "Mains", "20", "40", "60", "MainLoss", "Mains Loss Coefficient"},
-    {0, "Connections", "1", "3", "5", "ConnLoss", "Connection Loss Coefficient"},
-    {0, "Properties", "0.5", "1.0", "1.5", "PropLoss", "Property Loss Coefficient"},
-    {1, "ESPB @ 50m (m\u00b3/hr)", "1", "1.6", "3", "ESPB", "Equivalent Service Pipe Burst @ 50m"},
-    {2, "Background Leakage", "0.5", "1.5", "1.5", "PCFBack",
+    {0, "Mains", "20", "40", "60", "mainsLossBox", "Mains Loss Coefficient"},
+    {0, "Connections", "1", "3", "5", "connectionLossBox", "Connection Loss Coefficient"},
+    {0, "Properties", "0.5", "1.0", "1.5", "propertyLossBox", "Property Loss Coefficient"},
+    {1, "ESPB @ 50m (m\u00b3/hr)", "1", "1.6", "3", "burstsPerUnitBox",
+     "Equivalent Service Pipe Burst @ 50m"},
+    {2, "Background Leakage", "0.5", "1.5", "1.5", "backgroundFactorBox",
      "Background Leakage Pressure Correction Factor"},
-    {2, "Burst Leakage", "0.5", "0.5", "1.5", "PCFBurst",
+    {2, "Burst Leakage", "0.5", "0.5", "1.5", "burstFactorBox",
      "Burst Leakage Pressure Correction Factor"},
-    {3, "Population Active (%)", "0", "6", "10", "ActivePop", "Active Population"},
-    {3, "Unit Consumption (litres/hr)", "0", "10", "20", "UnitConsumption", "Unit Consumption"},
+    {3, "Population Active (%)", "0", "6", "10", "activePopulationBox", "Active Population"},
+    {3, "Unit Consumption (litres/hr)", "0", "10", "20", "unitNightUseBox", "Unit Consumption"},
 };
 
 constexpr int RangeColumnWidth = 40;
@@ -59,7 +62,7 @@ QLabel* centred(const QString& text, QWidget* parent) {
 
 ZoneConstantsDialog::ZoneConstantsDialog(Project& project, Prompts& prompts, QWidget* parent)
     : EditorDialog(project, prompts, parent) {
-    setObjectName(QStringLiteral("frmZoneConstants"));
+    setObjectName(QStringLiteral("zoneConstantsDialog"));
     setWindowTitle(QStringLiteral("Zone Constants"));
 
     auto* main = new QVBoxLayout(this);
@@ -71,7 +74,7 @@ ZoneConstantsDialog::ZoneConstantsDialog(Project& project, Prompts& prompts, QWi
     generalLayout->setContentsMargins(6, 2, 6, 3);
     auto* zoneCaption = new QLabel(QStringLiteral("Zone Number"), general);
     zoneNameBox_ = new QLineEdit(general);
-    zoneNameBox_->setObjectName(QStringLiteral("ZoneEdit"));
+    zoneNameBox_->setObjectName(QStringLiteral("zoneNameBox"));
     describe(zoneCaption, zoneNameBox_);
     generalLayout->addWidget(zoneCaption);
     generalLayout->addWidget(zoneNameBox_, 1);
@@ -84,7 +87,7 @@ ZoneConstantsDialog::ZoneConstantsDialog(Project& project, Prompts& prompts, QWi
     int nextRow[4] = {};
     for (int g = 0; g < 4; ++g) {
         auto* group = new QGroupBox(QString::fromUtf8(GroupTitles[g]), this);
-        group->setObjectName(QStringLiteral("Group%1").arg(g + 2));
+        group->setObjectName(QString::fromLatin1(GroupNames[g]));
         auto* grid = new QGridLayout(group);
         grid->setContentsMargins(6, 0, 6, 3);
         grid->setVerticalSpacing(2);
@@ -124,8 +127,9 @@ ZoneConstantsDialog::ZoneConstantsDialog(Project& project, Prompts& prompts, QWi
         *boxes[i] = box;
     }
 
-    okButton_ = makeDialogButton(this, QStringLiteral("SaveBtn"), QStringLiteral("OK"));
-    cancelButton_ = makeDialogButton(this, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"));
+    okButton_ = makeDialogButton(this, QStringLiteral("okButton"), QStringLiteral("OK"));
+    cancelButton_ =
+        makeDialogButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Cancel"));
     main->addLayout(buttonStrip(okButton_, cancelButton_));
 
     connect(okButton_, &QPushButton::clicked, this, &ZoneConstantsDialog::save);

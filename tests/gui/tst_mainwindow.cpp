@@ -112,9 +112,8 @@ struct Fixture {
     }
     QString file(const QString& name) const { return dir.filePath(name); }
     // Writes a project of that many zones and loads it into the open window.
-    void load(int zones,
-              const QString&
-                  name) { // NOLINT(readability-make-member-function-const): it changes the window
+    // NOLINTNEXTLINE(readability-make-member-function-const): it changes the window
+    void load(int zones, const QString& name) {
         writeProject(file(name), zones);
         window->loadProject(file(name));
     }

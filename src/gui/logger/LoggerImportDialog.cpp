@@ -331,7 +331,7 @@ void LoggerImportDialog::buildUi() {
         connect(box, &QCheckBox::toggled, this, run(&LoggerImportDialog::optionsChanged));
     connect(weeklyCheck_, &QCheckBox::toggled, this, run(&LoggerImportDialog::findNights));
     for (QLineEdit* edit : {timeZoneEdit_, pressureOffsetEdit_})
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, run] {
+        connect(edit, &QLineEdit::editingFinished, this, [edit, run] {
             if (edit->isModified()) {
                 edit->setModified(false);
                 run (&LoggerImportDialog::optionsChanged)();
@@ -523,8 +523,10 @@ void LoggerImportDialog::readingFinished() {
     }
     progressBar_->setValue(progressBar_->maximum());
     data_ = std::move(reading->data);
-    intervalBox_->setText(QStringLiteral("%1 min").arg(data_->intervalMinutes));
-    statusLabel_->setText(QStringLiteral("%1 readings").arg(data_->readings.size()));
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a finished read has data
+    const LoggerData& data = *data_;
+    intervalBox_->setText(QStringLiteral("%1 min").arg(data.intervalMinutes));
+    statusLabel_->setText(QStringLiteral("%1 readings").arg(data.readings.size()));
     findNights();
 }
 

@@ -61,8 +61,8 @@ protected:
     // Tab leaves the picker at once, as in every other box; the arrow keys and "/" move
     // between day, month and year.
     bool focusNextPrevChild(bool next) override {
-        return QWidget::focusNextPrevChild(
-            next); // NOLINT(bugprone-parent-virtual-call): skips the field stepping
+        // NOLINTNEXTLINE(bugprone-parent-virtual-call): past the date edit's own field stepping
+        return QWidget::focusNextPrevChild(next);
     }
 
     void keyPressEvent(QKeyEvent* event) override {

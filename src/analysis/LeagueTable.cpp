@@ -27,7 +27,7 @@ std::optional<std::size_t> latestRow(const std::vector<std::optional<double>>& d
     std::optional<std::size_t> latest;
     double latestDate = 0;
     for (std::size_t i = 0; i < dates.size(); ++i) {
-        const std::optional<double>& date = dates[i];
+        const std::optional<double> date = dates[i];
         if (date && (!latest || *date >= latestDate)) {
             latest = i;
             latestDate = *date;
@@ -41,7 +41,7 @@ std::optional<double> rateOfRise(const std::vector<std::optional<double>>& dates
     // Days are counted from the latest date, which keeps the sums small and exact.
     std::vector<std::pair<Extended, Extended>> points;
     for (std::size_t i = 0; i < dates.size() && i < excessNightFlows.size(); ++i) {
-        const std::optional<double>& date = dates[i];
+        const std::optional<double> date = dates[i];
         if (date && *date > latestDate - TrendWindowDays && *date <= latestDate)
             points.emplace_back(static_cast<Extended>(*date) - latestDate, excessNightFlows[i]);
     }

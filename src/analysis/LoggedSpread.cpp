@@ -60,6 +60,7 @@ std::optional<LoggedSpread> loggedSpread(const Project& project, std::size_t row
     if (flowOfDate.size() < static_cast<std::size_t>(SpreadNights))
         return std::nullopt;
     std::vector<double> flows;
+    flows.reserve(flowOfDate.size());
     for (const auto& [date, flow] : flowOfDate)
         flows.push_back(flow);
     const double value = project.zones[row].measuredMinimumNightFlow;

@@ -33,7 +33,7 @@ public:
     }
 
 private:
-    void report(const QString& message) {
+    void report(const QString& message) const {
         if (prompts)
             prompts->showError(activeWindow(), message);
     }

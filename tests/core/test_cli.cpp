@@ -86,7 +86,7 @@ protected:
     }
 
     fs::path Write(const std::string& name, Project& project) const {
-        const fs::path path = dir_ / name;
+        fs::path path = dir_ / name;
         writeProjectFile(project, path);
         return path;
     }
@@ -439,7 +439,7 @@ TEST_F(Cli, ErrorsInAFileNameItAndTheLine) {
         std::string bytes;
         for (std::size_t i = 0; i < lines.size(); ++i)
             bytes += (i == 16 ? "NumberOfConnections = " + value + "\r" : lines[i]) + "\n";
-        const fs::path path = dir_ / name;
+        fs::path path = dir_ / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     };

@@ -168,6 +168,7 @@ TEST_F(CliLogger, ImportAddsTheCompleteNightsOnce) {
         extension,
         [&] {
             std::vector<RowIdentity> rows;
+            rows.reserve(imported.zones.size());
             for (const ZoneRecord& zone : imported.zones)
                 rows.push_back({zone.reference, zone.measureDate});
             return rows;

@@ -18,6 +18,7 @@ namespace {
 
 std::vector<std::string> descriptions(const std::vector<UnmeteredUser>& entries) {
     std::vector<std::string> texts;
+    texts.reserve(entries.size());
     for (const UnmeteredUser& entry : entries)
         texts.push_back(entry.description);
     return texts;

@@ -164,6 +164,7 @@ TEST(DeleteZone, RemovesTheZoneOfTheRowOrNothing) {
         project.currentZone = c.zones - 1;
         EXPECT_EQ(project.deleteZone(c.row), c.deleted);
         std::vector<std::string> left;
+        left.reserve(project.zones.size());
         for (const ZoneRecord& zone : project.zones)
             left.push_back(zone.reference);
         EXPECT_EQ(left, c.left);

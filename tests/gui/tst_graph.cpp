@@ -55,7 +55,7 @@ private Q_SLOTS:
                            sampleZone("C", "01/02/2016", 55, 23.0)});
         GraphWindow graph(project, prompts, nullptr);
         graph.show();
-        auto* option = child<QCheckBox>(graph, QStringLiteral("DailyLeakageCheck"));
+        auto* option = child<QCheckBox>(graph, QStringLiteral("dailyLeakageCheck"));
         QVERIFY(!option->isChecked());
         QVERIFY(!option->accessibleDescription().isEmpty());
         option->click();
@@ -73,7 +73,7 @@ private Q_SLOTS:
         QCOMPARE(chart.bursts->points()[0].y(), c.equivalentBursts);
         QVERIFY(chart.flowAxis->max() >= leakage[1].y());
         const QString description =
-            child<QChartView>(graph, QStringLiteral("LeakageChart"))->accessibleDescription();
+            child<QChartView>(graph, QStringLiteral("leakageChart"))->accessibleDescription();
         QVERIFY2(description.startsWith(QStringLiteral("01/02/2016: Daily Leakage (m\u00b3/day) ")),
                  qPrintable(description));
         QCOMPARE(graph.copyText().section(QLatin1Char('\n'), 0, 0),
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(chart.flowAxis->max() >= 33.0);
         QCOMPARE(chart.dateAxis->format(), QStringLiteral("dd/MM/yyyy"));
         QVERIFY(prompts.errors.isEmpty());
-        QCOMPARE(graph.focusWidget(), child<QPushButton>(graph, QStringLiteral("CloseBtn")));
+        QCOMPARE(graph.focusWidget(), child<QPushButton>(graph, QStringLiteral("closeButton")));
 
         const QStringList copied = graph.copyText().split(QLatin1Char('\n'));
         QCOMPARE(copied[0],
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(copied[1].startsWith(QStringLiteral("01/02/2016\t")));
         QCOMPARE(copied[1].split(QLatin1Char('\t'))[4].toDouble(), c.equivalentBursts);
         QVERIFY(copied[3].startsWith(QStringLiteral("05/03/2016\t")));
-        child<QPushButton>(graph, QStringLiteral("CopyDataBtn"))->click();
+        child<QPushButton>(graph, QStringLiteral("copyDataButton"))->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), graph.copyText());
     }
 
@@ -154,20 +154,20 @@ private Q_SLOTS:
         GraphWindow graph(project, prompts, nullptr);
         graph.show();
         QCOMPARE(graph.pageCount(), 3);
-        QVERIFY(child<QPushButton>(graph, QStringLiteral("PrevBtn"))->isEnabled() &&
-                child<QPushButton>(graph, QStringLiteral("NextBtn"))->isEnabled());
+        QVERIFY(child<QPushButton>(graph, QStringLiteral("previousButton"))->isEnabled() &&
+                child<QPushButton>(graph, QStringLiteral("nextButton"))->isEnabled());
         QCOMPARE(dateOf(graph.screenChart().upper[0]->points()[0].x()),
                  QStringLiteral("01/01/2018"));
 
-        child<QPushButton>(graph, QStringLiteral("PrevBtn"))
+        child<QPushButton>(graph, QStringLiteral("previousButton"))
             ->click(); // on page 1: stays, Prev goes off
         QCOMPARE(graph.page(), 1);
-        QVERIFY(!child<QPushButton>(graph, QStringLiteral("PrevBtn"))->isEnabled());
-        child<QPushButton>(graph, QStringLiteral("NextBtn"))->click();
-        child<QPushButton>(graph, QStringLiteral("NextBtn"))->click();
+        QVERIFY(!child<QPushButton>(graph, QStringLiteral("previousButton"))->isEnabled());
+        child<QPushButton>(graph, QStringLiteral("nextButton"))->click();
+        child<QPushButton>(graph, QStringLiteral("nextButton"))->click();
         QCOMPARE(graph.page(), 3);
-        QVERIFY(!child<QPushButton>(graph, QStringLiteral("NextBtn"))->isEnabled());
-        QVERIFY(child<QPushButton>(graph, QStringLiteral("PrevBtn"))->isEnabled());
+        QVERIFY(!child<QPushButton>(graph, QStringLiteral("nextButton"))->isEnabled());
+        QVERIFY(child<QPushButton>(graph, QStringLiteral("previousButton"))->isEnabled());
         const QList<QPointF> last = graph.screenChart().bursts->points();
         QCOMPARE(last.size(), 5);
         QCOMPARE(dateOf(last[0].x()), QStringLiteral("21/01/2018"));
@@ -175,20 +175,20 @@ private Q_SLOTS:
         // The page and the buttons survive a close and a new showing.
         graph.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&graph));
-        QTest::keyClick(child<QPushButton>(graph, QStringLiteral("NextBtn")),
+        QTest::keyClick(child<QPushButton>(graph, QStringLiteral("nextButton")),
                         Qt::Key_Escape); // Esc presses Close
         QVERIFY(!graph.isVisible());
         graph.show();
         QCOMPARE(graph.page(), 3);
-        QVERIFY(!child<QPushButton>(graph, QStringLiteral("NextBtn"))->isEnabled());
+        QVERIFY(!child<QPushButton>(graph, QStringLiteral("nextButton"))->isEnabled());
 
         graph.previousPage();
         QCOMPARE(graph.page(), 2);
-        QVERIFY(child<QPushButton>(graph, QStringLiteral("NextBtn"))->isEnabled());
-        QVERIFY(child<QPushButton>(graph, QStringLiteral("PrevBtn"))->isEnabled());
+        QVERIFY(child<QPushButton>(graph, QStringLiteral("nextButton"))->isEnabled());
+        QVERIFY(child<QPushButton>(graph, QStringLiteral("previousButton"))->isEnabled());
         graph.previousPage();
         QCOMPARE(graph.page(), 1);
-        QVERIFY(!child<QPushButton>(graph, QStringLiteral("PrevBtn"))->isEnabled());
+        QVERIFY(!child<QPushButton>(graph, QStringLiteral("previousButton"))->isEnabled());
         QCOMPARE(graph.screenChart().upper[1]->count(), 10);
     }
 
@@ -215,7 +215,7 @@ private Q_SLOTS:
         GraphWindow graph(project, prompts, nullptr);
         graph.show();
         graph.nextPage();
-        child<QPushButton>(graph, QStringLiteral("PrintBtn"))->click();
+        child<QPushButton>(graph, QStringLiteral("printButton"))->click();
         QVERIFY(prompts.errors.isEmpty());
         QVERIFY(prompts.asked.isEmpty());
         const QString text = pdfText(prompts.printerOutput);

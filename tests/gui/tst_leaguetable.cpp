@@ -142,10 +142,10 @@ private Q_SLOTS:
         QCOMPARE(column(window, 4).mid(0, 3), QStringList({"21.00", "14.00", "9.10"}));
 
         // The filter narrows by the zone's or the file's name.
-        QTest::keyClicks(child<QLineEdit>(window, QStringLiteral("FilterBox")),
+        QTest::keyClicks(child<QLineEdit>(window, QStringLiteral("filterBox")),
                          QStringLiteral("so"));
         QCOMPARE(column(window, 0), QStringList({"South"}));
-        child<QLineEdit>(window, QStringLiteral("FilterBox"))->clear();
+        child<QLineEdit>(window, QStringLiteral("filterBox"))->clear();
         QCOMPARE(window.shownRows().rowCount(), 5);
 
         // A screen reader reads each cell's text.
@@ -161,7 +161,7 @@ private Q_SLOTS:
         LeagueTableWindow window(prompts);
         window.openFiles({folder()});
         waitForRows(window);
-        child<QLineEdit>(window, QStringLiteral("FilterBox"))->setText(QStringLiteral("th"));
+        child<QLineEdit>(window, QStringLiteral("filterBox"))->setText(QStringLiteral("th"));
         QCOMPARE(window.shownRows().rowCount(), 2); // North, South
 
         window.copyData();
@@ -207,7 +207,7 @@ private Q_SLOTS:
         main.show();
         const QString zones = folder();
         prompts.zoneSelections = {{zones}};
-        main.findChild<QAction*>(QStringLiteral("actOpenZones"))->trigger();
+        main.findChild<QAction*>(QStringLiteral("openZonesAction"))->trigger();
         QTRY_VERIFY(main.leagueTableWindow() && main.leagueTableWindow()->isVisible());
         LeagueTableWindow& league = *main.leagueTableWindow();
         waitForRows(league);
@@ -241,11 +241,11 @@ private Q_SLOTS:
 
         // A higher threshold clears it.
         prompts.onModal = [](QDialog& dialog) {
-            child<QLineEdit>(dialog, QStringLiteral("ThresholdBox"))->setText(QStringLiteral("50"));
-            child<QPushButton>(dialog, QStringLiteral("OKBtn"))->click();
+            child<QLineEdit>(dialog, QStringLiteral("thresholdBox"))->setText(QStringLiteral("50"));
+            child<QPushButton>(dialog, QStringLiteral("okButton"))->click();
             return dialog.result();
         };
-        main.findChild<QAction*>(QStringLiteral("actAlarmThreshold"))->trigger();
+        main.findChild<QAction*>(QStringLiteral("alarmThresholdAction"))->trigger();
         QTRY_COMPARE(project.extension.alarmThresholdPercent.value_or(0), 50.0);
         QVERIFY(!project.dataSaved);
         QVERIFY(!model.alarmLimit(2));
@@ -253,18 +253,18 @@ private Q_SLOTS:
 
         // A bad threshold is refused with a message.
         prompts.onModal = [](QDialog& dialog) {
-            child<QLineEdit>(dialog, QStringLiteral("ThresholdBox"))->setText(QStringLiteral("-1"));
-            child<QPushButton>(dialog, QStringLiteral("OKBtn"))->click();
+            child<QLineEdit>(dialog, QStringLiteral("thresholdBox"))->setText(QStringLiteral("-1"));
+            child<QPushButton>(dialog, QStringLiteral("okButton"))->click();
             return QDialog::Rejected;
         };
-        main.findChild<QAction*>(QStringLiteral("actAlarmThreshold"))->trigger();
+        main.findChild<QAction*>(QStringLiteral("alarmThresholdAction"))->trigger();
         QTRY_COMPARE(prompts.errors.size(), 1);
         QCOMPARE(project.extension.alarmThresholdPercent.value_or(0), 50.0);
 
         // The zone table's CSV is the table's texts.
         const QString csv = dir.filePath(QStringLiteral("zones.csv"));
         prompts.exportNames = {csv};
-        main.findChild<QAction*>(QStringLiteral("actExportCsv"))->trigger();
+        main.findChild<QAction*>(QStringLiteral("exportCsvAction"))->trigger();
         QTRY_COMPARE(prompts.exportSuggestions.size(), 1);
         QCOMPARE(prompts.exportSuggestions[0], QStringLiteral("West.csv"));
         QCOMPARE(readAll(csv), toCsv(zoneTableExport(project)));

@@ -27,7 +27,7 @@ class TestLoggerImport : public QObject {
     ScriptedPrompts prompts;
 
     QString write(const QString& name, const std::string& text) {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write(text.data(), static_cast<qint64>(text.size()));
@@ -47,7 +47,7 @@ class TestLoggerImport : public QObject {
     }
 
     static QTableWidget* table(const LoggerImportDialog& dialog) {
-        return child<QTableWidget>(dialog, QStringLiteral("NightsGrid"));
+        return child<QTableWidget>(dialog, QStringLiteral("nightsTable"));
     }
 
 private Q_SLOTS:
@@ -85,7 +85,7 @@ private Q_SLOTS:
 
         grid->item(1, 0)->setCheckState(Qt::Unchecked);
         grid->item(3, 0)->setCheckState(Qt::Checked);
-        child<QLineEdit>(dialog, QStringLiteral("edPrefix"))->setText(QStringLiteral("NH-"));
+        child<QLineEdit>(dialog, QStringLiteral("prefixEdit"))->setText(QStringLiteral("NH-"));
         dialog.accept();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QStringList dates;
@@ -125,7 +125,7 @@ private Q_SLOTS:
                  QStringLiteral("45.00"));
 
         table(dialog)->setCurrentCell(3, 0);
-        auto* chart = child<QChartView>(dialog, QStringLiteral("NightChart"));
+        auto* chart = child<QChartView>(dialog, QStringLiteral("nightChart"));
         QAccessibleInterface* speaker = QAccessible::queryAccessibleInterface(chart);
         QCOMPARE(speaker->text(QAccessible::Name), QStringLiteral("Chart of the selected night"));
         const QString description = speaker->text(QAccessible::Description);
@@ -144,9 +144,9 @@ private Q_SLOTS:
         LoggerImportDialog dialog(project, prompts);
         dialog.openFiles(write(QStringLiteral("nounit.csv"), text));
         waitForNights(dialog);
-        auto* unit = child<QComboBox>(dialog, QStringLiteral("cbFlowUnit"));
+        auto* unit = child<QComboBox>(dialog, QStringLiteral("flowUnitCombo"));
         QCOMPARE(unit->currentText(), QStringLiteral("choose…"));
-        QCOMPARE(child<QLabel>(dialog, QStringLiteral("lblStatus"))->text(),
+        QCOMPARE(child<QLabel>(dialog, QStringLiteral("statusLabel"))->text(),
                  QStringLiteral("Choose the unit of \"Inflow\""));
         dialog.accept(); // refused
         QCOMPARE(prompts.errors, QStringList{"Choose the units of the logger's columns first"});

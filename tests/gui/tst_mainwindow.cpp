@@ -112,6 +112,7 @@ struct Fixture {
     }
     QString file(const QString& name) const { return dir.filePath(name); }
     // Writes a project of that many zones and loads it into the open window.
+    // NOLINTNEXTLINE(readability-make-member-function-const): it changes the window
     void load(int zones, const QString& name) {
         writeProject(file(name), zones);
         window->loadProject(file(name));
@@ -177,8 +178,8 @@ private Q_SLOTS:
         QCOMPARE(f.window->windowTitle(), QString("Nivlaro, v4.6"));
         QCOMPARE(f.window->size(), QSize(960, 700));
         QCOMPARE(f.window->statusPanelText(0), QString());
-        QCOMPARE(f.window->findChild<QWidget*>("StatusPanel0")->width(), 400);
-        QCOMPARE(f.grid()->objectName(), QString("MainGrid"));
+        QCOMPARE(f.window->findChild<QWidget*>("fileStatusPanel")->width(), 400);
+        QCOMPARE(f.grid()->objectName(), QString("zoneTable"));
         QCOMPARE(f.grid()->toolTip(), QString("Right mouse button to edit"));
         QVERIFY(!f.grid()->accessibleName().isEmpty());
         QCOMPARE(f.grid()->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -213,7 +214,7 @@ private Q_SLOTS:
         writeProject(f.file("three.nfa"), 3);
         f.prompts.openNames = {f.file("three.nfa")};
         f.open();
-        f.trigger("actOpen");
+        f.trigger("openAction");
         const QStringList first = f.row(2);
         const QStringList before = f.row(4);
         for (ZoneRecord& zone : f.project.zones) {
@@ -221,7 +222,7 @@ private Q_SLOTS:
             zone.measuredMinimumNightFlow += 100; // changes every result
         }
         f.project.zones[1].averageZoneNightPressure = -10; // a negative pressure to the power 1.5
-        f.trigger("actZoneConstants");                     // closes, then refreshes
+        f.trigger("zoneConstantsAction");                  // closes, then refreshes
         QCOMPARE(f.prompts.errors, QStringList({"Invalid floating point operation"}));
         QCOMPARE(f.cell(2, 0), QString("Ref 0 new"));
         QVERIFY(f.cell(2, 7) != first.at(7)); // recalculated
@@ -261,7 +262,7 @@ private Q_SLOTS:
         writeProjectFile(project, f.file("bad.nfa").toStdString());
         f.open();
         f.prompts.openNames = {f.file("bad.nfa")};
-        f.trigger("actOpen");
+        f.trigger("openAction");
         QCOMPARE(f.prompts.errors, QStringList({"Invalid floating point operation"}));
         QCOMPARE(f.model().failedRow(), 0);
         QCOMPARE(f.row(2),
@@ -286,20 +287,20 @@ private Q_SLOTS:
             const char *name, *category, *caption, *hint;
             int image;
         } rows[] = {
-            {"actNew", "File", "New", "", 1},
-            {"actOpen", "File", "Open", "", 3},
-            {"actSave", "File", "Save", "", 5},
-            {"actExit", "File", "Exit", "", 2},
-            {"actZoneConstants", "Edit", "Zone constants", "Zonal constants", 0},
-            {"actZoneVariables", "Edit", "Zone variables", "Zonal variables", 0},
-            {"actNewLine", "Edit", "Add Zone", "", 0},
-            {"actNormalNightUse", "Edit", "Normal night use", "Zonal normal night flow", 0},
-            {"actBackgroundLosses", "Edit", "Background losses", "Zonal background losses", 0},
-            {"actReports", "Tools", "Reports", "Preview report", 8},
-            {"actGraphs", "Tools", "Graphs", "Graph data", 8},
-            {"actSensitivity", "Tools", "Sensitivity analysis", "", 8},
-            {"actHelpContents", "Help", "Help contents", "View Help File", -1},
-            {"actHelpAbout", "Help", "Help about", "", -1},
+            {"newAction", "File", "New", "", 1},
+            {"openAction", "File", "Open", "", 3},
+            {"saveAction", "File", "Save", "", 5},
+            {"exitAction", "File", "Exit", "", 2},
+            {"zoneConstantsAction", "Edit", "Zone constants", "Zonal constants", 0},
+            {"zoneVariablesAction", "Edit", "Zone variables", "Zonal variables", 0},
+            {"addZoneAction", "Edit", "Add Zone", "", 0},
+            {"nightUseAction", "Edit", "Normal night use", "Zonal normal night flow", 0},
+            {"backgroundLossesAction", "Edit", "Background losses", "Zonal background losses", 0},
+            {"reportAction", "Tools", "Reports", "Preview report", 8},
+            {"graphAction", "Tools", "Graphs", "Graph data", 8},
+            {"sensitivityAction", "Tools", "Sensitivity analysis", "", 8},
+            {"helpContentsAction", "Help", "Help contents", "View Help File", -1},
+            {"aboutAction", "Help", "Help about", "", -1},
         };
         for (const auto& r : rows)
             QTest::newRow(r.name) << r.name << r.category << r.caption << r.hint << r.image;
@@ -344,7 +345,7 @@ private Q_SLOTS:
                             "Help: Help contents*, -, Help about", // * hidden
                         }));
         QStringList items;
-        auto* bar = f.window->findChild<QToolBar*>("ToolBar");
+        auto* bar = f.window->findChild<QToolBar*>("toolBar");
         for (QAction* item : bar->actions()) {
             if (item->isSeparator()) {
                 items << "-";
@@ -413,7 +414,7 @@ private Q_SLOTS:
         f.prompts.saveAnswers = {Answer(answer)};
         if (giveName)
             f.prompts.saveNames = {f.file("saved.nfa")};
-        f.trigger("actNew");
+        f.trigger("newAction");
         QCOMPARE(f.prompts.asked, asked);
         QCOMPARE(f.project.zones.size() == 1, renewed);
         QCOMPARE(f.model().tableRowCount(), HeadingRows + int(f.project.zones.size()));
@@ -452,7 +453,7 @@ private Q_SLOTS:
         if (giveName)
             f.prompts.saveNames = {f.file("saved.nfa")};
         f.prompts.openNames = {f.file("two.nfa")};
-        f.trigger("actOpen");
+        f.trigger("openAction");
         QCOMPARE(f.prompts.asked, asked);
         QCOMPARE(QFile::exists(f.file("saved.nfa")), written);
         const bool opened = asked.contains("open");
@@ -466,7 +467,7 @@ private Q_SLOTS:
         f.project.dataSaved = false;
         f.prompts.saveAnswers = {Answer::Yes};
         f.prompts.saveNames = {f.file("missing-folder/x.nfa")};
-        f.trigger("actOpen");
+        f.trigger("openAction");
         QCOMPARE(f.prompts.asked, QStringList({"save", "saveas"}));
         QCOMPARE(f.prompts.errors.size(), 1);
     }
@@ -494,7 +495,7 @@ private Q_SLOTS:
         f.prompts.saveAnswers = {Answer(answer)};
         if (!saveName.isEmpty())
             f.prompts.saveNames = {f.file(saveName)};
-        f.trigger("actExit");
+        f.trigger("exitAction");
         QCOMPARE(!f.window->isVisible(), closes);
         QCOMPARE(QFile::exists(f.file("saved.nfa")), written);
         QCOMPARE(f.prompts.errors.size(), saveName.startsWith("no/") ? 1 : 0);
@@ -517,9 +518,9 @@ private Q_SLOTS:
         QCOMPARE(f.lastFileSetting(), f.file("five.nfa"));
         QVERIFY(f.project.dataSaved);
         // Panel 0 keeps the name after New; Save asks for a name again.
-        f.trigger("actNew");
+        f.trigger("newAction");
         QCOMPARE(f.window->statusPanelText(0), QString("Data file: five.nfa"));
-        f.trigger("actSave");
+        f.trigger("saveAction");
         QCOMPARE(f.prompts.asked, QStringList({"saveas"}));
     }
 
@@ -540,7 +541,7 @@ private Q_SLOTS:
         bad.close();
         f.open();
         f.prompts.openNames = {f.file("bad.nfa")};
-        f.trigger("actOpen");
+        f.trigger("openAction");
         QCOMPARE(f.prompts.errors, QStringList({"'8x0' is not a valid integer value"}));
         QCOMPARE(f.project.zones.size(), std::size_t(2));
         QCOMPARE(f.model().tableRowCount(), 4); // exactly the zones read
@@ -572,14 +573,14 @@ private Q_SLOTS:
         }
         f.open();
         f.prompts.openNames = {f.file("zone.nfa")};
-        f.trigger("actOpen");
+        f.trigger("openAction");
         QCOMPARE(f.prompts.errors, QStringList());
         QCOMPARE(f.prompts.information, QStringList({expected}));
         QCOMPARE(f.model().tableRowCount(), 5); // the project, without its extension data
         QCOMPARE(f.cell(4, 0), QString("Ref 2"));
 
         f.prompts.saveNames = {f.file("zone.nfa")};
-        f.trigger("actSave");
+        f.trigger("saveAction");
         QCOMPARE(f.prompts.errors, QStringList());
         QFile copy(f.file("zone.nfa.json.bak"));
         QVERIFY(copy.open(QIODevice::ReadOnly));
@@ -600,8 +601,8 @@ private Q_SLOTS:
         QCOMPARE(f.model().tableRowCount(), 2);
         QCOMPARE(f.model().rowCount(), 0);
         // Commands that need a zone do nothing.
-        for (const char* name : {"actZoneVariables", "actNormalNightUse", "actBackgroundLosses",
-                                 "actReports", "actSensitivity", "actGraphs", "actSave"})
+        for (const char* name : {"zoneVariablesAction", "nightUseAction", "backgroundLossesAction",
+                                 "reportAction", "sensitivityAction", "graphAction", "saveAction"})
             f.trigger(name);
         QTest::keyClick(f.grid(), Qt::Key_Delete);
         QVERIFY(f.prompts.modalShown.isEmpty());
@@ -625,7 +626,7 @@ private Q_SLOTS:
         f.window->refreshTable();
         f.prompts.saveAnswers = {Answer::No};
         f.prompts.openNames = {f.file("two.nfa")};
-        f.trigger("actOpen");
+        f.trigger("openAction");
         QCOMPARE(f.prompts.errors,
                  QStringList({"Unable to write to " + f.file("blocker") + "/nivlaro.ini"}));
         QCOMPARE(f.project.zones.size(), std::size_t(2));
@@ -658,9 +659,9 @@ private Q_SLOTS:
         QCOMPARE(f.window->iniFileName(), f.file("bin/nivlaro.ini"));
         f.window->loadProject(f.file("a.nfa"));
         // A new project saved as B is not recorded.
-        f.trigger("actNew");
+        f.trigger("newAction");
         f.prompts.saveNames = {f.file("b.nfa")};
-        f.trigger("actSave");
+        f.trigger("saveAction");
         QVERIFY(QFile::exists(f.file("b.nfa")));
         f.window.reset();
         f.project.reset();
@@ -771,7 +772,7 @@ private Q_SLOTS:
             finish = f.window->reportWindow().lastZone;
             return int(QDialog::Rejected);
         };
-        f.trigger("actReports");
+        f.trigger("reportAction");
         QCOMPARE(start, 1);
         QCOMPARE(finish, 3);
     }
@@ -869,16 +870,16 @@ private Q_SLOTS:
             }
         } counter(shows);
         graph.installEventFilter(&counter);
-        f.trigger("actGraphs");
+        f.trigger("graphAction");
         QVERIFY(graph.isVisible());
-        f.trigger("actGraphs");
+        f.trigger("graphAction");
         QCOMPARE(shows, 1);
         graph.showMinimized();
-        f.trigger("actGraphs");
+        f.trigger("graphAction");
         QVERIFY(!graph.isMinimized());
         QCOMPARE(shows, 1);
         graph.close();
-        f.trigger("actGraphs");
+        f.trigger("graphAction");
         QCOMPARE(shows, 2);
         graph.removeEventFilter(&counter);
         QVERIFY(f.prompts.modalShown.isEmpty());
@@ -895,8 +896,8 @@ private Q_SLOTS:
                          QString::number(f.project.currentZone.value_or(99));
             return int(QDialog::Rejected);
         };
-        for (const char* name : {"actZoneConstants", "actZoneVariables", "actBackgroundLosses",
-                                 "actNormalNightUse", "actSensitivity"})
+        for (const char* name : {"zoneConstantsAction", "zoneVariablesAction",
+                                 "backgroundLossesAction", "nightUseAction", "sensitivityAction"})
             f.trigger(name);
         QCOMPARE(shown.mid(1), QStringList({"ZoneVariablesDialog 1", "BackgroundLossesDialog 1",
                                             "NightUseDialog 1", "SensitivityWindow 1"}));
@@ -908,7 +909,7 @@ private Q_SLOTS:
         Fixture f;
         f.open();
         // The guide opens in the program's own window, not modal, with no browser involved.
-        f.trigger("actHelpContents");
+        f.trigger("helpContentsAction");
         HelpWindow* help = f.window->helpWindow();
         QVERIFY(help);
         QVERIFY(help->isVisible());
@@ -935,8 +936,8 @@ private Q_SLOTS:
             about.closeWhenDue();
             return about.result();
         };
-        f.trigger("actHelpAbout");
-        QCOMPARE(f.prompts.modalShown, QStringList({"frmSplash"}));
+        f.trigger("aboutAction");
+        QCOMPARE(f.prompts.modalShown, QStringList({"splashScreen"}));
         QVERIFY(stayed);
         QVERIFY(!okToClose);
     }
@@ -946,28 +947,28 @@ private Q_SLOTS:
     void commandsReturnBeforeTheirWindow_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("shown"); // the modal window, or the prompt asked
-        QTest::newRow("new") << "actNew"
+        QTest::newRow("new") << "newAction"
                              << "save";
-        QTest::newRow("open") << "actOpen"
+        QTest::newRow("open") << "openAction"
                               << "save";
-        QTest::newRow("save") << "actSave"
+        QTest::newRow("save") << "saveAction"
                               << "saveas";
-        QTest::newRow("exit") << "actExit"
+        QTest::newRow("exit") << "exitAction"
                               << "save";
-        QTest::newRow("constants") << "actZoneConstants"
-                                   << "frmZoneConstants";
-        QTest::newRow("variables") << "actZoneVariables"
-                                   << "frmZoneVariables";
-        QTest::newRow("night use") << "actNormalNightUse"
-                                   << "frmNormalNightUse";
-        QTest::newRow("background") << "actBackgroundLosses"
-                                    << "frmBackgroundLosses";
-        QTest::newRow("reports") << "actReports"
-                                 << "frmReport";
-        QTest::newRow("sensitivity") << "actSensitivity"
-                                     << "frmStats";
-        QTest::newRow("about") << "actHelpAbout"
-                               << "frmSplash";
+        QTest::newRow("constants") << "zoneConstantsAction"
+                                   << "zoneConstantsDialog";
+        QTest::newRow("variables") << "zoneVariablesAction"
+                                   << "zoneVariablesDialog";
+        QTest::newRow("night use") << "nightUseAction"
+                                   << "nightUseDialog";
+        QTest::newRow("background") << "backgroundLossesAction"
+                                    << "backgroundLossesDialog";
+        QTest::newRow("reports") << "reportAction"
+                                 << "reportWindow";
+        QTest::newRow("sensitivity") << "sensitivityAction"
+                                     << "sensitivityWindow";
+        QTest::newRow("about") << "aboutAction"
+                               << "splashScreen";
     }
     void commandsReturnBeforeTheirWindow() {
         QFETCH(QString, action);
@@ -988,7 +989,7 @@ private Q_SLOTS:
         f.settle();
         QCOMPARE(f.prompts.modalShown + f.prompts.asked, QStringList({shown}));
         if (!f.prompts.modalShown.isEmpty() &&
-            shown != "frmSplash") { // the about box changes nothing
+            shown != "splashScreen") { // the about box changes nothing
             QCOMPARE(tableWhileOpen, QString("20.00"));
             QCOMPARE(f.cell(2, 3), QString("77.00")); // refreshed once the window closed
         }
@@ -1040,8 +1041,8 @@ private Q_SLOTS:
         Fixture f;
         f.open();
         f.load(2, "a-project-file-with-a-rather-long-name.nfa");
-        auto* panel0 = f.window->findChild<ElidedLabel*>("StatusPanel0");
-        auto* panel1 = f.window->findChild<ElidedLabel*>("StatusPanel1");
+        auto* panel0 = f.window->findChild<ElidedLabel*>("fileStatusPanel");
+        auto* panel1 = f.window->findChild<ElidedLabel*>("columnStatusPanel");
         QVERIFY(panel0 && panel1);
         moveMouse(f.grid()->viewport(), f.cellCentre(2, 8));
         // A screen reader reads what each panel shows, and what the panel is as its description.
@@ -1072,16 +1073,16 @@ private Q_SLOTS:
         QDir().mkpath(f.file("work"));
         f.open();
         f.load(2, "work/five.nfa");
-        f.trigger("actSave");
-        f.trigger("actOpen");
+        f.trigger("saveAction");
+        f.trigger("openAction");
         QCOMPARE(f.prompts.saveSuggestions, QStringList({f.file("work/five.nfa")}));
         QCOMPARE(f.prompts.openFolders, QStringList({f.file("work")}));
         // Saved under another name, that name is offered next; after New only the folder.
         f.prompts.saveNames = {f.file("other.nfa")};
-        f.trigger("actSave");
-        f.trigger("actSave");
-        f.trigger("actNew");
-        f.trigger("actSave");
+        f.trigger("saveAction");
+        f.trigger("saveAction");
+        f.trigger("newAction");
+        f.trigger("saveAction");
         QCOMPARE(f.prompts.saveSuggestions.mid(1),
                  QStringList({f.file("work/five.nfa"), f.file("other.nfa"), f.dir.path()}));
         // At the next start, before any load, the open dialog starts where the last project is.
@@ -1090,7 +1091,7 @@ private Q_SLOTS:
         f.project.reset();
         f.open();
         f.prompts.openFolders.clear();
-        f.trigger("actOpen");
+        f.trigger("openAction");
         QCOMPARE(f.prompts.openFolders, QStringList({f.file("work")}));
     }
 

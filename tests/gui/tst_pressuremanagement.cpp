@@ -51,7 +51,7 @@ QString readOut(QWidget* widget) {
 }
 
 void setStep(QWidget& dialog, int row, const QString& pressure, const QString& flow) {
-    auto* grid = child<QTableWidget>(dialog, "StepGrid");
+    auto* grid = child<QTableWidget>(dialog, "stepGrid");
     grid->item(row, 0)->setText(pressure);
     grid->item(row, 1)->setText(flow);
 }
@@ -82,7 +82,7 @@ void TestPressureManagement::stepTestAndWhatIfOfTheWorkedExample() {
 
     // No steps: the project's exponents, each on its part.
     child(dialog, "TargetPressure")->setText("35");
-    child<QPushButton>(dialog, "CalculateBtn")->click();
+    child<QPushButton>(dialog, "calculateButton")->click();
     QCOMPARE(readOut(child(dialog, "PredictedNightLeakage")), QString("17.36"));
     QCOMPARE(readOut(child(dialog, "DailyLeakageNow")), QString("457.4"));
     QCOMPARE(readOut(child(dialog, "DailyLeakageTarget")), QString("390.5"));
@@ -94,7 +94,7 @@ void TestPressureManagement::stepTestAndWhatIfOfTheWorkedExample() {
     QCOMPARE(readOut(child(dialog, "N1")), QString("0.967"));
     QCOMPARE(readOut(child<QLabel>(dialog, "N1Note")), QString("From 2 steps."));
     QCOMPARE(readOut(child(dialog, "PredictedNightLeakage")), QString());
-    child<QPushButton>(dialog, "CalculateBtn")->click();
+    child<QPushButton>(dialog, "calculateButton")->click();
     QCOMPARE(readOut(child(dialog, "PredictedNightLeakage")), QString("16.00"));
     QVERIFY(readOut(child<QLabel>(dialog, "ExponentsNote")).startsWith("N1 = 0.967"));
     // Three steps: the least-squares slope.
@@ -105,7 +105,7 @@ void TestPressureManagement::stepTestAndWhatIfOfTheWorkedExample() {
     QVERIFY(prompts.errors.isEmpty());
 
     // OK keeps the steps with the row; reopening shows them again.
-    child<QPushButton>(dialog, "SaveBtn")->click();
+    child<QPushButton>(dialog, "okButton")->click();
     QVERIFY(!dialog.isVisible());
     QVERIFY(!project.dataSaved);
     QCOMPARE(project.extension.rows.size(), std::size_t(1));
@@ -114,11 +114,11 @@ void TestPressureManagement::stepTestAndWhatIfOfTheWorkedExample() {
     QCOMPARE(steps[0].nightPressure, 50.0);
     QCOMPARE(steps[2].minimumNightFlow, 16.0);
     dialog.show();
-    QCOMPARE(child<QTableWidget>(dialog, "StepGrid")->item(1, 1)->text(), QString("20.6"));
+    QCOMPARE(child<QTableWidget>(dialog, "stepGrid")->item(1, 1)->text(), QString("20.6"));
     QCOMPARE(readOut(child(dialog, "N1")), QString("1.104"));
     // OK without a change leaves the project saved.
     project.dataSaved = true;
-    child<QPushButton>(dialog, "SaveBtn")->click();
+    child<QPushButton>(dialog, "okButton")->click();
     QVERIFY(project.dataSaved);
 }
 
@@ -129,11 +129,11 @@ void TestPressureManagement::refusedEntriesReachTheErrorBox() {
     PressureManagementDialog dialog(project, prompts);
     dialog.show();
     child(dialog, "TargetPressure")->setText("abc");
-    child<QPushButton>(dialog, "CalculateBtn")->click();
+    child<QPushButton>(dialog, "calculateButton")->click();
     setStep(dialog, 0, "45", "25");
-    child<QPushButton>(dialog, "SaveBtn")->click();
+    child<QPushButton>(dialog, "okButton")->click();
     setStep(dialog, 1, "35", "4.6");
-    child<QPushButton>(dialog, "SaveBtn")->click();
+    child<QPushButton>(dialog, "okButton")->click();
     QCOMPARE(prompts.errors,
              QStringList({"Target night pressure (m): 'abc' is not a valid floating point value",
                           "A step test needs at least two steps.",
@@ -153,7 +153,7 @@ void TestPressureManagement::openedFromTheToolsMenu() {
     window.setConfigFolder(dir.filePath("config"));
     window.setSplashTicks([] { return qint64(0); });
     window.show();
-    auto* action = window.findChild<QAction*>("actPressureManagement");
+    auto* action = window.findChild<QAction*>("pressureManagementAction");
     QVERIFY(action);
     QCOMPARE(action->text(), QString("Pressure management"));
     QString shown;

@@ -19,7 +19,7 @@ class TestReport : public QObject, OutputsFixture {
     Q_OBJECT
 
     QStringList Lines(const ReportWindow& report) {
-        return child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))
+        return child<QTextEdit>(report, QStringLiteral("reportText"))
             ->toPlainText()
             .split(QLatin1Char('\n'));
     }
@@ -55,7 +55,7 @@ private Q_SLOTS:
         QCOMPARE(lines[ReportLinesPerZone], QString());
 
         const QTextDocument* document =
-            child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))->document();
+            child<QTextEdit>(report, QStringLiteral("reportText"))->document();
         struct Expected {
             int block;
             qreal points;
@@ -74,12 +74,11 @@ private Q_SLOTS:
             QCOMPARE(tabs.size(), 1);
             QCOMPARE(tabs[0].position, 250 * 96 / 72.0);
         }
-        QCOMPARE(
-            child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))->textCursor().position(), 0);
-        QVERIFY(!child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))
-                     ->textCursor()
-                     .hasSelection());
-        QVERIFY(!child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))->isReadOnly());
+        QCOMPARE(child<QTextEdit>(report, QStringLiteral("reportText"))->textCursor().position(),
+                 0);
+        QVERIFY(
+            !child<QTextEdit>(report, QStringLiteral("reportText"))->textCursor().hasSelection());
+        QVERIFY(!child<QTextEdit>(report, QStringLiteral("reportText"))->isReadOnly());
     }
 
     void rangeInListOrderAndFinishPastTheEnd() {
@@ -109,10 +108,10 @@ private Q_SLOTS:
         prompts.printerOutput = dir.filePath(QStringLiteral("report.pdf"));
         ReportWindow report(project, prompts, nullptr);
         open(report, 0, 2);
-        child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))->moveCursor(QTextCursor::End);
-        child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))
+        child<QTextEdit>(report, QStringLiteral("reportText"))->moveCursor(QTextCursor::End);
+        child<QTextEdit>(report, QStringLiteral("reportText"))
             ->insertPlainText(QStringLiteral("Checked by the night crew"));
-        child<QAction>(report, QStringLiteral("actPrint"))->trigger();
+        child<QAction>(report, QStringLiteral("printAction"))->trigger();
         QVERIFY(prompts.errors.isEmpty());
         QVERIFY(prompts.asked.isEmpty()); // no dialog with a printer installed
         const QString text = pdfText(prompts.printerOutput);
@@ -125,13 +124,14 @@ private Q_SLOTS:
                  QStringLiteral("Riverside"));
 
         open(report, 0, 2);
-        QVERIFY(!child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))
+        QVERIFY(!child<QTextEdit>(report, QStringLiteral("reportText"))
                      ->toPlainText()
                      .contains(QStringLiteral("night crew")));
     }
 
     void longReportRunsOverPages() {
         std::vector<ZoneRecord> zones;
+        zones.reserve(12);
         for (int i = 0; i < 12; ++i)
             zones.push_back(sampleZone("Z-" + std::to_string(i), "01/01/2017", 50, 25 + i));
         setZones(project, zones);
@@ -164,7 +164,7 @@ private Q_SLOTS:
         prompts.havePrinter = true; // Export PDF asks even with a printer
         prompts.printerOutput = dir.filePath(QStringLiteral("unused.pdf"));
         prompts.pdfNames = {exported};
-        child<QAction>(report, QStringLiteral("actExportPdf"))->trigger();
+        child<QAction>(report, QStringLiteral("exportPdfAction"))->trigger();
         QVERIFY(QFile::exists(exported));
         QVERIFY(!QFile::exists(prompts.printerOutput));
     }

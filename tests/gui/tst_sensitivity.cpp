@@ -27,15 +27,15 @@ class TestStats : public QObject, OutputsFixture {
     Q_OBJECT
 
     static QString cell(const SensitivityWindow& stats, int row, int column) {
-        return row == 0 ? child<QTableWidget>(stats, QStringLiteral("StatDataGrid"))
+        return row == 0 ? child<QTableWidget>(stats, QStringLiteral("parameterTable"))
                               ->horizontalHeaderItem(column)
                               ->text()
-                        : child<QTableWidget>(stats, QStringLiteral("StatDataGrid"))
+                        : child<QTableWidget>(stats, QStringLiteral("parameterTable"))
                               ->item(row - 1, column)
                               ->text();
     }
     static void setCell(SensitivityWindow& stats, int row, int column, const QString& text) {
-        child<QTableWidget>(stats, QStringLiteral("StatDataGrid"))
+        child<QTableWidget>(stats, QStringLiteral("parameterTable"))
             ->item(row - 1, column)
             ->setText(text);
     }
@@ -57,8 +57,8 @@ private Q_SLOTS:
     void fillsTableAndCaption() {
         SensitivityWindow stats(project, prompts, random, nullptr);
         QCOMPARE(stats.size(), QSize(842, 425));
-        QCOMPARE(child<QLabel>(stats, QStringLiteral("MeanLabel"))->text(), blanks);
-        QCOMPARE(child<QLabel>(stats, QStringLiteral("StdDevLabel"))->text(), blanks);
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("meanLabel"))->text(), blanks);
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("stdDevLabel"))->text(), blanks);
         stats.show();
         QCOMPARE(stats.windowTitle(), QStringLiteral("Sensitivity Analysis - Zone: RZ-7"));
         struct Row {
@@ -79,8 +79,8 @@ private Q_SLOTS:
             QCOMPARE(cell(stats, r.row, 2), QString::fromUtf8(r.best));
             QCOMPARE(cell(stats, r.row, 3), QString::fromUtf8(r.max));
         }
-        QVERIFY(child<QTableWidget>(stats, QStringLiteral("StatDataGrid"))->tabKeyNavigation());
-        QVERIFY(child<QTableWidget>(stats, QStringLiteral("StatDataGrid"))->editTriggers() !=
+        QVERIFY(child<QTableWidget>(stats, QStringLiteral("parameterTable"))->tabKeyNavigation());
+        QVERIFY(child<QTableWidget>(stats, QStringLiteral("parameterTable"))->editTriggers() !=
                 QAbstractItemView::NoEditTriggers);
 
         // Edits last until the next showing, which refills the values but not the labels.
@@ -97,7 +97,7 @@ private Q_SLOTS:
         stats.show();
         setCell(stats, 10, 1, QStringLiteral("40")); // an edited AZNP Min is used
         QList<int> progress;
-        connect(child<QProgressBar>(stats, QStringLiteral("ProgressBar1")),
+        connect(child<QProgressBar>(stats, QStringLiteral("progressBar")),
                 &QProgressBar::valueChanged, this, [&progress](int v) { progress << v; });
 
         random.state = 4242;
@@ -107,14 +107,14 @@ private Q_SLOTS:
         const SensitivityResult expected =
             SensitivityEngine(table, expectedRandom).runTrials(project.zones[1].equivalentBursts);
 
-        child<QPushButton>(stats, QStringLiteral("StartBtn"))->click();
+        child<QPushButton>(stats, QStringLiteral("startButton"))->click();
         QVERIFY(prompts.errors.isEmpty());
         QCOMPARE(progress, (QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
         QCOMPARE(random.state, expectedRandom.state);
         QVERIFY(expected.mean.has_value());
-        QCOMPARE(child<QLabel>(stats, QStringLiteral("MeanLabel"))->text(),
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("meanLabel"))->text(),
                  toQString(*expected.mean));
-        QCOMPARE(child<QLabel>(stats, QStringLiteral("StdDevLabel"))->text(),
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("stdDevLabel"))->text(),
                  toQString(*expected.stdDev));
         const QList<QPointF> points = stats.curveSeries()->points();
         QCOMPARE(points.size(), 100);
@@ -129,7 +129,7 @@ private Q_SLOTS:
         stats.show();
         QCOMPARE(stats.windowTitle(), QStringLiteral("Sensitivity Analysis - Zone: RZ-1"));
         QCOMPARE(stats.curveSeries()->count(), 100);
-        QCOMPARE(child<QLabel>(stats, QStringLiteral("MeanLabel"))->text(),
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("meanLabel"))->text(),
                  toQString(*expected.mean));
 
         // A second run continues the random stream and gives another curve.
@@ -140,13 +140,13 @@ private Q_SLOTS:
         QCOMPARE(copied[0], QStringLiteral("Variables\tMin\tBest Est.\tMax"));
         QCOMPARE(copied[1], QStringLiteral("Mains Loss Coeff.\t32.0\t40.0\t48.0"));
         QCOMPARE(copied[18], QStringLiteral("Mean :\t") +
-                                 child<QLabel>(stats, QStringLiteral("MeanLabel"))->text());
+                                 child<QLabel>(stats, QStringLiteral("meanLabel"))->text());
         QCOMPARE(copied[21], QStringLiteral("Number of Bursts\tProbability of Exceedance (%)"));
         const QStringList firstPoint = copied[22].split(QLatin1Char('\t'));
         QCOMPARE(firstPoint[0].toDouble(), stats.curve().front().x);
         QCOMPARE(firstPoint[1].toDouble(), stats.curve().front().y);
         QCOMPARE(copied.size(), 22 + 100 + 1);
-        child<QPushButton>(stats, QStringLiteral("CopyDataBtn"))->click();
+        child<QPushButton>(stats, QStringLiteral("copyDataButton"))->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), stats.copyText());
     }
 
@@ -162,9 +162,9 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("'1,800' is not a valid floating point value")});
         QCOMPARE(stats.curveSeries()->count(), 0);
         QVERIFY(stats.curve().empty());
-        QCOMPARE(child<QLabel>(stats, QStringLiteral("MeanLabel"))->text(), QString());
-        QCOMPARE(child<QLabel>(stats, QStringLiteral("StdDevLabel"))->text(), QString());
-        QCOMPARE(child<QProgressBar>(stats, QStringLiteral("ProgressBar1"))->value(), 0);
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("meanLabel"))->text(), QString());
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("stdDevLabel"))->text(), QString());
+        QCOMPARE(child<QProgressBar>(stats, QStringLiteral("progressBar"))->value(), 0);
         QVERIFY(stats.isVisible());
 
         // Unit ESPB of 0 everywhere: every trial divides by zero; nothing is reported.
@@ -176,8 +176,8 @@ private Q_SLOTS:
         stats.startAnalysis();
         QVERIFY(prompts.errors.isEmpty());
         QCOMPARE(stats.curveSeries()->count(), 0);
-        QCOMPARE(child<QLabel>(stats, QStringLiteral("MeanLabel"))->text(), QString());
-        QCOMPARE(child<QProgressBar>(stats, QStringLiteral("ProgressBar1"))->value(), 100);
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("meanLabel"))->text(), QString());
+        QCOMPARE(child<QProgressBar>(stats, QStringLiteral("progressBar"))->value(), 100);
     }
 
     void printsThePageAtTheLayoutPositions() {
@@ -186,7 +186,7 @@ private Q_SLOTS:
         SensitivityWindow stats(project, prompts, random, nullptr);
         stats.show();
         setCell(stats, 3, 0, QStringLiteral("Property coefficient"));
-        child<QPushButton>(stats, QStringLiteral("PrintBtn"))
+        child<QPushButton>(stats, QStringLiteral("printButton"))
             ->click(); // before any run: fifteen blanks after the colons
         QVERIFY(prompts.errors.isEmpty());
         QVERIFY(prompts.asked.isEmpty());
@@ -210,9 +210,9 @@ private Q_SLOTS:
         stats.print();
         const QString after = pdfText(prompts.printerOutput);
         QVERIFY(after.contains(QStringLiteral("MEAN : ") +
-                               child<QLabel>(stats, QStringLiteral("MeanLabel"))->text()));
+                               child<QLabel>(stats, QStringLiteral("meanLabel"))->text()));
         QVERIFY(after.contains(QStringLiteral("STD DEV : ") +
-                               child<QLabel>(stats, QStringLiteral("StdDevLabel"))->text()));
+                               child<QLabel>(stats, QStringLiteral("stdDevLabel"))->text()));
 
         // Word positions, in points from the page's top, against the layout function.
         QPrinter reference(QPrinter::HighResolution);

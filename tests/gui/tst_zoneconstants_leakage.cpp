@@ -26,7 +26,7 @@ const char* const WorkedDay[HoursPerDay] = {
     "39", "39.5", "40", "40", "39", "37.5", "36",   "36.5", "38.5", "40.5", "42.5", "43.5"};
 
 QTableWidget* profileGrid(QWidget& dialog) {
-    return child<QTableWidget>(dialog, "ProfileGrid");
+    return child<QTableWidget>(dialog, "profileGrid");
 }
 
 void click(QWidget& dialog, const char* button) {
@@ -34,7 +34,7 @@ void click(QWidget& dialog, const char* button) {
 }
 
 void showLeakagePage(QWidget& dialog) {
-    child<QTabBar>(dialog, "ConstantsTabs")->setCurrentIndex(1);
+    child<QTabBar>(dialog, "constantsTabs")->setCurrentIndex(1);
 }
 
 } // namespace
@@ -57,13 +57,13 @@ void TestZoneConstantsLeakage::defaultsStoreNothing() {
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     showLeakagePage(dialog);
     QCOMPARE(child(dialog, "PrivatePipeLength")->text(), QString("0"));
-    QCOMPARE(child<QComboBox>(dialog, "ProfileKind")->currentText(), QString("None"));
+    QCOMPARE(child<QComboBox>(dialog, "profileKind")->currentText(), QString("None"));
     QVERIFY(!profileGrid(dialog)->isEnabled());
     QCOMPARE(child(dialog, "TypedNDF")->text(), QString());
     QCOMPARE(child(dialog, "MNFUncertainty")->text(), QString("5"));
     QCOMPARE(child(dialog, "BackgroundUncertainty")->text(), QString("50"));
     QCOMPARE(child(dialog, "NightUseUncertainty")->text(), QString("30"));
-    click(dialog, "SaveBtn");
+    click(dialog, "okButton");
     QVERIFY(!dialog.isVisible());
     QVERIFY(project.extension.empty());
     QVERIFY(prompts.errors.isEmpty());
@@ -76,13 +76,13 @@ void TestZoneConstantsLeakage::typedConstantsReachTheExtension() {
     dialog.show();
     showLeakagePage(dialog);
     child(dialog, "PrivatePipeLength")->setText("1.5");
-    child<QComboBox>(dialog, "ProfileKind")->setCurrentIndex(1);
+    child<QComboBox>(dialog, "profileKind")->setCurrentIndex(1);
     QVERIFY(profileGrid(dialog)->isEnabled());
     for (int h = 0; h < HoursPerDay; ++h)
         profileGrid(dialog)->item(h, 0)->setText(QString::fromLatin1(WorkedDay[h]));
     child(dialog, "MNFUncertainty")->setText("10");
-    child(dialog, "ZoneEdit")->setText("North");
-    click(dialog, "SaveBtn");
+    child(dialog, "zoneNameBox")->setText("North");
+    click(dialog, "okButton");
     QVERIFY(prompts.errors.isEmpty());
     QCOMPARE(project.constants.zoneName, std::string("North"));
     const ProjectExtension& e = project.extension;
@@ -100,14 +100,14 @@ void TestZoneConstantsLeakage::typedConstantsReachTheExtension() {
     // Shown again as stored; a typed factor is kept beside the profile, "None" drops it.
     dialog.show();
     showLeakagePage(dialog);
-    QCOMPARE(child<QComboBox>(dialog, "ProfileKind")->currentIndex(), 1);
+    QCOMPARE(child<QComboBox>(dialog, "profileKind")->currentIndex(), 1);
     QCOMPARE(profileGrid(dialog)->item(6, 0)->text(), QString("41.5"));
     QAccessibleInterface* cell =
         QAccessible::queryAccessibleInterface(profileGrid(dialog))->tableInterface()->cellAt(6, 0);
     QCOMPARE(cell->text(QAccessible::Name), QString("41.5"));
     child(dialog, "TypedNDF")->setText("20");
-    child<QComboBox>(dialog, "ProfileKind")->setCurrentIndex(0);
-    click(dialog, "SaveBtn");
+    child<QComboBox>(dialog, "profileKind")->setCurrentIndex(0);
+    click(dialog, "okButton");
     QVERIFY(!project.extension.typicalProfile);
     QCOMPARE(project.extension.typedNightDayFactor, std::optional<double>(20));
 }
@@ -139,16 +139,16 @@ void TestZoneConstantsLeakage::refusedEntryWritesNothing() {
     ScriptedPrompts prompts;
     ZoneConstantsDialog dialog(project, prompts);
     dialog.show();
-    child(dialog, "ZoneEdit")->setText("North");
-    child(dialog, "MainLoss")->setText("55");
-    child<QComboBox>(dialog, "ProfileKind")->setCurrentIndex(2);
+    child(dialog, "zoneNameBox")->setText("North");
+    child(dialog, "mainsLossBox")->setText("55");
+    child<QComboBox>(dialog, "profileKind")->setCurrentIndex(2);
     for (int h = 0; h < HoursPerDay; ++h)
         profileGrid(dialog)->item(h, 0)->setText("0.9");
     if (box.startsWith("hour"))
         profileGrid(dialog)->item(box.mid(5).toInt(), 0)->setText(text);
     else
         child(dialog, box)->setText(text);
-    click(dialog, "SaveBtn");
+    click(dialog, "okButton");
     QCOMPARE(prompts.errors, QStringList{message});
     // Nothing written, and the page with the refused box is in front.
     QVERIFY(dialog.isVisible());
@@ -156,8 +156,8 @@ void TestZoneConstantsLeakage::refusedEntryWritesNothing() {
     QCOMPARE(project.constants.mainsLosses, 40.0);
     QVERIFY(project.extension.empty());
     QVERIFY(project.dataSaved);
-    QCOMPARE(child<QStackedWidget>(dialog, "ConstantsPages")->currentWidget()->objectName(),
-             QString("LeakagePage"));
+    QCOMPARE(child<QStackedWidget>(dialog, "constantsPages")->currentWidget()->objectName(),
+             QString("leakagePage"));
 }
 
 void TestZoneConstantsLeakage::leakagePageByKeyboard() {
@@ -167,8 +167,8 @@ void TestZoneConstantsLeakage::leakagePageByKeyboard() {
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(child<QStackedWidget>(dialog, "ConstantsPages")->currentWidget()->objectName(),
-             QString("LeakagePage"));
+    QCOMPARE(child<QStackedWidget>(dialog, "constantsPages")->currentWidget()->objectName(),
+             QString("leakagePage"));
     child(dialog, "PrivatePipeLength")->setFocus();
     QStringList seen;
     for (int i = 0; i < 9; ++i) {
@@ -177,9 +177,9 @@ void TestZoneConstantsLeakage::leakagePageByKeyboard() {
         QTest::keyClick(focus, Qt::Key_Tab);
     }
     // The grid is skipped while no profile is chosen; the hidden page's boxes are skipped.
-    QCOMPARE(seen, (QStringList{"PrivatePipeLength", "ProfileKind", "TypedNDF", "MNFUncertainty",
-                                "BackgroundUncertainty", "NightUseUncertainty", "SaveBtn",
-                                "CancelBtn", "PrivatePipeLength"}));
+    QCOMPARE(seen, (QStringList{"PrivatePipeLength", "profileKind", "TypedNDF", "MNFUncertainty",
+                                "BackgroundUncertainty", "NightUseUncertainty", "okButton",
+                                "cancelButton", "PrivatePipeLength"}));
     // Every box of the page is named, its hint its description.
     for (const char* name : {"PrivatePipeLength", "TypedNDF", "MNFUncertainty",
                              "BackgroundUncertainty", "NightUseUncertainty"}) {
@@ -187,7 +187,7 @@ void TestZoneConstantsLeakage::leakagePageByKeyboard() {
         QVERIFY2(!edit->accessibleName().isEmpty(), name);
         QCOMPARE(edit->toolTip(), edit->accessibleDescription());
     }
-    QVERIFY(!child<QComboBox>(dialog, "ProfileKind")->accessibleName().isEmpty());
+    QVERIFY(!child<QComboBox>(dialog, "profileKind")->accessibleName().isEmpty());
     QVERIFY(!profileGrid(dialog)->accessibleName().isEmpty());
 }
 

@@ -282,12 +282,12 @@ void keepControlsReachable(QWidget& window, QWidget* keptInView) {
     const bool keptFirst = kept == 0;
 
     auto* area = new ContentsScrollArea(&window);
-    area->setObjectName(QStringLiteral("ContentsScrollArea"));
+    area->setObjectName(QStringLiteral("contentsScrollArea"));
     area->setFrameShape(QFrame::NoFrame);
     area->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls, which scroll into view
     area->setWidgetResizable(true);
     auto* contents = new QWidget;
-    contents->setObjectName(QStringLiteral("Contents"));
+    contents->setObjectName(QStringLiteral("contents"));
     area->setWidget(contents);
     area->viewport()->setAutoFillBackground(false);
     contents->setAutoFillBackground(false);

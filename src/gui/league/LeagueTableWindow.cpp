@@ -139,20 +139,20 @@ LeagueTableWindow::LeagueTableWindow(Prompts& prompts, QWidget* parent)
     setAccessibleName(Title);
     resize(1100, 520);
 
-    printAction_ = makeAction(this, QStringLiteral("actPrint"), QStringLiteral("&Print"),
+    printAction_ = makeAction(this, QStringLiteral("printAction"), QStringLiteral("&Print"),
                               QStringLiteral("document-print"), QKeySequence::Print);
     exportPdfAction_ =
-        makeAction(this, QStringLiteral("actExportPdf"), QStringLiteral("Export P&DF…"),
+        makeAction(this, QStringLiteral("exportPdfAction"), QStringLiteral("Export P&DF…"),
                    QStringLiteral("document-export"));
-    copyDataAction_ = makeAction(this, QStringLiteral("actCopyData"), QStringLiteral("&Copy data"),
-                                 QStringLiteral("edit-copy"));
+    copyDataAction_ = makeAction(this, QStringLiteral("copyDataAction"),
+                                 QStringLiteral("&Copy data"), QStringLiteral("edit-copy"));
     exportCsvAction_ =
-        makeAction(this, QStringLiteral("actExportCsv"), QStringLiteral("Export C&SV…"),
+        makeAction(this, QStringLiteral("exportCsvAction"), QStringLiteral("Export C&SV…"),
                    QStringLiteral("x-office-document"));
-    exportWorkbookAction_ = makeAction(this, QStringLiteral("actExportWorkbook"),
+    exportWorkbookAction_ = makeAction(this, QStringLiteral("exportWorkbookAction"),
                                        QStringLiteral("Export Excel &workbook…"),
                                        QStringLiteral("x-office-spreadsheet"));
-    closeAction_ = makeAction(this, QStringLiteral("actClose"), QStringLiteral("Cl&ose"),
+    closeAction_ = makeAction(this, QStringLiteral("closeAction"), QStringLiteral("Cl&ose"),
                               QStringLiteral("window-close"), QKeySequence(Qt::Key_Escape));
     const std::pair<QAction*, const char*> hints[] = {
         {printAction_, "Print the rows shown on the default printer"},
@@ -168,7 +168,7 @@ LeagueTableWindow::LeagueTableWindow(Prompts& prompts, QWidget* parent)
     }
 
     toolBar_ = new QToolBar(this);
-    toolBar_->setObjectName(QStringLiteral("ToolBar"));
+    toolBar_->setObjectName(QStringLiteral("toolBar"));
     toolBar_->setAccessibleName(QStringLiteral("League table tools"));
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     toolBar_->addActions({printAction_, exportPdfAction_, copyDataAction_});
@@ -187,20 +187,20 @@ LeagueTableWindow::LeagueTableWindow(Prompts& prompts, QWidget* parent)
     }
 
     auto* filterCaption = new QLabel(QStringLiteral("&Filter by name:"), this);
-    filterCaption->setObjectName(QStringLiteral("FilterCaption"));
+    filterCaption->setObjectName(QStringLiteral("filterCaption"));
     filterBox_ = new QLineEdit(this);
-    filterBox_->setObjectName(QStringLiteral("FilterBox"));
+    filterBox_->setObjectName(QStringLiteral("filterBox"));
     filterBox_->setClearButtonEnabled(true);
     describe(filterCaption, filterBox_,
              QStringLiteral("Shows only the rows whose zone or file name holds this text"));
     progressBar_ = new QProgressBar(this);
-    progressBar_->setObjectName(QStringLiteral("ReadProgress"));
+    progressBar_->setObjectName(QStringLiteral("readProgress"));
     progressBar_->setAccessibleName(QStringLiteral("Reading progress"));
     progressBar_->setFixedWidth(200);
     progressBar_->setRange(0, 1);
     progressBar_->setValue(0);
     statusLabel_ = new QLabel(this);
-    statusLabel_->setObjectName(QStringLiteral("ReadStatus"));
+    statusLabel_->setObjectName(QStringLiteral("readStatus"));
     statusLabel_->setAccessibleDescription(QStringLiteral("Files read"));
 
     model_ = new LeagueTableModel(this);
@@ -210,7 +210,7 @@ LeagueTableWindow::LeagueTableWindow(Prompts& prompts, QWidget* parent)
     proxy_->setDynamicSortFilter(true);
 
     table_ = new QTableView(this);
-    table_->setObjectName(QStringLiteral("LeagueGrid"));
+    table_->setObjectName(QStringLiteral("leagueGrid"));
     table_->setAccessibleName(Title);
     table_->setAccessibleDescription(
         QStringLiteral("Click a heading to sort; Enter or a double-click opens the project"));

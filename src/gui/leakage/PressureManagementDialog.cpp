@@ -79,7 +79,7 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
     columns->addLayout(right, 1);
 
     auto* rowGroup = new QGroupBox(QStringLiteral("Zone"), this);
-    rowGroup->setObjectName(QStringLiteral("RowGroup"));
+    rowGroup->setObjectName(QStringLiteral("rowGroup"));
     QGridLayout* rowGrid = groupGrid(rowGroup);
     const std::vector<LabelledText> captions = pressureManagementRowFigures(ZoneRecord{});
     QLineEdit** rowBoxes[] = {&referenceBox_, &nightPressureBox_, &nightUseBox_, &nightLeakageBox_};
@@ -90,10 +90,10 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
     layout->addWidget(rowGroup);
 
     auto* stepGroup = new QGroupBox(QStringLiteral("Step Test"), this);
-    stepGroup->setObjectName(QStringLiteral("StepGroup"));
+    stepGroup->setObjectName(QStringLiteral("stepGroup"));
     QGridLayout* stepLayout = groupGrid(stepGroup);
     stepGrid_ = new QTableWidget(0, 2, stepGroup);
-    stepGrid_->setObjectName(QStringLiteral("StepGrid"));
+    stepGrid_->setObjectName(QStringLiteral("stepGrid"));
     stepGrid_->setAccessibleName(QStringLiteral("Step test"));
     stepGrid_->setAccessibleDescription(
         QStringLiteral("The night pressure and minimum night flow of each step, measured on one "
@@ -107,7 +107,7 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
     stepGrid_->setFixedHeight(128);
     stepLayout->addWidget(stepGrid_, 0, 0, 1, 2);
     addStepButton_ =
-        makeDialogButton(stepGroup, QStringLiteral("AddStepBtn"), QStringLiteral("&Add step"),
+        makeDialogButton(stepGroup, QStringLiteral("addStepButton"), QStringLiteral("&Add step"),
                          QStringLiteral("Adds a row for one more step"));
     stepLayout->addWidget(addStepButton_, 1, 0, Qt::AlignLeft);
     exponentBox_ =
@@ -119,16 +119,16 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
     layout->addWidget(stepGroup);
 
     auto* whatIfGroup = new QGroupBox(QStringLiteral("What If"), this);
-    whatIfGroup->setObjectName(QStringLiteral("WhatIfGroup"));
+    whatIfGroup->setObjectName(QStringLiteral("whatIfGroup"));
     QGridLayout* whatIf = groupGrid(whatIfGroup);
     targetBox_ = addBox(whatIf, 0, QStringLiteral("Target night pressure (m)"),
                         QStringLiteral("TargetPressure"),
                         QStringLiteral("The night pressure aimed at; every hour of the day is "
                                        "scaled by the same ratio"),
                         false);
-    calculateButton_ =
-        makeDialogButton(whatIfGroup, QStringLiteral("CalculateBtn"), QStringLiteral("Ca&lculate"),
-                         QStringLiteral("Works out the what-if at the target"));
+    calculateButton_ = makeDialogButton(whatIfGroup, QStringLiteral("calculateButton"),
+                                        QStringLiteral("Ca&lculate"),
+                                        QStringLiteral("Works out the what-if at the target"));
     whatIf->addWidget(calculateButton_, 1, 1);
     predictedBox_ = addBox(whatIf, 2, QStringLiteral("Predicted night leakage (m\u00b3/hr)"),
                            QStringLiteral("PredictedNightLeakage"), {}, true);
@@ -142,9 +142,10 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
     right->addWidget(whatIfGroup);
     right->addStretch(1);
 
-    okButton_ = makeDialogButton(this, QStringLiteral("SaveBtn"), QStringLiteral("OK"),
+    okButton_ = makeDialogButton(this, QStringLiteral("okButton"), QStringLiteral("OK"),
                                  QStringLiteral("Keeps the step test with the zone"));
-    cancelButton_ = makeDialogButton(this, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"));
+    cancelButton_ =
+        makeDialogButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Cancel"));
     outer->addLayout(buttonStrip(okButton_, cancelButton_));
 
     connect(addStepButton_, &QPushButton::clicked, this, &PressureManagementDialog::addStep);

@@ -103,7 +103,7 @@ QLabel* captionFor(QWidget* box, const QString& caption, const QString& hint) {
 
 LoggerImportDialog::LoggerImportDialog(Project& project, Prompts& prompts, QWidget* parent)
     : QDialog(parent), project_(project), prompts_(prompts) {
-    setObjectName(QStringLiteral("dlgLoggerImport"));
+    setObjectName(QStringLiteral("loggerImportDialog"));
     setWindowTitle(QStringLiteral("Import logger data"));
     buildUi();
 }
@@ -117,17 +117,17 @@ LoggerImportDialog::~LoggerImportDialog() {
 
 void LoggerImportDialog::buildUi() {
     flowFileEdit_ = new QLineEdit;
-    flowFileEdit_->setObjectName(QStringLiteral("edFlowFile"));
+    flowFileEdit_->setObjectName(QStringLiteral("flowFileEdit"));
     pressureFileEdit_ = new QLineEdit;
-    pressureFileEdit_->setObjectName(QStringLiteral("edPressureFile"));
-    auto* browseFlow = makeDialogButton(this, QStringLiteral("btnBrowseFlow"),
+    pressureFileEdit_->setObjectName(QStringLiteral("pressureFileEdit"));
+    auto* browseFlow = makeDialogButton(this, QStringLiteral("browseFlowButton"),
                                         QStringLiteral("Browse…"), QStringLiteral("Flow file"));
     browseFlow->setAccessibleName(QStringLiteral("Browse for the flow file"));
     auto* browsePressure =
-        makeDialogButton(this, QStringLiteral("btnBrowsePressure"), QStringLiteral("B&rowse…"),
+        makeDialogButton(this, QStringLiteral("browsePressureButton"), QStringLiteral("B&rowse…"),
                          QStringLiteral("Pressure file"));
     browsePressure->setAccessibleName(QStringLiteral("Browse for the pressure file"));
-    readButton_ = makeDialogButton(this, QStringLiteral("btnRead"), QStringLiteral("R&ead"),
+    readButton_ = makeDialogButton(this, QStringLiteral("readButton"), QStringLiteral("R&ead"),
                                    QStringLiteral("Read the files with the options shown"));
 
     auto* files = new QGroupBox(QStringLiteral("Files"));
@@ -146,25 +146,25 @@ void LoggerImportDialog::buildUi() {
     filesGrid->addWidget(readButton_, 0, 3, 2, 1);
 
     flowColumnCombo_ = new QComboBox;
-    flowColumnCombo_->setObjectName(QStringLiteral("cbFlowColumn"));
+    flowColumnCombo_->setObjectName(QStringLiteral("flowColumnCombo"));
     pressureColumnCombo_ = new QComboBox;
-    pressureColumnCombo_->setObjectName(QStringLiteral("cbPressureColumn"));
+    pressureColumnCombo_->setObjectName(QStringLiteral("pressureColumnCombo"));
     flowUnitCombo_ = new QComboBox;
-    flowUnitCombo_->setObjectName(QStringLiteral("cbFlowUnit"));
+    flowUnitCombo_->setObjectName(QStringLiteral("flowUnitCombo"));
     flowUnitCombo_->addItem(ChooseText, NoChoice);
     for (FlowUnit unit : {FlowUnit::LitresPerSecond, FlowUnit::CubicMetresPerHour,
                           FlowUnit::MegalitresPerDay, FlowUnit::CubicMetresTotal})
         flowUnitCombo_->addItem(toQString(std::string(unitText(unit))), static_cast<int>(unit));
     pressureUnitCombo_ = new QComboBox;
-    pressureUnitCombo_->setObjectName(QStringLiteral("cbPressureUnit"));
+    pressureUnitCombo_->setObjectName(QStringLiteral("pressureUnitCombo"));
     pressureUnitCombo_->addItem(ChooseText, NoChoice);
     for (PressureUnit unit : {PressureUnit::Metres, PressureUnit::Bar})
         pressureUnitCombo_->addItem(toQString(std::string(unitText(unit))), static_cast<int>(unit));
     intervalBox_ = new QLineEdit;
-    intervalBox_->setObjectName(QStringLiteral("edInterval"));
+    intervalBox_->setObjectName(QStringLiteral("intervalBox"));
     makeResultBox(intervalBox_);
     timeZoneEdit_ = new QLineEdit;
-    timeZoneEdit_->setObjectName(QStringLiteral("edTimeZone"));
+    timeZoneEdit_->setObjectName(QStringLiteral("timeZoneEdit"));
     timeZoneEdit_->setPlaceholderText(QStringLiteral("clock times as written"));
 
     auto* columns = new QGroupBox(QStringLiteral("Columns and units"));
@@ -196,17 +196,17 @@ void LoggerImportDialog::buildUi() {
     columnsGrid->addWidget(timeZoneEdit_, 2, 3);
 
     windowEdit_ = new QLineEdit(QStringLiteral("00:00-06:00"));
-    windowEdit_->setObjectName(QStringLiteral("edNightWindow"));
+    windowEdit_->setObjectName(QStringLiteral("nightWindowEdit"));
     pressureOffsetEdit_ = new QLineEdit(QStringLiteral("0"));
-    pressureOffsetEdit_->setObjectName(QStringLiteral("edPressureOffset"));
+    pressureOffsetEdit_->setObjectName(QStringLiteral("pressureOffsetEdit"));
     prefixEdit_ = new QLineEdit;
-    prefixEdit_->setObjectName(QStringLiteral("edPrefix"));
+    prefixEdit_->setObjectName(QStringLiteral("prefixEdit"));
     monthFirstCheck_ = new QCheckBox(QStringLiteral("Mont&h first (mm/dd)"));
-    monthFirstCheck_->setObjectName(QStringLiteral("chkMonthFirst"));
+    monthFirstCheck_->setObjectName(QStringLiteral("monthFirstCheck"));
     stampAtEndCheck_ = new QCheckBox(QStringLiteral("Stamps mark the &end of the interval"));
-    stampAtEndCheck_->setObjectName(QStringLiteral("chkStampAtEnd"));
+    stampAtEndCheck_->setObjectName(QStringLiteral("stampAtEndCheck"));
     weeklyCheck_ = new QCheckBox(QStringLiteral("&Weekly figure (20th percentile of 7 nights)"));
-    weeklyCheck_->setObjectName(QStringLiteral("chkWeekly"));
+    weeklyCheck_->setObjectName(QStringLiteral("weeklyCheck"));
     for (QCheckBox* box : {monthFirstCheck_, stampAtEndCheck_, weeklyCheck_})
         box->setAccessibleName(box->text().remove(QLatin1Char('&')));
 
@@ -231,15 +231,15 @@ void LoggerImportDialog::buildUi() {
     nightGrid->addWidget(weeklyCheck_, 1, 4, 1, 2);
 
     progressBar_ = new QProgressBar;
-    progressBar_->setObjectName(QStringLiteral("ProgressBar"));
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
     progressBar_->setAccessibleName(QStringLiteral("Reading progress"));
     progressBar_->setRange(0, 1000);
     progressBar_->setValue(0);
-    stopButton_ = makeDialogButton(this, QStringLiteral("btnStop"), QStringLiteral("&Stop"),
+    stopButton_ = makeDialogButton(this, QStringLiteral("stopButton"), QStringLiteral("&Stop"),
                                    QStringLiteral("Stop reading"));
     stopButton_->setEnabled(false);
     statusLabel_ = new QLabel;
-    statusLabel_->setObjectName(QStringLiteral("lblStatus"));
+    statusLabel_->setObjectName(QStringLiteral("statusLabel"));
     statusLabel_->setWordWrap(true);
     auto* progressRow = new QHBoxLayout;
     progressRow->addWidget(progressBar_, 1);
@@ -247,7 +247,7 @@ void LoggerImportDialog::buildUi() {
     progressRow->addWidget(statusLabel_, 2);
 
     nightsTable_ = new QTableWidget(0, NightTableColumns);
-    nightsTable_->setObjectName(QStringLiteral("NightsGrid"));
+    nightsTable_->setObjectName(QStringLiteral("nightsTable"));
     nightsTable_->setAccessibleName(QStringLiteral("Nights"));
     nightsTable_->setAccessibleDescription(
         QStringLiteral("One row per night; tick the nights to import"));
@@ -262,7 +262,7 @@ void LoggerImportDialog::buildUi() {
     nightsTable_->horizontalHeader()->setStretchLastSection(true);
 
     chartView_ = new QChartView;
-    chartView_->setObjectName(QStringLiteral("NightChart"));
+    chartView_->setObjectName(QStringLiteral("nightChart"));
     chartView_->setAccessibleName(QStringLiteral("Chart of the selected night"));
     chartView_->setRenderHint(QPainter::Antialiasing);
     chartView_->setMinimumSize(360, 260);
@@ -276,14 +276,14 @@ void LoggerImportDialog::buildUi() {
     splitter->setSizes({540, 540});
 
     exportPdfButton_ =
-        makeDialogButton(this, QStringLiteral("btnExportPdf"), QStringLiteral("Export &PDF…"),
+        makeDialogButton(this, QStringLiteral("exportPdfButton"), QStringLiteral("Export &PDF…"),
                          QStringLiteral("The nights table as a PDF"));
     copyDataButton_ =
-        makeDialogButton(this, QStringLiteral("btnCopyData"), QStringLiteral("&Copy data"),
+        makeDialogButton(this, QStringLiteral("copyDataButton"), QStringLiteral("&Copy data"),
                          QStringLiteral("The nights table for a spreadsheet"));
-    okButton_ = makeDialogButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"),
+    okButton_ = makeDialogButton(this, QStringLiteral("okButton"), QStringLiteral("OK"),
                                  QStringLiteral("Append the ticked nights as new rows"));
-    cancelButton_ = makeDialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"),
+    cancelButton_ = makeDialogButton(this, QStringLiteral("cancelButton"), QStringLiteral("Cancel"),
                                      QStringLiteral("Close without changing the project"));
     auto* buttons = buttonStrip(okButton_, cancelButton_);
     buttons->insertWidget(0, exportPdfButton_);
@@ -331,7 +331,7 @@ void LoggerImportDialog::buildUi() {
         connect(box, &QCheckBox::toggled, this, run(&LoggerImportDialog::optionsChanged));
     connect(weeklyCheck_, &QCheckBox::toggled, this, run(&LoggerImportDialog::findNights));
     for (QLineEdit* edit : {timeZoneEdit_, pressureOffsetEdit_})
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, run] {
+        connect(edit, &QLineEdit::editingFinished, this, [edit, run] {
             if (edit->isModified()) {
                 edit->setModified(false);
                 run (&LoggerImportDialog::optionsChanged)();
@@ -523,8 +523,10 @@ void LoggerImportDialog::readingFinished() {
     }
     progressBar_->setValue(progressBar_->maximum());
     data_ = std::move(reading->data);
-    intervalBox_->setText(QStringLiteral("%1 min").arg(data_->intervalMinutes));
-    statusLabel_->setText(QStringLiteral("%1 readings").arg(data_->readings.size()));
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a finished read has data
+    const LoggerData& data = *data_;
+    intervalBox_->setText(QStringLiteral("%1 min").arg(data.intervalMinutes));
+    statusLabel_->setText(QStringLiteral("%1 readings").arg(data.readings.size()));
     findNights();
 }
 

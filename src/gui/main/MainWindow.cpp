@@ -119,13 +119,13 @@ template <class F> void MainWindow::guard(F&& f) {
 }
 
 void MainWindow::buildUi() {
-    setObjectName(QStringLiteral("frmMain"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowIcon(CommandIcons::appIcon());
     setWindowTitle(QString::fromUtf8(ProgramVersionText));
 
     model_ = new ZoneTableModel(project_, this);
     zoneTable_ = new QTableView;
-    zoneTable_->setObjectName(QStringLiteral("MainGrid"));
+    zoneTable_->setObjectName(QStringLiteral("zoneTable"));
     zoneTable_->setAccessibleName(QStringLiteral("Zone table"));
     zoneTable_->setAccessibleDescription(GridHint);
     zoneTable_->setToolTip(GridHint);
@@ -179,16 +179,16 @@ void MainWindow::buildUi() {
     setCentralWidget(central);
 
     QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setObjectName(QStringLiteral("statusBar"));
     // A screen reader reads each panel's text as its name (a label without a name of its own
     // speaks its text); what the panel holds is its description. Both cut their text with
     // "…" where it has no room, so a narrow window never lays one over the other.
     statusPanel0_ = new ElidedLabel(QString());
-    statusPanel0_->setObjectName(QStringLiteral("StatusPanel0"));
+    statusPanel0_->setObjectName(QStringLiteral("fileStatusPanel"));
     statusPanel0_->setFixedWidth(400);
     statusPanel0_->setAccessibleDescription(QStringLiteral("Data file"));
     statusPanel1_ = new ElidedLabel(QString());
-    statusPanel1_->setObjectName(QStringLiteral("StatusPanel1"));
+    statusPanel1_->setObjectName(QStringLiteral("columnStatusPanel"));
     statusPanel1_->setAccessibleDescription(QStringLiteral("Column description"));
     bar->addWidget(statusPanel0_);
     bar->addWidget(statusPanel1_, 1);
@@ -220,33 +220,33 @@ void MainWindow::createActions() {
         const char* shortcut;
     };
     const ActionDef defs[] = {
-        {&newAction_, "actNew", "File", "New", nullptr, 1, "Ctrl+N"},
-        {&openAction_, "actOpen", "File", "Open", nullptr, 3, "Ctrl+O"},
-        {&saveAction_, "actSave", "File", "Save", nullptr, 5, "Ctrl+S"},
-        {&exitAction_, "actExit", "File", "Exit", nullptr, 2, "Ctrl+X"},
-        {&zoneConstantsAction_, "actZoneConstants", "Edit", "Zone constants", "Zonal constants", 0,
-         nullptr},
-        {&zoneVariablesAction_, "actZoneVariables", "Edit", "Zone variables", "Zonal variables", 0,
-         nullptr},
-        {&addZoneAction_, "actNewLine", "Edit", "Add Zone", nullptr, 0, nullptr},
-        {&nightUseAction_, "actNormalNightUse", "Edit", "Normal night use",
-         "Zonal normal night flow", 0, nullptr},
-        {&backgroundLossesAction_, "actBackgroundLosses", "Edit", "Background losses",
+        {&newAction_, "newAction", "File", "New", nullptr, 1, "Ctrl+N"},
+        {&openAction_, "openAction", "File", "Open", nullptr, 3, "Ctrl+O"},
+        {&saveAction_, "saveAction", "File", "Save", nullptr, 5, "Ctrl+S"},
+        {&exitAction_, "exitAction", "File", "Exit", nullptr, 2, "Ctrl+X"},
+        {&zoneConstantsAction_, "zoneConstantsAction", "Edit", "Zone constants", "Zonal constants",
+         0, nullptr},
+        {&zoneVariablesAction_, "zoneVariablesAction", "Edit", "Zone variables", "Zonal variables",
+         0, nullptr},
+        {&addZoneAction_, "addZoneAction", "Edit", "Add Zone", nullptr, 0, nullptr},
+        {&nightUseAction_, "nightUseAction", "Edit", "Normal night use", "Zonal normal night flow",
+         0, nullptr},
+        {&backgroundLossesAction_, "backgroundLossesAction", "Edit", "Background losses",
          "Zonal background losses", 0, nullptr},
-        {&reportAction_, "actReports", "Tools", "Reports", "Preview report", 8, nullptr},
-        {&graphAction_, "actGraphs", "Tools", "Graphs", "Graph data", 8, nullptr},
-        {&sensitivityAction_, "actSensitivity", "Tools", "Sensitivity analysis", nullptr, 8,
+        {&reportAction_, "reportAction", "Tools", "Reports", "Preview report", 8, nullptr},
+        {&graphAction_, "graphAction", "Tools", "Graphs", "Graph data", 8, nullptr},
+        {&sensitivityAction_, "sensitivityAction", "Tools", "Sensitivity analysis", nullptr, 8,
          nullptr},
-        {&helpContentsAction_, "actHelpContents", "Help", "Help contents", "View Help File", -1,
+        {&helpContentsAction_, "helpContentsAction", "Help", "Help contents", "View Help File", -1,
          nullptr},
-        {&aboutAction_, "actHelpAbout", "Help", "Help about", nullptr, -1, nullptr},
-        {&openZonesAction_, "actOpenZones", "File", "Open zones\u2026",
+        {&aboutAction_, "aboutAction", "Help", "Help about", nullptr, -1, nullptr},
+        {&openZonesAction_, "openZonesAction", "File", "Open zones\u2026",
          "League table of several projects", -1, nullptr},
-        {&exportCsvAction_, "actExportCsv", "File", "Export CSV\u2026", "Zone table as a CSV file",
-         -1, nullptr},
-        {&exportWorkbookAction_, "actExportWorkbook", "File", "Export Excel workbook\u2026",
+        {&exportCsvAction_, "exportCsvAction", "File", "Export CSV\u2026",
+         "Zone table as a CSV file", -1, nullptr},
+        {&exportWorkbookAction_, "exportWorkbookAction", "File", "Export Excel workbook\u2026",
          "Zone table as an Excel workbook", -1, nullptr},
-        {&alarmThresholdAction_, "actAlarmThreshold", "Edit", "Alarm threshold\u2026",
+        {&alarmThresholdAction_, "alarmThresholdAction", "Edit", "Alarm threshold\u2026",
          "When a row's minimum night flow raises an alarm", -1, nullptr},
     };
     for (const ActionDef& def : defs) {
@@ -280,14 +280,14 @@ void MainWindow::createActions() {
     connectGuarded(helpContentsAction_, this, &MainWindow::helpContents, commands_);
     connectGuarded(aboutAction_, this, &MainWindow::showAbout, commands_);
     importLoggerAction_ = new QAction(QStringLiteral("Import logger data…"), this);
-    importLoggerAction_->setObjectName(QStringLiteral("actImportLogger"));
+    importLoggerAction_->setObjectName(QStringLiteral("importLoggerAction"));
     importLoggerAction_->setProperty("category", QStringLiteral("File"));
     importLoggerAction_->setStatusTip(
         QStringLiteral("Append the nights of a flow logger's export as new rows"));
     connectGuarded(importLoggerAction_, this, &MainWindow::showLoggerImport, commands_);
     addAction(importLoggerAction_);
     pressureManagementAction_ = new QAction(QStringLiteral("Pressure management"), this);
-    pressureManagementAction_->setObjectName(QStringLiteral("actPressureManagement"));
+    pressureManagementAction_->setObjectName(QStringLiteral("pressureManagementAction"));
     pressureManagementAction_->setProperty("category", QStringLiteral("Tools"));
     pressureManagementAction_->setStatusTip(QStringLiteral("Step test and pressure reduction"));
     pressureManagementAction_->setToolTip(pressureManagementAction_->statusTip());
@@ -304,7 +304,7 @@ void MainWindow::createActions() {
 
 void MainWindow::createMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
+    file->setObjectName(QStringLiteral("fileMenu"));
     file->addActions({newAction_, openAction_, saveAction_});
     file->addSeparator();
     file->addAction(importLoggerAction_);
@@ -313,7 +313,7 @@ void MainWindow::createMenus() {
     file->addAction(exitAction_);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    edit->setObjectName(QStringLiteral("mnuEdit"));
+    edit->setObjectName(QStringLiteral("editMenu"));
     edit->addActions({zoneConstantsAction_, zoneVariablesAction_, alarmThresholdAction_});
     edit->addSeparator();
     edit->addActions({nightUseAction_, backgroundLossesAction_});
@@ -321,19 +321,19 @@ void MainWindow::createMenus() {
     edit->addAction(addZoneAction_);
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
-    tools->setObjectName(QStringLiteral("mnuTools"));
+    tools->setObjectName(QStringLiteral("toolsMenu"));
     tools->addActions({reportAction_, graphAction_, sensitivityAction_});
     tools->addAction(pressureManagementAction_);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
+    help->setObjectName(QStringLiteral("helpMenu"));
     help->addAction(helpContentsAction_);
     help->addSeparator();
     help->addAction(aboutAction_);
     // The entry stays in the menu but is not shown. Hiding the action itself would also
     // stop it from being triggered, so the menu hides its own copy.
     auto* hidden = new QAction(helpContentsAction_->text(), help);
-    hidden->setObjectName(QStringLiteral("mnuHelpContents"));
+    hidden->setObjectName(QStringLiteral("helpContentsMenuAction"));
     hidden->setVisible(false);
     help->insertAction(helpContentsAction_, hidden);
     help->removeAction(helpContentsAction_);
@@ -342,7 +342,7 @@ void MainWindow::createMenus() {
 
 void MainWindow::createToolBar() {
     QToolBar* bar = addToolBar(QStringLiteral("Commands"));
-    bar->setObjectName(QStringLiteral("ToolBar"));
+    bar->setObjectName(QStringLiteral("toolBar"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     // Captions under the icons, so that every item fits the window's starting width.
@@ -353,18 +353,18 @@ void MainWindow::createToolBar() {
         const char* name;
     };
     const Item items[] = {
-        {openAction_, "  &Open", "tbOpen"},
+        {openAction_, "  &Open", "openToolButton"},
         {nullptr, nullptr, nullptr},
-        {zoneConstantsAction_, "&Zone constants", "tbZoneConstants"},
-        {zoneVariablesAction_, "Zo&ne variables", "tbZoneVariables"},
-        {addZoneAction_, "&Add Zone", "tbNewLine"},
+        {zoneConstantsAction_, "&Zone constants", "zoneConstantsToolButton"},
+        {zoneVariablesAction_, "Zo&ne variables", "zoneVariablesToolButton"},
+        {addZoneAction_, "&Add Zone", "addZoneToolButton"},
         {nullptr, nullptr, nullptr},
-        {nightUseAction_, "No&rmal night use", "tbNormalNightUse"},
-        {backgroundLossesAction_, "&Background losses", "tbBackgroundLosses"},
+        {nightUseAction_, "No&rmal night use", "nightUseToolButton"},
+        {backgroundLossesAction_, "&Background losses", "backgroundLossesToolButton"},
         {nullptr, nullptr, nullptr},
-        {reportAction_, "Re&ports", "tbReports"},
-        {graphAction_, "&Graphs", "tbGraphs"},
-        {sensitivityAction_, "&Sensitivity analysis", "tbSensitivity"},
+        {reportAction_, "Re&ports", "reportToolButton"},
+        {graphAction_, "&Graphs", "graphToolButton"},
+        {sensitivityAction_, "&Sensitivity analysis", "sensitivityToolButton"},
     };
     for (const Item& item : items) {
         if (!item.action) {
@@ -399,15 +399,15 @@ void MainWindow::createWindows() {
         std::make_unique<PressureManagementDialog>(project_, prompts_, this);
 
     const std::pair<QWidget*, const char*> names[] = {
-        {zoneVariablesDialog_.get(), "frmZoneVariables"},
-        {zoneConstantsDialog_.get(), "frmZoneConstants"},
-        {backgroundLossesDialog_.get(), "frmBackgroundLosses"},
-        {nightUseDialog_.get(), "frmNormalNightUse"},
-        {meteredEntryDialog_.get(), "dlgMeteredEditor"},
-        {unmeteredEntryDialog_.get(), "dlgUnMeteredEditor"},
-        {graphWindow_.get(), "frmGraph"},
-        {reportWindow_.get(), "frmReport"},
-        {sensitivityWindow_.get(), "frmStats"},
+        {zoneVariablesDialog_.get(), "zoneVariablesDialog"},
+        {zoneConstantsDialog_.get(), "zoneConstantsDialog"},
+        {backgroundLossesDialog_.get(), "backgroundLossesDialog"},
+        {nightUseDialog_.get(), "nightUseDialog"},
+        {meteredEntryDialog_.get(), "meteredEntryDialog"},
+        {unmeteredEntryDialog_.get(), "unmeteredEntryDialog"},
+        {graphWindow_.get(), "graphWindow"},
+        {reportWindow_.get(), "reportWindow"},
+        {sensitivityWindow_.get(), "sensitivityWindow"},
     };
     for (const auto& [window, name] : names) {
         if (window->objectName().isEmpty())

@@ -16,13 +16,13 @@ namespace nivlaro {
 MeteredEntryDialog::MeteredEntryDialog(Project& project, Prompts& prompts, QWidget* parent)
     : EntryDialog(project, prompts, parent, &Project::currentMetered,
                   [](const ZoneRecord& zone) { return zone.meteredUsers.size(); }) {
-    setObjectName(QStringLiteral("dlgMeteredEditor"));
+    setObjectName(QStringLiteral("meteredEntryDialog"));
     setWindowTitle(QStringLiteral("Non-Domestic Night Use (Metered)"));
 
-    description_ =
-        addCaptionedBox(fields(), 0, QStringLiteral("Description"), QStringLiteral("Description"));
+    description_ = addCaptionedBox(fields(), 0, QStringLiteral("Description"),
+                                   QStringLiteral("descriptionBox"));
     use_ = addCaptionedBox(fields(), 1, QStringLiteral("Total Use (m\u00b3/hr)"),
-                           QStringLiteral("Use"));
+                           QStringLiteral("useBox"));
     finishLayout(QSize(267, 117), {description_, use_});
 }
 

@@ -17,16 +17,16 @@ namespace nivlaro {
 UnmeteredEntryDialog::UnmeteredEntryDialog(Project& project, Prompts& prompts, QWidget* parent)
     : EntryDialog(project, prompts, parent, &Project::currentUnmetered,
                   [](const ZoneRecord& zone) { return zone.unmeteredUsers.size(); }) {
-    setObjectName(QStringLiteral("dlgUnMeteredEditor"));
+    setObjectName(QStringLiteral("unmeteredEntryDialog"));
     setWindowTitle(QStringLiteral("Non-Domestic Night Use (UnMetered)"));
 
-    description_ =
-        addCaptionedBox(fields(), 0, QStringLiteral("Description"), QStringLiteral("Description"));
-    number_ = addCaptionedBox(fields(), 1, QStringLiteral("Number"), QStringLiteral("Number"));
-    use_ =
-        addCaptionedBox(fields(), 2, QStringLiteral("Unit Use (litres/hr)"), QStringLiteral("Use"));
+    description_ = addCaptionedBox(fields(), 0, QStringLiteral("Description"),
+                                   QStringLiteral("descriptionBox"));
+    number_ = addCaptionedBox(fields(), 1, QStringLiteral("Number"), QStringLiteral("numberBox"));
+    use_ = addCaptionedBox(fields(), 2, QStringLiteral("Unit Use (litres/hr)"),
+                           QStringLiteral("useBox"));
     total_ = addCaptionedBox(fields(), 3, QStringLiteral("Total Use (m\u00b3/hr)"),
-                             QStringLiteral("Total"));
+                             QStringLiteral("totalBox"));
     makeResultBox(total_);
     finishLayout(QSize(316, 121), {description_, number_, use_});
 

@@ -80,26 +80,27 @@ QPushButton* makeButton(QWidget* owner, const QString& name, const QString& text
 
 GraphWindow::GraphWindow(Project& project, Prompts& prompts, QWidget* parent)
     : QDialog(parent, Qt::Window), project_(project), prompts_(prompts) {
-    setObjectName(QStringLiteral("frmGraph"));
+    setObjectName(QStringLiteral("graphWindow"));
     setWindowTitle(QStringLiteral("Night Flow Analysis Graph"));
     resize(747, 414);
 
     chart_ = makeChart();
     chartView_ = new QChartView(chart_.chart, this);
-    chartView_->setObjectName(QStringLiteral("LeakageChart"));
+    chartView_->setObjectName(QStringLiteral("leakageChart"));
     chartView_->setRenderHint(QPainter::Antialiasing);
     // Axis labels move when the ranges change; partial updates leave the old ones behind.
     chartView_->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
 
-    previousButton_ = makeButton(this, QStringLiteral("PrevBtn"), QStringLiteral("Prev"));
-    nextButton_ = makeButton(this, QStringLiteral("NextBtn"), QStringLiteral("Next"));
-    printButton_ = makeButton(this, QStringLiteral("PrintBtn"), QStringLiteral("Print"));
+    previousButton_ = makeButton(this, QStringLiteral("previousButton"), QStringLiteral("Prev"));
+    nextButton_ = makeButton(this, QStringLiteral("nextButton"), QStringLiteral("Next"));
+    printButton_ = makeButton(this, QStringLiteral("printButton"), QStringLiteral("Print"));
     exportPdfButton_ =
-        makeButton(this, QStringLiteral("ExportPdfBtn"), QStringLiteral("Export PDF…"));
-    copyDataButton_ = makeButton(this, QStringLiteral("CopyDataBtn"), QStringLiteral("Copy data"));
-    closeButton_ = makeButton(this, QStringLiteral("CloseBtn"), QStringLiteral("&Close"));
+        makeButton(this, QStringLiteral("exportPdfButton"), QStringLiteral("Export PDF…"));
+    copyDataButton_ =
+        makeButton(this, QStringLiteral("copyDataButton"), QStringLiteral("Copy data"));
+    closeButton_ = makeButton(this, QStringLiteral("closeButton"), QStringLiteral("&Close"));
     dailyLeakageBox_ = new QCheckBox(QStringLiteral("Plot &daily leakage"), this);
-    dailyLeakageBox_->setObjectName(QStringLiteral("DailyLeakageCheck"));
+    dailyLeakageBox_->setObjectName(QStringLiteral("dailyLeakageCheck"));
     dailyLeakageBox_->setAccessibleName(QStringLiteral("Plot daily leakage"));
     dailyLeakageBox_->setToolTip(
         QStringLiteral("Each row's daily leakage (m\u00b3/day) in place of the night flow bands"));

@@ -53,29 +53,29 @@ QAction* makeAction(QWidget* owner, const QString& name, const QString& text,
 
 ReportWindow::ReportWindow(Project& project, Prompts& prompts, QWidget* parent)
     : QDialog(parent), project_(project), prompts_(prompts) {
-    setObjectName(QStringLiteral("frmReport"));
+    setObjectName(QStringLiteral("reportWindow"));
     setWindowTitle(QStringLiteral("Night Flow Analysis Report"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setSizeGripEnabled(true);
     resize(528, 337);
 
-    printAction_ = makeAction(this, QStringLiteral("actPrint"), QStringLiteral("&Print"),
+    printAction_ = makeAction(this, QStringLiteral("printAction"), QStringLiteral("&Print"),
                               QStringLiteral("document-print"), QKeySequence::Print);
     printAction_->setIconText(QStringLiteral("Print"));
-    exportPdfAction_ = makeAction(this, QStringLiteral("actExportPdf"),
+    exportPdfAction_ = makeAction(this, QStringLiteral("exportPdfAction"),
                                   QStringLiteral("Export PDF…"), QStringLiteral("document-export"));
     exportCsvAction_ =
-        makeAction(this, QStringLiteral("actExportCsv"), QStringLiteral("Export CSV…"),
+        makeAction(this, QStringLiteral("exportCsvAction"), QStringLiteral("Export CSV…"),
                    QStringLiteral("x-office-document"));
-    exportWorkbookAction_ = makeAction(this, QStringLiteral("actExportWorkbook"),
+    exportWorkbookAction_ = makeAction(this, QStringLiteral("exportWorkbookAction"),
                                        QStringLiteral("Export Excel workbook…"),
                                        QStringLiteral("x-office-spreadsheet"));
-    closeAction_ = makeAction(this, QStringLiteral("actClose"), QStringLiteral("&Close"),
+    closeAction_ = makeAction(this, QStringLiteral("closeAction"), QStringLiteral("&Close"),
                               QStringLiteral("window-close"));
     closeAction_->setIconText(QStringLiteral("Close"));
 
     toolBar_ = new QToolBar(this);
-    toolBar_->setObjectName(QStringLiteral("ToolBar"));
+    toolBar_->setObjectName(QStringLiteral("toolBar"));
     toolBar_->setAccessibleName(QStringLiteral("Report tools"));
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolBar_->addAction(printAction_);
@@ -86,7 +86,7 @@ ReportWindow::ReportWindow(Project& project, Prompts& prompts, QWidget* parent)
     toolBar_->addAction(closeAction_);
 
     reportText_ = new QTextEdit(this);
-    reportText_->setObjectName(QStringLiteral("ReportRichEdit"));
+    reportText_->setObjectName(QStringLiteral("reportText"));
     reportText_->setAccessibleName(QStringLiteral("Report"));
     reportText_->setAcceptRichText(false);
     reportText_->setLineWrapMode(QTextEdit::WidgetWidth);

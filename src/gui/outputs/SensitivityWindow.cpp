@@ -65,7 +65,7 @@ QLabel* makeLabel(QWidget* owner, const QString& name, const QString& text, int 
 SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomGenerator& random,
                                      QWidget* parent)
     : QDialog(parent), project_(project), prompts_(prompts), random_(random) {
-    setObjectName(QStringLiteral("frmStats"));
+    setObjectName(QStringLiteral("sensitivityWindow"));
     setWindowTitle(QStringLiteral("Sensitivity Analysis"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -74,7 +74,7 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
     resize(842, 425);
 
     parameterTable_ = new QTableWidget(ParamRows - 1, ParamColumns, this);
-    parameterTable_->setObjectName(QStringLiteral("StatDataGrid"));
+    parameterTable_->setObjectName(QStringLiteral("parameterTable"));
     parameterTable_->setAccessibleName(QStringLiteral("Sensitivity parameters"));
     parameterTable_->setFont(pixelFont(QStringLiteral("Segoe UI"), 11));
     parameterTable_->setFixedWidth(393);
@@ -96,29 +96,29 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
     }
 
     buttonPanel_ = new QWidget(this);
-    buttonPanel_->setObjectName(QStringLiteral("Panel1"));
+    buttonPanel_->setObjectName(QStringLiteral("buttonPanel"));
     buttonPanel_->setFixedHeight(36);
     progressBar_ = new QProgressBar(buttonPanel_);
-    progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
     progressBar_->setAccessibleName(QStringLiteral("Progress"));
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
     progressBar_->setFixedSize(137, 20);
     progressBar_->setTextVisible(false);
     startButton_ =
-        makeButton(buttonPanel_, QStringLiteral("StartBtn"), QStringLiteral("Start"), 49);
+        makeButton(buttonPanel_, QStringLiteral("startButton"), QStringLiteral("Start"), 49);
     printButton_ =
-        makeButton(buttonPanel_, QStringLiteral("PrintBtn"), QStringLiteral("Print"), 58);
-    exportPdfButton_ =
-        makeButton(buttonPanel_, QStringLiteral("ExportPdfBtn"), QStringLiteral("Export PDF…"), 58);
+        makeButton(buttonPanel_, QStringLiteral("printButton"), QStringLiteral("Print"), 58);
+    exportPdfButton_ = makeButton(buttonPanel_, QStringLiteral("exportPdfButton"),
+                                  QStringLiteral("Export PDF…"), 58);
     copyDataButton_ =
-        makeButton(buttonPanel_, QStringLiteral("CopyDataBtn"), QStringLiteral("Copy data"), 58);
-    exportCsvButton_ =
-        makeButton(buttonPanel_, QStringLiteral("ExportCsvBtn"), QStringLiteral("Export CSV…"), 58);
-    exportWorkbookButton_ = makeButton(buttonPanel_, QStringLiteral("ExportWorkbookBtn"),
+        makeButton(buttonPanel_, QStringLiteral("copyDataButton"), QStringLiteral("Copy data"), 58);
+    exportCsvButton_ = makeButton(buttonPanel_, QStringLiteral("exportCsvButton"),
+                                  QStringLiteral("Export CSV…"), 58);
+    exportWorkbookButton_ = makeButton(buttonPanel_, QStringLiteral("exportWorkbookButton"),
                                        QStringLiteral("Export Excel workbook…"), 58);
     closeButton_ =
-        makeButton(buttonPanel_, QStringLiteral("CloseBtn"), QStringLiteral("Close"), 58);
+        makeButton(buttonPanel_, QStringLiteral("closeButton"), QStringLiteral("Close"), 58);
     auto* panel1Layout = new QHBoxLayout(buttonPanel_);
     panel1Layout->setContentsMargins(8, 6, 7, 6);
     panel1Layout->setSpacing(6);
@@ -130,16 +130,17 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
         panel1Layout->addWidget(button);
 
     meanPanel_ = new QWidget(this);
-    meanPanel_->setObjectName(QStringLiteral("Panel3"));
+    meanPanel_->setObjectName(QStringLiteral("meanPanel"));
     stdDevPanel_ = new QWidget(meanPanel_);
-    stdDevPanel_->setObjectName(QStringLiteral("Panel4"));
+    stdDevPanel_->setObjectName(QStringLiteral("stdDevPanel"));
     stdDevPanel_->setFixedHeight(30);
     stdDevPanel_->setFont(pixelFont(QStringLiteral("Segoe UI"), 13));
-    meanCaption_ = makeLabel(stdDevPanel_, QStringLiteral("Label1"), QStringLiteral("Mean :"), 5);
-    meanLabel_ = makeLabel(stdDevPanel_, QStringLiteral("MeanLabel"), Blanks, 55);
+    meanCaption_ =
+        makeLabel(stdDevPanel_, QStringLiteral("meanCaption"), QStringLiteral("Mean :"), 5);
+    meanLabel_ = makeLabel(stdDevPanel_, QStringLiteral("meanLabel"), Blanks, 55);
     stdDevCaption_ =
-        makeLabel(stdDevPanel_, QStringLiteral("Label2"), QStringLiteral("Std Dev :"), 130);
-    stdDevLabel_ = makeLabel(stdDevPanel_, QStringLiteral("StdDevLabel"), Blanks, 200);
+        makeLabel(stdDevPanel_, QStringLiteral("stdDevCaption"), QStringLiteral("Std Dev :"), 130);
+    stdDevLabel_ = makeLabel(stdDevPanel_, QStringLiteral("stdDevLabel"), Blanks, 200);
     // A screen reader reads the figure itself as the label's name, the caption as its label.
     for (const auto& [caption, value] :
          {std::pair{meanCaption_, meanLabel_}, {stdDevCaption_, stdDevLabel_}}) {
@@ -153,7 +154,7 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
     chart_ = makeChart();
     curveSeries_ = chart_.series;
     chartView_ = new QChartView(chart_.chart, meanPanel_);
-    chartView_->setObjectName(QStringLiteral("Chart1"));
+    chartView_->setObjectName(QStringLiteral("distributionChart"));
     chartView_->setAccessibleName(QStringLiteral("FREQUENCY DISTRIBUTION CHART"));
     chartView_->setRenderHint(QPainter::Antialiasing);
     // Axis labels move when the ranges change; partial updates leave the old ones behind.
@@ -184,7 +185,7 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
     layout->setSpacing(0);
     layout->addLayout(top, 1);
     spreadLabel_ = new QLabel(this);
-    spreadLabel_->setObjectName(QStringLiteral("lblMeasuredSpread"));
+    spreadLabel_->setObjectName(QStringLiteral("measuredSpreadLabel"));
     spreadLabel_->setWordWrap(true);
     spreadLabel_->setContentsMargins(6, 3, 6, 3);
     layout->addWidget(spreadLabel_);
@@ -203,10 +204,10 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
 
 void SensitivityWindow::buildFiguresPanel() {
     figuresPanel_ = new QWidget(meanPanel_);
-    figuresPanel_->setObjectName(QStringLiteral("FiguresPanel"));
+    figuresPanel_->setObjectName(QStringLiteral("figuresPanel"));
     figuresPanel_->setFont(pixelFont(QStringLiteral("Segoe UI"), 11));
     percentilePanel_ = new QWidget(figuresPanel_);
-    percentilePanel_->setObjectName(QStringLiteral("PercentilePanel"));
+    percentilePanel_->setObjectName(QStringLiteral("percentilePanel"));
     percentilePanel_->setFont(pixelFont(QStringLiteral("Segoe UI"), 12));
     // A caption and its figure; a screen reader reads the figure as the name, the caption as
     // its description, as for the mean.
@@ -247,7 +248,7 @@ void SensitivityWindow::buildFiguresPanel() {
          trialLeakageLabel_);
     trialRow->addStretch(1);
     statedHeading_ = new ElidedLabel(QString(), figuresPanel_);
-    statedHeading_->setObjectName(QStringLiteral("StatedHeading"));
+    statedHeading_->setObjectName(QStringLiteral("statedHeading"));
     column->addWidget(statedHeading_);
     // The excess night flow and the bursts share a line; the daily leakage has its own.
     QHBoxLayout* statedRows[] = {line(column), nullptr, line(column)};

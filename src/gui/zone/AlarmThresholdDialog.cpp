@@ -21,14 +21,15 @@ AlarmThresholdDialog::AlarmThresholdDialog(Project& project, Prompts& prompts, Q
     setObjectName(QStringLiteral("dlgAlarmThreshold"));
     setWindowTitle(QStringLiteral("Alarm threshold"));
     auto* caption = new QLabel(QStringLiteral("Alarm &threshold (%):"), this);
-    caption->setObjectName(QStringLiteral("ThresholdCaption"));
+    caption->setObjectName(QStringLiteral("thresholdCaption"));
     thresholdBox_ = new QLineEdit(this);
-    thresholdBox_->setObjectName(QStringLiteral("ThresholdBox"));
+    thresholdBox_->setObjectName(QStringLiteral("thresholdBox"));
     describe(caption, thresholdBox_,
              QStringLiteral("A row is flagged when its minimum night flow is this much above the "
                             "lowest of the ten earlier rows not flagged"));
-    okButton_ = makeDialogButton(this, QStringLiteral("OKBtn"), QStringLiteral("OK"));
-    cancelButton_ = makeDialogButton(this, QStringLiteral("CancelBtn"), QStringLiteral("Cancel"));
+    okButton_ = makeDialogButton(this, QStringLiteral("okButton"), QStringLiteral("OK"));
+    cancelButton_ =
+        makeDialogButton(this, QStringLiteral("cancelButton"), QStringLiteral("Cancel"));
     auto* row = new QHBoxLayout;
     row->addWidget(caption);
     row->addWidget(thresholdBox_);

@@ -64,7 +64,7 @@ QGroupBox* group(QWidget* parent, const char* title, const Line (&lines)[3],
 
 BackgroundLossesDialog::BackgroundLossesDialog(Project& project, Prompts& prompts, QWidget* parent)
     : EditorDialog(project, prompts, parent, true) {
-    setObjectName(QStringLiteral("frmBackgroundLosses"));
+    setObjectName(QStringLiteral("backgroundLossesDialog"));
     setWindowTitle(QStringLiteral("Background Losses"));
 
     auto* main = new QGridLayout(this);
@@ -86,7 +86,8 @@ BackgroundLossesDialog::BackgroundLossesDialog(Project& project, Prompts& prompt
         // A long name ends in "…" rather than widening the fixed window; a screen reader
         // reads the whole name, with the caption as its description.
         auto* value = new ElidedLabel(QStringLiteral("Unknown"), general);
-        value->setObjectName(i == 0 ? QStringLiteral("ZoneLabel") : QStringLiteral("RefLabel"));
+        value->setObjectName(i == 0 ? QStringLiteral("zoneLabel")
+                                    : QStringLiteral("referenceLabel"));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setAccessibleDescription(label->text());
         generalGrid->addWidget(label, i, 0);
@@ -101,7 +102,7 @@ BackgroundLossesDialog::BackgroundLossesDialog(Project& project, Prompts& prompt
     panelLayout->setContentsMargins(8, 4, 8, 4);
     auto* aznpCaption = new QLabel(QStringLiteral("AZNP"), panel);
     pressureBox_ = new QLineEdit(panel);
-    pressureBox_->setObjectName(QStringLiteral("AZNP"));
+    pressureBox_->setObjectName(QStringLiteral("pressureBox"));
     pressureBox_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pressureBox_->setFixedWidth(boxWidth(pressureBox_));
     describe(aznpCaption, pressureBox_, QStringLiteral("Average Night Zone Pressure"));
@@ -119,29 +120,32 @@ BackgroundLossesDialog::BackgroundLossesDialog(Project& project, Prompts& prompt
     QLineEdit* properties[3];
     QLineEdit* totals[3];
     main->addWidget(group(this, "Mains Losses @ 50m",
-                          {{"Length (km)", "MainLength", "Mains Length"},
-                           {"Loss/km (l/km/hr)", "MainLoss", "Mains Loss Coefficient"},
-                           {"Losses (m\u00b3/hr)", "MainsLosses", "Total Mains Losses @ 50m"}},
+                          {{"Length (km)", "mainsLengthBox", "Mains Length"},
+                           {"Loss/km (l/km/hr)", "mainsLossBox", "Mains Loss Coefficient"},
+                           {"Losses (m\u00b3/hr)", "mainsLossesBox", "Total Mains Losses @ 50m"}},
                           mains),
                     1, 0);
-    main->addWidget(group(this, "Property Losses @ 50m",
-                          {{"Number", "PropNum", "Number of Properties"},
-                           {"Loss/Prop (l/prop/hr)", "PropLoss", "Property Loss Coefficient"},
-                           {"Losses (m\u00b3/hr)", "PropLosses", "Total Property Losses @ 50m"}},
-                          properties),
-                    1, 1);
-    main->addWidget(group(this, "Connection Losses @ 50m",
-                          {{"Number", "ConnNum", "Number of Connections"},
-                           {"Loss/Conn (l/conn/hr)", "ConnLoss", "Connection Loss Coeffieient"},
-                           {"Losses (m\u00b3/hr)", "ConnLosses", "Total Connection Losses @ 50m"}},
-                          connections),
-                    2, 0);
-    main->addWidget(group(this, "Total Background Losses at AZNP",
-                          {{"Total Losses @ 50m", "Total50m", "Total Backgound Losses @ 50m"},
-                           {"Pressure Correction Factor", "PCF", "Pressure Correction Factor"},
-                           {"Total Losses (m\u00b3/hr)", "AZNPLosses", "Total Losses @ AZNP"}},
-                          totals),
-                    2, 1);
+    main->addWidget(
+        group(this, "Property Losses @ 50m",
+              {{"Number", "propertiesBox", "Number of Properties"},
+               {"Loss/Prop (l/prop/hr)", "propertyLossBox", "Property Loss Coefficient"},
+               {"Losses (m\u00b3/hr)", "propertyLossesBox", "Total Property Losses @ 50m"}},
+              properties),
+        1, 1);
+    main->addWidget(
+        group(this, "Connection Losses @ 50m",
+              {{"Number", "connectionsBox", "Number of Connections"},
+               {"Loss/Conn (l/conn/hr)", "connectionLossBox", "Connection Loss Coeffieient"},
+               {"Losses (m\u00b3/hr)", "connectionLossesBox", "Total Connection Losses @ 50m"}},
+              connections),
+        2, 0);
+    main->addWidget(
+        group(this, "Total Background Losses at AZNP",
+              {{"Total Losses @ 50m", "totalAt50mBox", "Total Backgound Losses @ 50m"},
+               {"Pressure Correction Factor", "pressureFactorBox", "Pressure Correction Factor"},
+               {"Total Losses (m\u00b3/hr)", "lossesAtPressureBox", "Total Losses @ AZNP"}},
+              totals),
+        2, 1);
     mainsLengthBox_ = mains[0];
     mainsLossBox_ = mains[1];
     mainsLossesBox_ = mains[2];
@@ -167,10 +171,11 @@ BackgroundLossesDialog::BackgroundLossesDialog(Project& project, Prompts& prompt
         box->setPalette(white);
 
     main->setRowStretch(3, 1);
-    okButton_ = makeDialogButton(this, QStringLiteral("SaveBtn"), QStringLiteral("OK"),
+    okButton_ = makeDialogButton(this, QStringLiteral("okButton"), QStringLiteral("OK"),
                                  QStringLiteral("Saves current edits and closes"));
-    cancelButton_ = makeDialogButton(this, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"),
-                                     QStringLiteral("Closes dialog without save"));
+    cancelButton_ =
+        makeDialogButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Cancel"),
+                         QStringLiteral("Closes dialog without save"));
     main->addLayout(buttonStrip(okButton_, cancelButton_), 4, 0, 1, 2);
 
     connect(okButton_, &QPushButton::clicked, this, &BackgroundLossesDialog::save);

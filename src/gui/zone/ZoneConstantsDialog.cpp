@@ -39,19 +39,22 @@ struct CoefficientLine {
 const char* const GroupTitles[] = {"Background Loss Parameters",
                                    "Equivalent Service Pipe Burst @ 50m",
                                    "Pressure Correction Factors", "Assessed Night Use"};
+const char* const GroupNames[] = {"backgroundLossGroup", "burstGroup", "pressureFactorGroup",
+                                  "nightUseGroup"};
 
 // Top to bottom, as the boxes are stacked; the range figures are text only.
 const CoefficientLine Lines[] = {
-    {0, "Mains", "20", "40", "60", "MainLoss", "Mains Loss Coefficient"},
-    {0, "Connections", "1", "3", "5", "ConnLoss", "Connection Loss Coefficient"},
-    {0, "Properties", "0.5", "1.0", "1.5", "PropLoss", "Property Loss Coefficient"},
-    {1, "ESPB @ 50m (m\u00b3/hr)", "1", "1.6", "3", "ESPB", "Equivalent Service Pipe Burst @ 50m"},
-    {2, "Background Leakage", "0.5", "1.5", "1.5", "PCFBack",
+    {0, "Mains", "20", "40", "60", "mainsLossBox", "Mains Loss Coefficient"},
+    {0, "Connections", "1", "3", "5", "connectionLossBox", "Connection Loss Coefficient"},
+    {0, "Properties", "0.5", "1.0", "1.5", "propertyLossBox", "Property Loss Coefficient"},
+    {1, "ESPB @ 50m (m\u00b3/hr)", "1", "1.6", "3", "burstsPerUnitBox",
+     "Equivalent Service Pipe Burst @ 50m"},
+    {2, "Background Leakage", "0.5", "1.5", "1.5", "backgroundFactorBox",
      "Background Leakage Pressure Correction Factor"},
-    {2, "Burst Leakage", "0.5", "0.5", "1.5", "PCFBurst",
+    {2, "Burst Leakage", "0.5", "0.5", "1.5", "burstFactorBox",
      "Burst Leakage Pressure Correction Factor"},
-    {3, "Population Active (%)", "0", "6", "10", "ActivePop", "Active Population"},
-    {3, "Unit Consumption (litres/hr)", "0", "10", "20", "UnitConsumption", "Unit Consumption"},
+    {3, "Population Active (%)", "0", "6", "10", "activePopulationBox", "Active Population"},
+    {3, "Unit Consumption (litres/hr)", "0", "10", "20", "unitNightUseBox", "Unit Consumption"},
 };
 
 constexpr int RangeColumnWidth = 40;
@@ -67,22 +70,22 @@ QLabel* centred(const QString& text, QWidget* parent) {
 
 ZoneConstantsDialog::ZoneConstantsDialog(Project& project, Prompts& prompts, QWidget* parent)
     : EditorDialog(project, prompts, parent) {
-    setObjectName(QStringLiteral("frmZoneConstants"));
+    setObjectName(QStringLiteral("zoneConstantsDialog"));
     setWindowTitle(QStringLiteral("Zone Constants"));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 6, 6, 6);
     outer->setSpacing(4);
     pages_ = new QStackedWidget(this);
-    pages_->setObjectName(QStringLiteral("ConstantsPages"));
+    pages_->setObjectName(QStringLiteral("constantsPages"));
     auto* page = new QWidget(pages_);
-    page->setObjectName(QStringLiteral("CoefficientsPage"));
+    page->setObjectName(QStringLiteral("coefficientsPage"));
     pages_->addWidget(page);
     outer->addWidget(pages_, 1);
     // The page tabs sit in the button row, where they cost the coefficients no room. Ctrl+Tab
     // and their access letters switch pages; Tab stays within the page.
     pageTabs_ = new QTabBar(this);
-    pageTabs_->setObjectName(QStringLiteral("ConstantsTabs"));
+    pageTabs_->setObjectName(QStringLiteral("constantsTabs"));
     pageTabs_->setAccessibleName(QStringLiteral("Zone constants pages"));
     pageTabs_->setShape(QTabBar::RoundedSouth);
     pageTabs_->setDrawBase(false);
@@ -100,7 +103,7 @@ ZoneConstantsDialog::ZoneConstantsDialog(Project& project, Prompts& prompts, QWi
     generalLayout->setContentsMargins(6, 2, 6, 3);
     auto* zoneCaption = new QLabel(QStringLiteral("Zone Number"), general);
     zoneNameBox_ = new QLineEdit(general);
-    zoneNameBox_->setObjectName(QStringLiteral("ZoneEdit"));
+    zoneNameBox_->setObjectName(QStringLiteral("zoneNameBox"));
     describe(zoneCaption, zoneNameBox_);
     generalLayout->addWidget(zoneCaption);
     generalLayout->addWidget(zoneNameBox_, 1);
@@ -113,7 +116,7 @@ ZoneConstantsDialog::ZoneConstantsDialog(Project& project, Prompts& prompts, QWi
     int nextRow[4] = {};
     for (int g = 0; g < 4; ++g) {
         auto* group = new QGroupBox(QString::fromUtf8(GroupTitles[g]), page);
-        group->setObjectName(QStringLiteral("Group%1").arg(g + 2));
+        group->setObjectName(QString::fromLatin1(GroupNames[g]));
         auto* grid = new QGridLayout(group);
         grid->setContentsMargins(6, 0, 6, 3);
         grid->setVerticalSpacing(2);
@@ -153,8 +156,9 @@ ZoneConstantsDialog::ZoneConstantsDialog(Project& project, Prompts& prompts, QWi
         *boxes[i] = box;
     }
 
-    okButton_ = makeDialogButton(this, QStringLiteral("SaveBtn"), QStringLiteral("OK"));
-    cancelButton_ = makeDialogButton(this, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"));
+    okButton_ = makeDialogButton(this, QStringLiteral("okButton"), QStringLiteral("OK"));
+    cancelButton_ =
+        makeDialogButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Cancel"));
     buildLeakagePage();
     QHBoxLayout* strip = buttonStrip(okButton_, cancelButton_);
     strip->insertWidget(0, pageTabs_);
@@ -182,7 +186,7 @@ ZoneConstantsDialog::ZoneConstantsDialog(Project& project, Prompts& prompts, QWi
 
 void ZoneConstantsDialog::buildLeakagePage() {
     auto* page = new QWidget(pages_);
-    page->setObjectName(QStringLiteral("LeakagePage"));
+    page->setObjectName(QStringLiteral("leakagePage"));
     leakagePage_ = page;
     pages_->addWidget(page);
     pageTabs_->addTab(QStringLiteral("&Leakage"));
@@ -225,7 +229,7 @@ void ZoneConstantsDialog::buildLeakagePage() {
         makeGroup(QStringLiteral("Typical Pressure Day"), QStringLiteral("PressureDayGroup"));
     auto* choiceCaption = new QLabel(QStringLiteral("Profile"), day->parentWidget());
     profileChoice_ = new QComboBox(day->parentWidget());
-    profileChoice_->setObjectName(QStringLiteral("ProfileKind"));
+    profileChoice_->setObjectName(QStringLiteral("profileKind"));
     profileChoice_->addItems({QStringLiteral("None"), QStringLiteral("Pressures (m)"),
                               QStringLiteral("Ratios to night pressure")});
     describe(choiceCaption, profileChoice_,
@@ -234,7 +238,7 @@ void ZoneConstantsDialog::buildLeakagePage() {
     day->addWidget(choiceCaption, 0, 0);
     day->addWidget(profileChoice_, 0, 1);
     profileGrid_ = new QTableWidget(HoursPerDay, 1, day->parentWidget());
-    profileGrid_->setObjectName(QStringLiteral("ProfileGrid"));
+    profileGrid_->setObjectName(QStringLiteral("profileGrid"));
     profileGrid_->setAccessibleName(QStringLiteral("Typical pressure profile"));
     profileGrid_->setAccessibleDescription(
         QStringLiteral("One value for each clock hour, 00 to 23"));

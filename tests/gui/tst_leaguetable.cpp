@@ -65,7 +65,7 @@ Project projectWith(const std::string& name, const std::vector<double>& flows) {
 }
 
 QString write(const QTemporaryDir& dir, const QString& name, Project project) {
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
     saveProject(project, path.toStdString());
     return path;
@@ -81,7 +81,7 @@ class TestLeagueTable : public QObject {
 
     // The folder: three projects (one in a subfolder), a damaged one and a text file.
     QString folder() {
-        const QString zones = dir.filePath(QStringLiteral("zones"));
+        QString zones = dir.filePath(QStringLiteral("zones"));
         write(dir, QStringLiteral("zones/north.nfa"), projectWith("North", {20, 20.5, 21}));
         write(dir, QStringLiteral("zones/sub/south.nfa"), projectWith("South", {8, 8.2, 9.1}));
         // Rising past the threshold: the latest row is flagged.

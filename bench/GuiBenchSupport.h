@@ -24,6 +24,9 @@ public:
     QString saveFileName(QWidget*, const QString&) override { return {}; }
     QString pdfFileName(QWidget*, const QString&) override { return {}; }
     void showError(QWidget*, const QString& message) override { errors << message; }
+    void showInformation(QWidget*, const QString&) override {}
+    QStringList openZoneFiles(QWidget*, const QString&) override { return {}; }
+    QString exportFileName(QWidget*, const QString&, const QString&) override { return {}; }
     int execModal(QDialog& dialog) override { return dialog.result(); }
     std::unique_ptr<QPrinter> defaultPrinter() override { return nullptr; }
     QStringList errors;

@@ -2,6 +2,7 @@
 // summarised into its line. The baseline reads the same files' bytes and nothing more, so the
 // ratio shows the program's own share of the work.
 
+#include "analysis/LeagueFiles.h"
 #include "analysis/LeagueTable.h"
 #include "files/ProjectFile.h"
 #include "model/Project.h"
@@ -78,16 +79,13 @@ std::size_t readBytes() {
     return total;
 }
 
+// As the league table and the summary command do it: each file read with its extension file,
+// recalculated and summarised into its line.
 std::size_t summarise() {
     std::size_t total = summaryHeader(SummaryFormat::TabSeparated).size();
-    for (const fs::path& file : files()) {
-        Project project;
-        project.zones.clear();
-        readProjectFile(project, file);
-        calculateAll(project);
-        const ProjectSummary summary =
-            summariseProject(project, file.filename().string(), nullptr, Year);
-        total += summaryLine(summary, SummaryFormat::TabSeparated).size();
+    for (const LeagueSource& source : leagueSources({Folder()})) {
+        const LeagueEntry entry = summariseFile(source, source.path.filename().string(), Year);
+        total += summaryLine(*entry.summary, SummaryFormat::TabSeparated).size();
     }
     return total;
 }

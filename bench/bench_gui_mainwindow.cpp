@@ -54,6 +54,7 @@ struct Bench {
         QApplication::processEvents();
     }
     // Paints the visible rows now, as the screen would show them.
+    // NOLINTNEXTLINE(readability-make-member-function-const): it paints the window
     void showTable() {
         window.zoneTable()->viewport()->repaint();
         QApplication::processEvents();

@@ -30,7 +30,7 @@ void BM_StatsStartButton(benchmark::State& state) {
     stats.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        stats.findChild<QPushButton*>(QStringLiteral("StartBtn"))->click();
+        stats.findChild<QPushButton*>(QStringLiteral("startButton"))->click();
         QApplication::processEvents(); // the chart's update is part of the run
     }
     if (!prompts.errors.isEmpty())

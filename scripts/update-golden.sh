@@ -1,7 +1,7 @@
 #!/bin/sh
 # Regenerates tests/golden from a built nivlaro-cli: every fixture and example through
-# table, report, graph, sensitivity --seed and resave. Run it only in a commit that changes an
-# output on purpose, and say so in the commit message.
+# table, report, graph, indicators, sensitivity --seed and resave. Run it only in a commit that
+# changes an output on purpose, and say so in the commit message.
 # Usage: scripts/update-golden.sh PATH/TO/nivlaro-cli
 set -eu
 cli=$1
@@ -12,7 +12,7 @@ trap 'rm -rf "$tmp"' EXIT
 rm -f "$out"/*.out "$out"/*.err
 for input in "$root"/tests/fixtures/*.nfa "$root"/examples/*.nfa; do
     name=$(basename "$input" .nfa)
-    for command in table report graph sensitivity resave; do
+    for command in table report graph indicators sensitivity resave; do
         case $command in
         sensitivity) set -- sensitivity "$input" --seed 12345 ;;
         resave) set -- resave "$input" "$tmp/resaved.nfa" ;;

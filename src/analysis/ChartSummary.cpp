@@ -29,11 +29,11 @@ std::string graphChartDescription(std::span<const GraphPoint> points) {
     for (const GraphPoint& p : points) {
         if (!text.empty())
             text += ' ';
-        text += dateToText(p.X) + ":";
+        text += dateToText(p.x) + ":";
         for (int s = 0; s < GraphSeriesCount; ++s) {
             text += s == 0 ? " " : ", ";
             text += GraphSeriesTitles[static_cast<std::size_t>(s)];
-            text += ' ' + Figure(p.Y[static_cast<std::size_t>(s)]);
+            text += ' ' + Figure(p.y[static_cast<std::size_t>(s)]);
         }
         text += '.';
     }
@@ -44,12 +44,12 @@ std::string exceedanceChartDescription(const std::vector<CurvePoint>& curve) {
     if (curve.empty())
         return "No results: press Start to run the analysis.";
     std::string text = "Probability of Exceedance (%) against Number of Bursts, from " +
-                       Figure(curve.front().X) + " to " + Figure(curve.back().X) + ".";
+                       Figure(curve.front().x) + " to " + Figure(curve.back().x) + ".";
     for (const int percent : {90, 50, 10}) {
         for (const CurvePoint& p : curve) {
-            if (p.Y <= percent) {
-                text += " Probability of exceeding " + Figure(p.X) +
-                        " bursts: " + realToText(0, p.Y) + " %.";
+            if (p.y <= percent) {
+                text += " Probability of exceeding " + Figure(p.x) +
+                        " bursts: " + realToText(0, p.y) + " %.";
                 break;
             }
         }

@@ -72,15 +72,15 @@ GraphAxes computeGraphAxes(std::span<const GraphPoint> points, double today) {
         axes.bursts = niceAxisRange(0, 0);
         return axes;
     }
-    double first = points.front().X, last = points.front().X;
+    double first = points.front().x, last = points.front().x;
     double flowHigh = 0;
-    double burstLow = points.front().Y[3], burstHigh = burstLow;
+    double burstLow = points.front().y[3], burstHigh = burstLow;
     for (const GraphPoint& p : points) {
-        first = std::min(first, p.X);
-        last = std::max(last, p.X);
-        flowHigh = std::max({flowHigh, p.Y[0], p.Y[1], p.Y[2]});
-        burstLow = std::min(burstLow, p.Y[3]);
-        burstHigh = std::max(burstHigh, p.Y[3]);
+        first = std::min(first, p.x);
+        last = std::max(last, p.x);
+        flowHigh = std::max({flowHigh, p.y[0], p.y[1], p.y[2]});
+        burstLow = std::min(burstLow, p.y[3]);
+        burstHigh = std::max(burstHigh, p.y[3]);
     }
     if (first == last) {
         first -= 0.5;

@@ -39,7 +39,7 @@ void sortByDate(std::vector<GraphPoint>& points) {
         return;
     std::vector<Entry> entries(n), spare(n);
     for (std::size_t i = 0; i < n; ++i)
-        entries[i] = {orderKey(points[i].X), i};
+        entries[i] = {orderKey(points[i].x), i};
     constexpr int DigitBits = 11;
     constexpr std::size_t Buckets = std::size_t{1} << DigitBits;
     std::vector<std::size_t> counts(Buckets);
@@ -66,7 +66,7 @@ void sortByDate(std::vector<GraphPoint>& points) {
 } // namespace
 
 void buildGraph(const Project& project, GraphData& data) {
-    data.Title = project.constants.zoneName;
+    data.title = project.constants.zoneName;
     data.points.clear();
     // Points are collected in zone order and sorted stably once, so equal dates keep their
     // zone order; a bad date still leaves the points before it in date order.

@@ -14,12 +14,12 @@ inline constexpr int GraphPointsPerPage = 10;
 extern const std::array<const char*, GraphSeriesCount> GraphSeriesTitles;
 
 struct GraphPoint {
-    double X; // date value
-    std::array<double, GraphSeriesCount> Y;
+    double x; // date value
+    std::array<double, GraphSeriesCount> y;
 };
 
 struct GraphData {
-    std::string Title;
+    std::string title;
     std::vector<GraphPoint> points; // ascending X; equal dates keep zone order
 };
 

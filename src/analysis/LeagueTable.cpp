@@ -25,9 +25,14 @@ std::optional<std::size_t> latestRow(const std::vector<std::optional<double>>& d
     if (dates.empty())
         return std::nullopt;
     std::optional<std::size_t> latest;
-    for (std::size_t i = 0; i < dates.size(); ++i)
-        if (dates[i] && (!latest || *dates[i] >= *dates[*latest]))
+    double latestDate = 0;
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        const std::optional<double> date = dates[i];
+        if (date && (!latest || *date >= latestDate)) {
             latest = i;
+            latestDate = *date;
+        }
+    }
     return latest ? latest : dates.size() - 1;
 }
 
@@ -35,9 +40,11 @@ std::optional<double> rateOfRise(const std::vector<std::optional<double>>& dates
                                  const std::vector<double>& excessNightFlows, double latestDate) {
     // Days are counted from the latest date, which keeps the sums small and exact.
     std::vector<std::pair<Extended, Extended>> points;
-    for (std::size_t i = 0; i < dates.size() && i < excessNightFlows.size(); ++i)
-        if (dates[i] && *dates[i] > latestDate - TrendWindowDays && *dates[i] <= latestDate)
-            points.emplace_back(static_cast<Extended>(*dates[i]) - latestDate, excessNightFlows[i]);
+    for (std::size_t i = 0; i < dates.size() && i < excessNightFlows.size(); ++i) {
+        const std::optional<double> date = dates[i];
+        if (date && *date > latestDate - TrendWindowDays && *date <= latestDate)
+            points.emplace_back(static_cast<Extended>(*date) - latestDate, excessNightFlows[i]);
+    }
     if (points.size() < 3)
         return std::nullopt;
     Extended meanX = 0, meanY = 0;
@@ -57,23 +64,78 @@ std::optional<double> rateOfRise(const std::vector<std::optional<double>>& dates
     return toDouble(sxy / sxx * DaysPerMonth);
 }
 
-std::vector<bool> alarmFlags(const std::vector<double>& minimumNightFlows,
-                             double thresholdPercent) {
+namespace {
+
+struct AlarmWalk {
+    std::vector<std::optional<double>> thresholds;
+    std::vector<bool> flags;
+};
+
+// The comparison is made in extended precision; the thresholds are rounded only for showing.
+AlarmWalk walkAlarms(const std::vector<double>& minimumNightFlows, double thresholdPercent) {
     const Extended factor = 1 + static_cast<Extended>(thresholdPercent) / 100;
-    std::vector<bool> flags(minimumNightFlows.size(), false);
+    AlarmWalk walk{std::vector<std::optional<double>>(minimumNightFlows.size()),
+                   std::vector<bool>(minimumNightFlows.size(), false)};
     std::vector<double> unflagged; // minimum night flows of the rows not flagged, in order
     for (std::size_t i = 0; i < minimumNightFlows.size(); ++i) {
         if (!unflagged.empty()) {
             const auto first =
                 unflagged.end() -
                 static_cast<std::ptrdiff_t>(std::min(unflagged.size(), AlarmReferenceRows));
-            const Extended lowest = *std::min_element(first, unflagged.end());
-            flags[i] = minimumNightFlows[i] > lowest * factor;
+            const Extended limit = *std::min_element(first, unflagged.end()) * factor;
+            walk.flags[i] = minimumNightFlows[i] > limit;
+            walk.thresholds[i] = toDouble(limit);
         }
-        if (!flags[i])
+        if (!walk.flags[i])
             unflagged.push_back(minimumNightFlows[i]);
     }
-    return flags;
+    return walk;
+}
+
+} // namespace
+
+std::vector<std::optional<double>> alarmThresholds(const std::vector<double>& minimumNightFlows,
+                                                   double thresholdPercent) {
+    return walkAlarms(minimumNightFlows, thresholdPercent).thresholds;
+}
+
+std::vector<std::optional<double>> alarmLimits(const std::vector<double>& minimumNightFlows,
+                                               double thresholdPercent) {
+    AlarmWalk walk = walkAlarms(minimumNightFlows, thresholdPercent);
+    for (std::size_t i = 0; i < walk.flags.size(); ++i)
+        if (!walk.flags[i])
+            walk.thresholds[i].reset();
+    return walk.thresholds;
+}
+
+std::vector<bool> alarmFlags(const std::vector<double>& minimumNightFlows,
+                             double thresholdPercent) {
+    return walkAlarms(minimumNightFlows, thresholdPercent).flags;
+}
+
+std::vector<std::pair<double, double>> alarmThresholdLine(const Project& project, int currentYear) {
+    std::vector<double> minimum;
+    minimum.reserve(project.zones.size());
+    for (const ZoneRecord& zone : project.zones)
+        minimum.push_back(zone.measuredMinimumNightFlow);
+    const auto thresholds = alarmThresholds(minimum, alarmThreshold(project.extension));
+    std::vector<std::pair<double, double>> line;
+    for (std::size_t i = 0; i < project.zones.size(); ++i) {
+        const std::optional<double>& threshold = thresholds[i];
+        if (const auto date = rowDate(project.zones[i].measureDate, currentYear); date && threshold)
+            line.emplace_back(*date, *threshold);
+    }
+    std::stable_sort(line.begin(), line.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return line;
+}
+
+double alarmThreshold(const ProjectExtension& extension) {
+    return extension.alarmThresholdPercent.value_or(DefaultAlarmThresholdPercent);
+}
+
+std::string alarmText(double limit) {
+    return "Alarm: minimum night flow above " + realToText(2, limit) + " m\u00b3/hr";
 }
 
 ProjectSummary summariseProject(const Project& project, std::string fileName,
@@ -157,26 +219,44 @@ std::string rateOfRiseText(double rate) {
     return rate > 0 ? "+" + text : text;
 }
 
+const std::array<std::string, SummaryColumns>& summaryHeadings() {
+    static const std::array<std::string, SummaryColumns> headings = {
+        "Zone",
+        "File",
+        "Rows",
+        "Latest date",
+        "Min. night flow (m\u00b3/hr)",
+        "Excess night flow (m\u00b3/hr)",
+        "Bursts",
+        "Daily leakage (m\u00b3/day)",
+        "Leakage (l/conn/day)",
+        "ILI",
+        "Trend (m\u00b3/hr/month)",
+        "Alarm"};
+    return headings;
+}
+
+std::array<std::string, SummaryColumns> summaryFields(const ProjectSummary& summary) {
+    return {summary.zoneName,
+            summary.fileName,
+            std::to_string(summary.rowCount),
+            summary.latestDateText,
+            optionalText(2, summary.minimumNightFlow),
+            optionalText(2, summary.excessNightFlow),
+            optionalText(1, summary.bursts),
+            optionalText(1, summary.dailyLeakage),
+            optionalText(0, summary.perConnection),
+            optionalText(1, summary.infrastructureIndex),
+            summary.rateOfRise ? rateOfRiseText(*summary.rateOfRise) : std::string(),
+            summary.alarm ? "ALARM" : ""};
+}
+
 std::string summaryHeader(SummaryFormat format) {
-    return joined(std::array<std::string, 12>{"Zone", "File", "Rows", "Latest date",
-                                              "Min. night flow (m\u00b3/hr)",
-                                              "Excess night flow (m\u00b3/hr)", "Bursts",
-                                              "Daily leakage (m\u00b3/day)", "Leakage (l/conn/day)",
-                                              "ILI", "Trend (m\u00b3/hr/month)", "Alarm"},
-                  format);
+    return joined(summaryHeadings(), format);
 }
 
 std::string summaryLine(const ProjectSummary& summary, SummaryFormat format) {
-    return joined(
-        std::array<std::string, 12>{
-            summary.zoneName, summary.fileName, std::to_string(summary.rowCount),
-            summary.latestDateText, optionalText(2, summary.minimumNightFlow),
-            optionalText(2, summary.excessNightFlow), optionalText(1, summary.bursts),
-            optionalText(1, summary.dailyLeakage), optionalText(0, summary.perConnection),
-            optionalText(1, summary.infrastructureIndex),
-            summary.rateOfRise ? rateOfRiseText(*summary.rateOfRise) : std::string(),
-            summary.alarm ? "ALARM" : ""},
-        format);
+    return joined(summaryFields(summary), format);
 }
 
 } // namespace nivlaro

@@ -5,10 +5,12 @@
 #include "model/Project.h"
 #include "model/ProjectExtension.h"
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace nivlaro {
@@ -34,6 +36,21 @@ std::optional<double> rateOfRise(const std::vector<std::optional<double>>& dates
 // In table order: a row is flagged when its minimum night flow exceeds L * (1 + threshold),
 // L the lowest minimum night flow of the (up to) ten nearest earlier rows not flagged.
 std::vector<bool> alarmFlags(const std::vector<double>& minimumNightFlows, double thresholdPercent);
+// The same walk, giving each row the flow it is compared with, L * (1 + threshold); none for
+// a row without an earlier row to compare with.
+std::vector<std::optional<double>> alarmThresholds(const std::vector<double>& minimumNightFlows,
+                                                   double thresholdPercent);
+// The same walk, giving each flagged row the flow it exceeded, L * (1 + threshold); none for a
+// row not flagged.
+std::vector<std::optional<double>> alarmLimits(const std::vector<double>& minimumNightFlows,
+                                               double thresholdPercent);
+// The threshold line of a recalculated project's graph: (day number, threshold) of each dated
+// row that has one, in date order (rows of one date in table order).
+std::vector<std::pair<double, double>> alarmThresholdLine(const Project& project, int currentYear);
+// The threshold of a project: its own, or the default.
+double alarmThreshold(const ProjectExtension& extension);
+// What a flagged row says: "Alarm: minimum night flow above 12.34 m³/hr".
+std::string alarmText(double limit);
 
 struct ProjectSummary {
     std::string zoneName;
@@ -58,6 +75,14 @@ ProjectSummary summariseProject(const Project& project, std::string fileName,
                                 const ProjectExtension* extension, int currentYear);
 
 enum class SummaryFormat { TabSeparated, Csv };
+
+inline constexpr std::size_t SummaryColumns = 12;
+// The column headings and a project's fields as shown, empty where there is none.
+const std::array<std::string, SummaryColumns>& summaryHeadings();
+std::array<std::string, SummaryColumns> summaryFields(const ProjectSummary& summary);
+// The shown decimals of each column holding a number; -1 for a text column.
+inline constexpr std::array<int, SummaryColumns> SummaryDecimals = {-1, -1, 0, -1, 2, 2,
+                                                                    1,  1,  0, 1,  2, -1};
 
 // Lines without their line end; CSV lines end in CR LF, tab-separated ones as the output does.
 std::string summaryHeader(SummaryFormat format);

@@ -87,12 +87,16 @@ LeakageCalculator::LeakageCalculator(const Project& project, const ProjectExtens
       privatePipeLength_(extension ? extension->privatePipeLength.value_or(0.0) : 0.0) {}
 
 RowIndicators LeakageCalculator::rowIndicators(std::size_t zoneIndex) const {
-    const ZoneRecord& zone = project_.zones.at(zoneIndex);
+    return zoneIndicators(project_.zones.at(zoneIndex), factorModel_,
+                          loggerPressures(extension_, zoneIndex), privatePipeLength_);
+}
+
+RowIndicators zoneIndicators(const ZoneRecord& zone, const NightDayFactorModel& factorModel,
+                             const HourlyValues* loggerPressures, double privatePipeLength) {
     const RowLeakageInputs inputs{zone.backgroundLosses, zone.excessNightFlow, zone.mainsLength,
-                                  static_cast<double>(zone.connections), privatePipeLength_};
-    return leakageIndicators(inputs,
-                             factorModel_.pressureDay(zone.averageZoneNightPressure,
-                                                      loggerPressures(extension_, zoneIndex)));
+                                  static_cast<double>(zone.connections), privatePipeLength};
+    return leakageIndicators(
+        inputs, factorModel.pressureDay(zone.averageZoneNightPressure, loggerPressures));
 }
 
 const std::array<const char*, IndicatorColumns> IndicatorColumnHeadings = {
@@ -103,6 +107,35 @@ const std::array<const char*, IndicatorColumns> IndicatorColumnDescriptions = {
 std::array<std::string, IndicatorColumns> indicatorCells(const RowIndicators& row) {
     return {optionalText(1, row.dailyLeakage), optionalText(0, row.perConnection),
             optionalText(1, row.infrastructureIndex)};
+}
+
+const std::array<std::array<const char*, IndicatorColumns>, 2> IndicatorColumnHeadingRows = {{
+    {" Daily Leakage", " Leakage", " ILI"},
+    {" (m\u00b3/day)", " (l/conn/day)", ""},
+}};
+
+const char* zoneTableHeading(int headingRow, int column) {
+    if (column < ZoneColumnCount)
+        return zoneHeading(headingRow, column);
+    if (column >= ZoneTableAllColumns || headingRow < 0 || headingRow > 1)
+        return "";
+    return IndicatorColumnHeadingRows[static_cast<std::size_t>(headingRow)]
+                                     [static_cast<std::size_t>(column - ZoneColumnCount)];
+}
+
+const char* zoneTableColumnDescription(int column) {
+    if (column < ZoneColumnCount)
+        return zoneColumnDescription(column);
+    if (column >= ZoneTableAllColumns)
+        return "";
+    return IndicatorColumnDescriptions[static_cast<std::size_t>(column - ZoneColumnCount)];
+}
+
+std::array<std::string, IndicatorColumns> zoneTableIndicatorCells(const RowIndicators& row) {
+    auto cells = indicatorCells(row);
+    if (row.infrastructureIndex && row.indicativeLimits != 0)
+        cells[2] += IndicativeMark;
+    return cells;
 }
 
 std::string indicatorsTooltip(const RowIndicators& row) {

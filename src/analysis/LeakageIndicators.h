@@ -5,6 +5,7 @@
 #include "analysis/DailyLeakage.h"
 #include "model/Project.h"
 #include "model/ProjectExtension.h"
+#include "model/ZoneTable.h"
 
 #include <array>
 #include <cstddef>
@@ -53,6 +54,10 @@ RowIndicators leakageIndicators(const RowLeakageInputs& inputs, const RowPressur
 // The logger pressures the extension holds for a zone, or null.
 const HourlyValues* loggerPressures(const ProjectExtension* extension, std::size_t zoneIndex);
 
+// The indicators of one calculated zone, outside a project (the tool's table of a large file).
+RowIndicators zoneIndicators(const ZoneRecord& zone, const NightDayFactorModel& factorModel,
+                             const HourlyValues* loggerPressures, double privatePipeLength);
+
 // The indicators of every row of one (recalculated) project.
 class LeakageCalculator {
 public:
@@ -69,10 +74,28 @@ private:
 
 // The zone table's three new columns.
 inline constexpr int IndicatorColumns = 3;
+// They follow the night figures of ZoneColumn; being worked out from the extension data, they
+// are listed here rather than in the model.
+enum IndicatorColumn : int {
+    DailyLeakageColumn = ZoneColumnCount,
+    LeakagePerConnectionColumn,
+    InfrastructureIndexColumn,
+    ZoneTableAllColumns // every column the zone table shows
+};
+static_assert(ZoneTableAllColumns == ZoneColumnCount + IndicatorColumns);
+// Heading row 0 or 1 and the status bar description of any of those columns.
+const char* zoneTableHeading(int headingRow, int column);
+const char* zoneTableColumnDescription(int column);
 extern const std::array<const char*, IndicatorColumns> IndicatorColumnHeadings;
 extern const std::array<const char*, IndicatorColumns> IndicatorColumnDescriptions;
+// The same headings as the zone table's two heading rows hold them.
+extern const std::array<std::array<const char*, IndicatorColumns>, 2> IndicatorColumnHeadingRows;
 // Daily leakage (1 decimal), l/connection/day (0), ILI (1); empty where there is none.
 std::array<std::string, IndicatorColumns> indicatorCells(const RowIndicators& row);
+// What follows an indicative ILI in the zone table.
+inline constexpr const char* IndicativeMark = "*";
+// The cells as the zone table shows them: an indicative ILI is marked.
+std::array<std::string, IndicatorColumns> zoneTableIndicatorCells(const RowIndicators& row);
 // The tooltip of those cells: the pressure source, and why an ILI is indicative.
 std::string indicatorsTooltip(const RowIndicators& row);
 

@@ -39,8 +39,8 @@ struct InWindow {
 // The night whose window holds the reading's whole interval, if any.
 std::optional<std::int64_t> nightOf(std::int64_t day, std::int64_t timeOfDay,
                                     const NightWindow& window, std::int64_t step) {
-    const std::int64_t start = window.startMinute * 60;
-    const std::int64_t end = window.endMinute * 60;
+    const std::int64_t start = std::int64_t{window.startMinute} * 60;
+    const std::int64_t end = std::int64_t{window.endMinute} * 60;
     if (start < end) {
         if (timeOfDay >= start && timeOfDay + step <= end)
             return day;
@@ -132,8 +132,8 @@ NightResult analyseNight(const LoggerData& data, const NightWindow& window, std:
     // when there is no time zone to ask.
     const std::int64_t startClock =
         (window.startMinute < window.endMinute ? night : night - 1) * SecondsPerDay +
-        window.startMinute * 60;
-    const std::int64_t endClock = night * SecondsPerDay + window.endMinute * 60;
+        std::int64_t{window.startMinute} * 60;
+    const std::int64_t endClock = night * SecondsPerDay + std::int64_t{window.endMinute} * 60;
     const std::int64_t realStart =
         clockToReal(data, startClock, true, readings[group.front().reading].clockShift);
     const std::int64_t realEnd =

@@ -70,7 +70,7 @@ PressureReduction pressureReduction(const PressureReductionInputs& inputs,
                                                    excessAtTarget * day.factors->bursts);
         }
     }
-    if (result.dailyLeakageNow)
+    if (result.dailyLeakageNow && result.dailyLeakageAtTarget) // set together
         result.dailySaving =
             toDouble(static_cast<Extended>(*result.dailyLeakageNow) - *result.dailyLeakageAtTarget);
     return result;

@@ -1,5 +1,8 @@
 #include "analysis/Report.h"
 
+#include "analysis/LeakageIndicators.h"
+#include "analysis/Uncertainty.h"
+
 #include "model/DateText.h"
 #include "model/Error.h"
 #include "model/Extended.h"
@@ -35,6 +38,23 @@ const CharFormat TitleFormat{10, false, 0, 0, 0};
 const CharFormat ReferenceFormat{9, true, 0, 128, 0};
 const CharFormat BodyFormat{9, false, 0, 0, 0};
 
+std::string optionalText(int decimals, const std::optional<double>& value) {
+    return value ? realToText(decimals, *value) : std::string();
+}
+
+std::string indexText(const RowIndicators& row) {
+    std::string text = optionalText(1, row.infrastructureIndex);
+    if (!row.indicativeNote.empty())
+        text += " (indicative: " + row.indicativeNote + ")";
+    return text;
+}
+
+std::string uncertaintiesText(const StatedUncertainties& stated) {
+    return "minimum night flow \u00b1 " + realToText(1, stated.minimumNightFlowPercent) +
+           " %, background losses \u00b1 " + realToText(1, stated.backgroundLossesPercent) +
+           " %, night use \u00b1 " + realToText(1, stated.nightUsePercent) + " %";
+}
+
 } // namespace
 
 namespace {
@@ -42,7 +62,7 @@ namespace {
 // Hands each line to the sink; a sink that keeps only texts need not keep the lines.
 struct LineSink {
     const std::function<void(const std::string&)>& line;
-    void push_back(const ReportLine& reportLine) { line(reportLine.Text); }
+    void push_back(const ReportLine& reportLine) { line(reportLine.text); }
 };
 
 // The report's lines in order, into `lines` (a vector, or a sink with push_back).
@@ -51,6 +71,9 @@ void produceReport(const Project& project, int start, int finish, Lines& lines) 
     lines.push_back(
         {labelled("REPORT FOR ZONE:", TitleWidth, project.constants.zoneName), TitleFormat});
 
+    const ProjectExtension& extension = project.extension;
+    const LeakageCalculator leakage(project, &extension);
+    const StatedUncertainties stated = extension.uncertainties.value_or(StatedUncertainties{});
     const std::size_t count = project.zones.size();
     std::size_t i = start > 0 ? static_cast<std::size_t>(start) : 0;
     // The first zone is always reported; a Finish past the last zone ends at the last.
@@ -76,6 +99,27 @@ void produceReport(const Project& project, int start, int finish, Lines& lines) 
         add("Expected Night Flow (m\u00b3/hr):", realToText(1, zone.expectedNightFlow));
         add("Excess Night Flow (m\u00b3/hr):", realToText(1, zone.excessNightFlow));
         add("Estimated Service Pipe Bursts:", realToText(1, zone.equivalentBursts));
+
+        const RowIndicators row = leakage.rowIndicators(i);
+        const auto& factors = row.pressureDay.factors;
+        add("Private Pipe Length (km):", realToText(1, extension.privatePipeLength.value_or(0)));
+        add("Pressure Source:", std::string(pressureSourceText(row.pressureDay.source)));
+        add("Average Zone Pressure (m):", realToText(1, row.pressureDay.averagePressure));
+        add("Night-Day Factor, Background (h/day):",
+            factors ? realToText(3, factors->background) : std::string());
+        add("Night-Day Factor, Bursts (h/day):",
+            factors ? realToText(3, factors->bursts) : std::string());
+        add("Daily Leakage (m\u00b3/day):", optionalText(1, row.dailyLeakage));
+        add("Leakage per Connection (l/conn/day):", optionalText(0, row.perConnection));
+        add("Leakage per km of Mains (m\u00b3/km/day):", optionalText(2, row.perKm));
+        add("Unavoidable Losses, UARL (m\u00b3/day):", optionalText(2, row.unavoidableLosses));
+        add("Infrastructure Leakage Index (ILI):", indexText(row));
+        add("Stated Uncertainties (95 %):", uncertaintiesText(stated));
+        const auto ranges = rowRangeTexts(zone, row.dailyLeakage.value_or(0),
+                                          rowRanges(zone, project.constants, factors, stated));
+        add("95 % Ranges:", ranges[0]);
+        add("", ranges[1]);
+        add("", ranges[2]);
         lines.push_back({std::string(), BodyFormat});
     }
 }
@@ -97,13 +141,13 @@ void streamReport(const Project& project, int start, int finish,
 std::string reportPlainText(const std::vector<ReportLine>& lines) {
     std::size_t size = lines.size();
     for (const ReportLine& line : lines)
-        size += line.Text.size();
+        size += line.text.size();
     std::string text;
     text.reserve(size); // the joined text at once, not in doublings
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
             text += '\n';
-        text += lines[i].Text;
+        text += lines[i].text;
     }
     return text;
 }

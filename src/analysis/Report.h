@@ -13,17 +13,21 @@ namespace nivlaro {
 struct CharFormat {
     int pointSize = 9;
     bool bold = false;
-    std::uint8_t red = 0, green = 0, Blue = 0;
+    std::uint8_t red = 0, green = 0, blue = 0;
 };
 
 struct ReportLine {
-    std::string Text; // the padded label, a tab and the value; empty for a blank line
+    std::string text; // the padded label, a tab and the value; empty for a blank line
     CharFormat format;
 };
 
 inline constexpr int ReportTabStopPoints = 250;
+// The lines of one zone's block, the blank line after it included.
+inline constexpr int ReportLinesPerZone = 29;
 
-// The title line, then one block of 15 lines per zone from Start to Finish (counted from 0).
+// The title line, then one block of lines per zone from Start to Finish (counted from 0): the
+// night figures, then the daily leakage, its indicators and its 95 % ranges from the project's
+// extension data.
 std::vector<ReportLine> buildReport(const Project& project, int start, int finish);
 std::string reportPlainText(const std::vector<ReportLine>& lines); // lines joined with '\n'
 // The same lines handed one by one to line(text), without holding them all: the text of

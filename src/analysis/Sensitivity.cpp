@@ -1,5 +1,6 @@
 #include "analysis/Sensitivity.h"
 
+#include "analysis/LoggedSpread.h"
 #include "model/Workers.h"
 
 #include <algorithm>
@@ -46,8 +47,8 @@ constexpr int BinCount = 101;
 // out once. The products are the left-hand parts of the formulas as they are evaluated, so
 // the offsets come out bit for bit as if computed in full at every draw.
 struct Triangle {
-    double A = 0, B = 0;
-    double D2 = 0;
+    double low = 0, best = 0;
+    double d2 = 0;
     bool flat = true;   // range narrower than 1e-10: always the Best Est.
     Extended ratio = 0; // d1 / d2
     Extended lower = 0; // d1 * d2
@@ -56,13 +57,13 @@ struct Triangle {
 
 Triangle makeTriangle(double a, double b, double c) {
     Triangle t;
-    t.A = a;
-    t.B = b;
+    t.low = a;
+    t.best = b;
     const double d1 = b - a;
     const double d2 = c - a;
     if (std::isinf(d1) || std::isinf(d2))
         throw MathError(MathFault::Overflow);
-    t.D2 = d2;
+    t.d2 = d2;
     t.flat = d2 < 1e-10;
     if (!t.flat) {
         t.ratio = static_cast<Extended>(d1) / d2;
@@ -82,14 +83,14 @@ double offsetOf(const Triangle& t, double u) {
     if (t.ratio > u)
         o = std::sqrt(t.lower * u);
     else
-        o = t.D2 - std::sqrt(t.upper * (1 - static_cast<Extended>(u)));
+        o = t.d2 - std::sqrt(t.upper * (1 - static_cast<Extended>(u)));
     if (std::fabs(o) <= std::numeric_limits<double>::max()) // false for NaN too
         return static_cast<double>(o);
     return 0.0;
 }
 
 Extended value(const Triangle& t, double u) {
-    return t.flat ? static_cast<Extended>(t.B) : static_cast<Extended>(t.A) + offsetOf(t, u);
+    return t.flat ? static_cast<Extended>(t.best) : static_cast<Extended>(t.low) + offsetOf(t, u);
 }
 
 // A row's value for each of the 10000 possible draws. A draw has only 10000 outcomes, so
@@ -98,7 +99,7 @@ class RowDraws {
 public:
     RowDraws() = default;
     // Room for the offsets; fill works them out, a range of draws at a time.
-    explicit RowDraws(const Triangle& t) : triangle_(t), flat_(t.flat), a_(t.A), b_(t.B) {
+    explicit RowDraws(const Triangle& t) : triangle_(t), flat_(t.flat), a_(t.low), b_(t.best) {
         if (!flat_)
             offsets_.resize(DrawRange);
     }
@@ -193,15 +194,23 @@ std::int64_t roundHalfEven(Extended x) {
     return static_cast<std::int64_t>(std::nearbyint(x));
 }
 
+struct TrialFlows {
+    Extended background = 0; // m3/hr
+    Extended excess = 0;     // m3/hr
+};
+
 struct RunTables {
     std::vector<RowDraws> rows; // indexed by row; row 0 unused
     PressureCorrections pressure;
+    const NightDayFactors* factors = nullptr; // given: each trial's daily leakage is kept too
 };
 
 // One trial on the drawn inputs; false when it failed. Draws stop where the trial fails.
 // The trial's seventeen draws are made up front, so that their table entries are fetched
-// together; a trial that fails leaves the generator where its last draw left it.
-bool runTrial(RunTables& tables, RandomGenerator& random, Extended& t) {
+// together; a trial that fails leaves the generator where its last draw left it. flows, when
+// given, receives the trial's background losses and excess night flow.
+bool runTrial(RunTables& tables, RandomGenerator& random, Extended& t,
+              TrialFlows* flows = nullptr) {
     const auto& rows = tables.rows;
     std::array<std::uint32_t, DrawsPerTrial> r;
     std::array<std::uint32_t, DrawsPerTrial> state;
@@ -244,6 +253,8 @@ bool runTrial(RunTables& tables, RandomGenerator& random, Extended& t) {
     const Extended enf = checkOverflow(nnu + bl);
     const Extended m = draw(rows[11]);
     const Extended x = checkOverflow(m - enf);
+    if (flows)
+        *flows = {bl, x};
 
     const std::uint32_t a2 = r[k++];
     const Extended nx = draw(rows[5]);
@@ -268,13 +279,17 @@ struct Tally {
     std::array<int, BinCount> bins{};
     Extended sum = 0;
     Extended sumOfSquares = 0;
-    std::vector<double> bursts; // each valid trial's value
+    std::vector<double> bursts;   // each valid trial's value
+    std::vector<double> leakages; // each valid trial's daily leakage, with the row's factors
+    bool leakagesKept = false;
 };
 
 // What one trial gave, so that it can be added to the tally later, in its turn.
 struct TrialOutcome {
     enum Kind : std::uint8_t { Failed, Valid, Binned };
     Extended t = 0;
+    double burst = 0;   // t as a double
+    double leakage = 0; // with the row's factors only
     std::int32_t k = 0;
     Kind kind = Failed;
 };
@@ -282,10 +297,18 @@ struct TrialOutcome {
 // One trial, and the rounding of its value to a bin; raises what ends the run.
 TrialOutcome trialOutcome(RunTables& tables, RandomGenerator& random, int s) {
     TrialOutcome outcome;
-    if (runTrial(tables, random, outcome.t) &&
-        roundToInt32(checkOverflow(outcome.t * 100) / s, outcome.k))
-        outcome.kind =
-            outcome.k >= 0 && outcome.k <= 100 ? TrialOutcome::Binned : TrialOutcome::Valid;
+    TrialFlows flows;
+    const NightDayFactors* factors = tables.factors;
+    if (!runTrial(tables, random, outcome.t, factors ? &flows : nullptr) ||
+        !roundToInt32(checkOverflow(outcome.t * 100) / s, outcome.k))
+        return outcome;
+    outcome.burst = toDouble(outcome.t);
+    // Cast, not checked: a trial's daily leakage must not end a run that the burst count
+    // alone would finish.
+    if (factors)
+        outcome.leakage = static_cast<double>(flows.background * factors->background +
+                                              flows.excess * factors->bursts);
+    outcome.kind = outcome.k >= 0 && outcome.k <= 100 ? TrialOutcome::Binned : TrialOutcome::Valid;
     return outcome;
 }
 
@@ -294,7 +317,9 @@ void add(Tally& tally, const TrialOutcome& outcome) {
         --tally.valid;
         return;
     }
-    tally.bursts.push_back(static_cast<double>(outcome.t));
+    tally.bursts.push_back(outcome.burst);
+    if (tally.leakagesKept)
+        tally.leakages.push_back(outcome.leakage);
     if (outcome.kind == TrialOutcome::Binned) {
         ++tally.bins[outcome.k];
         tally.sum += outcome.t;
@@ -519,7 +544,8 @@ void labelParamTable(ParamTable& table) {
         table[row][0] = RowLabels[row];
 }
 
-void fillParamTable(ParamTable& table, const Project& project) {
+void fillParamTable(ParamTable& table, const Project& project,
+                    const LoggedSpread* measuredFlowSpread) {
     static const ZoneRecord blank;
     const ZoneRecord* current = project.current();
     const ZoneRecord& zone = current ? *current : blank;
@@ -556,6 +582,13 @@ void fillParamTable(ParamTable& table, const Project& project) {
         table[row][1] = realToText(d, toDouble(v * (1 - static_cast<Extended>(Spread))));
         table[row][2] = realToText(d, v);
         table[row][3] = realToText(d, toDouble(v * (1 + static_cast<Extended>(Spread))));
+    }
+    if (measuredFlowSpread) {
+        constexpr int MeasuredFlowRow = 11;
+        table[MeasuredFlowRow][1] =
+            realToText(RowDecimals[MeasuredFlowRow], measuredFlowSpread->low);
+        table[MeasuredFlowRow][3] =
+            realToText(RowDecimals[MeasuredFlowRow], measuredFlowSpread->high);
     }
 }
 
@@ -647,9 +680,12 @@ SensitivityResult SensitivityEngine::runTrials(double zoneESPB,
     std::vector<RowDraws> rows(ParamRows);
     for (int row = 1; row < ParamRows; ++row)
         rows[row] = RowDraws(triangles[row]);
-    RunTables tables{std::move(rows), PressureCorrections()};
+    RunTables tables{std::move(rows), PressureCorrections(), factors_ ? &*factors_ : nullptr};
     Tally tally;
     tally.bursts.reserve(TrialCount);
+    tally.leakagesKept = factors_.has_value();
+    if (factors_)
+        tally.leakages.reserve(TrialCount);
     if (workers <= 1) {
         fillTables(tables, 0, 1);
         runInOrder(tables, random_, 1, s, tally, progress);
@@ -660,7 +696,8 @@ SensitivityResult SensitivityEngine::runTrials(double zoneESPB,
     const std::array<int, BinCount>& bins = tally.bins;
     const Extended sum = tally.sum;
     const Extended sumOfSquares = tally.sumOfSquares;
-    result.trialBursts = std::move(tally.bursts);
+    result.burstCounts = std::move(tally.bursts);
+    result.dailyLeakages = std::move(tally.leakages);
 
     result.valid = valid;
     if (valid == 0)

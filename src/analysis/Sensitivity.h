@@ -1,6 +1,7 @@
 #pragma once
 // Monte Carlo burst sensitivity analysis of one zone: triangular draws of sixteen inputs.
 
+#include "analysis/DailyLeakage.h"
 #include "model/DateText.h"
 #include "model/Error.h"
 #include "model/Extended.h"
@@ -33,13 +34,18 @@ inline constexpr int ProgressEvery = 5000;
 // The parameter table as the window's grid holds it: text cells, [row][column].
 using ParamTable = std::array<std::array<std::string, ParamColumns>, ParamRows>;
 
-void labelParamTable(ParamTable& table);                        // row 0 and column 0
-void fillParamTable(ParamTable& table, const Project& project); // columns 1-3 from currentZone
+struct LoggedSpread;
+
+void labelParamTable(ParamTable& table); // row 0 and column 0
+// Columns 1-3 from currentZone: Min and Max 20 % either side of each value, except "Measured
+// Min NF" when measuredFlowSpread is given (the spread of the logged nights ending on the row).
+void fillParamTable(ParamTable& table, const Project& project,
+                    const LoggedSpread* measuredFlowSpread = nullptr);
 std::string sensitivityCaption(const Project& project); // "Sensitivity Analysis - Zone: ..."
 
 struct CurvePoint {
-    double X;
-    double Y;
+    double x;
+    double y;
 };
 
 struct SensitivityResult {
@@ -48,8 +54,11 @@ struct SensitivityResult {
     std::vector<CurvePoint> curve;   // empty when no trial was valid
     std::optional<std::string> mean; // realToText(1, ...); none when no trial was valid
     std::optional<std::string> stdDev;
-    std::vector<double> trialBursts;       // each valid trial's value, in trial order
-    std::vector<double> trialDailyLeakage; // per valid trial, where the row has a pressure source
+    // Every valid trial's burst count, in trial order (for the percentiles).
+    std::vector<double> burstCounts;
+    // Each valid trial's daily leakage, m3/day, in trial order; empty unless the run was given
+    // the row's Night-Day Factors.
+    std::vector<double> dailyLeakages;
 };
 
 // Strict cell reader: raises "'%s' is not a valid floating point value".
@@ -67,11 +76,14 @@ public:
     // called on the calling thread, in trial order.
     SensitivityResult runTrials(double zoneESPB, const std::function<void(int)>& progress = {});
     void setWorkers(unsigned count) { workers_ = count; }
+    // With the row's factors, each trial is carried through to its daily leakage as well.
+    void setNightDayFactors(const std::optional<NightDayFactors>& factors) { factors_ = factors; }
 
 private:
     unsigned workers_ = 0; // 0: as many as there are processors
     const ParamTable& table_;
     RandomGenerator& random_;
+    std::optional<NightDayFactors> factors_;
 };
 
 } // namespace nivlaro

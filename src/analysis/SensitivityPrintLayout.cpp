@@ -23,9 +23,10 @@ SensitivityPrintLayout sensitivityPrintLayout(int width, int height, int pixelsP
     layout.margin = m;
     for (int i = 0; i < 4; ++i)
         layout.textLineY[i] = t + 2 * i * l;
+    layout.summaryX = m + width * 45 / 100;
 
     const int half = height / 2;
-    layout.Chart = {m, t + 8 * l, width - 2 * m, half};
+    layout.chart = {m, t + 8 * l, width - 2 * m, half};
     layout.parametersHeadingY = half;
     for (int r = 0; r < ParamRows; ++r)
         layout.rowY[r] = roundEven(half + 4.0 * l + (r - 1) * 1.5 * l);

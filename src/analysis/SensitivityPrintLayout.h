@@ -18,7 +18,8 @@ struct SensitivityPrintLayout {
     int margin = 0;                 // left edge of every text
     PrintRect frame;                // drawn with a 3-pixel pen
     std::array<int, 4> textLineY{}; // zone, date, mean and standard deviation lines
-    PrintRect Chart;
+    int summaryX = 0;               // the percentile and range lines beside them, on textLineY
+    PrintRect chart;
     int parametersHeadingY = 0; // "SENSITIVITY PARAMETERS"
     std::array<int, ParamRows> rowY{};
     std::array<int, ParamColumns> columnX{};

@@ -108,4 +108,33 @@ double dailyLeakageRange(const NightFlowFigures& figures, const NightDayFactors&
     return toDouble(NormalQuantile95 * std::sqrt(variance));
 }
 
+RowRanges rowRanges(const ZoneRecord& zone, const ZoneConstants& constants,
+                    const std::optional<NightDayFactors>& factors,
+                    const StatedUncertainties& uncertainties) {
+    const NightFlowFigures figures{zone.measuredMinimumNightFlow, zone.normalNightUse,
+                                   zone.backgroundLosses};
+    RowRanges ranges;
+    ranges.excessNightFlow = excessNightFlowRange(figures, uncertainties);
+    ranges.burstCount =
+        burstCountRange(ranges.excessNightFlow, zone.averageZoneNightPressure, constants);
+    if (factors)
+        ranges.dailyLeakage = dailyLeakageRange(figures, *factors, uncertainties);
+    return ranges;
+}
+
+std::array<std::string, 3> rowRangeTexts(const ZoneRecord& zone, double dailyLeakage,
+                                         const RowRanges& ranges) {
+    const auto range = [](const char* name, int decimals, double value, double halfWidth,
+                          const char* unit) {
+        return std::string(name) + ' ' + realToText(decimals, value) + " \u00b1 " +
+               realToText(decimals, halfWidth) + unit;
+    };
+    return {
+        range("Excess night flow", 2, zone.excessNightFlow, ranges.excessNightFlow, " m\u00b3/hr"),
+        range("Service pipe bursts", 2, zone.equivalentBursts, ranges.burstCount, ""),
+        ranges.dailyLeakage
+            ? range("Daily leakage", 1, dailyLeakage, *ranges.dailyLeakage, " m\u00b3/day")
+            : std::string()};
+}
+
 } // namespace nivlaro

@@ -52,4 +52,19 @@ double burstCountRange(double excessRange, double nightPressure, const ZoneConst
 double dailyLeakageRange(const NightFlowFigures& figures, const NightDayFactors& factors,
                          const StatedUncertainties& uncertainties);
 
+// The 95 % ranges of one calculated row.
+struct RowRanges {
+    double excessNightFlow = 0.0;       // m3/hr
+    double burstCount = 0.0;            // equivalent service pipe bursts
+    std::optional<double> dailyLeakage; // m3/day; none where the row has no factors
+};
+RowRanges rowRanges(const ZoneRecord& zone, const ZoneConstants& constants,
+                    const std::optional<NightDayFactors>& factors,
+                    const StatedUncertainties& uncertainties);
+
+// "Excess night flow 17.20 ± 2.46 m³/hr", "Service pipe bursts 11.33 ± 1.62" and
+// "Daily leakage 457.4 ± 42.5 m³/day" (empty where there is no daily leakage).
+std::array<std::string, 3> rowRangeTexts(const ZoneRecord& zone, double dailyLeakage,
+                                         const RowRanges& ranges);
+
 } // namespace nivlaro

@@ -1,5 +1,5 @@
 #include "analysis/Sensitivity.h"
-#include "gui/common/Prompts.h"
+#include "gui/common/QtPrompts.h"
 #include "gui/main/CommandIcons.h"
 #include "gui/main/CommandLine.h"
 #include "gui/main/MainWindow.h"
@@ -33,7 +33,7 @@ public:
     }
 
 private:
-    void report(const QString& message) {
+    void report(const QString& message) const {
         if (prompts)
             prompts->showError(activeWindow(), message);
     }

@@ -1,10 +1,18 @@
 // nivlaro-cli: the engine's tables, reports, graph data and sensitivity runs for batch work.
 
 #include "analysis/GraphData.h"
+#include "analysis/LeakageIndicators.h"
 #include "analysis/Report.h"
 #include "analysis/Sensitivity.h"
+#include "analysis/Uncertainty.h"
 #include "cli/CliMessages.h"
+#include "cli/IndicatorsCommand.h"
+#include "cli/LoggerCommands.h"
+#include "cli/SummaryCommand.h"
+#include "files/AtomicFile.h"
+#include "files/ExtensionFile.h"
 #include "files/ProjectFile.h"
+#include "files/ProjectStorage.h"
 #include "model/DateText.h"
 #include "model/Error.h"
 #include "model/Extended.h"
@@ -33,30 +41,70 @@ using namespace nivlaro;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-constexpr const char* UsageText = "Usage:\n"
-                                  "  nivlaro-cli table FILE\n"
-                                  "  nivlaro-cli report FILE [FIRST [LAST]]\n"
-                                  "  nivlaro-cli graph FILE\n"
-                                  "  nivlaro-cli sensitivity FILE [--zone N] [--seed S]\n"
-                                  "  nivlaro-cli resave IN OUT\n"
-                                  "  nivlaro-cli --help | --version\n";
+constexpr const char* UsageText =
+    "Usage:\n"
+    "  nivlaro-cli table FILE [--csv | --xlsx OUT]\n"
+    "  nivlaro-cli report FILE [FIRST [LAST]]\n"
+    "  nivlaro-cli graph FILE\n"
+    "  nivlaro-cli indicators FILE\n"
+    "  nivlaro-cli sensitivity FILE [--zone N] [--seed S]\n"
+    "  nivlaro-cli resave IN OUT\n"
+    "  nivlaro-cli nights LOGGER [LOGGER OPTIONS]\n"
+    "  nivlaro-cli import PROJECT LOGGER [LOGGER OPTIONS] [--from-row N]\n"
+    "              [--prefix P] --out OUT\n"
+    "  nivlaro-cli summary FILE... [--csv]\n"
+    "  nivlaro-cli --help | --version\n";
 
 constexpr const char* HelpText =
     "Night-flow analysis of a project file (.nfa) without the desktop program.\n"
     "\n"
-    "  table FILE          one line per zone: the zone table's nine cells, tab-separated\n"
+    "  table FILE          one line per zone: the zone table's twelve cells, tab-separated\n"
+    "                      (the night figures, then daily leakage in m\u00b3/day, leakage\n"
+    "                      in l/connection/day and the ILI, empty where there is none)\n"
+    "  table FILE --csv    the zone table as CSV (one header row, CR LF line ends)\n"
+    "  table FILE --xlsx OUT\n"
+    "                      the zone table as an Excel workbook written to OUT\n"
     "  report FILE [FIRST [LAST]]\n"
     "                      the zone report for zones FIRST to LAST (counted from 0;\n"
     "                      all zones by default)\n"
     "  graph FILE          one line per graph point in date order: the date, then the\n"
     "                      four series values\n"
+    "  indicators FILE     a header line, then one line per zone: reference, date, the\n"
+    "                      Night-Day Factors, daily leakage, leakage per connection and\n"
+    "                      per km, UARL, ILI, why the ILI is indicative, and where the\n"
+    "                      pressures came from\n"
     "  sensitivity FILE [--zone N] [--seed S]\n"
     "                      the burst sensitivity analysis of zone N (counted from 0,\n"
-    "                      default 0); S fixes the random generator's starting state\n"
-    "  resave IN OUT       read IN and write it to OUT as the program saves it\n"
+    "                      default 0); S fixes the random generator's starting state;\n"
+    "                      ends with the burst count's P5, P50, P95 and P(bursts >= 1)\n"
+    "  resave IN OUT       read IN and write it to OUT as the program saves it, with\n"
+    "                      its extension file (OUT.json) when the project has one\n"
+    "  nights LOGGER       one line per night of a logger export, in date order: the date,\n"
+    "                      minimum night flow (m3/hr), its time, AZNP (m), readings found\n"
+    "                      in the window, and complete or why not\n"
+    "  import PROJECT LOGGER --out OUT\n"
+    "                      PROJECT with a new row for each complete night, copied from the\n"
+    "                      last row (or row N, counted from 0, with --from-row N), written\n"
+    "                      to OUT with its extension file; nights whose date a row has\n"
+    "                      already are skipped; --prefix P goes before each reference\n"
+    "\n"
+    "Logger options:\n"
+    "  --pressure FILE         pressures from a separate file, joined on the timestamps\n"
+    "  --window HH:MM-HH:MM    the night window (default 00:00-06:00)\n"
+    "  --flow-unit U           l/s, m3/h, Ml/d or m3 (a totaliser), instead of the header's\n"
+    "  --pressure-unit U       m or bar, instead of the header's\n"
+    "  --pressure-offset M     metres added to every pressure (default 0)\n"
+    "  --time-zone TZ          the zone of the clock times, e.g. Europe/London\n"
+    "  --month-first           slashed dates are mm/dd\n"
+    "  --stamp-at-end          a stamp marks the end of its interval\n"
+    "  --weekly                the 20th percentile of each run of 7 complete nights\n"
+    "  summary FILE... [--csv]\n"
+    "                      the league table: a header line, then one line per project\n"
+    "                      (a folder: the project files in it and its subfolders) with\n"
+    "                      its latest row, trend and alarm; tab-separated, or CSV\n"
     "\n"
     "A FILE or IN of - is read from standard input, an OUT of - is written to standard\n"
-    "output.\n"
+    "output (the project file alone, without extension data).\n"
     "\n"
     "Errors go to standard error; the exit status is 1 when a command fails and 2 for\n"
     "bad usage.\n";
@@ -130,14 +178,18 @@ template <typename Read> void reading(const std::string& fileName, Read&& read) 
     }
 }
 
+// What the user is told about the extension file goes to standard error without failing the
+// command; standard input has none.
 Project load(const std::string& fileName) {
     Project project;
     project.zones.clear();
     reading(fileName, [&] {
-        if (fileName == StandardStream)
+        if (fileName == StandardStream) {
             readProjectBytes(project, readStandardInput());
-        else
-            readProjectFile(project, fileName);
+        } else {
+            for (const std::string& note : openProject(project, fileName))
+                std::cerr << fileMessage(fileName, 0, note) << '\n';
+        }
     });
     return project;
 }
@@ -155,13 +207,38 @@ void expect(const std::vector<std::string>& args, std::size_t least, std::size_t
 }
 
 // Files from this size up are tabled zone by zone, holding only the rows' text: the same
-// output, and the same error, as from the project read whole.
+// output, and the same error, as from the project read whole. A project with an extension
+// file is read whole: its rows' data is matched to the rows only once all are read.
 constexpr std::uintmax_t StreamedTableFrom = std::uintmax_t{256} << 20;
+
+bool streamsTable(const std::string& fileName) {
+    if (fileName == StandardStream)
+        return false;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(fileName, error);
+    if (error || size < StreamedTableFrom)
+        return false;
+    try {
+        const std::filesystem::path extension = extensionFileName(saveTarget(fileName));
+        return std::filesystem::status(extension, error).type() ==
+               std::filesystem::file_type::not_found;
+    } catch (const FileError&) {
+        return false; // the normal path reports it as opening does
+    }
+}
+
+void appendIndicatorCells(std::string& text, const RowIndicators& row) {
+    for (const std::string& cell : indicatorCells(row)) {
+        text += '\t';
+        text += cell;
+    }
+}
 
 void streamedTable(const std::string& fileName) {
     std::string text;
     std::exception_ptr failure; // the first failing zone's; the rows stop before it
     ZoneConstants constants;
+    std::optional<NightDayFactorModel> factors; // from the constants, once they are read
     reading(fileName, [&] {
         streamProjectFile(
             fileName, constants,
@@ -170,16 +247,21 @@ void streamedTable(const std::string& fileName) {
                     return; // the rest is still read: a bad text later raises its error
                 try {
                     calculateZone(zone, constants);
+                    if (!factors)
+                        factors.emplace(constants.backgroundPressureFactor,
+                                        constants.burstPressureFactor, nullptr);
+                    appendZoneRow(text, zone);
+                    appendIndicatorCells(text, zoneIndicators(zone, *factors, nullptr, 0.0));
                 } catch (...) {
                     failure = std::current_exception();
                     return;
                 }
-                appendZoneRow(text, zone);
                 text += '\n';
             },
             [&] {
                 text.clear();
                 failure = nullptr;
+                factors.reset();
             });
     });
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -188,17 +270,17 @@ void streamedTable(const std::string& fileName) {
 }
 
 int table(const std::vector<std::string>& args) {
+    if (isTableExport(args))
+        return tableExportCommand(args, std::cout);
     expect(args, 2, 2);
-    std::error_code error;
-    const std::uintmax_t size =
-        args[1] == StandardStream ? 0 : std::filesystem::file_size(args[1], error);
-    if (!error && size >= StreamedTableFrom) {
+    if (streamsTable(args[1])) {
         streamedTable(args[1]);
         return 0;
     }
     Project project = load(args[1]);
+    const LeakageCalculator leakage(project, &project.extension);
     // The calculation stops at the first failing zone; the rows before it are printed
-    // before its message.
+    // before its message, or before that of an earlier row's indicators.
     std::exception_ptr failure;
     std::size_t rows = project.zones.size();
     try {
@@ -209,7 +291,15 @@ int table(const std::vector<std::string>& args) {
     }
     std::string text;
     for (std::size_t i = 0; i < rows; ++i) {
+        const std::size_t rowStart = text.size();
         appendZoneRow(text, project.zones[i]);
+        try {
+            appendIndicatorCells(text, leakage.rowIndicators(i));
+        } catch (...) {
+            text.resize(rowStart);
+            failure = std::current_exception();
+            break;
+        }
         text += '\n';
         if (text.size() >= (1 << 20)) {
             std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -247,8 +337,8 @@ int Report(const std::vector<std::string>& args) {
 
 void printPoints(const GraphData& data) {
     for (const GraphPoint& point : data.points) {
-        std::string line = dateToText(point.X);
-        for (double y : point.Y)
+        std::string line = dateToText(point.x);
+        for (double y : point.y)
             line += '\t' + realToText(3, y);
         std::cout << line << '\n';
     }
@@ -266,6 +356,13 @@ int Graph(const std::vector<std::string>& args) {
         throw;
     }
     printPoints(data);
+    return 0;
+}
+
+int indicators(const std::vector<std::string>& args) {
+    expect(args, 2, 2);
+    Project project = load(args[1]);
+    printIndicators(project, std::cout);
     return 0;
 }
 
@@ -298,22 +395,29 @@ int sensitivity(const std::vector<std::string>& args) {
 
     RandomGenerator random(seed ? *seed : RandomGenerator::seedFromClock());
     SensitivityEngine engine(table, random);
+    const RowIndicators row =
+        LeakageCalculator(project, &project.extension).rowIndicators(*project.currentZone);
+    if (row.pressureDay.source != PressureSource::AssumedFlat)
+        engine.setNightDayFactors(row.pressureDay.factors);
     const SensitivityResult result = engine.runTrials(project.current()->equivalentBursts);
     std::cout << "valid\t" << result.valid << '\n';
     std::cout << "mean\t" << result.mean.value_or("") << '\n';
     std::cout << "stddev\t" << result.stdDev.value_or("") << '\n';
     for (const CurvePoint& point : result.curve)
-        std::cout << realToText(2, point.X) << '\t' << realToText(0, point.Y) << '\n';
+        std::cout << realToText(2, point.x) << '\t' << realToText(0, point.y) << '\n';
+    for (const std::string& line : percentileLines(burstCountPercentiles(result.burstCounts)))
+        std::cout << line << '\n';
     return 0;
 }
 
 int resave(const std::vector<std::string>& args) {
     expect(args, 3, 3);
     Project project = load(args[1]);
+    // Standard output takes the project file alone: an extension file has no place there.
     if (args[2] == StandardStream)
         writeStandardOutput(projectFileBytes(project));
     else
-        writeProjectFile(project, args[2]);
+        saveProject(project, args[2]);
     return 0;
 }
 
@@ -337,10 +441,21 @@ int run(const std::vector<std::string>& args) {
         return Report(args);
     if (command == "graph")
         return Graph(args);
+    if (command == "indicators")
+        return indicators(args);
     if (command == "sensitivity")
         return sensitivity(args);
     if (command == "resave")
         return resave(args);
+    if (command == "nights" || command == "import") {
+        try {
+            return command == "nights" ? nightsCommand(args) : importCommand(args);
+        } catch (const LoggerUsageError& error) {
+            throw UsageError{error.message};
+        }
+    }
+    if (command == "summary")
+        return summaryCommand(args, std::cout, std::cerr, currentYear());
     throw UsageError{"unknown command '" + command + "'"};
 }
 
@@ -348,16 +463,35 @@ int run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    // A failed write to standard output (a full disk, say) stops the command where it
+    // happens, while errno still says why; it is a failure, never a success.
+    std::cout.exceptions(std::ios::badbit);
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        return run(args);
-    } catch (const UsageError& error) {
-        std::cout.flush();
-        std::cerr << "nivlaro-cli: " << error.message << "\n" << UsageText;
-        return ExitUsage;
-    } catch (const std::exception& error) {
-        std::cout.flush();
-        std::cerr << error.what() << '\n';
+        try {
+            const int status = run(args);
+            std::cout.flush();
+            return status;
+        } catch (const std::ios_base::failure&) {
+            throw;
+        } catch (const UsageError& error) {
+            std::cout.flush();
+            std::cerr << "nivlaro-cli: " << error.message << "\n" << UsageText;
+            return ExitUsage;
+        } catch (const CommandUsageError& error) {
+            std::cout.flush();
+            std::cerr << "nivlaro-cli: " << error.message << "\n" << UsageText;
+            return ExitUsage;
+        } catch (const std::exception& error) {
+            std::cout.flush();
+            std::cerr << error.what() << '\n';
+            return ExitFailure;
+        }
+    } catch (const std::ios_base::failure&) {
+        const int reason = errno != 0 ? errno : EIO;
+        std::cout.exceptions(std::ios::goodbit); // the flush at exit may fail again, quietly
+        std::cerr << fileMessage(StandardOutputName, 0, std::generic_category().message(reason))
+                  << '\n';
         return ExitFailure;
     }
 }

@@ -183,7 +183,9 @@ void AtomicFile::flush() {
     buffer_.clear();
 }
 
-void AtomicFile::commit() {
+void AtomicFile::prepare() {
+    if (prepared_)
+        return;
     flush();
     if (writeError_ != 0)
         raiseFileError("write", fileName_, writeError_);
@@ -206,6 +208,11 @@ void AtomicFile::commit() {
     // A network file may report a lost write only when it is closed.
     if (::close(fd) != 0)
         raiseFileError("write", fileName_, errno);
+    prepared_ = true;
+}
+
+void AtomicFile::commit() {
+    prepare();
     if (::rename(temporaryName_.c_str(), target_.c_str()) != 0)
         raiseFileError("replace", fileName_, errno);
     committed_ = true;

@@ -48,7 +48,10 @@ public:
     const std::filesystem::path& target() const { return target_; }
     // Buffered; a write that fails is reported by commit.
     void write(std::string_view bytes);
-    // Writes what is left, flushes the file to the disk and renames it over the target.
+    // Writes what is left, flushes the file to the disk and gives it its temporary name, so
+    // that a save of several files can fail before any of them is replaced.
+    void prepare();
+    // Prepares the file unless that was done, and renames it over the target.
     void commit();
 
 private:
@@ -61,6 +64,7 @@ private:
     std::string buffer_;
     int fd_ = -1;
     int writeError_ = 0;
+    bool prepared_ = false;
     bool committed_ = false;
 };
 

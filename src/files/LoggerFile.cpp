@@ -321,7 +321,8 @@ bool parseStamp(std::string_view text, bool monthFirst, DateCache& cache, Parsed
         if (pos != text.size())
             return false;
     }
-    stamp.clockTime = days * SecondsPerDay + hour * 3600 + minute * 60 + secondOfMinute;
+    stamp.clockTime = days * SecondsPerDay + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 +
+                      secondOfMinute;
     return true;
 }
 

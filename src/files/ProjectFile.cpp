@@ -36,7 +36,7 @@ constexpr char CtrlZ = '\x1A';
 // The numeric lines in the order the file holds them, with their keys; the reader takes the
 // lines by position, so one list serves both ways.
 template <typename Record, typename Field> struct KeyedField {
-    std::string_view Key;
+    std::string_view key;
     Field Record::*member;
 };
 constexpr KeyedField<ZoneConstants, double> ConstantReals[] = {
@@ -157,7 +157,7 @@ public:
         out_.Line(ConstantsHeader, {});
         text("Zone Name = ", c.zoneName);
         for (const auto& line : ConstantReals)
-            real(line.Key, c.*(line.member));
+            real(line.key, c.*(line.member));
     }
 
     void zone(const ZoneRecord& zone) {
@@ -165,9 +165,9 @@ public:
         text("NightFlowReference = ", zone.reference);
         text("MeasurementDate = ", zone.measureDate);
         for (const auto& line : ZoneReals)
-            real(line.Key, zone.*(line.member));
+            real(line.key, zone.*(line.member));
         for (const auto& line : ZoneIntegers)
-            integer(line.Key, zone.*(line.member));
+            integer(line.key, zone.*(line.member));
         out_.Line(UnmeteredHeader, {});
         for (const UnmeteredUser& entry : zone.unmeteredUsers) {
             text("Description = ", entry.description);

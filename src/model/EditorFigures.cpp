@@ -43,14 +43,14 @@ ZoneConstantsTexts zoneConstantsFill(const ZoneConstants& c) {
 
 void zoneConstantsSave(Project& project, const ZoneConstantsTexts& t) {
     ZoneConstants& c = project.constants;
-    c.zoneName = t.ZoneEdit;
-    c.mainsLosses = textToStorableReal(t.MainLoss);
-    c.connectionLosses = textToStorableReal(t.ConnLoss);
-    c.propertyLosses = textToStorableReal(t.PropLoss);
-    c.activePopulation = textToStorableReal(t.ActivePop);
-    c.unitNightUse = textToStorableReal(t.UnitConsumption);
-    c.backgroundPressureFactor = textToStorableReal(t.PCFBack);
-    c.burstPressureFactor = textToStorableReal(t.PCFBurst);
+    c.zoneName = t.zoneName;
+    c.mainsLosses = textToStorableReal(t.mainsLosses);
+    c.connectionLosses = textToStorableReal(t.connectionLosses);
+    c.propertyLosses = textToStorableReal(t.propertyLosses);
+    c.activePopulation = textToStorableReal(t.activePopulation);
+    c.unitNightUse = textToStorableReal(t.unitNightUse);
+    c.backgroundPressureFactor = textToStorableReal(t.backgroundPressureFactor);
+    c.burstPressureFactor = textToStorableReal(t.burstPressureFactor);
     c.burstsPerUnit = textToStorableReal(t.equivalentBursts);
     project.dataSaved = false;
 }
@@ -84,14 +84,14 @@ std::string measureDateText(std::optional<double> day) {
 void zoneVariablesSave(Project& project, const ZoneVariablesTexts& t,
                        std::optional<double> pickerDay) {
     ZoneRecord& z = currentOf(project);
-    z.reference = t.Reference;
+    z.reference = t.reference;
     z.measureDate = measureDateText(pickerDay);
     z.averageZoneNightPressure = textToStorableReal(t.averageZoneNightPressure);
     z.measuredMinimumNightFlow = textToStorableReal(t.measuredMinimumNightFlow);
-    z.mainsLength = textToStorableReal(t.MainLength);
-    z.connections = wholeNumber(t.Connections);
-    z.properties = wholeNumber(t.Properties);
-    z.population = wholeNumber(t.Pop);
+    z.mainsLength = textToStorableReal(t.mainsLength);
+    z.connections = wholeNumber(t.connections);
+    z.properties = wholeNumber(t.properties);
+    z.population = wholeNumber(t.population);
     project.dataSaved = false;
 }
 
@@ -129,12 +129,12 @@ void backgroundLossesSave(Project& project, const BackgroundLossesTexts& t) {
     ZoneRecord& z = currentOf(project);
     ZoneConstants& c = project.constants;
     z.averageZoneNightPressure = textToStorableReal(t.averageZoneNightPressure);
-    z.mainsLength = textToStorableReal(t.MainLength);
-    c.mainsLosses = textToStorableReal(t.MainLoss);
-    z.connections = wholeNumber(t.ConnNum);
-    c.connectionLosses = textToStorableReal(t.ConnLoss);
-    z.properties = wholeNumber(t.PropNum);
-    c.propertyLosses = textToStorableReal(t.PropLoss);
+    z.mainsLength = textToStorableReal(t.mainsLength);
+    c.mainsLosses = textToStorableReal(t.mainsLosses);
+    z.connections = wholeNumber(t.connections);
+    c.connectionLosses = textToStorableReal(t.connectionLosses);
+    z.properties = wholeNumber(t.properties);
+    c.propertyLosses = textToStorableReal(t.propertyLosses);
     project.dataSaved = false;
 }
 

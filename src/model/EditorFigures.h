@@ -14,15 +14,15 @@ namespace nivlaro {
 // ---- Zone constants ------------------------------------------------------------------------
 
 struct ZoneConstantsTexts {
-    std::string ZoneEdit;
-    std::string MainLoss;
-    std::string ConnLoss;
-    std::string PropLoss;
+    std::string zoneName;
+    std::string mainsLosses;
+    std::string connectionLosses;
+    std::string propertyLosses;
     std::string equivalentBursts;
-    std::string PCFBack;
-    std::string PCFBurst;
-    std::string ActivePop;
-    std::string UnitConsumption;
+    std::string backgroundPressureFactor;
+    std::string burstPressureFactor;
+    std::string activePopulation;
+    std::string unitNightUse;
 };
 
 ZoneConstantsTexts zoneConstantsFill(const ZoneConstants& constants);
@@ -34,13 +34,13 @@ void zoneConstantsSave(Project& project, const ZoneConstantsTexts& texts);
 // ---- Zone variables ------------------------------------------------------------------------
 
 struct ZoneVariablesTexts {
-    std::string Reference;
+    std::string reference;
     std::string averageZoneNightPressure;
     std::string measuredMinimumNightFlow;
-    std::string MainLength;
-    std::string Connections;
-    std::string Properties;
-    std::string Pop;
+    std::string mainsLength;
+    std::string connections;
+    std::string properties;
+    std::string population;
 };
 
 ZoneVariablesTexts zoneVariablesFill(const ZoneRecord& zone);
@@ -63,15 +63,15 @@ void zoneVariablesSave(Project& project, const ZoneVariablesTexts& texts,
 // ---- Background losses ---------------------------------------------------------------------
 
 struct BackgroundLossesTexts {
-    std::string ZoneLabel;
-    std::string RefLabel;
+    std::string zoneName;
+    std::string reference;
     std::string averageZoneNightPressure;
-    std::string MainLength;
-    std::string MainLoss;
-    std::string ConnNum;
-    std::string ConnLoss;
-    std::string PropNum;
-    std::string PropLoss;
+    std::string mainsLength;
+    std::string mainsLosses;
+    std::string connections;
+    std::string connectionLosses;
+    std::string properties;
+    std::string propertyLosses;
 };
 
 BackgroundLossesTexts backgroundLossesFill(const ZoneConstants& constants, const ZoneRecord& zone);

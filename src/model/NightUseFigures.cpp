@@ -48,8 +48,8 @@ bool pick(Project& project, int row, std::vector<Rec> ZoneRecord::*list,
 }
 
 template <class Rec>
-bool Delete(Project& project, int row, std::vector<Rec> ZoneRecord::*list,
-            std::optional<std::size_t> Project::*cursor) {
+bool deleteEntry(Project& project, int row, std::vector<Rec> ZoneRecord::*list,
+                 std::optional<std::size_t> Project::*cursor) {
     ZoneRecord* zone = project.current();
     if (!zone)
         return false;
@@ -114,17 +114,17 @@ std::string grandTotalText(std::string_view domestic, std::string_view metered,
 
 NightUseTexts fillNightUse(const ZoneConstants& constants, const ZoneRecord& zone) {
     NightUseTexts texts;
-    texts.ZoneLabel = constants.zoneName;
-    texts.RefLabel = zone.reference;
-    texts.Pop = intToText(zone.population);
-    texts.Active = realToText(2, constants.activePopulation);
-    texts.UnitUse = realToText(2, constants.unitNightUse);
+    texts.zoneName = constants.zoneName;
+    texts.reference = zone.reference;
+    texts.population = intToText(zone.population);
+    texts.activePopulation = realToText(2, constants.activePopulation);
+    texts.unitNightUse = realToText(2, constants.unitNightUse);
     for (const UnmeteredUser& entry : zone.unmeteredUsers)
         texts.unmeteredUsers.push_back(unmeteredRow(entry));
-    texts.NonDomNUUnMet = unmeteredGroupTotal(texts.unmeteredUsers);
+    texts.unmeteredNightUse = unmeteredGroupTotal(texts.unmeteredUsers);
     for (const MeteredUser& entry : zone.meteredUsers)
         texts.meteredUsers.push_back(meteredRow(entry));
-    texts.NonDomNUMet = meteredGroupTotal(texts.meteredUsers);
+    texts.meteredNightUse = meteredGroupTotal(texts.meteredUsers);
     return texts;
 }
 
@@ -155,11 +155,11 @@ bool pickMetered(Project& project, int row) {
 }
 
 bool deleteUnmetered(Project& project, int row) {
-    return Delete(project, row, &ZoneRecord::unmeteredUsers, &Project::currentUnmetered);
+    return deleteEntry(project, row, &ZoneRecord::unmeteredUsers, &Project::currentUnmetered);
 }
 
 bool deleteMetered(Project& project, int row) {
-    return Delete(project, row, &ZoneRecord::meteredUsers, &Project::currentMetered);
+    return deleteEntry(project, row, &ZoneRecord::meteredUsers, &Project::currentMetered);
 }
 
 bool saveUnmetered(Project& project, std::size_t zone, std::size_t entry,

@@ -43,15 +43,15 @@ std::string grandTotalText(std::string_view domestic, std::string_view metered,
 
 // Everything the dialog fills from a zone and the constants on activation.
 struct NightUseTexts {
-    std::string ZoneLabel;
-    std::string RefLabel;
-    std::string Pop;
-    std::string Active;
-    std::string UnitUse;
+    std::string zoneName;
+    std::string reference;
+    std::string population;
+    std::string activePopulation;
+    std::string unitNightUse;
     std::vector<UnmeteredRowTexts> unmeteredUsers; // one row per entry, in list order
-    std::string NonDomNUUnMet;
+    std::string unmeteredNightUse;
     std::vector<MeteredRowTexts> meteredUsers;
-    std::string NonDomNUMet;
+    std::string meteredNightUse;
 };
 NightUseTexts fillNightUse(const ZoneConstants& constants, const ZoneRecord& zone);
 

@@ -1,38 +1,94 @@
 #include "model/ZoneTable.h"
 
-#include "model/DateText.h"
-#include "model/Error.h"
-#include "model/Extended.h"
 #include "model/NumberText.h"
+
+#include <cstddef>
 
 namespace nivlaro {
 
-const std::array<std::array<const char*, ZoneTableColumns>, 2> ZoneTableHeadings = {{
-    {" Reference", " Date", " AZNP (m)", " Measured Min.", " Background", " Normal Night",
-     " Expected Min.", " Excess Night", " Equivalent Service"},
-    {"", "", "", " Night Flow (m\u00b3/hr)", " Losses (m\u00b3/hr)", " Use (m\u00b3/hr)",
-     " Night Flow (m\u00b3/hr)", " Flow (m\u00b3/hr)", " Pipe Bursts"},
-}};
-
-const std::array<const char*, ZoneTableColumns> ZoneTableDescriptions = {
-    "Measurement reference number", "Measurement date",  "Average night zone pressure",
-    "Measured minimum night flow",  "Background losses", "Normal night use",
-    "Expected minimum night flow",  "Excess night flow", "Equivalent service pipe bursts",
+namespace {
+struct ColumnText {
+    ZoneColumn column;
+    const char* headingTop;
+    const char* headingBottom;
+    const char* description;
+    bool input;
+    std::string (*cell)(const ZoneRecord& zone);
 };
 
-std::array<std::string, ZoneTableColumns> zoneRowCells(const ZoneRecord& zone) {
-    return {zone.reference,
-            zone.measureDate,
-            realToText(2, zone.averageZoneNightPressure),
-            realToText(2, zone.measuredMinimumNightFlow),
-            realToText(2, zone.backgroundLosses),
-            realToText(2, zone.normalNightUse),
-            realToText(2, zone.expectedNightFlow),
-            realToText(2, zone.excessNightFlow),
-            realToText(1, zone.equivalentBursts)};
+// The one list of the table's columns, in the order of ZoneColumn.
+constexpr std::array<ColumnText, ZoneColumnCount> Columns = {{
+    {ReferenceColumn, " Reference", "", "Measurement reference number", true,
+     [](const ZoneRecord& zone) -> std::string { return zone.reference; }},
+    {MeasureDateColumn, " Date", "", "Measurement date", true,
+     [](const ZoneRecord& zone) -> std::string { return zone.measureDate; }},
+    {NightPressureColumn, " AZNP (m)", "", "Average night zone pressure", true,
+     [](const ZoneRecord& zone) { return realToText(2, zone.averageZoneNightPressure); }},
+    {MeasuredNightFlowColumn, " Measured Min.", " Night Flow (m\u00b3/hr)",
+     "Measured minimum night flow", true,
+     [](const ZoneRecord& zone) { return realToText(2, zone.measuredMinimumNightFlow); }},
+    {BackgroundLossesColumn, " Background", " Losses (m\u00b3/hr)", "Background losses", false,
+     [](const ZoneRecord& zone) { return realToText(2, zone.backgroundLosses); }},
+    {NormalNightUseColumn, " Normal Night", " Use (m\u00b3/hr)", "Normal night use", false,
+     [](const ZoneRecord& zone) { return realToText(2, zone.normalNightUse); }},
+    {ExpectedNightFlowColumn, " Expected Min.", " Night Flow (m\u00b3/hr)",
+     "Expected minimum night flow", false,
+     [](const ZoneRecord& zone) { return realToText(2, zone.expectedNightFlow); }},
+    {ExcessNightFlowColumn, " Excess Night", " Flow (m\u00b3/hr)", "Excess night flow", false,
+     [](const ZoneRecord& zone) { return realToText(2, zone.excessNightFlow); }},
+    {EquivalentBurstsColumn, " Equivalent Service", " Pipe Bursts",
+     "Equivalent service pipe bursts", false,
+     [](const ZoneRecord& zone) { return realToText(1, zone.equivalentBursts); }},
+}};
+
+constexpr bool inEnumOrder() {
+    for (std::size_t i = 0; i < Columns.size(); ++i)
+        if (Columns[i].column != static_cast<int>(i) || Columns[i].cell == nullptr)
+            return false;
+    return true;
+}
+static_assert(inEnumOrder(), "one entry per ZoneColumn, in its order");
+
+const ColumnText* columnAt(int column) {
+    if (column < 0 || column >= ZoneColumnCount)
+        return nullptr;
+    return &Columns[static_cast<std::size_t>(column)];
+}
+} // namespace
+
+const char* zoneHeading(int headingRow, int column) {
+    const ColumnText* text = columnAt(column);
+    if (!text || headingRow < 0 || headingRow > 1)
+        return "";
+    return headingRow == 0 ? text->headingTop : text->headingBottom;
 }
 
+const char* zoneColumnDescription(int column) {
+    const ColumnText* text = columnAt(column);
+    return text ? text->description : "";
+}
+
+bool isInputColumn(int column) {
+    const ColumnText* text = columnAt(column);
+    return text && text->input;
+}
+
+std::string zoneCell(const ZoneRecord& zone, int column) {
+    const ColumnText* text = columnAt(column);
+    return text ? text->cell(zone) : std::string();
+}
+
+std::array<std::string, ZoneTableColumns> zoneRowCells(const ZoneRecord& zone) {
+    std::array<std::string, ZoneTableColumns> cells;
+    for (const ColumnText& text : Columns)
+        cells[static_cast<std::size_t>(text.column)] = text.cell(zone);
+    return cells;
+}
+
+// The column list's cells without a string each, for the tool's large tables: a column added
+// to the list must be added here too.
 void appendZoneRow(std::string& out, const ZoneRecord& zone) {
+    static_assert(ZoneColumnCount == 9, "appendZoneRow writes every column");
     char number[RealTextCapacity];
     const auto real = [&](int decimals, double value) {
         out += '\t';
@@ -48,11 +104,6 @@ void appendZoneRow(std::string& out, const ZoneRecord& zone) {
     real(2, zone.expectedNightFlow);
     real(2, zone.excessNightFlow);
     real(1, zone.equivalentBursts);
-}
-
-std::array<std::string, ZoneTableInputColumns> zoneInputCells(const ZoneRecord& zone) {
-    return {zone.reference, zone.measureDate, realToText(2, zone.averageZoneNightPressure),
-            realToText(2, zone.measuredMinimumNightFlow)};
 }
 
 std::string calculationFailedText(const std::string& message) {

@@ -77,7 +77,7 @@ inline std::string fixed(double value, int decimals, bool decimalComma) {
 inline std::string makeLoggerText(const LoggerTestOptions& options) {
     const date::time_zone* zone =
         options.timeZone.empty() ? nullptr : date::locate_zone(options.timeZone);
-    const std::int64_t step = options.intervalMinutes * 60;
+    const std::int64_t step = std::int64_t{options.intervalMinutes} * 60;
     const std::string sep(1, options.separator);
     std::string text;
     if (options.preambleAndChannels) {
@@ -128,15 +128,19 @@ inline std::string makeLoggerText(const LoggerTestOptions& options) {
             const std::string volumeText = std::to_string(volume / 10000000) +
                                            (options.decimalComma ? "," : ".") +
                                            std::to_string(10000000 + volume % 10000000).substr(1);
-            text += std::string(stamp) + sep + fixed(12.5, 1, options.decimalComma) + sep +
-                    (missing ? "" : volumeText) + sep + fixed(6.5, 1, options.decimalComma) + sep +
-                    pressureText + "\n";
+            for (const std::string& part :
+                 {std::string(stamp), sep, fixed(12.5, 1, options.decimalComma), sep,
+                  missing ? std::string() : volumeText, sep, fixed(6.5, 1, options.decimalComma),
+                  sep, pressureText, std::string("\n")})
+                text += part;
         } else {
-            text +=
-                std::string(stamp) + sep +
-                (missing ? ""
-                         : fixed(static_cast<double>(litres) / 10000, 4, options.decimalComma)) +
-                sep + pressureText + "\n";
+            text += stamp;
+            text += sep;
+            if (!missing)
+                text += fixed(static_cast<double>(litres) / 10000, 4, options.decimalComma);
+            text += sep;
+            text += pressureText;
+            text += '\n';
         }
         volume += litres * step;
     }

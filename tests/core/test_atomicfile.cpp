@@ -59,7 +59,7 @@ TEST(AtomicFile, NamesBesideTheTargetFitWheneverTheTargetFits) {
         EXPECT_EQ(leaf.front(), '.') << target;
         EXPECT_TRUE(leaf.ends_with(".tmp")) << target;
         EXPECT_EQ(temporary.parent_path(), folder.path());
-        EXPECT_NE(static_cast<unsigned char>(leaf[leaf.find(".", 1) - 1]) & 0xC0, 0xC0u) << target;
+        EXPECT_NE(static_cast<unsigned char>(leaf[leaf.find('.', 1) - 1]) & 0xC0, 0xC0u) << target;
         EXPECT_NE(temporaryNameFor(folder.path() / target, longest), temporary) << "unique";
     }
     // The extension file beside a project: NAME.nfa.json must fit as well.

@@ -1,10 +1,15 @@
 // nivlaro-cli, run as a program: its output forms, exit statuses and messages.
 
+#include "CoreTestSupport.h"
 #include "analysis/GraphData.h"
+#include "analysis/LeakageIndicators.h"
 #include "analysis/Report.h"
 #include "analysis/Sensitivity.h"
+#include "analysis/Uncertainty.h"
 #include "cli/CliMessages.h"
+#include "files/ExtensionFile.h"
 #include "files/ProjectFile.h"
+#include "files/ProjectStorage.h"
 #include "model/DateText.h"
 #include "model/Error.h"
 #include "model/Extended.h"
@@ -13,11 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
 using namespace nivlaro;
@@ -29,7 +36,7 @@ const fs::path Example = fs::path(NIVLARO_EXAMPLES) / "riverside-zone.nfa";
 
 struct Outcome {
     int status;
-    std::string Out;
+    std::string out;
     std::string err;
 };
 
@@ -79,7 +86,7 @@ protected:
     }
 
     fs::path Write(const std::string& name, Project& project) const {
-        const fs::path path = dir_ / name;
+        fs::path path = dir_ / name;
         writeProjectFile(project, path);
         return path;
     }
@@ -109,11 +116,16 @@ TEST_F(Cli, TableIsTheZoneTableOfTheRecalculatedProject) {
     const Outcome result = run({"table", Example.string()});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    const std::vector<std::string> lines = Lines(result.Out);
+    const std::vector<std::string> lines = Lines(result.out);
     ASSERT_EQ(lines.size(), project.zones.size());
     ASSERT_EQ(lines.size(), 24u);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(lines[i], joined(zoneRowCells(project.zones[i])));
+    const LeakageCalculator leakage(project, &project.extension);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string expected = joined(zoneRowCells(project.zones[i]));
+        for (const std::string& cell : indicatorCells(leakage.rowIndicators(i)))
+            expected += "\t" + cell;
+        EXPECT_EQ(lines[i], expected);
+    }
 }
 
 TEST_F(Cli, TablePrintsTheRowsBeforeAFailingZone) {
@@ -125,9 +137,45 @@ TEST_F(Cli, TablePrintsTheRowsBeforeAFailingZone) {
     const fs::path file = Write("failing.nfa", project);
     const Outcome result = run({"table", file.string()});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(Lines(result.Out).size(), 1u);
-    EXPECT_EQ(result.Out.substr(0, 6), "first\t");
+    EXPECT_EQ(Lines(result.out).size(), 1u);
+    EXPECT_EQ(result.out.substr(0, 6), "first\t");
     EXPECT_EQ(result.err, "Invalid floating point operation\n");
+}
+
+TEST_F(Cli, IndicatorsOfEveryZoneAndStopAtAFailingOne) {
+    Project project = load(Example);
+    calculateAll(project);
+    Outcome result = run({"indicators", Example.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 1 + project.zones.size());
+    EXPECT_EQ(lines[0], indicatorsHeader());
+    const LeakageCalculator leakage(project, &project.extension);
+    for (std::size_t i = 0; i < project.zones.size(); ++i)
+        EXPECT_EQ(lines[1 + i],
+                  indicatorsLine(project.zones[i].reference, project.zones[i].measureDate,
+                                 leakage.rowIndicators(i)));
+
+    project.zones[1].averageZoneNightPressure = -10; // fails with the exponent 1.5
+    result = run({"indicators", Write("failing.nfa", project).string()});
+    EXPECT_EQ(result.status, 1);
+    lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(0, lines[1].find('\t')), project.zones[0].reference);
+    EXPECT_EQ(result.err, "Invalid floating point operation\n");
+    EXPECT_EQ(run({"indicators"}).status, 2);
+
+    // The extension file beside the project gives the pressures, in table and indicators alike.
+    const std::string withProfile = std::string(NIVLARO_FIXTURES) + "/with_profile.nfa";
+    lines = Lines(run({"indicators", withProfile}).out);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "HS-01\t14/03/2024\t20.568\t22.766\t457.4\t572\t36.59\t36.09\t12.7\t800 "
+                        "connections\ttypical pressure profile");
+    EXPECT_TRUE(lines[2].ends_with("\tlogger hourly pressures")) << lines[2];
+    lines = Lines(run({"table", withProfile}).out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].ends_with("\t17.20\t11.3\t457.4\t572\t12.7")) << lines[0];
+    EXPECT_TRUE(lines[2].ends_with("\t0.0\t\t\t")) << lines[2];
 }
 
 TEST_F(Cli, ReportOfAllOrSomeZones) {
@@ -147,8 +195,8 @@ TEST_F(Cli, ReportOfAllOrSomeZones) {
         args.insert(args.end(), c.range.begin(), c.range.end());
         const Outcome result = run(args);
         ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.Out, reportPlainText(buildReport(project, c.start, c.finish)) + "\n");
-        EXPECT_EQ(Lines(result.Out).size(), 1u + 15u * (c.finish - c.start + 1));
+        EXPECT_EQ(result.out, reportPlainText(buildReport(project, c.start, c.finish)) + "\n");
+        EXPECT_EQ(Lines(result.out).size(), 1u + ReportLinesPerZone * (c.finish - c.start + 1));
     }
 }
 
@@ -160,7 +208,7 @@ TEST_F(Cli, GraphPointsInDateOrder) {
     calculateAll(project);
     const Outcome result = run({"graph", file.string()});
     ASSERT_EQ(result.status, 0) << result.err;
-    const std::vector<std::string> lines = Lines(result.Out);
+    const std::vector<std::string> lines = Lines(result.out);
     ASSERT_EQ(lines.size(), 23u);
     const ZoneRecord& moved = project.zones[3];
     EXPECT_EQ(lines[0], "01/01/2022\t" + realToText(3, moved.measuredMinimumNightFlow) + "\t" +
@@ -177,7 +225,7 @@ TEST_F(Cli, GraphStopsAtABadDate) {
     const fs::path file = Write("baddate.nfa", project);
     const Outcome result = run({"graph", file.string()});
     EXPECT_EQ(result.status, 1);
-    const std::vector<std::string> lines = Lines(result.Out);
+    const std::vector<std::string> lines = Lines(result.out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(0, 10), "14/01/2023");
     EXPECT_EQ(result.err, "'31/02/2023' is not a valid date\n");
@@ -196,8 +244,8 @@ TEST_F(Cli, SensitivityWithAFixedSeed) {
 
     const Outcome result = run({"sensitivity", Example.string(), "--seed", "2024", "--zone", "7"});
     ASSERT_EQ(result.status, 0) << result.err;
-    const std::vector<std::string> lines = Lines(result.Out);
-    ASSERT_EQ(lines.size(), 17u + 3u + 100u);
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 17u + 3u + 100u + 4u);
     for (int row = 0; row < ParamRows; ++row)
         EXPECT_EQ(lines[row], table[row][0] + "\t" + table[row][1] + "\t" + table[row][2] + "\t" +
                                   table[row][3]);
@@ -206,9 +254,13 @@ TEST_F(Cli, SensitivityWithAFixedSeed) {
     EXPECT_EQ(lines[19], "stddev\t" + *expected.stdDev);
     for (std::size_t j = 0; j < 100; ++j)
         EXPECT_EQ(lines[20 + j],
-                  realToText(2, expected.curve[j].X) + "\t" + realToText(0, expected.curve[j].Y));
-    EXPECT_EQ(run({"sensitivity", Example.string(), "--zone", "7", "--seed", "2024"}).Out,
-              result.Out);
+                  realToText(2, expected.curve[j].x) + "\t" + realToText(0, expected.curve[j].y));
+    const auto percentiles = percentileLines(burstCountPercentiles(expected.burstCounts));
+    for (std::size_t j = 0; j < percentiles.size(); ++j)
+        EXPECT_EQ(lines[120 + j], percentiles[j]);
+    EXPECT_EQ(lines[120].substr(0, 3), "P5\t");
+    EXPECT_EQ(run({"sensitivity", Example.string(), "--zone", "7", "--seed", "2024"}).out,
+              result.out);
 }
 
 TEST_F(Cli, SensitivityWithoutAValidTrial) {
@@ -217,19 +269,21 @@ TEST_F(Cli, SensitivityWithoutAValidTrial) {
     const fs::path file = Write("nobursts.nfa", project);
     const Outcome result = run({"sensitivity", file.string(), "--seed", "1"});
     ASSERT_EQ(result.status, 0) << result.err;
-    const std::vector<std::string> lines = Lines(result.Out);
-    ASSERT_EQ(lines.size(), 20u);
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 24u);
     EXPECT_EQ(lines[9], "Unit ESPB\t0.00\t0.00\t0.00");
     EXPECT_EQ(lines[17], "valid\t0");
     EXPECT_EQ(lines[18], "mean\t");
     EXPECT_EQ(lines[19], "stddev\t");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 20, lines.end()),
+              (std::vector<std::string>{"P5\t", "P50\t", "P95\t", "P(bursts >= 1)\t"}));
 }
 
 TEST_F(Cli, ResaveRoundTripsAndAFailedReadWritesNothing) {
     const fs::path out = dir_ / "copy.nfa";
     Outcome result = run({"resave", Example.string(), out.string()});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.out, "");
     EXPECT_EQ(readAll(out), readAll(Example));
 
     // Cut inside the first zone's variable lines.
@@ -248,6 +302,33 @@ TEST_F(Cli, ResaveRoundTripsAndAFailedReadWritesNothing) {
     EXPECT_EQ(run({"table", truncated.string()}).status, 1);
 }
 
+TEST_F(Cli, ResaveCarriesTheExtensionFileAndReportsADamagedOneWithoutFailing) {
+    Project project = load(Example);
+    project.extension.privatePipeLength = 1.25;
+    const fs::path in = dir_ / "in.nfa", out = dir_ / "out.nfa";
+    saveProject(project, in);
+    Outcome result = run({"resave", in.string(), out.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readAll(out.string() + ".json"), readAll(in.string() + ".json"));
+    // Standard output takes the project file alone.
+    result = run({"resave", in.string(), "-"});
+    EXPECT_EQ(result.out, readAll(in));
+
+    const std::string damaged = "[]";
+    std::ofstream(in.string() + ".json", std::ios::binary) << damaged;
+    const std::string note =
+        test::errorOf([&] { parseExtensionFile(damaged, {}, in.string() + ".json"); });
+    for (const char* command : {"table", "resave"}) {
+        result = command == std::string("table") ? run({command, in.string()})
+                                                 : run({command, in.string(), out.string()});
+        EXPECT_EQ(result.status, 0) << command;
+        EXPECT_EQ(result.err, "nivlaro-cli: " + in.string() + ": " + note + "\n") << command;
+    }
+    // Without extension data the stale OUT.json went.
+    EXPECT_FALSE(fs::exists(out.string() + ".json"));
+}
+
 TEST_F(Cli, FileErrorsCarryTheReadersMessage) {
     const fs::path missing = dir_ / "missing.nfa";
     std::string message;
@@ -260,7 +341,7 @@ TEST_F(Cli, FileErrorsCarryTheReadersMessage) {
     for (const char* command : {"table", "report", "graph", "sensitivity"}) {
         const Outcome result = run({command, missing.string()});
         EXPECT_EQ(result.status, 1) << command;
-        EXPECT_EQ(result.Out, "") << command;
+        EXPECT_EQ(result.out, "") << command;
         EXPECT_EQ(result.err, message + "\n") << command;
     }
     const Outcome result = run({"resave", Example.string(), (dir_ / "no/such/dir.nfa").string()});
@@ -293,7 +374,7 @@ TEST_F(Cli, BadUsageExitsWithTwo) {
         for (const auto& arg : args)
             shown += arg + " ";
         EXPECT_EQ(result.status, 2) << shown;
-        EXPECT_EQ(result.Out, "") << shown;
+        EXPECT_EQ(result.out, "") << shown;
         EXPECT_NE(result.err.find("Usage:"), std::string::npos) << shown;
     }
 }
@@ -301,14 +382,14 @@ TEST_F(Cli, BadUsageExitsWithTwo) {
 TEST_F(Cli, HelpAndVersion) {
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"table", "report", "graph", "sensitivity", "resave"})
-        EXPECT_NE(help.Out.find(std::string("nivlaro-cli ") + command), std::string::npos);
+    for (const char* command : {"table", "report", "graph", "indicators", "sensitivity", "resave"})
+        EXPECT_NE(help.out.find(std::string("nivlaro-cli ") + command), std::string::npos);
     const Outcome version = run({"--version"});
     EXPECT_EQ(version.status, 0);
     const std::string programVersion = ProgramVersionText;
-    EXPECT_NE(version.Out.find(programVersion.substr(programVersion.rfind('v') + 1)),
+    EXPECT_NE(version.out.find(programVersion.substr(programVersion.rfind('v') + 1)),
               std::string::npos)
-        << version.Out;
+        << version.out;
 }
 
 TEST(CliMessages, RejectedTextsAreShownSafely) {
@@ -358,7 +439,7 @@ TEST_F(Cli, ErrorsInAFileNameItAndTheLine) {
         std::string bytes;
         for (std::size_t i = 0; i < lines.size(); ++i)
             bytes += (i == 16 ? "NumberOfConnections = " + value + "\r" : lines[i]) + "\n";
-        const fs::path path = dir_ / name;
+        fs::path path = dir_ / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     };
@@ -376,7 +457,7 @@ TEST_F(Cli, ErrorsInAFileNameItAndTheLine) {
         for (const char* command : {"table", "report", "graph", "sensitivity"}) {
             const Outcome result = run({command, file.string()});
             EXPECT_EQ(result.status, 1) << command;
-            EXPECT_EQ(result.Out, "") << command;
+            EXPECT_EQ(result.out, "") << command;
             EXPECT_EQ(result.err, "nivlaro-cli: " + file.string() + ":17: '" + c.shown + expected)
                 << command;
         }
@@ -412,10 +493,10 @@ TEST_F(Cli, DashIsStandardInputAndOutput) {
     for (const char* command : {"table", "report", "graph"}) {
         const Outcome piped = run({command, "-"}, Example);
         ASSERT_EQ(piped.status, 0) << command << piped.err;
-        EXPECT_EQ(piped.Out, run({command, Example.string()}).Out) << command;
+        EXPECT_EQ(piped.out, run({command, Example.string()}).out) << command;
     }
-    EXPECT_EQ(run({"sensitivity", "-", "--seed", "7"}, Example).Out,
-              run({"sensitivity", Example.string(), "--seed", "7"}).Out);
+    EXPECT_EQ(run({"sensitivity", "-", "--seed", "7"}, Example).out,
+              run({"sensitivity", Example.string(), "--seed", "7"}).out);
 
     // The bytes a save gives, for a file in its own and in another encoding.
     Project project = load(Example);
@@ -425,10 +506,36 @@ TEST_F(Cli, DashIsStandardInputAndOutput) {
         const Outcome toOutput = run({"resave", file.string(), "-"});
         ASSERT_EQ(toOutput.status, 0) << toOutput.err;
         EXPECT_EQ(toOutput.err, "");
-        EXPECT_EQ(toOutput.Out, readAll(file));
+        EXPECT_EQ(toOutput.out, readAll(file));
         const Outcome both = run({"resave", "-", "-"}, file);
         ASSERT_EQ(both.status, 0) << both.err;
-        EXPECT_EQ(both.Out, readAll(file));
+        EXPECT_EQ(both.out, readAll(file));
+    }
+}
+
+TEST_F(Cli, AFailedWriteToStandardOutputFails) {
+    const std::string expected =
+        "nivlaro-cli: (standard output): " + std::generic_category().message(ENOSPC) + "\n";
+    const std::string example = Example.string();
+    const std::vector<std::vector<std::string>> commands = {
+        {"table", example},
+        {"report", example},
+        {"graph", example},
+        {"sensitivity", example, "--seed", "7"},
+        {"resave", example, "-"},
+        {"--help"},
+        {"--version"},
+    };
+    for (const auto& args : commands) {
+        std::string command = quote(NIVLARO_CLI);
+        for (const std::string& arg : args)
+            command.append(" ").append(quote(arg));
+        const fs::path err = dir_ / "stderr";
+        command += " >/dev/full 2>" + quote(err.string()) + " </dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << args[0];
+        EXPECT_EQ(WEXITSTATUS(status), 1) << args[0];
+        EXPECT_EQ(readAll(err), expected) << args[0];
     }
 }
 
@@ -442,7 +549,7 @@ TEST_F(Cli, SensitivityOfAFileWithoutZonesFails) {
         args.insert(args.end(), extra.begin(), extra.end());
         const Outcome result = run(args);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err,
                   "nivlaro-cli: " + file.string() + ": the project holds no zone to analyse\n");
     }

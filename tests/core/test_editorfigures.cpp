@@ -69,31 +69,36 @@ TEST(BackgroundLossFigures, FillShowsThreeDecimalsAndWholeNumbers) {
     z.connections = 1000;
     z.properties = -3;
     const BackgroundLossesTexts t = backgroundLossesFill(c, z);
-    EXPECT_EQ(t.ZoneLabel, "North");
-    EXPECT_EQ(t.RefLabel, "R1");
+    EXPECT_EQ(t.zoneName, "North");
+    EXPECT_EQ(t.reference, "R1");
     EXPECT_EQ(t.averageZoneNightPressure, "72.500");
-    EXPECT_EQ(t.MainLength, "10.001");
-    EXPECT_EQ(t.MainLoss, "40.000");
-    EXPECT_EQ(t.ConnNum, "1000");
-    EXPECT_EQ(t.ConnLoss, "3.000");
-    EXPECT_EQ(t.PropNum, "-3");
-    EXPECT_EQ(t.PropLoss, "1.000");
+    EXPECT_EQ(t.mainsLength, "10.001");
+    EXPECT_EQ(t.mainsLosses, "40.000");
+    EXPECT_EQ(t.connections, "1000");
+    EXPECT_EQ(t.connectionLosses, "3.000");
+    EXPECT_EQ(t.properties, "-3");
+    EXPECT_EQ(t.propertyLosses, "1.000");
 }
 
 TEST(ZoneConstantsTexts, FillRoundsToTwoDecimals) {
     ZoneConstants c;
     const ZoneConstantsTexts fresh = zoneConstantsFill(c);
-    const std::vector<std::string> shown = {
-        fresh.ZoneEdit, fresh.MainLoss,         fresh.ConnLoss,
-        fresh.PropLoss, fresh.equivalentBursts, fresh.PCFBack,
-        fresh.PCFBurst, fresh.ActivePop,        fresh.UnitConsumption};
+    const std::vector<std::string> shown = {fresh.zoneName,
+                                            fresh.mainsLosses,
+                                            fresh.connectionLosses,
+                                            fresh.propertyLosses,
+                                            fresh.equivalentBursts,
+                                            fresh.backgroundPressureFactor,
+                                            fresh.burstPressureFactor,
+                                            fresh.activePopulation,
+                                            fresh.unitNightUse};
     const std::vector<std::string> expected = {"",     "40.00", "3.00", "1.00", "1.60",
                                                "1.50", "0.50",  "6.00", "10.00"};
     EXPECT_EQ(shown, expected);
     c.mainsLosses = 40.125;
     c.burstPressureFactor = 0.004;
-    EXPECT_EQ(zoneConstantsFill(c).MainLoss, "40.13");
-    EXPECT_EQ(zoneConstantsFill(c).PCFBurst, "0.00");
+    EXPECT_EQ(zoneConstantsFill(c).mainsLosses, "40.13");
+    EXPECT_EQ(zoneConstantsFill(c).burstPressureFactor, "0.00");
 }
 
 // OK's writes in their order: each box in turn gets a value that stops OK (a real the file
@@ -138,21 +143,21 @@ TEST(EditorWriteBack, ZoneConstantsOkWritesInItsOrder) {
     const auto constants = [](const Project& p) -> const ZoneConstants& { return p.constants; };
     expectWriteOrder<T>(
         {
-            {Box::Text, &T::ZoneEdit, "x.5",
+            {Box::Text, &T::zoneName, "x.5",
              [&](const Project& p) { return constants(p).zoneName == "x.5"; }},
-            {Box::Real, &T::MainLoss, "41.5",
+            {Box::Real, &T::mainsLosses, "41.5",
              [&](const Project& p) { return constants(p).mainsLosses == 41.5; }},
-            {Box::Real, &T::ConnLoss, "3.5",
+            {Box::Real, &T::connectionLosses, "3.5",
              [&](const Project& p) { return constants(p).connectionLosses == 3.5; }},
-            {Box::Real, &T::PropLoss, "1.5",
+            {Box::Real, &T::propertyLosses, "1.5",
              [&](const Project& p) { return constants(p).propertyLosses == 1.5; }},
-            {Box::Real, &T::ActivePop, "7.5",
+            {Box::Real, &T::activePopulation, "7.5",
              [&](const Project& p) { return constants(p).activePopulation == 7.5; }},
-            {Box::Real, &T::UnitConsumption, "11.5",
+            {Box::Real, &T::unitNightUse, "11.5",
              [&](const Project& p) { return constants(p).unitNightUse == 11.5; }},
-            {Box::Real, &T::PCFBack, "1.25",
+            {Box::Real, &T::backgroundPressureFactor, "1.25",
              [&](const Project& p) { return constants(p).backgroundPressureFactor == 1.25; }},
-            {Box::Real, &T::PCFBurst, "0.75",
+            {Box::Real, &T::burstPressureFactor, "0.75",
              [&](const Project& p) { return constants(p).burstPressureFactor == 0.75; }},
             {Box::Real, &T::equivalentBursts, "2.5",
              [&](const Project& p) { return constants(p).burstsPerUnit == 2.5; }},
@@ -165,7 +170,7 @@ TEST(EditorWriteBack, ZoneVariablesOkWritesInItsOrder) {
     const auto zone = [](const Project& p) -> const ZoneRecord& { return p.zones.front(); };
     expectWriteOrder<T>(
         {
-            {Box::Text, &T::Reference, "R.1",
+            {Box::Text, &T::reference, "R.1",
              [&](const Project& p) { return zone(p).reference == "R.1"; }},
             {Box::Text, nullptr, "",
              [&](const Project& p) { return zone(p).measureDate == "01/06/2020"; }},
@@ -173,13 +178,13 @@ TEST(EditorWriteBack, ZoneVariablesOkWritesInItsOrder) {
              [&](const Project& p) { return zone(p).averageZoneNightPressure == 60.5; }},
             {Box::Real, &T::measuredMinimumNightFlow, "11.5",
              [&](const Project& p) { return zone(p).measuredMinimumNightFlow == 11.5; }},
-            {Box::Real, &T::MainLength, "13.5",
+            {Box::Real, &T::mainsLength, "13.5",
              [&](const Project& p) { return zone(p).mainsLength == 13.5; }},
-            {Box::Whole, &T::Connections, "1100",
+            {Box::Whole, &T::connections, "1100",
              [&](const Project& p) { return zone(p).connections == 1100; }},
-            {Box::Whole, &T::Properties, "900",
+            {Box::Whole, &T::properties, "900",
              [&](const Project& p) { return zone(p).properties == 900; }},
-            {Box::Whole, &T::Pop, "2500",
+            {Box::Whole, &T::population, "2500",
              [&](const Project& p) { return zone(p).population == 2500; }},
         },
         [](Project& p, const T& t) { zoneVariablesSave(p, t, encodeDate(2020, 6, 1)); });
@@ -192,17 +197,17 @@ TEST(EditorWriteBack, BackgroundLossesOkWritesInItsOrder) {
         {
             {Box::Real, &T::averageZoneNightPressure, "60.5",
              [&](const Project& p) { return zone(p).averageZoneNightPressure == 60.5; }},
-            {Box::Real, &T::MainLength, "13.5",
+            {Box::Real, &T::mainsLength, "13.5",
              [&](const Project& p) { return zone(p).mainsLength == 13.5; }},
-            {Box::Real, &T::MainLoss, "41.5",
+            {Box::Real, &T::mainsLosses, "41.5",
              [&](const Project& p) { return p.constants.mainsLosses == 41.5; }},
-            {Box::Whole, &T::ConnNum, "1100",
+            {Box::Whole, &T::connections, "1100",
              [&](const Project& p) { return zone(p).connections == 1100; }},
-            {Box::Real, &T::ConnLoss, "3.5",
+            {Box::Real, &T::connectionLosses, "3.5",
              [&](const Project& p) { return p.constants.connectionLosses == 3.5; }},
-            {Box::Whole, &T::PropNum, "900",
+            {Box::Whole, &T::properties, "900",
              [&](const Project& p) { return zone(p).properties == 900; }},
-            {Box::Real, &T::PropLoss, "1.5",
+            {Box::Real, &T::propertyLosses, "1.5",
              [&](const Project& p) { return p.constants.propertyLosses == 1.5; }},
         },
         [](Project& p, const T& t) { backgroundLossesSave(p, t); });
@@ -217,10 +222,10 @@ TEST(EditorWriteBack, RealsUpToTheFileLimitAreTakenAsTyped) {
     zoneVariablesSave(project, t, std::nullopt);
     EXPECT_EQ(project.zones.front().averageZoneNightPressure, 1.7499999999999998e308);
     EXPECT_EQ(project.zones.front().measuredMinimumNightFlow, -1.7e308);
-    t.MainLength = "1e400";
+    t.mainsLength = "1e400";
     EXPECT_EQ(messageOf([&] { zoneVariablesSave(project, t, std::nullopt); }),
               "Floating point overflow");
-    t.MainLength = "1.75e308";
+    t.mainsLength = "1.75e308";
     EXPECT_EQ(messageOf([&] { zoneVariablesSave(project, t, std::nullopt); }),
               "Floating point overflow");
     // The normal night use dialog and the entry editors refuse it alike.

@@ -167,6 +167,7 @@ TEST(ExtensionFile, DataOfRowsThatNoLongerMatchIsDroppedAndCounted) {
         const ExtensionFileContents read = parse(bytes, c.rows);
         EXPECT_EQ(read.droppedRows, c.dropped);
         std::vector<bool> kept;
+        kept.reserve(read.extension.rows.size());
         for (const RowExtension& row : read.extension.rows)
             kept.push_back(!row.empty());
         EXPECT_EQ(kept, c.kept);

@@ -1,5 +1,7 @@
 #include "analysis/GraphData.h"
 
+#include "LeakageTestSupport.h"
+
 #include "model/DateText.h"
 #include "model/Error.h"
 #include "model/Extended.h"
@@ -31,16 +33,16 @@ TEST(Graph, PointsInDateOrderWithRunningSums) {
     GraphData data;
     data.points.push_back({1, {}}); // stale points go
     buildGraph(project, data);
-    EXPECT_EQ(data.Title, "North 7");
+    EXPECT_EQ(data.title, "North 7");
     ASSERT_EQ(data.points.size(), 3u);
     // Equal dates keep their zone order; the undated zone is left out.
-    EXPECT_EQ(data.points[0].X, encodeDate(2016, 2, 1));
-    EXPECT_EQ(data.points[0].Y, (std::array<double, 4>{60, 30, 10, 40}));
-    EXPECT_EQ(data.points[1].X, encodeDate(2016, 2, 1));
+    EXPECT_EQ(data.points[0].x, encodeDate(2016, 2, 1));
+    EXPECT_EQ(data.points[0].y, (std::array<double, 4>{60, 30, 10, 40}));
+    EXPECT_EQ(data.points[1].x, encodeDate(2016, 2, 1));
     // A negative excess puts the top of the excess band below the background band.
-    EXPECT_EQ(data.points[1].Y, (std::array<double, 4>{-0.25, 0.75, 0.5, -0.5}));
-    EXPECT_EQ(data.points[2].X, encodeDate(2016, 3, 5));
-    EXPECT_EQ(data.points[2].Y, (std::array<double, 4>{6, 3, 1, 4}));
+    EXPECT_EQ(data.points[1].y, (std::array<double, 4>{-0.25, 0.75, 0.5, -0.5}));
+    EXPECT_EQ(data.points[2].x, encodeDate(2016, 3, 5));
+    EXPECT_EQ(data.points[2].y, (std::array<double, 4>{6, 3, 1, 4}));
     EXPECT_EQ(GraphSeriesTitles[0], std::string("Excess Night Flow"));
     EXPECT_EQ(GraphSeriesTitles[3], std::string("Estimated Service Pipe Bursts"));
 }
@@ -58,9 +60,9 @@ TEST(Graph, ManyZonesOnOneDateKeepTheirZoneOrder) {
     for (std::size_t i = 1; i < data.points.size(); ++i) {
         const GraphPoint& before = data.points[i - 1];
         const GraphPoint& point = data.points[i];
-        ASSERT_LE(before.X, point.X) << i;
-        if (before.X == point.X) { // the zone's index is its ESPB
-            ASSERT_LT(before.Y[3], point.Y[3]) << i;
+        ASSERT_LE(before.x, point.x) << i;
+        if (before.x == point.x) { // the zone's index is its ESPB
+            ASSERT_LT(before.y[3], point.y[3]) << i;
         }
     }
 }
@@ -72,8 +74,8 @@ TEST(Graph, SumsAreCarriedInExtendedPrecision) {
     buildGraph(project, data);
     ASSERT_EQ(data.points.size(), 1u);
     // In doubles, (1e16 + 1) + 1 would lose both ones.
-    EXPECT_EQ(data.points[0].Y[0], 1e16 + 2);
-    EXPECT_EQ(data.points[0].Y[1], 2);
+    EXPECT_EQ(data.points[0].y[0], 1e16 + 2);
+    EXPECT_EQ(data.points[0].y[1], 2);
 }
 
 TEST(Graph, InvalidDateStopsAfterTheZonesBeforeIt) {
@@ -88,10 +90,10 @@ TEST(Graph, InvalidDateStopsAfterTheZonesBeforeIt) {
     } catch (const ConvertError& error) {
         EXPECT_STREQ(error.what(), "'31/02/2016' is not a valid date");
     }
-    EXPECT_EQ(data.Title, "");
+    EXPECT_EQ(data.title, "");
     ASSERT_EQ(data.points.size(), 2u);
-    EXPECT_EQ(data.points[0].X, encodeDate(2016, 2, 1));
-    EXPECT_EQ(data.points[1].X, encodeDate(2016, 3, 5));
+    EXPECT_EQ(data.points[0].x, encodeDate(2016, 2, 1));
+    EXPECT_EQ(data.points[1].x, encodeDate(2016, 3, 5));
 }
 
 TEST(Graph, NoDatedZonesAndPageCounts) {
@@ -99,7 +101,7 @@ TEST(Graph, NoDatedZonesAndPageCounts) {
     project.constants.zoneName = "Empty";
     GraphData data;
     buildGraph(project, data);
-    EXPECT_EQ(data.Title, "Empty");
+    EXPECT_EQ(data.title, "Empty");
     EXPECT_TRUE(data.points.empty());
     for (const auto& [points, pages] : std::vector<std::pair<std::size_t, int>>{
              {0, 1}, {1, 1}, {10, 1}, {11, 2}, {20, 2}, {25, 3}})
@@ -116,8 +118,9 @@ TEST(BuildGraph, DateOrderKeepsZoneOrderForEqualDates) {
         for (int i = 0; i < 20000; ++i) {
             s = s * 134775813u + 1u;
             const auto day = static_cast<int>((static_cast<std::uint64_t>(s) * spread) >> 32);
+            const int centred = day - spread / 2; // whole days, negative ones too
             ZoneRecord zone;
-            zone.measureDate = dateToText(static_cast<double>(day - spread / 2));
+            zone.measureDate = dateToText(static_cast<double>(centred));
             zone.excessNightFlow = i; // marks the zone in the first series
             project.zones.push_back(zone);
         }
@@ -128,12 +131,12 @@ TEST(BuildGraph, DateOrderKeepsZoneOrderForEqualDates) {
         for (const ZoneRecord& zone : project.zones)
             expected.push_back({textToDate(zone.measureDate), {zone.excessNightFlow, 0, 0, 0}});
         std::stable_sort(expected.begin(), expected.end(),
-                         [](const GraphPoint& a, const GraphPoint& b) { return a.X < b.X; });
+                         [](const GraphPoint& a, const GraphPoint& b) { return a.x < b.x; });
         ASSERT_EQ(data.points.size(), expected.size());
         std::size_t differing = 0;
         for (std::size_t i = 0; i < expected.size(); ++i)
             differing +=
-                data.points[i].X != expected[i].X || data.points[i].Y[0] != expected[i].Y[0];
+                data.points[i].x != expected[i].x || data.points[i].y[0] != expected[i].y[0];
         EXPECT_EQ(differing, 0u) << spread;
     }
 }

@@ -1,5 +1,8 @@
 #include "analysis/LeakageIndicators.h"
 
+#include "files/ExtensionFile.h"
+#include "files/ProjectFile.h"
+
 #include "CoreTestSupport.h"
 #include "LeakageTestSupport.h"
 #include "model/DateText.h"
@@ -11,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 using namespace nivlaro;
@@ -138,4 +143,71 @@ TEST(LeakageIndicators, LoggerPressuresOfTheirOwnRow) {
     extension.rows.resize(1);
     EXPECT_EQ(LeakageCalculator(project, &extension).rowIndicators(1).pressureDay.source,
               PressureSource::AssumedFlat);
+}
+
+namespace {
+
+// The fixture with a typical profile, private pipes and one row of logger pressures, read as
+// the program reads a project and its extension file.
+Project profileFixture() {
+    const std::string name = std::string(NIVLARO_FIXTURES) + "/with_profile.nfa";
+    Project project;
+    project.zones.clear();
+    readProjectFile(project, name);
+    std::vector<RowIdentity> identities;
+    identities.reserve(project.zones.size());
+    for (const ZoneRecord& zone : project.zones)
+        identities.push_back({zone.reference, zone.measureDate});
+    const std::string json = name + ".json";
+    std::ifstream in(json, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    project.extension = parseExtensionFile(bytes.str(), identities, json).extension;
+    calculateAll(project);
+    return project;
+}
+
+} // namespace
+
+TEST(LeakageIndicators, TableCellsAndLinesOfTheProfileFixture) {
+    const Project project = profileFixture();
+    ASSERT_EQ(project.zones.size(), 3u);
+    const LeakageCalculator calculator(project, &project.extension);
+    struct Row {
+        std::array<std::string, 3> cells;
+        const char* line;
+    };
+    const Row expected[] = {
+        // The worked example; private pipes: (225 + 640 + 25) x 40.5458 m.
+        {{"457.4", "572", "12.7"},
+         "HS-01\t14/03/2024\t20.568\t22.766\t457.4\t572\t36.59\t36.09\t12.7\t800 "
+         "connections\ttypical pressure profile"},
+        // Its own logger day, inside every limit of the UARL formula.
+        {{"2541.8", "726", "14.7"},
+         "HS-02\t15/03/2024\t20.015\t22.544\t2541.8\t726\t42.36\t172.63\t14.7\t\tlogger "
+         "hourly pressures"},
+        // No night pressure under a profile of pressures: only the UARL, (54 + 25) x 40.5458 m.
+        {{"", "", ""}, "HS-03\t16/03/2024\t\t\t\t\t\t3.20\t\t\ttypical pressure profile"},
+    };
+    for (std::size_t i = 0; i < project.zones.size(); ++i) {
+        SCOPED_TRACE(i);
+        const RowIndicators row = calculator.rowIndicators(i);
+        EXPECT_EQ(indicatorCells(row), expected[i].cells);
+        EXPECT_EQ(indicatorsLine(project.zones[i].reference, project.zones[i].measureDate, row),
+                  expected[i].line);
+    }
+    EXPECT_EQ(indicatorsTooltip(calculator.rowIndicators(1)), "Pressures: logger hourly pressures");
+
+    // The zone table marks only an indicative ILI.
+    EXPECT_EQ(zoneTableIndicatorCells(calculator.rowIndicators(0))[2], "12.7*");
+    EXPECT_EQ(zoneTableIndicatorCells(calculator.rowIndicators(1))[2], "14.7");
+    EXPECT_EQ(zoneTableIndicatorCells(calculator.rowIndicators(2))[2], "");
+}
+
+TEST(LeakageIndicators, TwoHeadingRowsJoinToTheHeadings) {
+    for (int column = 0; column < IndicatorColumns; ++column) {
+        const auto c = static_cast<std::size_t>(column);
+        EXPECT_EQ(std::string(IndicatorColumnHeadingRows[0][c]) + IndicatorColumnHeadingRows[1][c],
+                  std::string(" ") + IndicatorColumnHeadings[c]);
+    }
 }

@@ -161,7 +161,7 @@ TEST(LoggerFile, IntervalIsTheMostCommonStep) {
         for (std::size_t i = 0; i <= minutes.size(); ++i) {
             text += clockTimeText(t) + ",1\n";
             if (i < minutes.size())
-                t += minutes[i] * 60;
+                t += std::int64_t{minutes[i]} * 60;
         }
         return text;
     };
@@ -272,7 +272,6 @@ TEST(LoggerFile, LargeFileIsReadInPiecesAsInOne) {
     const std::string clean = test::makeLoggerText(generate);
     std::string text;
     std::size_t lineNumber = 0;
-    std::size_t blankLines = 0;
     for (std::size_t start = 0; start < clean.size();) {
         const std::size_t end = clean.find('\n', start) + 1;
         text.append(clean, start, end - start);
@@ -280,7 +279,6 @@ TEST(LoggerFile, LargeFileIsReadInPiecesAsInOne) {
         if (++lineNumber % 997 == 0) {
             text += ",,\n"; // empty lines are skipped wherever they fall
             ++lineNumber;
-            ++blankLines;
         }
     }
     std::vector<std::size_t> progress;
@@ -300,7 +298,7 @@ TEST(LoggerFile, LargeFileIsReadInPiecesAsInOne) {
 
     // A bad cell near the end is named at its own line.
     std::string bad = text;
-    const std::size_t last = bad.rfind("\n", bad.size() - 2) + 1;
+    const std::size_t last = bad.rfind('\n', bad.size() - 2) + 1;
     bad.replace(bad.find(',', last) + 1, 1, "x");
     const std::string expected =
         "'log.csv' line " + std::to_string(lineNumber) + ", column 2 \"Flow (l/s)\": \"x";

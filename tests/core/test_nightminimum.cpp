@@ -23,6 +23,7 @@ LoggerData read(const LoggerTestOptions& generate, const LoggerReadOptions& opti
 
 std::vector<std::string> lines(const std::vector<NightResult>& nights) {
     std::vector<std::string> result;
+    result.reserve(nights.size());
     for (const NightResult& night : nights)
         result.push_back(nightLineText(night));
     return result;

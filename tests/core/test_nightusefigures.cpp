@@ -18,6 +18,7 @@ namespace {
 
 std::vector<std::string> descriptions(const std::vector<UnmeteredUser>& entries) {
     std::vector<std::string> texts;
+    texts.reserve(entries.size());
     for (const UnmeteredUser& entry : entries)
         texts.push_back(entry.description);
     return texts;
@@ -85,16 +86,16 @@ TEST(NightUseFigures, FillShowsOneRowPerEntryInListOrder) {
     zone.population = 1000;
     zone.unmeteredUsers = {{"School", 3, 20}, {"Shop", 4, 12.5}};
     const NightUseTexts texts = fillNightUse(constants, zone);
-    EXPECT_EQ(texts.ZoneLabel, "North");
-    EXPECT_EQ(texts.RefLabel, "R7");
-    EXPECT_EQ(texts.Pop, "1000");
-    EXPECT_EQ(texts.Active, "6.00");
-    EXPECT_EQ(texts.UnitUse, "10.00");
+    EXPECT_EQ(texts.zoneName, "North");
+    EXPECT_EQ(texts.reference, "R7");
+    EXPECT_EQ(texts.population, "1000");
+    EXPECT_EQ(texts.activePopulation, "6.00");
+    EXPECT_EQ(texts.unitNightUse, "10.00");
     ASSERT_EQ(texts.unmeteredUsers.size(), 2u);
     EXPECT_EQ(texts.unmeteredUsers[1][0], "Shop");
-    EXPECT_EQ(texts.NonDomNUUnMet, "0.11");
+    EXPECT_EQ(texts.unmeteredNightUse, "0.11");
     EXPECT_TRUE(texts.meteredUsers.empty());
-    EXPECT_EQ(texts.NonDomNUMet, "0.00");
+    EXPECT_EQ(texts.meteredNightUse, "0.00");
 }
 
 TEST(NightUseFigures, OkWritesPopulationThenConstantsAndRefusesABadPopulation) {

@@ -371,7 +371,7 @@ struct Sampler {
     Extended uniform(Extended lo, Extended hi) {
         return lo + (hi - lo) * (static_cast<Extended>(engine()) / 0x1p64L);
     }
-    int Int(int lo, int hi) { return lo + static_cast<int>(engine() % (hi - lo + 1)); }
+    int integer(int lo, int hi) { return lo + static_cast<int>(engine() % (hi - lo + 1)); }
 };
 
 } // namespace
@@ -387,18 +387,18 @@ TEST(Power, Exp2AndLog2AreTheLibrarysBitForBit) {
         0x1p16000L, 0x1p-16440L, std::numeric_limits<Extended>::max()};
     for (int i = 0; i < 300000; ++i) {
         exponents.push_back(s.uniform(-1100, 1100));
-        exponents.push_back(s.uniform(-1, 1) * std::ldexp(1.0L, -s.Int(0, 80)));
+        exponents.push_back(s.uniform(-1, 1) * std::ldexp(1.0L, -s.integer(0, 80)));
         // halves and their neighbours, where the rounding to a whole number decides
-        const Extended half = s.Int(-200, 200) + 0.5L;
+        const Extended half = s.integer(-200, 200) + 0.5L;
         exponents.push_back(half);
-        exponents.push_back(std::nextafter(half, s.Int(0, 1) ? 1e9L : -1e9L));
-        exponents.push_back(s.Int(-1000, 1000));
+        exponents.push_back(std::nextafter(half, s.integer(0, 1) ? 1e9L : -1e9L));
+        exponents.push_back(s.integer(-1000, 1000));
 
         arguments.push_back(s.uniform(0, 2));
-        arguments.push_back(1 + s.uniform(-1, 1) * std::ldexp(1.0L, -s.Int(0, 70)));
-        arguments.push_back(std::ldexp(s.uniform(0.5L, 1), s.Int(-16000, 16000)));
+        arguments.push_back(1 + s.uniform(-1, 1) * std::ldexp(1.0L, -s.integer(0, 70)));
+        arguments.push_back(std::ldexp(s.uniform(0.5L, 1), s.integer(-16000, 16000)));
         // either side of the switch between the two logarithm instructions
-        const Extended edge = s.Int(0, 1) ? 1.29L : 0.71L;
+        const Extended edge = s.integer(0, 1) ? 1.29L : 0.71L;
         arguments.push_back(edge + s.uniform(-1e-3L, 1e-3L));
     }
     int exp2Differing = 0;
@@ -418,7 +418,7 @@ TEST(Power, FractionalPowersAreTheLibraryFormula) {
     Sampler s;
     int differing = 0;
     for (int i = 0; i < 200000; ++i) {
-        const Extended x = s.Int(1, 200000) / 1000.0L / 50; // pressures to 0.001 m
+        const Extended x = s.integer(1, 200000) / 1000.0L / 50; // pressures to 0.001 m
         const Extended y = s.uniform(-3, 3);
         PowersOf powers(x);
         const Extended first = powers(y);

@@ -1,8 +1,11 @@
 #include "CoreTestSupport.h"
+#include "files/ProjectLoad.h"
 #include "model/Project.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,7 @@ TEST(DeleteZone, RemovesTheZoneOfTheRowOrNothing) {
         project.currentZone = c.zones - 1;
         EXPECT_EQ(project.deleteZone(c.row), c.deleted);
         std::vector<std::string> left;
+        left.reserve(project.zones.size());
         for (const ZoneRecord& zone : project.zones)
             left.push_back(zone.reference);
         EXPECT_EQ(left, c.left);
@@ -212,4 +216,36 @@ TEST(ProjectExtensionRows, FollowTheirZones) {
 
     project.reset();
     EXPECT_TRUE(project.extension.empty());
+}
+
+// Open replaces the zones and cursors with the file's; a read that fails part-way leaves what
+// was read, its first zone current, and one that can't open the file leaves no zone.
+TEST(LoadProject, ReplacesZonesAndCursorsWithTheFiles) {
+    const std::filesystem::path fixtures(NIVLARO_FIXTURES);
+    struct Case {
+        const char* file;
+        std::size_t zones;
+        bool fails;
+    };
+    for (const Case& c : {Case{"two_zones.nfa", 2, false}, Case{"bad_integer.nfa", 1, true},
+                          Case{"no_such_file.nfa", 0, true}}) {
+        SCOPED_TRACE(c.file);
+        Project project = threeZones();
+        project.currentZone = 2;
+        project.currentUnmetered = 0;
+        project.currentMetered = 0;
+        bool failed = false;
+        try {
+            loadProjectFile(project, fixtures / c.file);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        EXPECT_EQ(failed, c.fails);
+        EXPECT_EQ(project.zones.size(), c.zones);
+        EXPECT_EQ(project.currentZone, c.zones ? std::optional<std::size_t>(0) : std::nullopt);
+        EXPECT_FALSE(project.currentUnmetered);
+        EXPECT_FALSE(project.currentMetered);
+        for (const ZoneRecord& zone : project.zones)
+            EXPECT_NE(zone.reference.rfind('Z', 0), 0u) << "a zone of the old project stayed";
+    }
 }

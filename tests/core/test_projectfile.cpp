@@ -483,7 +483,7 @@ TEST(ProjectFileRead, LineEdgeCases) {
     const auto first = [&](std::size_t n) {
         return std::vector<std::string>(two.begin(), two.begin() + static_cast<std::ptrdiff_t>(n));
     };
-    const auto join = [&](std::vector<std::string> lines) { return joinCrLf(lines); };
+    const auto join = [&](const std::vector<std::string>& lines) { return joinCrLf(lines); };
     std::string lfOnly;
     for (const std::string& line : two)
         lfOnly += line + "\n";

@@ -1,4 +1,5 @@
 #include "analysis/Sensitivity.h"
+#include "analysis/Uncertainty.h"
 
 #include "CoreTestSupport.h"
 
@@ -52,8 +53,10 @@ ParamTable filledTable(const Project& project) {
 }
 
 // One trial from its seventeen draws, written out from the description of a trial; none when
-// its arithmetic fails.
-std::optional<Extended> trialDrawnCellByCell(SensitivityEngine& plain) {
+// its arithmetic fails. daily, when given, receives background x factors.background + excess x
+// factors.bursts.
+std::optional<Extended> trialDrawnCellByCell(SensitivityEngine& plain, double* daily = nullptr,
+                                             const NightDayFactors& factors = {}) {
     try {
         const Extended a1 = plain.Z(10);
         const Extended cb = power(a1 / 50, plain.Z(4));
@@ -66,6 +69,8 @@ std::optional<Extended> trialDrawnCellByCell(SensitivityEngine& plain) {
         const Extended x = plain.Z(11) - enf;
         const Extended a2 = plain.Z(10);
         const Extended cx = power(a2 / 50, plain.Z(5));
+        if (daily)
+            *daily = static_cast<double>(bl * factors.background + x * factors.bursts);
         return divide(x, cx * plain.Z(9));
     } catch (const MathError&) {
         return std::nullopt;
@@ -214,8 +219,8 @@ TEST(CalcValues, ScaleFromZoneBursts) {
         const SensitivityResult result = engine.runTrials(espb);
         EXPECT_EQ(result.scale, scale) << espb;
         ASSERT_EQ(result.curve.size(), 100u);
-        EXPECT_DOUBLE_EQ(result.curve.front().X, scale / 100.0);
-        EXPECT_DOUBLE_EQ(result.curve.back().X, scale);
+        EXPECT_DOUBLE_EQ(result.curve.front().x, scale / 100.0);
+        EXPECT_DOUBLE_EQ(result.curve.back().x, scale);
     }
 }
 
@@ -248,7 +253,7 @@ TEST(CalcValues, BinsRoundHalfToEvenAndDropOutOfRange) {
         }
         ASSERT_EQ(result.curve.size(), 100u);
         for (int j = 1; j <= 100; ++j)
-            EXPECT_EQ(result.curve[j - 1].Y, c.firstZeroPoint && j >= c.firstZeroPoint ? 0 : 100)
+            EXPECT_EQ(result.curve[j - 1].y, c.firstZeroPoint && j >= c.firstZeroPoint ? 0 : 100)
                 << c.t << " j=" << j;
         EXPECT_EQ(result.mean, c.mean) << c.t;
         EXPECT_EQ(result.stdDev, "0.0") << c.t;
@@ -360,12 +365,18 @@ TEST(CalcValues, MatchesTrialsDrawnCellByCell) {
     const int s = static_cast<int>(std::nearbyint(2.0L * espb));
     std::array<int, 101> bins{};
     long double sum = 0;
+    // The run carries every valid trial through to its burst count and its daily leakage.
+    const NightDayFactors factors{20.568, 22.766};
+    std::vector<double> counts, dailies;
     for (int i = 0; i < TrialCount; ++i) {
-        const std::optional<Extended> t = trialDrawnCellByCell(plain);
+        double daily = 0;
+        const std::optional<Extended> t = trialDrawnCellByCell(plain, &daily, factors);
         if (!t) {
             --valid;
             continue;
         }
+        counts.push_back(static_cast<double>(*t));
+        dailies.push_back(daily);
         const long k = std::lrint(*t * 100 / s);
         if (k >= 0 && k <= 100) {
             ++bins[k];
@@ -375,7 +386,10 @@ TEST(CalcValues, MatchesTrialsDrawnCellByCell) {
 
     RandomGenerator random(424242);
     SensitivityEngine engine(table, random);
+    engine.setNightDayFactors(factors);
     const SensitivityResult result = engine.runTrials(espb);
+    EXPECT_TRUE(result.burstCounts == counts);
+    EXPECT_TRUE(result.dailyLeakages == dailies);
     EXPECT_GT(valid, 0);
     EXPECT_LT(valid, TrialCount);
     EXPECT_EQ(result.valid, valid);
@@ -385,7 +399,7 @@ TEST(CalcValues, MatchesTrialsDrawnCellByCell) {
     int cumulative = 0;
     for (int j = 1; j <= 100; ++j) {
         cumulative += bins[j];
-        EXPECT_EQ(result.curve[j - 1].Y,
+        EXPECT_EQ(result.curve[j - 1].y,
                   std::nearbyint(static_cast<long double>(valid - cumulative) / valid * 100));
     }
 }
@@ -402,6 +416,12 @@ TEST(CalcValues, PinnedRunOfTheWorkedExample) {
     EXPECT_EQ(result.mean, "11.4");
     EXPECT_EQ(result.stdDev, "1.8");
     EXPECT_EQ(random.state, 1027421353u);
+    // Without the row's factors the run carries no daily leakage.
+    EXPECT_TRUE(result.dailyLeakages.empty());
+    ASSERT_EQ(result.burstCounts.size(), static_cast<std::size_t>(TrialCount));
+    EXPECT_EQ(
+        percentileLines(burstCountPercentiles(result.burstCounts)),
+        (std::array<std::string, 4>{"P5\t8.7", "P50\t11.3", "P95\t14.5", "P(bursts >= 1)\t1.000"}));
 
     // The same figures worked out independently: the trials drawn cell by cell, the deviation
     // in two passes around the mean, and the end state stepped 17 draws a trial.
@@ -437,19 +457,20 @@ TEST(CalcValues, PinnedRunOfTheWorkedExample) {
     ASSERT_EQ(result.curve.size(), 100u);
     for (int j = 1; j <= 100; ++j) {
         const int expected = j <= 32 ? 100 : j <= 32 + 38 ? pinned[j - 33] : 0;
-        EXPECT_EQ(result.curve[j - 1].Y, expected) << "j=" << j;
-        EXPECT_DOUBLE_EQ(result.curve[j - 1].X, static_cast<double>(23.0L / 100 * j));
+        EXPECT_EQ(result.curve[j - 1].y, expected) << "j=" << j;
+        EXPECT_DOUBLE_EQ(result.curve[j - 1].x, static_cast<double>(23.0L / 100 * j));
     }
     // The next run continues the stream, so it differs.
     const SensitivityResult again = engine.runTrials(project.zones[0].equivalentBursts);
     bool differs = again.mean != result.mean || again.stdDev != result.stdDev;
     for (int j = 0; j < 100; ++j)
-        differs = differs || again.curve[j].Y != result.curve[j].Y;
+        differs = differs || again.curve[j].y != result.curve[j].y;
     EXPECT_TRUE(differs);
 }
 
 // Spread over threads, a run gives what the run on one thread gives: the figures, every
-// trial's value in order, the progress, the generator's state, and an error in its turn.
+// trial's burst count and daily leakage in order, the progress, the generator's state, and
+// an error in its turn.
 TEST(CalcValues, ThreadsChangeNothing) {
     const Project project = singleZoneProject(workedExampleZone());
     ParamTable failing = filledTable(project);
@@ -458,10 +479,14 @@ TEST(CalcValues, ThreadsChangeNothing) {
     struct Case {
         const char* name;
         const ParamTable& table;
+        std::optional<NightDayFactors> factors;
     };
     const ParamTable typical = filledTable(project);
-    for (const Case& c : {Case{"typical", typical}, Case{"failing trials", failing},
-                          Case{"overflow in mid-run", overflowing}}) {
+    const NightDayFactors factors{17.25, 21.5};
+    for (const Case& c :
+         {Case{"typical", typical, factors}, Case{"typical without factors", typical, {}},
+          Case{"failing trials", failing, factors},
+          Case{"overflow in mid-run", overflowing, factors}}) {
         struct Outcome {
             std::optional<SensitivityResult> result;
             std::string error;
@@ -473,6 +498,7 @@ TEST(CalcValues, ThreadsChangeNothing) {
             RandomGenerator random(777);
             SensitivityEngine engine(c.table, random);
             engine.setWorkers(workers);
+            engine.setNightDayFactors(c.factors);
             try {
                 outcome.result = engine.runTrials(project.zones[0].equivalentBursts,
                                                   [&](int p) { outcome.progress.push_back(p); });
@@ -494,16 +520,19 @@ TEST(CalcValues, ThreadsChangeNothing) {
             EXPECT_EQ(many.result->valid, one.result->valid) << c.name;
             EXPECT_EQ(many.result->mean, one.result->mean) << c.name;
             EXPECT_EQ(many.result->stdDev, one.result->stdDev) << c.name;
-            EXPECT_EQ(many.result->trialBursts, one.result->trialBursts) << c.name;
+            EXPECT_EQ(many.result->burstCounts, one.result->burstCounts) << c.name;
+            EXPECT_EQ(many.result->dailyLeakages, one.result->dailyLeakages) << c.name;
             ASSERT_EQ(many.result->curve.size(), one.result->curve.size()) << c.name;
             for (std::size_t j = 0; j < one.result->curve.size(); ++j)
-                EXPECT_EQ(many.result->curve[j].Y, one.result->curve[j].Y) << c.name << j;
+                EXPECT_EQ(many.result->curve[j].y, one.result->curve[j].y) << c.name << j;
         }
         if (c.name == std::string("overflow in mid-run")) {
             EXPECT_EQ(one.error, "Floating point overflow");
             EXPECT_FALSE(one.progress.empty()); // the error comes after some blocks of trials
         } else {
-            EXPECT_EQ(static_cast<int>(one.result->trialBursts.size()), one.result->valid);
+            const auto valid = static_cast<std::size_t>(one.result->valid);
+            EXPECT_EQ(one.result->burstCounts.size(), valid) << c.name;
+            EXPECT_EQ(one.result->dailyLeakages.size(), c.factors ? valid : 0) << c.name;
         }
     }
 }

@@ -85,3 +85,21 @@ TEST(StatedUncertainty, GuardsAndZeroPercent) {
     // Only M: 5 % of 25 is the whole range.
     EXPECT_NEAR(excessNightFlowRange(figures, {5, 0, 0}), 1.25, 1e-15);
 }
+
+TEST(StatedUncertainty, RowRangeTexts) {
+    ZoneRecord zone = workedExampleZone();
+    const ZoneConstants constants;
+    calculateZone(zone, constants);
+    const ProjectExtension extension = profileExtension(WorkedExampleDay);
+    const auto day = NightDayFactorModel(1.5, 0.5, &extension).pressureDay(45, nullptr);
+    const double daily = dailyLeakage(zone.backgroundLosses, zone.excessNightFlow, *day.factors);
+    const StatedUncertainties defaults;
+    EXPECT_EQ(rowRangeTexts(zone, daily, rowRanges(zone, constants, day.factors, defaults)),
+              (std::array<std::string, 3>{"Excess night flow 17.20 \u00b1 2.46 m\u00b3/hr",
+                                          "Service pipe bursts 11.33 \u00b1 1.62",
+                                          "Daily leakage 457.4 \u00b1 42.5 m\u00b3/day"}));
+    // A row without factors has no daily range.
+    const RowRanges ranges = rowRanges(zone, constants, std::nullopt, defaults);
+    EXPECT_FALSE(ranges.dailyLeakage);
+    EXPECT_EQ(rowRangeTexts(zone, 0, ranges)[2], "");
+}

@@ -153,9 +153,10 @@ private Q_SLOTS:
         // The entry editors are walked while they stand beside the night use dialog.
         prompts.onModal = [&](QDialog& dialog) {
             walk(dialog);
-            if (dialog.objectName() == QLatin1String("frmNormalNightUse")) {
+            if (dialog.objectName() == QLatin1String("nightUseDialog")) {
                 const std::pair<const char*, const char*> editors[] = {
-                    {"UnmeteredGrid", "dlgUnMeteredEditor"}, {"MeteredGrid", "dlgMeteredEditor"}};
+                    {"unmeteredTable", "unmeteredEntryDialog"},
+                    {"meteredTable", "meteredEntryDialog"}};
                 for (const auto& [grid, name] : editors) {
                     rightClickFirstRow(dialog.findChild<QTableWidget*>(grid));
                     auto* editor = main.findChild<QDialog*>(name);
@@ -172,27 +173,29 @@ private Q_SLOTS:
             action->trigger();
             QCoreApplication::sendPostedEvents(&main, QEvent::MetaCall);
         };
-        for (QAction* action : {test::child<QAction>(main, QStringLiteral("actZoneConstants")),
-                                test::child<QAction>(main, QStringLiteral("actZoneVariables")),
-                                test::child<QAction>(main, QStringLiteral("actBackgroundLosses")),
-                                test::child<QAction>(main, QStringLiteral("actNormalNightUse")),
-                                test::child<QAction>(main, QStringLiteral("actReports")),
-                                test::child<QAction>(main, QStringLiteral("actSensitivity")),
-                                test::child<QAction>(main, QStringLiteral("actHelpAbout"))})
+        for (QAction* action :
+             {test::child<QAction>(main, QStringLiteral("zoneConstantsAction")),
+              test::child<QAction>(main, QStringLiteral("zoneVariablesAction")),
+              test::child<QAction>(main, QStringLiteral("backgroundLossesAction")),
+              test::child<QAction>(main, QStringLiteral("nightUseAction")),
+              test::child<QAction>(main, QStringLiteral("reportAction")),
+              test::child<QAction>(main, QStringLiteral("sensitivityAction")),
+              test::child<QAction>(main, QStringLiteral("aboutAction"))})
             run(action);
-        run(test::child<QAction>(main, QStringLiteral("actGraphs")));
+        run(test::child<QAction>(main, QStringLiteral("graphAction")));
         walk(main.graphWindow());
         main.graphWindow().close();
-        run(test::child<QAction>(main, QStringLiteral("actHelpContents")));
+        run(test::child<QAction>(main, QStringLiteral("helpContentsAction")));
         QVERIFY(main.helpWindow());
         walk(*main.helpWindow());
         main.helpWindow()->close();
 
         QCOMPARE(prompts.errors, QStringList());
-        QCOMPARE(faults.keys(), QStringList({"HelpWindow", "dlgMeteredEditor", "dlgUnMeteredEditor",
-                                             "frmBackgroundLosses", "frmGraph", "frmMain",
-                                             "frmNormalNightUse", "frmReport", "frmSplash",
-                                             "frmStats", "frmZoneConstants", "frmZoneVariables"}));
+        QCOMPARE(faults.keys(),
+                 QStringList({"backgroundLossesDialog", "graphWindow", "helpWindow", "mainWindow",
+                              "meteredEntryDialog", "nightUseDialog", "reportWindow",
+                              "sensitivityWindow", "splashScreen", "unmeteredEntryDialog",
+                              "zoneConstantsDialog", "zoneVariablesDialog"}));
         for (auto it = controls.cbegin(); it != controls.cend(); ++it)
             QVERIFY2(it.value() > 0, qPrintable(it.key()));
         QStringList all;
@@ -221,13 +224,13 @@ private Q_SLOTS:
             return int(QDialog::Rejected);
         };
         const std::pair<const char*, const char*> buttons[] = {
-            {"tbOpen", "open"},
-            {"tbZoneConstants", "frmZoneConstants"},
-            {"tbZoneVariables", "frmZoneVariables"},
-            {"tbNormalNightUse", "frmNormalNightUse"},
-            {"tbBackgroundLosses", "frmBackgroundLosses"},
-            {"tbReports", "frmReport"},
-            {"tbSensitivity", "frmStats"},
+            {"openToolButton", "open"},
+            {"zoneConstantsToolButton", "zoneConstantsDialog"},
+            {"zoneVariablesToolButton", "zoneVariablesDialog"},
+            {"nightUseToolButton", "nightUseDialog"},
+            {"backgroundLossesToolButton", "backgroundLossesDialog"},
+            {"reportToolButton", "reportWindow"},
+            {"sensitivityToolButton", "sensitivityWindow"},
         };
         for (const auto& [name, window] : buttons) {
             auto* button = main.findChild<QToolButton*>(name);
@@ -263,7 +266,7 @@ private Q_SLOTS:
         main.setStartupFile(QStringLiteral(NIVLARO_EXAMPLES "/riverside-zone.nfa"));
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        auto* panel = main.findChild<QLabel*>("StatusPanel0");
+        auto* panel = main.findChild<QLabel*>("fileStatusPanel");
         QVERIFY(panel);
         QAccessibleInterface* speaker = QAccessible::queryAccessibleInterface(panel);
         QCOMPARE(speaker->text(QAccessible::Name), QString("Data file: riverside-zone.nfa"));

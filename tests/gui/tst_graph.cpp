@@ -6,6 +6,8 @@
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QChartView>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDateTime>
 #include <QDateTimeAxis>
@@ -34,8 +36,12 @@ class TestGraph : public QObject, OutputsFixture {
     static std::vector<ZoneRecord> datedZones(int n) {
         std::vector<ZoneRecord> zones;
         for (int i = n; i >= 1; --i) {
-            const std::string date = (i < 10 ? "0" : "") + std::to_string(i) + "/01/2018";
-            zones.push_back(sampleZone("D" + std::to_string(i), date, 50, 20 + i));
+            // Appended, not prefixed: g++ 12 warns falsely (-Wrestrict) on "0" + string.
+            std::string date = i < 10 ? "0" : "";
+            date += std::to_string(i) + "/01/2018";
+            std::string reference = "D";
+            reference += std::to_string(i);
+            zones.push_back(sampleZone(reference, date, 50, 20 + i));
         }
         return zones;
     }
@@ -43,14 +49,51 @@ class TestGraph : public QObject, OutputsFixture {
 private Q_SLOTS:
     void init() { resetFixture(); }
 
+    // The option plots each row's daily leakage in place of the bands, the burst line kept.
+    void dailyLeakageInPlaceOfTheBands() {
+        setZones(project, {sampleZone("A", "05/03/2016", 45, 30.0), sampleZone("B", "", 50, 31),
+                           sampleZone("C", "01/02/2016", 55, 23.0)});
+        GraphWindow graph(project, prompts, nullptr);
+        graph.show();
+        auto* option = child<QCheckBox>(graph, QStringLiteral("dailyLeakageCheck"));
+        QVERIFY(!option->isChecked());
+        QVERIFY(!option->accessibleDescription().isEmpty());
+        option->click();
+        QVERIFY(graph.dailyLeakage());
+        const GraphWindow::ChartParts chart = graph.screenChart();
+        QCOMPARE(chart.areas[0]->name(), QStringLiteral("Daily Leakage (m\u00b3/day)"));
+        QVERIFY(!chart.areas[1]->isVisible() && !chart.areas[2]->isVisible());
+        QCOMPARE(chart.flowAxis->titleText(), QStringLiteral("Daily Leakage (m\u00b3/day)"));
+        // No pressure source: a flat day, 24 x (background + excess) of each dated row.
+        const ZoneRecord& c = project.zones[2];
+        const QList<QPointF> leakage = chart.upper[0]->points();
+        QCOMPARE(leakage.size(), 2);
+        QCOMPARE(dateOf(leakage[0].x()), QStringLiteral("01/02/2016"));
+        QVERIFY(std::abs(leakage[0].y() - 24 * (c.backgroundLosses + c.excessNightFlow)) < 1e-9);
+        QCOMPARE(chart.bursts->points()[0].y(), c.equivalentBursts);
+        QVERIFY(chart.flowAxis->max() >= leakage[1].y());
+        const QString description =
+            child<QChartView>(graph, QStringLiteral("leakageChart"))->accessibleDescription();
+        QVERIFY2(description.startsWith(QStringLiteral("01/02/2016: Daily Leakage (m\u00b3/day) ")),
+                 qPrintable(description));
+        QCOMPARE(graph.copyText().section(QLatin1Char('\n'), 0, 0),
+                 QStringLiteral("Date of Measurement\tDaily Leakage (m\u00b3/day)\t"
+                                "Estimated Service Pipe Bursts"));
+        // And back to the night bands.
+        option->click();
+        QCOMPARE(chart.areas[0]->name(), QStringLiteral("Excess Night Flow"));
+        QVERIFY(chart.areas[1]->isVisible());
+        QCOMPARE(chart.flowAxis->titleText(), QStringLiteral("Flow (m\u00b3/hr)"));
+    }
+
     void pointsSortedUndatedSkippedRunningSums() {
         setZones(project,
                  {sampleZone("A", "05/03/2016", 45, 30.0), sampleZone("B", "", 50, 31),
                   sampleZone("C", "01/02/2016", 55, 3.0), sampleZone("D", "01/02/2016", 50, 33.0)});
         GraphWindow graph(project, prompts, nullptr);
         graph.show();
-        const GraphWindow::Chart chart = graph.screenChart();
-        QCOMPARE(chart.Chart->title(), QStringLiteral("Riverside"));
+        const GraphWindow::ChartParts chart = graph.screenChart();
+        QCOMPARE(chart.chart->title(), QStringLiteral("Riverside"));
         QCOMPARE(graph.windowTitle(), QStringLiteral("Night Flow Analysis Graph"));
         const QList<QPointF> excess = chart.upper[0]->points();
         QCOMPARE(excess.size(), 3);
@@ -70,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(chart.flowAxis->max() >= 33.0);
         QCOMPARE(chart.dateAxis->format(), QStringLiteral("dd/MM/yyyy"));
         QVERIFY(prompts.errors.isEmpty());
-        QCOMPARE(graph.focusWidget(), child<QPushButton>(graph, QStringLiteral("CloseBtn")));
+        QCOMPARE(graph.focusWidget(), child<QPushButton>(graph, QStringLiteral("closeButton")));
 
         const QStringList copied = graph.copyText().split(QLatin1Char('\n'));
         QCOMPARE(copied[0],
@@ -79,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(copied[1].startsWith(QStringLiteral("01/02/2016\t")));
         QCOMPARE(copied[1].split(QLatin1Char('\t'))[4].toDouble(), c.equivalentBursts);
         QVERIFY(copied[3].startsWith(QStringLiteral("05/03/2016\t")));
-        child<QPushButton>(graph, QStringLiteral("CopyDataBtn"))->click();
+        child<QPushButton>(graph, QStringLiteral("copyDataButton"))->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), graph.copyText());
     }
 
@@ -88,7 +131,7 @@ private Q_SLOTS:
         GraphWindow graph(project, prompts, nullptr); // the new project's one zone has no date
         graph.show();
         QCOMPARE(graph.screenChart().upper[0]->count(), 0);
-        QCOMPARE(graph.screenChart().Chart->title(), QString());
+        QCOMPARE(graph.screenChart().chart->title(), QString());
         QCOMPARE(graph.pageCount(), 1);
     }
 
@@ -101,7 +144,7 @@ private Q_SLOTS:
         QTRY_COMPARE(prompts.errors,
                      QStringList{QStringLiteral("'31/02/2016' is not a valid date")});
         QVERIFY(graph.isVisible());
-        QCOMPARE(graph.screenChart().Chart->title(), QStringLiteral("Riverside"));
+        QCOMPARE(graph.screenChart().chart->title(), QStringLiteral("Riverside"));
         QCOMPARE(graph.screenChart().upper[0]->count(), 1);
         QCOMPARE(graph.screenChart().bursts->count(), 1);
     }
@@ -111,20 +154,20 @@ private Q_SLOTS:
         GraphWindow graph(project, prompts, nullptr);
         graph.show();
         QCOMPARE(graph.pageCount(), 3);
-        QVERIFY(child<QPushButton>(graph, QStringLiteral("PrevBtn"))->isEnabled() &&
-                child<QPushButton>(graph, QStringLiteral("NextBtn"))->isEnabled());
+        QVERIFY(child<QPushButton>(graph, QStringLiteral("previousButton"))->isEnabled() &&
+                child<QPushButton>(graph, QStringLiteral("nextButton"))->isEnabled());
         QCOMPARE(dateOf(graph.screenChart().upper[0]->points()[0].x()),
                  QStringLiteral("01/01/2018"));
 
-        child<QPushButton>(graph, QStringLiteral("PrevBtn"))
+        child<QPushButton>(graph, QStringLiteral("previousButton"))
             ->click(); // on page 1: stays, Prev goes off
         QCOMPARE(graph.page(), 1);
-        QVERIFY(!child<QPushButton>(graph, QStringLiteral("PrevBtn"))->isEnabled());
-        child<QPushButton>(graph, QStringLiteral("NextBtn"))->click();
-        child<QPushButton>(graph, QStringLiteral("NextBtn"))->click();
+        QVERIFY(!child<QPushButton>(graph, QStringLiteral("previousButton"))->isEnabled());
+        child<QPushButton>(graph, QStringLiteral("nextButton"))->click();
+        child<QPushButton>(graph, QStringLiteral("nextButton"))->click();
         QCOMPARE(graph.page(), 3);
-        QVERIFY(!child<QPushButton>(graph, QStringLiteral("NextBtn"))->isEnabled());
-        QVERIFY(child<QPushButton>(graph, QStringLiteral("PrevBtn"))->isEnabled());
+        QVERIFY(!child<QPushButton>(graph, QStringLiteral("nextButton"))->isEnabled());
+        QVERIFY(child<QPushButton>(graph, QStringLiteral("previousButton"))->isEnabled());
         const QList<QPointF> last = graph.screenChart().bursts->points();
         QCOMPARE(last.size(), 5);
         QCOMPARE(dateOf(last[0].x()), QStringLiteral("21/01/2018"));
@@ -132,20 +175,20 @@ private Q_SLOTS:
         // The page and the buttons survive a close and a new showing.
         graph.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&graph));
-        QTest::keyClick(child<QPushButton>(graph, QStringLiteral("NextBtn")),
+        QTest::keyClick(child<QPushButton>(graph, QStringLiteral("nextButton")),
                         Qt::Key_Escape); // Esc presses Close
         QVERIFY(!graph.isVisible());
         graph.show();
         QCOMPARE(graph.page(), 3);
-        QVERIFY(!child<QPushButton>(graph, QStringLiteral("NextBtn"))->isEnabled());
+        QVERIFY(!child<QPushButton>(graph, QStringLiteral("nextButton"))->isEnabled());
 
         graph.previousPage();
         QCOMPARE(graph.page(), 2);
-        QVERIFY(child<QPushButton>(graph, QStringLiteral("NextBtn"))->isEnabled());
-        QVERIFY(child<QPushButton>(graph, QStringLiteral("PrevBtn"))->isEnabled());
+        QVERIFY(child<QPushButton>(graph, QStringLiteral("nextButton"))->isEnabled());
+        QVERIFY(child<QPushButton>(graph, QStringLiteral("previousButton"))->isEnabled());
         graph.previousPage();
         QCOMPARE(graph.page(), 1);
-        QVERIFY(!child<QPushButton>(graph, QStringLiteral("PrevBtn"))->isEnabled());
+        QVERIFY(!child<QPushButton>(graph, QStringLiteral("previousButton"))->isEnabled());
         QCOMPARE(graph.screenChart().upper[1]->count(), 10);
     }
 
@@ -157,11 +200,11 @@ private Q_SLOTS:
         project.zones[0].measureDate.clear();
         graph.show(); // already visible: only brought to the front
         graph.raise();
-        QCOMPARE(graph.screenChart().Chart->title(), QStringLiteral("Riverside"));
+        QCOMPARE(graph.screenChart().chart->title(), QStringLiteral("Riverside"));
         QCOMPARE(graph.data().points.size(), std::size_t(3));
         graph.hide();
         graph.show();
-        QCOMPARE(graph.screenChart().Chart->title(), QStringLiteral("Changed"));
+        QCOMPARE(graph.screenChart().chart->title(), QStringLiteral("Changed"));
         QCOMPARE(graph.data().points.size(), std::size_t(2));
     }
 
@@ -172,7 +215,7 @@ private Q_SLOTS:
         GraphWindow graph(project, prompts, nullptr);
         graph.show();
         graph.nextPage();
-        child<QPushButton>(graph, QStringLiteral("PrintBtn"))->click();
+        child<QPushButton>(graph, QStringLiteral("printButton"))->click();
         QVERIFY(prompts.errors.isEmpty());
         QVERIFY(prompts.asked.isEmpty());
         const QString text = pdfText(prompts.printerOutput);
@@ -218,7 +261,7 @@ private Q_SLOTS:
         GraphWindow graph(project, prompts, nullptr);
         graph.show();
         QVERIFY(prompts.errors.isEmpty());
-        const GraphWindow::Chart chart = graph.screenChart();
+        const GraphWindow::ChartParts chart = graph.screenChart();
         for (const QValueAxis* axis : {chart.flowAxis, chart.burstAxis}) {
             QVERIFY(std::isfinite(axis->min()) && std::isfinite(axis->max()));
             QVERIFY(axis->min() < axis->max());
@@ -226,8 +269,8 @@ private Q_SLOTS:
         QVERIFY(chart.flowAxis->max() >= 1.0e308);
         const double bursts = project.zones[0].equivalentBursts;
         QVERIFY(chart.burstAxis->min() <= bursts && bursts <= chart.burstAxis->max());
-        QTRY_VERIFY(!chartTexts(chart.Chart).isEmpty());
-        for (const QString& text : chartTexts(chart.Chart))
+        QTRY_VERIFY(!chartTexts(chart.chart).isEmpty());
+        for (const QString& text : chartTexts(chart.chart))
             QVERIFY2(!text.contains(QStringLiteral("inf")) && !text.contains(QStringLiteral("nan")),
                      qPrintable(text));
     }
@@ -239,8 +282,8 @@ private Q_SLOTS:
                            sampleZone("B", "01/02/2016", 50, 12.5)});
         GraphWindow graph(project, prompts, nullptr);
         graph.show();
-        QTRY_VERIFY(chartTexts(graph.screenChart().Chart).contains(QStringLiteral("01/02/2016")));
-        const QStringList texts = chartTexts(graph.screenChart().Chart);
+        QTRY_VERIFY(chartTexts(graph.screenChart().chart).contains(QStringLiteral("01/02/2016")));
+        const QStringList texts = chartTexts(graph.screenChart().chart);
         QLocale::setDefault(QLocale::c());
         QVERIFY2(texts.contains(QStringLiteral("05/03/2016")), qPrintable(texts.join('|')));
         QVERIFY2(texts.contains(QStringLiteral("0.0")), qPrintable(texts.join('|')));

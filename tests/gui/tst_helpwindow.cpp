@@ -41,7 +41,7 @@ private Q_SLOTS:
         QTest::keyClick(&browser, Qt::Key_Return);
         QTRY_COMPARE(browser.source().fragment(), QString("start"));
         QVERIFY(browser.source().toString().contains("user-guide.html"));
-        auto* back = help.findChild<QPushButton*>("HelpBack");
+        auto* back = help.findChild<QPushButton*>("backButton");
         QVERIFY(back->isEnabled());
         back->click();
         QCOMPARE(browser.source().fragment(), QString());

@@ -2,8 +2,11 @@
 // with the scripted prompts answering.
 
 #include "analysis/Sensitivity.h"
+#include "files/ExtensionFile.h"
 #include "files/ProjectFile.h"
 #include "gui/common/DialogHelpers.h"
+#include "gui/common/ElidedLabel.h"
+#include "gui/common/QtPrompts.h"
 #include "gui/common/ZoneTableModel.h"
 #include "gui/help/HelpWindow.h"
 #include "gui/main/MainWindow.h"
@@ -109,6 +112,7 @@ struct Fixture {
     }
     QString file(const QString& name) const { return dir.filePath(name); }
     // Writes a project of that many zones and loads it into the open window.
+    // NOLINTNEXTLINE(readability-make-member-function-const): it changes the window
     void load(int zones, const QString& name) {
         writeProject(file(name), zones);
         window->loadProject(file(name));
@@ -174,8 +178,8 @@ private Q_SLOTS:
         QCOMPARE(f.window->windowTitle(), QString("Nivlaro, v4.6"));
         QCOMPARE(f.window->size(), QSize(960, 700));
         QCOMPARE(f.window->statusPanelText(0), QString());
-        QCOMPARE(f.window->findChild<QWidget*>("StatusPanel0")->width(), 400);
-        QCOMPARE(f.grid()->objectName(), QString("MainGrid"));
+        QCOMPARE(f.window->findChild<QWidget*>("fileStatusPanel")->width(), 400);
+        QCOMPARE(f.grid()->objectName(), QString("zoneTable"));
         QCOMPARE(f.grid()->toolTip(), QString("Right mouse button to edit"));
         QVERIFY(!f.grid()->accessibleName().isEmpty());
         QCOMPARE(f.grid()->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -210,7 +214,7 @@ private Q_SLOTS:
         writeProject(f.file("three.nfa"), 3);
         f.prompts.openNames = {f.file("three.nfa")};
         f.open();
-        f.trigger("actOpen");
+        f.trigger("openAction");
         const QStringList first = f.row(2);
         const QStringList before = f.row(4);
         for (ZoneRecord& zone : f.project.zones) {
@@ -218,7 +222,7 @@ private Q_SLOTS:
             zone.measuredMinimumNightFlow += 100; // changes every result
         }
         f.project.zones[1].averageZoneNightPressure = -10; // a negative pressure to the power 1.5
-        f.trigger("actZoneConstants");                     // closes, then refreshes
+        f.trigger("zoneConstantsAction");                  // closes, then refreshes
         QCOMPARE(f.prompts.errors, QStringList({"Invalid floating point operation"}));
         QCOMPARE(f.cell(2, 0), QString("Ref 0 new"));
         QVERIFY(f.cell(2, 7) != first.at(7)); // recalculated
@@ -258,7 +262,7 @@ private Q_SLOTS:
         writeProjectFile(project, f.file("bad.nfa").toStdString());
         f.open();
         f.prompts.openNames = {f.file("bad.nfa")};
-        f.trigger("actOpen");
+        f.trigger("openAction");
         QCOMPARE(f.prompts.errors, QStringList({"Invalid floating point operation"}));
         QCOMPARE(f.model().failedRow(), 0);
         QCOMPARE(f.row(2),
@@ -283,20 +287,20 @@ private Q_SLOTS:
             const char *name, *category, *caption, *hint;
             int image;
         } rows[] = {
-            {"actNew", "File", "New", "", 1},
-            {"actOpen", "File", "Open", "", 3},
-            {"actSave", "File", "Save", "", 5},
-            {"actExit", "File", "Exit", "", 2},
-            {"actZoneConstants", "Edit", "Zone constants", "Zonal constants", 0},
-            {"actZoneVariables", "Edit", "Zone variables", "Zonal variables", 0},
-            {"actNewLine", "Edit", "Add Zone", "", 0},
-            {"actNormalNightUse", "Edit", "Normal night use", "Zonal normal night flow", 0},
-            {"actBackgroundLosses", "Edit", "Background losses", "Zonal background losses", 0},
-            {"actReports", "Tools", "Reports", "Preview report", 8},
-            {"actGraphs", "Tools", "Graphs", "Graph data", 8},
-            {"actSensitivity", "Tools", "Sensitivity analysis", "", 8},
-            {"actHelpContents", "Help", "Help contents", "View Help File", -1},
-            {"actHelpAbout", "Help", "Help about", "", -1},
+            {"newAction", "File", "New", "", 1},
+            {"openAction", "File", "Open", "", 3},
+            {"saveAction", "File", "Save", "", 5},
+            {"exitAction", "File", "Exit", "", 2},
+            {"zoneConstantsAction", "Edit", "Zone constants", "Zonal constants", 0},
+            {"zoneVariablesAction", "Edit", "Zone variables", "Zonal variables", 0},
+            {"addZoneAction", "Edit", "Add Zone", "", 0},
+            {"nightUseAction", "Edit", "Normal night use", "Zonal normal night flow", 0},
+            {"backgroundLossesAction", "Edit", "Background losses", "Zonal background losses", 0},
+            {"reportAction", "Tools", "Reports", "Preview report", 8},
+            {"graphAction", "Tools", "Graphs", "Graph data", 8},
+            {"sensitivityAction", "Tools", "Sensitivity analysis", "", 8},
+            {"helpContentsAction", "Help", "Help contents", "View Help File", -1},
+            {"aboutAction", "Help", "Help about", "", -1},
         };
         for (const auto& r : rows)
             QTest::newRow(r.name) << r.name << r.category << r.caption << r.hint << r.image;
@@ -332,14 +336,16 @@ private Q_SLOTS:
             menus << top->text().remove('&') + ": " + entries.join(", ");
         }
         QCOMPARE(menus, QStringList({
-                            "File: New, Open, Save, -, Exit",
-                            "Edit: Zone constants, Zone variables, -, Normal night use, "
+                            "File: New, Open, Save, -, Import logger data\u2026, Open zones\u2026, "
+                            "Export CSV\u2026, Export Excel workbook\u2026, -, Exit",
+                            "Edit: Zone constants, Zone variables, Alarm threshold\u2026, -, "
+                            "Normal night use, "
                             "Background losses, -, Add Zone",
-                            "Tools: Reports, Graphs, Sensitivity analysis",
+                            "Tools: Reports, Graphs, Sensitivity analysis, Pressure management",
                             "Help: Help contents*, -, Help about", // * hidden
                         }));
         QStringList items;
-        auto* bar = f.window->findChild<QToolBar*>("ToolBar");
+        auto* bar = f.window->findChild<QToolBar*>("toolBar");
         for (QAction* item : bar->actions()) {
             if (item->isSeparator()) {
                 items << "-";
@@ -408,7 +414,7 @@ private Q_SLOTS:
         f.prompts.saveAnswers = {Answer(answer)};
         if (giveName)
             f.prompts.saveNames = {f.file("saved.nfa")};
-        f.trigger("actNew");
+        f.trigger("newAction");
         QCOMPARE(f.prompts.asked, asked);
         QCOMPARE(f.project.zones.size() == 1, renewed);
         QCOMPARE(f.model().tableRowCount(), HeadingRows + int(f.project.zones.size()));
@@ -447,7 +453,7 @@ private Q_SLOTS:
         if (giveName)
             f.prompts.saveNames = {f.file("saved.nfa")};
         f.prompts.openNames = {f.file("two.nfa")};
-        f.trigger("actOpen");
+        f.trigger("openAction");
         QCOMPARE(f.prompts.asked, asked);
         QCOMPARE(QFile::exists(f.file("saved.nfa")), written);
         const bool opened = asked.contains("open");
@@ -461,7 +467,7 @@ private Q_SLOTS:
         f.project.dataSaved = false;
         f.prompts.saveAnswers = {Answer::Yes};
         f.prompts.saveNames = {f.file("missing-folder/x.nfa")};
-        f.trigger("actOpen");
+        f.trigger("openAction");
         QCOMPARE(f.prompts.asked, QStringList({"save", "saveas"}));
         QCOMPARE(f.prompts.errors.size(), 1);
     }
@@ -489,7 +495,7 @@ private Q_SLOTS:
         f.prompts.saveAnswers = {Answer(answer)};
         if (!saveName.isEmpty())
             f.prompts.saveNames = {f.file(saveName)};
-        f.trigger("actExit");
+        f.trigger("exitAction");
         QCOMPARE(!f.window->isVisible(), closes);
         QCOMPARE(QFile::exists(f.file("saved.nfa")), written);
         QCOMPARE(f.prompts.errors.size(), saveName.startsWith("no/") ? 1 : 0);
@@ -512,9 +518,9 @@ private Q_SLOTS:
         QCOMPARE(f.lastFileSetting(), f.file("five.nfa"));
         QVERIFY(f.project.dataSaved);
         // Panel 0 keeps the name after New; Save asks for a name again.
-        f.trigger("actNew");
+        f.trigger("newAction");
         QCOMPARE(f.window->statusPanelText(0), QString("Data file: five.nfa"));
-        f.trigger("actSave");
+        f.trigger("saveAction");
         QCOMPARE(f.prompts.asked, QStringList({"saveas"}));
     }
 
@@ -535,7 +541,7 @@ private Q_SLOTS:
         bad.close();
         f.open();
         f.prompts.openNames = {f.file("bad.nfa")};
-        f.trigger("actOpen");
+        f.trigger("openAction");
         QCOMPARE(f.prompts.errors, QStringList({"'8x0' is not a valid integer value"}));
         QCOMPARE(f.project.zones.size(), std::size_t(2));
         QCOMPARE(f.model().tableRowCount(), 4); // exactly the zones read
@@ -550,6 +556,39 @@ private Q_SLOTS:
         QCOMPARE(f.model().tableRowCount(), 3);
     }
 
+    void damagedExtensionFileOpensWithANoteAndSaveKeepsACopy() {
+        Fixture f;
+        writeProject(f.file("zone.nfa"), 3);
+        const QString extension = f.file("zone.nfa.json");
+        const QByteArray damaged = "{\"format\": \"nivlaro-extension\"";
+        QFile file(extension);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+        QString expected;
+        try {
+            parseExtensionFile(damaged.toStdString(), {}, extension.toStdString());
+        } catch (const ExtensionFileError& error) {
+            expected = QString::fromStdString(error.what());
+        }
+        f.open();
+        f.prompts.openNames = {f.file("zone.nfa")};
+        f.trigger("openAction");
+        QCOMPARE(f.prompts.errors, QStringList());
+        QCOMPARE(f.prompts.information, QStringList({expected}));
+        QCOMPARE(f.model().tableRowCount(), 5); // the project, without its extension data
+        QCOMPARE(f.cell(4, 0), QString("Ref 2"));
+
+        f.prompts.saveNames = {f.file("zone.nfa")};
+        f.trigger("saveAction");
+        QCOMPARE(f.prompts.errors, QStringList());
+        QFile copy(f.file("zone.nfa.json.bak"));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), damaged);
+        QVERIFY(!QFile::exists(extension)); // nothing beyond the project file to keep
+        QVERIFY(f.project.dataSaved);
+    }
+
     void projectWithoutZones() {
         Fixture f;
         Project blank;
@@ -562,8 +601,8 @@ private Q_SLOTS:
         QCOMPARE(f.model().tableRowCount(), 2);
         QCOMPARE(f.model().rowCount(), 0);
         // Commands that need a zone do nothing.
-        for (const char* name : {"actZoneVariables", "actNormalNightUse", "actBackgroundLosses",
-                                 "actReports", "actSensitivity", "actGraphs", "actSave"})
+        for (const char* name : {"zoneVariablesAction", "nightUseAction", "backgroundLossesAction",
+                                 "reportAction", "sensitivityAction", "graphAction", "saveAction"})
             f.trigger(name);
         QTest::keyClick(f.grid(), Qt::Key_Delete);
         QVERIFY(f.prompts.modalShown.isEmpty());
@@ -587,7 +626,7 @@ private Q_SLOTS:
         f.window->refreshTable();
         f.prompts.saveAnswers = {Answer::No};
         f.prompts.openNames = {f.file("two.nfa")};
-        f.trigger("actOpen");
+        f.trigger("openAction");
         QCOMPARE(f.prompts.errors,
                  QStringList({"Unable to write to " + f.file("blocker") + "/nivlaro.ini"}));
         QCOMPARE(f.project.zones.size(), std::size_t(2));
@@ -620,9 +659,9 @@ private Q_SLOTS:
         QCOMPARE(f.window->iniFileName(), f.file("bin/nivlaro.ini"));
         f.window->loadProject(f.file("a.nfa"));
         // A new project saved as B is not recorded.
-        f.trigger("actNew");
+        f.trigger("newAction");
         f.prompts.saveNames = {f.file("b.nfa")};
-        f.trigger("actSave");
+        f.trigger("saveAction");
         QVERIFY(QFile::exists(f.file("b.nfa")));
         f.window.reset();
         f.project.reset();
@@ -733,7 +772,7 @@ private Q_SLOTS:
             finish = f.window->reportWindow().lastZone;
             return int(QDialog::Rejected);
         };
-        f.trigger("actReports");
+        f.trigger("reportAction");
         QCOMPARE(start, 1);
         QCOMPARE(finish, 3);
     }
@@ -768,25 +807,38 @@ private Q_SLOTS:
         const int extra = f.window->width() - viewport->width();
         f.window->resize(940 + extra, 700);
         QTRY_COMPARE(viewport->width(), 940);
-        for (int c = 0; c < ZoneTableColumns; ++c)
-            QCOMPARE(f.grid()->columnWidth(c), 103);
+        // The night figures' nine columns and the three of daily leakage and the indicators.
+        QCOMPARE(f.model().columnCount(), 12);
+        for (int c = 0; c < ZoneTableAllColumns; ++c)
+            QCOMPARE(f.grid()->columnWidth(c), (940 - 15) / 12);
         f.grid()->horizontalHeader()->resizeSection(0, 250); // dragged wider
         f.window->resize(900 + extra, 700);
         QTRY_COMPARE(viewport->width(), 900);
-        for (int c = 0; c < ZoneTableColumns; ++c)
-            QCOMPARE(f.grid()->columnWidth(c), (900 - 12) / 9);
+        for (int c = 0; c < ZoneTableAllColumns; ++c)
+            QCOMPARE(f.grid()->columnWidth(c), (900 - 15) / 12);
     }
 
-    void headingsReadableAtTheStartingSize() {
+    void headingsReadableAtTodaysColumnWidth() {
         Fixture f;
         f.open();
         auto* header = qobject_cast<ZoneTableHeader*>(f.grid()->horizontalHeader());
         QVERIFY(header);
-        const QFont starting = header->font();
         const auto sectionPoint = [header](int column) {
             return QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2);
         };
-        for (int c = 0; c < ZoneTableColumns; ++c)
+        // Twelve columns in the starting 960 pixels: a heading that even the smallest font
+        // cannot fit is cut, and whole in its tooltip.
+        for (int c = 0; c < ZoneTableAllColumns; ++c) {
+            if (header->shownHeading(c) != header->fullHeading(c))
+                QCOMPARE(toolTipAt(header->viewport(), sectionPoint(c)),
+                         header->fullHeading(c).simplified());
+        }
+        // With the width nine columns had in 960 pixels, every heading reads whole.
+        const int extra = f.window->width() - f.grid()->viewport()->width();
+        f.window->resize(12 * 103 + 15 + extra, 700);
+        QTRY_COMPARE(f.grid()->columnWidth(0), 103);
+        const QFont starting = header->font();
+        for (int c = 0; c < ZoneTableAllColumns; ++c)
             QCOMPARE(header->shownHeading(c), header->fullHeading(c));
         // A heading shown whole leaves the table's own tooltip.
         QCOMPARE(toolTipAt(header->viewport(), sectionPoint(3)),
@@ -797,7 +849,7 @@ private Q_SLOTS:
         QVERIFY(header->shownHeading(3).contains(QChar(0x2026)));
         QCOMPARE(toolTipAt(header->viewport(), sectionPoint(3)),
                  QString("Measured Min. Night Flow (m³/hr)"));
-        f.window->resize(960, 700);
+        f.window->resize(12 * 103 + 15 + extra, 700);
         QTRY_COMPARE(header->font(), starting);
         QCOMPARE(header->shownHeading(8), header->fullHeading(8));
     }
@@ -818,16 +870,16 @@ private Q_SLOTS:
             }
         } counter(shows);
         graph.installEventFilter(&counter);
-        f.trigger("actGraphs");
+        f.trigger("graphAction");
         QVERIFY(graph.isVisible());
-        f.trigger("actGraphs");
+        f.trigger("graphAction");
         QCOMPARE(shows, 1);
         graph.showMinimized();
-        f.trigger("actGraphs");
+        f.trigger("graphAction");
         QVERIFY(!graph.isMinimized());
         QCOMPARE(shows, 1);
         graph.close();
-        f.trigger("actGraphs");
+        f.trigger("graphAction");
         QCOMPARE(shows, 2);
         graph.removeEventFilter(&counter);
         QVERIFY(f.prompts.modalShown.isEmpty());
@@ -844,8 +896,8 @@ private Q_SLOTS:
                          QString::number(f.project.currentZone.value_or(99));
             return int(QDialog::Rejected);
         };
-        for (const char* name : {"actZoneConstants", "actZoneVariables", "actBackgroundLosses",
-                                 "actNormalNightUse", "actSensitivity"})
+        for (const char* name : {"zoneConstantsAction", "zoneVariablesAction",
+                                 "backgroundLossesAction", "nightUseAction", "sensitivityAction"})
             f.trigger(name);
         QCOMPARE(shown.mid(1), QStringList({"ZoneVariablesDialog 1", "BackgroundLossesDialog 1",
                                             "NightUseDialog 1", "SensitivityWindow 1"}));
@@ -857,14 +909,13 @@ private Q_SLOTS:
         Fixture f;
         f.open();
         // The guide opens in the program's own window, not modal, with no browser involved.
-        f.trigger("actHelpContents");
+        f.trigger("helpContentsAction");
         HelpWindow* help = f.window->helpWindow();
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QVERIFY(!help->isModal());
         QCOMPARE(help->windowTitle(), QString("Nivlaro user guide"));
         QVERIFY(help->browser().source().toString().endsWith("/user-guide.html"));
-        QVERIFY(f.prompts.openedDocuments.isEmpty());
         help->close();
         f.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
@@ -885,8 +936,8 @@ private Q_SLOTS:
             about.closeWhenDue();
             return about.result();
         };
-        f.trigger("actHelpAbout");
-        QCOMPARE(f.prompts.modalShown, QStringList({"frmSplash"}));
+        f.trigger("aboutAction");
+        QCOMPARE(f.prompts.modalShown, QStringList({"splashScreen"}));
         QVERIFY(stayed);
         QVERIFY(!okToClose);
     }
@@ -896,28 +947,28 @@ private Q_SLOTS:
     void commandsReturnBeforeTheirWindow_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("shown"); // the modal window, or the prompt asked
-        QTest::newRow("new") << "actNew"
+        QTest::newRow("new") << "newAction"
                              << "save";
-        QTest::newRow("open") << "actOpen"
+        QTest::newRow("open") << "openAction"
                               << "save";
-        QTest::newRow("save") << "actSave"
+        QTest::newRow("save") << "saveAction"
                               << "saveas";
-        QTest::newRow("exit") << "actExit"
+        QTest::newRow("exit") << "exitAction"
                               << "save";
-        QTest::newRow("constants") << "actZoneConstants"
-                                   << "frmZoneConstants";
-        QTest::newRow("variables") << "actZoneVariables"
-                                   << "frmZoneVariables";
-        QTest::newRow("night use") << "actNormalNightUse"
-                                   << "frmNormalNightUse";
-        QTest::newRow("background") << "actBackgroundLosses"
-                                    << "frmBackgroundLosses";
-        QTest::newRow("reports") << "actReports"
-                                 << "frmReport";
-        QTest::newRow("sensitivity") << "actSensitivity"
-                                     << "frmStats";
-        QTest::newRow("about") << "actHelpAbout"
-                               << "frmSplash";
+        QTest::newRow("constants") << "zoneConstantsAction"
+                                   << "zoneConstantsDialog";
+        QTest::newRow("variables") << "zoneVariablesAction"
+                                   << "zoneVariablesDialog";
+        QTest::newRow("night use") << "nightUseAction"
+                                   << "nightUseDialog";
+        QTest::newRow("background") << "backgroundLossesAction"
+                                    << "backgroundLossesDialog";
+        QTest::newRow("reports") << "reportAction"
+                                 << "reportWindow";
+        QTest::newRow("sensitivity") << "sensitivityAction"
+                                     << "sensitivityWindow";
+        QTest::newRow("about") << "aboutAction"
+                               << "splashScreen";
     }
     void commandsReturnBeforeTheirWindow() {
         QFETCH(QString, action);
@@ -938,7 +989,7 @@ private Q_SLOTS:
         f.settle();
         QCOMPARE(f.prompts.modalShown + f.prompts.asked, QStringList({shown}));
         if (!f.prompts.modalShown.isEmpty() &&
-            shown != "frmSplash") { // the about box changes nothing
+            shown != "splashScreen") { // the about box changes nothing
             QCOMPARE(tableWhileOpen, QString("20.00"));
             QCOMPARE(f.cell(2, 3), QString("77.00")); // refreshed once the window closed
         }
@@ -990,8 +1041,8 @@ private Q_SLOTS:
         Fixture f;
         f.open();
         f.load(2, "a-project-file-with-a-rather-long-name.nfa");
-        auto* panel0 = f.window->findChild<ElidedLabel*>("StatusPanel0");
-        auto* panel1 = f.window->findChild<ElidedLabel*>("StatusPanel1");
+        auto* panel0 = f.window->findChild<ElidedLabel*>("fileStatusPanel");
+        auto* panel1 = f.window->findChild<ElidedLabel*>("columnStatusPanel");
         QVERIFY(panel0 && panel1);
         moveMouse(f.grid()->viewport(), f.cellCentre(2, 8));
         // A screen reader reads what each panel shows, and what the panel is as its description.
@@ -1022,16 +1073,16 @@ private Q_SLOTS:
         QDir().mkpath(f.file("work"));
         f.open();
         f.load(2, "work/five.nfa");
-        f.trigger("actSave");
-        f.trigger("actOpen");
+        f.trigger("saveAction");
+        f.trigger("openAction");
         QCOMPARE(f.prompts.saveSuggestions, QStringList({f.file("work/five.nfa")}));
         QCOMPARE(f.prompts.openFolders, QStringList({f.file("work")}));
         // Saved under another name, that name is offered next; after New only the folder.
         f.prompts.saveNames = {f.file("other.nfa")};
-        f.trigger("actSave");
-        f.trigger("actSave");
-        f.trigger("actNew");
-        f.trigger("actSave");
+        f.trigger("saveAction");
+        f.trigger("saveAction");
+        f.trigger("newAction");
+        f.trigger("saveAction");
         QCOMPARE(f.prompts.saveSuggestions.mid(1),
                  QStringList({f.file("work/five.nfa"), f.file("other.nfa"), f.dir.path()}));
         // At the next start, before any load, the open dialog starts where the last project is.
@@ -1040,7 +1091,7 @@ private Q_SLOTS:
         f.project.reset();
         f.open();
         f.prompts.openFolders.clear();
-        f.trigger("actOpen");
+        f.trigger("openAction");
         QCOMPARE(f.prompts.openFolders, QStringList({f.file("work")}));
     }
 

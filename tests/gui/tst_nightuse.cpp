@@ -1,6 +1,7 @@
 // The normal night use dialog, its grid operations and the two entry editors, driven directly.
 
 #include "gui/common/DialogHelpers.h"
+#include "gui/common/ElidedLabel.h"
 #include "gui/nightuse/MeteredEntryDialog.h"
 #include "gui/nightuse/NightUseDialog.h"
 #include "gui/nightuse/UnmeteredEntryDialog.h"
@@ -90,8 +91,8 @@ private:
         dialog->show();
         QApplication::processEvents();
     }
-    QTableWidget* unmeteredGrid() { return child<QTableWidget>(*dialog, "UnmeteredGrid"); }
-    QTableWidget* meteredGrid() { return child<QTableWidget>(*dialog, "MeteredGrid"); }
+    QTableWidget* unmeteredGrid() { return child<QTableWidget>(*dialog, "unmeteredTable"); }
+    QTableWidget* meteredGrid() { return child<QTableWidget>(*dialog, "meteredTable"); }
     QString label(const char* name) { return child<QLabel>(*dialog, name)->text(); }
     ZoneRecord& zone() { return project.zones.front(); }
 
@@ -124,9 +125,10 @@ void TestNightUseDialog::cleanup() {
 void TestNightUseDialog::windowBeforeAndAfterTheFirstFill() {
     QCOMPARE(dialog->windowTitle(), QString("Normal Night Use"));
     QCOMPARE(dialog->width(), 524);
-    QCOMPARE(label("ZoneLabel"), QString("Unknown"));
-    QCOMPARE(label("RefLabel"), QString("Unknown"));
-    for (const char* name : {"DomNU", "NonDomNUUnMet", "NonDomNUMet", "TotalNightUse"})
+    QCOMPARE(label("zoneLabel"), QString("Unknown"));
+    QCOMPARE(label("referenceLabel"), QString("Unknown"));
+    for (const char* name :
+         {"domesticUseLabel", "unmeteredUseLabel", "meteredUseLabel", "totalNightUseLabel"})
         QCOMPARE(label(name), QString("Undefined"));
     QCOMPARE(unmeteredGrid()->rowCount(), 1);
 
@@ -156,8 +158,8 @@ void TestNightUseDialog::windowBeforeAndAfterTheFirstFill() {
     QCOMPARE(dialog->findChildren<QToolButton*>().size(), 2);
 
     open();
-    QCOMPARE(label("ZoneLabel"), QString("North"));
-    QCOMPARE(label("RefLabel"), QString("NF-1"));
+    QCOMPARE(label("zoneLabel"), QString("North"));
+    QCOMPARE(label("referenceLabel"), QString("NF-1"));
     QCOMPARE(unmeteredGrid()->rowCount(), 3);
 }
 
@@ -165,15 +167,15 @@ void TestNightUseDialog::tabOrderAndFocus() {
     open();
     dialog->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));
-    QCOMPARE(dialog->focusWidget()->objectName(), QString("CancelBtn"));
-    for (const char* name : {"SaveBtn", "CancelBtn"}) {
+    QCOMPARE(dialog->focusWidget()->objectName(), QString("cancelButton"));
+    for (const char* name : {"okButton", "cancelButton"}) {
         auto* button = child<QPushButton>(*dialog, name);
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
     }
-    const QStringList order = {"SaveBtn",     "Pop",           "Active",
-                               "UnitUse",     "UnmeteredGrid", "actAddUnmet",
-                               "MeteredGrid", "actAddMet",     "CancelBtn"};
+    const QStringList order = {"okButton",        "populationBox",    "activePopulationBox",
+                               "unitNightUseBox", "unmeteredTable",   "addUnmeteredAction",
+                               "meteredTable",    "addMeteredAction", "cancelButton"};
     for (const QString& expected : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* focus = QApplication::focusWidget();
@@ -230,14 +232,14 @@ void TestNightUseDialog::figures() {
         QCOMPARE(meteredGrid()->rowCount(), static_cast<int>(c.meteredEntries.size()));
         if (!c.firstRow.isEmpty())
             QCOMPARE(rowTexts(unmeteredGrid(), 0), c.firstRow);
-        QCOMPARE(label("DomNU"), QString(c.domestic));
-        QCOMPARE(label("NonDomNUUnMet"), QString(c.unmeteredTotal));
-        QCOMPARE(label("NonDomNUMet"), QString(c.meteredTotal));
-        QCOMPARE(label("TotalNightUse"), QString(c.total));
+        QCOMPARE(label("domesticUseLabel"), QString(c.domestic));
+        QCOMPARE(label("unmeteredUseLabel"), QString(c.unmeteredTotal));
+        QCOMPARE(label("meteredUseLabel"), QString(c.meteredTotal));
+        QCOMPARE(label("totalNightUseLabel"), QString(c.total));
     }
     // 12.5 persons count in the figure although OK will refuse them.
-    child(*dialog, "Pop")->setText("12.5");
-    QCOMPARE(label("DomNU"), QString("0.01"));
+    child(*dialog, "populationBox")->setText("12.5");
+    QCOMPARE(label("domesticUseLabel"), QString("0.01"));
 }
 
 void TestNightUseDialog::gridsShowOnlyTheCurrentZonesEntries() {
@@ -262,8 +264,8 @@ void TestNightUseDialog::gridsShowOnlyTheCurrentZonesEntries() {
     open();
     QCOMPARE(unmeteredGrid()->rowCount(), 0);
     QCOMPARE(meteredGrid()->rowCount(), 0);
-    QCOMPARE(label("NonDomNUUnMet"), QString("0.00"));
-    QCOMPARE(label("NonDomNUMet"), QString("0.00"));
+    QCOMPARE(label("unmeteredUseLabel"), QString("0.00"));
+    QCOMPARE(label("meteredUseLabel"), QString("0.00"));
 }
 
 void TestNightUseDialog::longTextsKeepTheirWholeText() {
@@ -272,11 +274,11 @@ void TestNightUseDialog::longTextsKeepTheirWholeText() {
     project.constants.zoneName = toStdString(name);
     zone().unmeteredUsers.front().description = toStdString(school);
     open();
-    auto* zoneLabel = child<ElidedLabel>(*dialog, "ZoneLabel");
+    auto* zoneLabel = child<ElidedLabel>(*dialog, "zoneLabel");
     QVERIFY2(zoneLabel->shownText().endsWith(QChar(0x2026)), qPrintable(zoneLabel->shownText()));
     QCOMPARE(zoneLabel->text(), name);
     QCOMPARE(toolTipAt(zoneLabel, QPoint(2, 2)), name);
-    QCOMPARE(child<ElidedLabel>(*dialog, "RefLabel")->shownText(), QString("NF-1"));
+    QCOMPARE(child<ElidedLabel>(*dialog, "referenceLabel")->shownText(), QString("NF-1"));
     // Every cell has its whole text as tooltip, the cut description too.
     for (QTableWidget* grid : {unmeteredGrid(), meteredGrid()})
         for (int row = 0; row < grid->rowCount(); ++row)
@@ -289,23 +291,23 @@ void TestNightUseDialog::longTextsKeepTheirWholeText() {
 
 void TestNightUseDialog::typedDomesticTextAndTheRefills() {
     open();
-    QCOMPARE(label("DomNU"), QString("0.60"));
-    QCOMPARE(label("TotalNightUse"), QString("4.74")); // 0.60 + 4.00 + 0.14
-    QLineEdit* pop = child(*dialog, "Pop");
+    QCOMPARE(label("domesticUseLabel"), QString("0.60"));
+    QCOMPARE(label("totalNightUseLabel"), QString("4.74")); // 0.60 + 4.00 + 0.14
+    QLineEdit* pop = child(*dialog, "populationBox");
     pop->selectAll();
     QTest::keyClicks(pop, "2000");
-    QCOMPARE(label("DomNU"), QString("1.20"));
-    QCOMPARE(label("TotalNightUse"), QString("5.34"));
+    QCOMPARE(label("domesticUseLabel"), QString("1.20"));
+    QCOMPARE(label("totalNightUseLabel"), QString("5.34"));
 
     // Any key in a grid puts the stored values back.
     QTest::keyClick(unmeteredGrid(), Qt::Key_Down);
     QCOMPARE(pop->text(), QString("1000"));
-    QCOMPARE(label("DomNU"), QString("0.60"));
+    QCOMPARE(label("domesticUseLabel"), QString("0.60"));
 
     // A fill that leaves a box's text as it is runs no change handling.
-    child<QLabel>(*dialog, "DomNU")->setText("9.99");
+    child<QLabel>(*dialog, "domesticUseLabel")->setText("9.99");
     dialog->refillOnActivation();
-    QCOMPARE(label("DomNU"), QString("9.99"));
+    QCOMPARE(label("domesticUseLabel"), QString("9.99"));
 }
 
 void TestNightUseDialog::okWritesInOrder() {
@@ -321,10 +323,10 @@ void TestNightUseDialog::okWritesInOrder() {
     for (const auto& c : cases) {
         project.dataSaved = true;
         open();
-        child(*dialog, "Pop")->setText(c.pop);
-        child(*dialog, "Active")->setText(c.active);
-        child(*dialog, "UnitUse")->setText(c.unit);
-        QTest::mouseClick(child<QPushButton>(*dialog, "SaveBtn"), Qt::LeftButton);
+        child(*dialog, "populationBox")->setText(c.pop);
+        child(*dialog, "activePopulationBox")->setText(c.active);
+        child(*dialog, "unitNightUseBox")->setText(c.unit);
+        QTest::mouseClick(child<QPushButton>(*dialog, "okButton"), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QCOMPARE(zone().population, c.population);
@@ -338,13 +340,13 @@ void TestNightUseDialog::okRefusesABadPopulation() {
     for (const char* bad : {"12.5", "1,000", "1 ", "x"}) {
         prompts.errors.clear();
         open();
-        child(*dialog, "Pop")->setText(bad);
-        child(*dialog, "Active")->setText("9");
-        QTest::mouseClick(child<QPushButton>(*dialog, "SaveBtn"), Qt::LeftButton);
+        child(*dialog, "populationBox")->setText(bad);
+        child(*dialog, "activePopulationBox")->setText("9");
+        QTest::mouseClick(child<QPushButton>(*dialog, "okButton"), Qt::LeftButton);
         QCOMPARE(prompts.errors,
                  QStringList{QString("'%1' is not a valid integer value").arg(bad)});
         QVERIFY(dialog->isVisible());
-        QCOMPARE(child(*dialog, "Pop")->text(), QString(bad));
+        QCOMPARE(child(*dialog, "populationBox")->text(), QString(bad));
         QCOMPARE(zone().population, 1000);
         QCOMPARE(project.constants.activePopulation, 6.0);
         QVERIFY(project.dataSaved);
@@ -356,12 +358,12 @@ void TestNightUseDialog::okRefusesABadPopulation() {
 void TestNightUseDialog::cancelWritesNothing() {
     for (int way = 0; way < 3; ++way) {
         open();
-        child(*dialog, "Pop")->setText("5");
-        child(*dialog, "Active")->setText("50");
+        child(*dialog, "populationBox")->setText("5");
+        child(*dialog, "activePopulationBox")->setText("50");
         if (way == 0)
-            QTest::mouseClick(child<QPushButton>(*dialog, "CancelBtn"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(*dialog, "cancelButton"), Qt::LeftButton);
         else if (way == 1)
-            QTest::keyClick(child(*dialog, "Pop"), Qt::Key_Escape);
+            QTest::keyClick(child(*dialog, "populationBox"), Qt::Key_Escape);
         else
             dialog->close();
         QVERIFY(!dialog->isVisible());
@@ -380,15 +382,15 @@ void TestNightUseDialog::rightClickOnARowOpensItsEntry() {
     rightClickCell(unmeteredGrid(), 2, 1);
     QCOMPARE(project.currentUnmetered, std::optional<std::size_t>(2));
     QVERIFY(unmetered->isVisible());
-    QCOMPARE(child(*unmetered, "Description")->text(), QString("C"));
+    QCOMPARE(child(*unmetered, "descriptionBox")->text(), QString("C"));
     QCOMPARE(unmeteredGrid()->currentRow(), 2);
     QCOMPARE(unmeteredGrid()->currentColumn(), 1);
 
     rightClickCell(meteredGrid(), 1, 0);
     QCOMPARE(project.currentMetered, std::optional<std::size_t>(1));
     QVERIFY(metered->isVisible());
-    QCOMPARE(child(*metered, "Description")->text(), QString("Y"));
-    QCOMPARE(child(*metered, "Use")->text(), QString("2.500"));
+    QCOMPARE(child(*metered, "descriptionBox")->text(), QString("Y"));
+    QCOMPARE(child(*metered, "useBox")->text(), QString("2.500"));
     QVERIFY(project.dataSaved);
 }
 
@@ -416,7 +418,7 @@ void TestNightUseDialog::appendPaths() {
             EntryDialog* editor = isUnmetered ? static_cast<EntryDialog*>(unmetered) : metered;
             QVERIFY2(editor->isVisible(), way);
             QCOMPARE(editor->shownEntry(), std::optional<std::size_t>(rows));
-            QCOMPARE(child(*editor, "Description")->text(), QString());
+            QCOMPARE(child(*editor, "descriptionBox")->text(), QString());
             // Cancelling the editor leaves a blank entry that counts 0.
             editor->cancel();
             const QStringList blank =
@@ -428,7 +430,7 @@ void TestNightUseDialog::appendPaths() {
     }
     QCOMPARE(zone().unmeteredUsers.size(), 7u);
     QCOMPARE(zone().meteredUsers.size(), 6u);
-    QCOMPARE(label("NonDomNUUnMet"), QString("0.14"));
+    QCOMPARE(label("unmeteredUseLabel"), QString("0.14"));
 }
 
 void TestNightUseDialog::deleteKey() {
@@ -440,7 +442,7 @@ void TestNightUseDialog::deleteKey() {
     QCOMPARE(rowTexts(unmeteredGrid(), 0).first(), QString("B"));
     QVERIFY(!project.currentUnmetered);
     QVERIFY(!project.dataSaved);
-    QCOMPARE(label("NonDomNUUnMet"), QString("0.13"));
+    QCOMPARE(label("unmeteredUseLabel"), QString("0.13"));
 
     project.dataSaved = true;
     meteredGrid()->setCurrentCell(1, 0);
@@ -450,20 +452,20 @@ void TestNightUseDialog::deleteKey() {
     QCOMPARE(zone().meteredUsers.size(), 1u);
     QCOMPARE(zone().meteredUsers.front().description, std::string("X"));
     QCOMPARE(meteredGrid()->rowCount(), 1);
-    QCOMPARE(label("NonDomNUMet"), QString("1.50"));
+    QCOMPARE(label("meteredUseLabel"), QString("1.50"));
 }
 
 void TestNightUseDialog::unmeteredEditorOkAndFailure() {
     open();
     rightClickCell(unmeteredGrid(), 0, 0);
-    QCOMPARE(child(*unmetered, "Number")->text(), QString("1"));
-    QCOMPARE(child(*unmetered, "Use")->text(), QString("10.000"));
-    QCOMPARE(child(*unmetered, "Total")->text(), QString("0.010"));
-    child(*unmetered, "Description")->setText("Shop");
-    child(*unmetered, "Number")->setText("4");
-    child(*unmetered, "Use")->setText("12.5");
-    QCOMPARE(child(*unmetered, "Total")->text(), QString("0.050"));
-    QTest::mouseClick(child<QPushButton>(*unmetered, "SaveBtn"), Qt::LeftButton);
+    QCOMPARE(child(*unmetered, "numberBox")->text(), QString("1"));
+    QCOMPARE(child(*unmetered, "useBox")->text(), QString("10.000"));
+    QCOMPARE(child(*unmetered, "totalBox")->text(), QString("0.010"));
+    child(*unmetered, "descriptionBox")->setText("Shop");
+    child(*unmetered, "numberBox")->setText("4");
+    child(*unmetered, "useBox")->setText("12.5");
+    QCOMPARE(child(*unmetered, "totalBox")->text(), QString("0.050"));
+    QTest::mouseClick(child<QPushButton>(*unmetered, "okButton"), Qt::LeftButton);
     QVERIFY(!unmetered->isVisible());
     QCOMPARE(zone().unmeteredUsers[0].description, std::string("Shop"));
     QCOMPARE(zone().unmeteredUsers[0].count, 4);
@@ -474,14 +476,14 @@ void TestNightUseDialog::unmeteredEditorOkAndFailure() {
 
     // A rejected number: the description is written, the rest is not, the editor stays.
     rightClickCell(unmeteredGrid(), 1, 0);
-    child(*unmetered, "Description")->setText("Hall");
-    child(*unmetered, "Number")->setText("2.5");
-    child(*unmetered, "Use")->setText("100");
-    QCOMPARE(child(*unmetered, "Total")->text(), QString("0.250")); // the number read leniently
-    QTest::mouseClick(child<QPushButton>(*unmetered, "SaveBtn"), Qt::LeftButton);
+    child(*unmetered, "descriptionBox")->setText("Hall");
+    child(*unmetered, "numberBox")->setText("2.5");
+    child(*unmetered, "useBox")->setText("100");
+    QCOMPARE(child(*unmetered, "totalBox")->text(), QString("0.250")); // the number read leniently
+    QTest::mouseClick(child<QPushButton>(*unmetered, "okButton"), Qt::LeftButton);
     QCOMPARE(prompts.errors, QStringList{"'2.5' is not a valid integer value"});
     QVERIFY(unmetered->isVisible());
-    QCOMPARE(child(*unmetered, "Number")->text(), QString("2.5"));
+    QCOMPARE(child(*unmetered, "numberBox")->text(), QString("2.5"));
     QCOMPARE(zone().unmeteredUsers[1].description, std::string("Hall"));
     QCOMPARE(zone().unmeteredUsers[1].count, 2);
     QCOMPARE(zone().unmeteredUsers[1].use, 20.0);
@@ -498,27 +500,27 @@ void TestNightUseDialog::unmeteredEditorOkAndFailure() {
 void TestNightUseDialog::meteredEditorOk() {
     open();
     rightClickCell(meteredGrid(), 0, 1);
-    child(*metered, "Description")->setText("Dairy");
-    child(*metered, "Use")->setText("0.1236");
-    QTest::mouseClick(child<QPushButton>(*metered, "SaveBtn"), Qt::LeftButton);
+    child(*metered, "descriptionBox")->setText("Dairy");
+    child(*metered, "useBox")->setText("0.1236");
+    QTest::mouseClick(child<QPushButton>(*metered, "okButton"), Qt::LeftButton);
     QVERIFY(!metered->isVisible());
     QCOMPARE(zone().meteredUsers[0].description, std::string("Dairy"));
     QCOMPARE(zone().meteredUsers[0].use, 0.1236);
     QVERIFY(!project.dataSaved);
     QCOMPARE(rowTexts(meteredGrid(), 0), (QStringList{"Dairy", "0.124"}));
-    QCOMPARE(label("NonDomNUMet"), QString("2.62"));
+    QCOMPARE(label("meteredUseLabel"), QString("2.62"));
 }
 
 void TestNightUseDialog::editorCancelWritesNothing() {
     for (int way = 0; way < 3; ++way) {
         open();
         rightClickCell(unmeteredGrid(), 1, 0);
-        child(*unmetered, "Description")->setText("changed");
-        child(*unmetered, "Number")->setText("77");
+        child(*unmetered, "descriptionBox")->setText("changed");
+        child(*unmetered, "numberBox")->setText("77");
         if (way == 0)
-            QTest::mouseClick(child<QPushButton>(*unmetered, "CancelBtn"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(*unmetered, "cancelButton"), Qt::LeftButton);
         else if (way == 1)
-            QTest::keyClick(child(*unmetered, "Number"), Qt::Key_Escape);
+            QTest::keyClick(child(*unmetered, "numberBox"), Qt::Key_Escape);
         else
             unmetered->close();
         QVERIFY(!unmetered->isVisible());
@@ -542,12 +544,12 @@ void TestNightUseDialog::editorsWindowsAndTabOrder() {
          unmeteredGrid(),
          "Non-Domestic Night Use (UnMetered)",
          {316, 121},
-         {"SaveBtn", "Description", "Number", "Use", "CancelBtn"}},
+         {"okButton", "descriptionBox", "numberBox", "useBox", "cancelButton"}},
         {metered,
          meteredGrid(),
          "Non-Domestic Night Use (Metered)",
          {267, 117},
-         {"SaveBtn", "Description", "Use", "CancelBtn"}},
+         {"okButton", "descriptionBox", "useBox", "cancelButton"}},
     };
     for (const auto& c : cases) {
         rightClickCell(c.grid, 0, 0);
@@ -556,14 +558,14 @@ void TestNightUseDialog::editorsWindowsAndTabOrder() {
         QCOMPARE(c.editor->minimumSize(), c.editor->maximumSize());
         // Activation arrives from the window system after the click.
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(c.editor));
-        QCOMPARE(QApplication::focusWidget()->objectName(), QString("CancelBtn"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("cancelButton"));
         for (const QString& expected : c.order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), expected);
         }
         c.editor->cancel();
     }
-    QLineEdit* total = child(*unmetered, "Total");
+    QLineEdit* total = child(*unmetered, "totalBox");
     QVERIFY(total->isReadOnly());
     QCOMPARE(total->focusPolicy(), Qt::NoFocus);
     QCOMPARE(total->cursor().shape(), Qt::ArrowCursor);
@@ -573,7 +575,7 @@ void TestNightUseDialog::editorFollowsItsEntry() {
     open();
     // Deleting the entry an editor shows closes the editor unwritten.
     rightClickCell(unmeteredGrid(), 1, 0);
-    child(*unmetered, "Description")->setText("typed");
+    child(*unmetered, "descriptionBox")->setText("typed");
     unmeteredGrid()->setCurrentCell(1, 0);
     QTest::keyClick(unmeteredGrid(), Qt::Key_Delete);
     QVERIFY(!unmetered->isVisible());
@@ -587,40 +589,40 @@ void TestNightUseDialog::editorFollowsItsEntry() {
     QTest::keyClick(unmeteredGrid(), Qt::Key_Delete);
     QVERIFY(unmetered->isVisible());
     QCOMPARE(unmetered->shownEntry(), std::optional<std::size_t>(0));
-    child(*unmetered, "Description")->setText("C2");
-    QTest::mouseClick(child<QPushButton>(*unmetered, "SaveBtn"), Qt::LeftButton);
+    child(*unmetered, "descriptionBox")->setText("C2");
+    QTest::mouseClick(child<QPushButton>(*unmetered, "okButton"), Qt::LeftButton);
     QCOMPARE(zone().unmeteredUsers.size(), 1u);
     QCOMPARE(zone().unmeteredUsers[0].description, std::string("C2"));
 
     // Making another entry current refills the open editor; OK writes only that entry.
     rightClickCell(meteredGrid(), 0, 0);
-    child(*metered, "Description")->setText("typed for X");
+    child(*metered, "descriptionBox")->setText("typed for X");
     rightClickCell(meteredGrid(), 1, 0);
-    QCOMPARE(child(*metered, "Description")->text(), QString("Y"));
-    child(*metered, "Use")->setText("9");
-    QTest::mouseClick(child<QPushButton>(*metered, "SaveBtn"), Qt::LeftButton);
+    QCOMPARE(child(*metered, "descriptionBox")->text(), QString("Y"));
+    child(*metered, "useBox")->setText("9");
+    QTest::mouseClick(child<QPushButton>(*metered, "okButton"), Qt::LeftButton);
     QCOMPARE(zone().meteredUsers[0].description, std::string("X"));
     QCOMPARE(zone().meteredUsers[0].use, 1.5);
     QCOMPARE(zone().meteredUsers[1].use, 9.0);
     // Picking the entry it already shows keeps what was typed.
     rightClickCell(meteredGrid(), 0, 0);
-    child(*metered, "Description")->setText("kept");
+    child(*metered, "descriptionBox")->setText("kept");
     rightClickCell(meteredGrid(), 0, 1);
-    QCOMPARE(child(*metered, "Description")->text(), QString("kept"));
+    QCOMPARE(child(*metered, "descriptionBox")->text(), QString("kept"));
 }
 
 void TestNightUseDialog::editorsCloseWithTheDialog() {
     open();
     rightClickCell(unmeteredGrid(), 0, 0);
     rightClickCell(meteredGrid(), 0, 0);
-    child(*unmetered, "Description")->setText("late");
-    child(*metered, "Description")->setText("late");
+    child(*unmetered, "descriptionBox")->setText("late");
+    child(*metered, "descriptionBox")->setText("late");
     // An editor that closes gives the dialog back its focus and a refill.
-    child(*dialog, "Pop")->setText("1");
+    child(*dialog, "populationBox")->setText("1");
     metered->cancel();
-    QCOMPARE(child(*dialog, "Pop")->text(), QString("1000"));
+    QCOMPARE(child(*dialog, "populationBox")->text(), QString("1000"));
 
-    QTest::mouseClick(child<QPushButton>(*dialog, "CancelBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*dialog, "cancelButton"), Qt::LeftButton);
     QVERIFY(!unmetered->isVisible());
     QVERIFY(!metered->isVisible());
     QCOMPARE(zone().unmeteredUsers[0].description, std::string("A"));
@@ -644,11 +646,11 @@ void TestNightUseDialog::editorsWorkWhileTheDialogIsModal() {
     open();
     rightClickCell(unmeteredGrid(), 0, 0);
     QVERIFY(QTest::qWaitForWindowExposed(unmetered));
-    child(*unmetered, "Description")->setText("while modal");
+    child(*unmetered, "descriptionBox")->setText("while modal");
 
     clickThroughWindow(mainButton);
     QVERIFY(!mainClicked); // the main window is blocked
-    clickThroughWindow(child<QPushButton>(*unmetered, "SaveBtn"));
+    clickThroughWindow(child<QPushButton>(*unmetered, "okButton"));
     QTRY_VERIFY(!unmetered->isVisible());
     QCOMPARE(zone().unmeteredUsers[0].description, std::string("while modal"));
 }
@@ -661,8 +663,8 @@ void TestNightUseDialog::emptyListAppendsTheHead() {
     QCOMPARE(zone().unmeteredUsers.size(), 1u);
     QCOMPARE(project.currentUnmetered, std::optional<std::size_t>(0));
     QVERIFY(unmetered->isVisible());
-    child(*unmetered, "Description")->setText("First");
-    QTest::mouseClick(child<QPushButton>(*unmetered, "SaveBtn"), Qt::LeftButton);
+    child(*unmetered, "descriptionBox")->setText("First");
+    QTest::mouseClick(child<QPushButton>(*unmetered, "okButton"), Qt::LeftButton);
     QCOMPARE(zone().unmeteredUsers[0].description, std::string("First"));
     QCOMPARE(unmeteredGrid()->rowCount(), 1);
 }

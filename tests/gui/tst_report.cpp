@@ -1,3 +1,4 @@
+#include "analysis/Report.h"
 #include "gui/outputs/ReportWindow.h"
 #include "support/OutputsTestKit.h"
 #include "support/ScriptedPrompts.h"
@@ -18,7 +19,7 @@ class TestReport : public QObject, OutputsFixture {
     Q_OBJECT
 
     QStringList Lines(const ReportWindow& report) {
-        return child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))
+        return child<QTextEdit>(report, QStringLiteral("reportText"))
             ->toPlainText()
             .split(QLatin1Char('\n'));
     }
@@ -42,7 +43,7 @@ private Q_SLOTS:
         ReportWindow report(project, prompts, nullptr);
         open(report, 1, 1);
         const QStringList lines = Lines(report);
-        QCOMPARE(lines.size(), 16);
+        QCOMPARE(lines.size(), 1 + ReportLinesPerZone);
         QCOMPARE(lines[0], QStringLiteral("REPORT FOR ZONE:                   \tRiverside"));
         QCOMPARE(lines[1], QString(QStringLiteral("Reference Number:")).leftJustified(37) +
                                QStringLiteral("\tR-02"));
@@ -51,10 +52,10 @@ private Q_SLOTS:
                                QLatin1Char('\t')); // an empty date leaves nothing after the tab
         QCOMPARE(lines[8], QStringLiteral("Average Night Zone Pressure (m):     \t52.5"));
         QCOMPARE(lines[9], QStringLiteral("Measured Minimum Night Flow (m³/hr): \t28.4"));
-        QCOMPARE(lines[15], QString());
+        QCOMPARE(lines[ReportLinesPerZone], QString());
 
         const QTextDocument* document =
-            child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))->document();
+            child<QTextEdit>(report, QStringLiteral("reportText"))->document();
         struct Expected {
             int block;
             qreal points;
@@ -73,26 +74,26 @@ private Q_SLOTS:
             QCOMPARE(tabs.size(), 1);
             QCOMPARE(tabs[0].position, 250 * 96 / 72.0);
         }
-        QCOMPARE(
-            child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))->textCursor().position(), 0);
-        QVERIFY(!child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))
-                     ->textCursor()
-                     .hasSelection());
-        QVERIFY(!child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))->isReadOnly());
+        QCOMPARE(child<QTextEdit>(report, QStringLiteral("reportText"))->textCursor().position(),
+                 0);
+        QVERIFY(
+            !child<QTextEdit>(report, QStringLiteral("reportText"))->textCursor().hasSelection());
+        QVERIFY(!child<QTextEdit>(report, QStringLiteral("reportText"))->isReadOnly());
     }
 
     void rangeInListOrderAndFinishPastTheEnd() {
         ReportWindow report(project, prompts, nullptr);
         open(report, 0, 7);
         const QStringList lines = Lines(report);
-        QCOMPARE(lines.size(), 1 + 3 * 15);
+        QCOMPARE(lines.size(), 1 + 3 * ReportLinesPerZone);
+        constexpr int Block = ReportLinesPerZone;
         for (int z = 0; z < 3; ++z)
-            QVERIFY(lines[1 + 15 * z].startsWith(QStringLiteral("Reference Number:")));
+            QVERIFY(lines[1 + Block * z].startsWith(QStringLiteral("Reference Number:")));
         QVERIFY(lines[1].endsWith(QStringLiteral("\tR-01")));
-        QVERIFY(lines[16].endsWith(QStringLiteral("\tR-02")));
-        QVERIFY(lines[31].endsWith(QLatin1Char('\t')));
+        QVERIFY(lines[1 + Block].endsWith(QStringLiteral("\tR-02")));
+        QVERIFY(lines[1 + 2 * Block].endsWith(QLatin1Char('\t')));
         QVERIFY(lines[3].endsWith(QStringLiteral("\t05/03/2016")));
-        QVERIFY(lines[33].endsWith(QStringLiteral("\t01/02/2016")));
+        QVERIFY(lines[3 + 2 * Block].endsWith(QStringLiteral("\t01/02/2016")));
     }
 
     void emptyZoneNameEndsTitleWithTab() {
@@ -107,10 +108,10 @@ private Q_SLOTS:
         prompts.printerOutput = dir.filePath(QStringLiteral("report.pdf"));
         ReportWindow report(project, prompts, nullptr);
         open(report, 0, 2);
-        child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))->moveCursor(QTextCursor::End);
-        child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))
+        child<QTextEdit>(report, QStringLiteral("reportText"))->moveCursor(QTextCursor::End);
+        child<QTextEdit>(report, QStringLiteral("reportText"))
             ->insertPlainText(QStringLiteral("Checked by the night crew"));
-        child<QAction>(report, QStringLiteral("actPrint"))->trigger();
+        child<QAction>(report, QStringLiteral("printAction"))->trigger();
         QVERIFY(prompts.errors.isEmpty());
         QVERIFY(prompts.asked.isEmpty()); // no dialog with a printer installed
         const QString text = pdfText(prompts.printerOutput);
@@ -123,13 +124,14 @@ private Q_SLOTS:
                  QStringLiteral("Riverside"));
 
         open(report, 0, 2);
-        QVERIFY(!child<QTextEdit>(report, QStringLiteral("ReportRichEdit"))
+        QVERIFY(!child<QTextEdit>(report, QStringLiteral("reportText"))
                      ->toPlainText()
                      .contains(QStringLiteral("night crew")));
     }
 
     void longReportRunsOverPages() {
         std::vector<ZoneRecord> zones;
+        zones.reserve(12);
         for (int i = 0; i < 12; ++i)
             zones.push_back(sampleZone("Z-" + std::to_string(i), "01/01/2017", 50, 25 + i));
         setZones(project, zones);
@@ -162,7 +164,7 @@ private Q_SLOTS:
         prompts.havePrinter = true; // Export PDF asks even with a printer
         prompts.printerOutput = dir.filePath(QStringLiteral("unused.pdf"));
         prompts.pdfNames = {exported};
-        child<QAction>(report, QStringLiteral("actExportPdf"))->trigger();
+        child<QAction>(report, QStringLiteral("exportPdfAction"))->trigger();
         QVERIFY(QFile::exists(exported));
         QVERIFY(!QFile::exists(prompts.printerOutput));
     }

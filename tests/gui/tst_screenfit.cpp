@@ -1,17 +1,43 @@
 // Windows on a small screen: 1600 × 1000 pixels at scale factor 2 leave 800 × 500 to a
-// window; the main window (960 × 700) must fit with its menu bar in reach.
+// window; the main window (960 × 700) must fit with its menu bar in reach, and every dialog
+// and output window must keep each control in reach, also with a large font.
 
 #include "analysis/Sensitivity.h"
 #include "gui/common/DialogHelpers.h"
+#include "gui/common/ElidedLabel.h"
+#include "gui/help/HelpWindow.h"
 #include "gui/main/MainWindow.h"
+#include "gui/nightuse/MeteredEntryDialog.h"
+#include "gui/nightuse/NightUseDialog.h"
+#include "gui/nightuse/UnmeteredEntryDialog.h"
+#include "gui/outputs/GraphWindow.h"
+#include "gui/outputs/ReportWindow.h"
+#include "gui/outputs/SensitivityWindow.h"
+#include "gui/zone/BackgroundLossesDialog.h"
+#include "gui/zone/ZoneConstantsDialog.h"
+#include "gui/zone/ZoneVariablesDialog.h"
 #include "support/OffscreenScreen.h"
+#include "support/OutputsTestKit.h"
 #include "support/ScriptedPrompts.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QDialog>
+#include <QGraphicsView>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
 
 using namespace nivlaro;
 
@@ -19,6 +45,128 @@ namespace {
 bool within(const QRect& inner, const QRect& outer) {
     return outer.contains(inner.topLeft()) && outer.contains(inner.bottomRight());
 }
+
+QString nameOf(const QWidget* widget) {
+    return QStringLiteral("%1 \"%2\" in %3")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+             widget->window()->objectName());
+}
+
+bool insideOf(const QWidget* widget, const char* className) {
+    for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget())
+        if (p->inherits(className))
+            return true;
+    return false;
+}
+
+// What a user works: buttons, boxes, grids, charts (not a box's or a grid's own parts).
+bool isControl(const QWidget* widget) {
+    if (insideOf(widget, "QAbstractSpinBox") || insideOf(widget, "QAbstractItemView"))
+        return false;
+    return widget->inherits("QAbstractButton") || widget->inherits("QLineEdit") ||
+           widget->inherits("QAbstractSpinBox") || widget->inherits("QAbstractItemView") ||
+           widget->inherits("QGraphicsView") || widget->inherits("QTextEdit");
+}
+
+// Each control, once it has the focus (or, where it takes none, scrolled to), is shown
+// wholly (a grid, text or chart at least in part) and within the screen's available area.
+void verifyEveryControlReachable(QWidget& window, const QRect& area) {
+    QVERIFY2(within(window.frameGeometry(), area), qPrintable(window.objectName()));
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&window) || !isControl(widget))
+            continue;
+        if (widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), widget);
+        } else {
+            for (QWidget* p = widget->parentWidget(); p && p != &window; p = p->parentWidget())
+                if (auto* scroll = qobject_cast<QScrollArea*>(p)) {
+                    const QRect box(widget->mapTo(scroll->widget(), QPoint(0, 0)), widget->size());
+                    scroll->ensureVisible(box.center().x(), box.center().y(), box.width() / 2 + 1,
+                                          box.height() / 2 + 1);
+                }
+        }
+        // A view's own viewport covers it: what shows of the view is what shows of that.
+        QWidget* face = widget;
+        if (auto* view = qobject_cast<QAbstractScrollArea*>(widget))
+            face = view->viewport();
+        QRect shown = face->visibleRegion().boundingRect();
+        if (face != widget)
+            shown.translate(face->pos());
+        if (face != widget)
+            QVERIFY2(!shown.isEmpty(), qPrintable(nameOf(widget)));
+        else
+            QVERIFY2(shown == widget->rect(), qPrintable(nameOf(widget)));
+        QVERIFY2(within(QRect(widget->mapToGlobal(shown.topLeft()), shown.size()), area),
+                 qPrintable(nameOf(widget)));
+    }
+}
+
+// Every caption has the room its text needs: a label its size hint (a wrapping one its
+// longest word and the height for its width), a group its title, a button its caption.
+void verifyNoCaptionClipped(QWidget& window) {
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&window) || label->text().trimmed().isEmpty() ||
+            qobject_cast<ElidedLabel*>(label))
+            continue;
+        const QString what = nameOf(label) + QStringLiteral(": ") + label->text();
+        if (label->wordWrap()) {
+            QVERIFY2(label->minimumSizeHint().width() <= label->width(), qPrintable(what));
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(what));
+        } else {
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(what));
+            QVERIFY2(label->sizeHint().height() <= label->height(), qPrintable(what));
+        }
+    }
+    for (QGroupBox* group : window.findChildren<QGroupBox*>())
+        if (group->isVisibleTo(&window))
+            QVERIFY2(group->minimumSizeHint().width() <= group->width(), qPrintable(nameOf(group)));
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(&window))
+            continue;
+        QString caption = button->text();
+        caption.remove(QLatin1Char('&'));
+        const QFontMetrics metrics = button->fontMetrics();
+        QVERIFY2(metrics.horizontalAdvance(caption) <= button->width() &&
+                     metrics.height() <= button->height(),
+                 qPrintable(nameOf(button) + QStringLiteral(": ") + caption));
+    }
+}
+
+struct Windows {
+    Project project;
+    test::ScriptedPrompts prompts;
+    RandomGenerator random{1};
+
+    Windows() {
+        test::setZones(project, {test::sampleZone("NF-1", "05/03/2016", 50, 12.5),
+                                 test::sampleZone("NF-2", "06/03/2016", 52, 11.0)});
+        project.constants.zoneName = "Riverside";
+    }
+
+    std::unique_ptr<QWidget> make(const QString& kind) {
+        if (kind == "constants")
+            return std::make_unique<ZoneConstantsDialog>(project, prompts);
+        if (kind == "variables")
+            return std::make_unique<ZoneVariablesDialog>(project, prompts);
+        if (kind == "background")
+            return std::make_unique<BackgroundLossesDialog>(project, prompts);
+        if (kind == "nightuse")
+            return std::make_unique<NightUseDialog>(project, prompts);
+        if (kind == "metered")
+            return std::make_unique<MeteredEntryDialog>(project, prompts);
+        if (kind == "unmetered")
+            return std::make_unique<UnmeteredEntryDialog>(project, prompts);
+        if (kind == "graph")
+            return std::make_unique<GraphWindow>(project, prompts, nullptr);
+        if (kind == "report")
+            return std::make_unique<ReportWindow>(project, prompts, nullptr);
+        if (kind == "sensitivity")
+            return std::make_unique<SensitivityWindow>(project, prompts, random, nullptr);
+        return std::make_unique<HelpWindow>();
+    }
+};
+
 } // namespace
 
 class TestScreenFit : public QObject {
@@ -69,6 +217,36 @@ private Q_SLOTS:
         fitToScreen(away);
         QVERIFY(within(away.frameGeometry(), area));
         QCOMPARE(away.size(), QSize(200, 100));
+    }
+
+    void everyControlInReach_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("pointSize");
+        for (const char* kind : {"constants", "variables", "background", "nightuse", "metered",
+                                 "unmetered", "graph", "report", "sensitivity", "help"}) {
+            QTest::addRow("%s", kind) << kind << 0;
+            QTest::addRow("%s at 16 pt", kind) << kind << 16;
+        }
+    }
+
+    void everyControlInReach() {
+        QFETCH(QString, kind);
+        QFETCH(int, pointSize);
+        const QFont usual = QApplication::font();
+        if (pointSize) {
+            QFont large = usual;
+            large.setPointSize(pointSize);
+            QApplication::setFont(large);
+        }
+        const auto restore = qScopeGuard([&] { QApplication::setFont(usual); });
+        Windows windows;
+        const std::unique_ptr<QWidget> window = windows.make(kind);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY2(windows.prompts.errors.isEmpty(), qPrintable(windows.prompts.errors.join('|')));
+        verifyEveryControlReachable(*window, window->screen()->availableGeometry());
+        verifyNoCaptionClipped(*window);
     }
 };
 

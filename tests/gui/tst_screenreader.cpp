@@ -66,10 +66,10 @@ private Q_SLOTS:
             const char* name;
             const char* caption;
         };
-        const Figure figures[] = {{"DomNU", "Domestic Use"},
-                                  {"NonDomNUUnMet", "Non-Domestic Night Use (unmetered)"},
-                                  {"NonDomNUMet", "Non-Domestic Night Use (metered)"},
-                                  {"TotalNightUse", "TOTAL:"}};
+        const Figure figures[] = {{"domesticUseLabel", "Domestic Use"},
+                                  {"unmeteredUseLabel", "Non-Domestic Night Use (unmetered)"},
+                                  {"meteredUseLabel", "Non-Domestic Night Use (metered)"},
+                                  {"totalNightUseLabel", "TOTAL:"}};
         for (const Figure& f : figures) {
             auto* label = child<QLabel>(dialog, QString::fromLatin1(f.name));
             QVERIFY(label->text() != QString::fromUtf8(UndefinedText));
@@ -78,42 +78,42 @@ private Q_SLOTS:
                      qPrintable(labelledBy(label).join('|')));
             QVERIFY(!reader(label)->text(QAccessible::Description).isEmpty());
         }
-        QCOMPARE(name(child<QLabel>(dialog, "NonDomNUMet")), QStringLiteral("1.25"));
+        QCOMPARE(name(child<QLabel>(dialog, "meteredUseLabel")), QStringLiteral("1.25"));
 
         // Typing changes the figures, and what is read with them.
-        auto* domestic = child<QLabel>(dialog, "DomNU");
+        auto* domestic = child<QLabel>(dialog, "domesticUseLabel");
         const QString before = name(domestic);
-        child<QLineEdit>(dialog, "Pop")->setText(QStringLiteral("9000"));
+        child<QLineEdit>(dialog, "populationBox")->setText(QStringLiteral("9000"));
         QVERIFY(name(domestic) != before);
         QCOMPARE(name(domestic), domestic->text());
-        QCOMPARE(name(child<QLabel>(dialog, "TotalNightUse")),
-                 child<QLabel>(dialog, "TotalNightUse")->text());
+        QCOMPARE(name(child<QLabel>(dialog, "totalNightUseLabel")),
+                 child<QLabel>(dialog, "totalNightUseLabel")->text());
     }
 
     void sensitivityWindowSpeaksItsFiguresAndChart() {
         RandomGenerator random{11};
         SensitivityWindow stats(project, prompts, random, nullptr);
         stats.show();
-        QVERIFY(reader(child<QChartView>(stats, QStringLiteral("Chart1")))
+        QVERIFY(reader(child<QChartView>(stats, QStringLiteral("distributionChart")))
                     ->text(QAccessible::Description)
                     .startsWith("No results"));
         stats.startAnalysis();
         QVERIFY(prompts.errors.isEmpty());
         for (const auto& [value, caption] :
-             {std::pair{child<QLabel>(stats, QStringLiteral("MeanLabel")), "Mean :"},
-              std::pair{child<QLabel>(stats, QStringLiteral("StdDevLabel")), "Std Dev :"}}) {
+             {std::pair{child<QLabel>(stats, QStringLiteral("meanLabel")), "Mean :"},
+              std::pair{child<QLabel>(stats, QStringLiteral("stdDevLabel")), "Std Dev :"}}) {
             QVERIFY(!value->text().trimmed().isEmpty());
             QCOMPARE(name(value), value->text());
             QCOMPARE(labelledBy(value), QStringList{QString::fromLatin1(caption)});
         }
-        QCOMPARE(name(child<QChartView>(stats, QStringLiteral("Chart1"))),
+        QCOMPARE(name(child<QChartView>(stats, QStringLiteral("distributionChart"))),
                  QStringLiteral("FREQUENCY DISTRIBUTION CHART"));
-        const QString chart = reader(child<QChartView>(stats, QStringLiteral("Chart1")))
+        const QString chart = reader(child<QChartView>(stats, QStringLiteral("distributionChart")))
                                   ->text(QAccessible::Description);
         const CurvePoint& first = stats.curve().front();
         QVERIFY2(chart.startsWith(QStringLiteral("Probability of Exceedance (%) against Number of "
                                                  "Bursts, from %1 to ")
-                                      .arg(toQString(realToText(2, first.X)))),
+                                      .arg(toQString(realToText(2, first.x)))),
                  qPrintable(chart));
         QVERIFY2(chart.contains(QStringLiteral("Probability of exceeding ")), qPrintable(chart));
     }
@@ -129,9 +129,9 @@ private Q_SLOTS:
         graph.show();
         QCOMPARE(reader(&graph)->role(), QAccessible::Dialog);
         QCOMPARE(name(&graph), QStringLiteral("Night Flow Analysis Graph"));
-        QCOMPARE(name(child<QChartView>(graph, QStringLiteral("LeakageChart"))),
+        QCOMPARE(name(child<QChartView>(graph, QStringLiteral("leakageChart"))),
                  QStringLiteral("Night flow graph: Riverside, page 1 of 2"));
-        const QString page1 = reader(child<QChartView>(graph, QStringLiteral("LeakageChart")))
+        const QString page1 = reader(child<QChartView>(graph, QStringLiteral("leakageChart")))
                                   ->text(QAccessible::Description);
         const ZoneRecord& zone = project.zones[0];
         const QString expected =
@@ -146,9 +146,9 @@ private Q_SLOTS:
         QVERIFY(!page1.contains(QStringLiteral("11/03/2016:")));
 
         graph.nextPage();
-        QCOMPARE(name(child<QChartView>(graph, QStringLiteral("LeakageChart"))),
+        QCOMPARE(name(child<QChartView>(graph, QStringLiteral("leakageChart"))),
                  QStringLiteral("Night flow graph: Riverside, page 2 of 2"));
-        QVERIFY(reader(child<QChartView>(graph, QStringLiteral("LeakageChart")))
+        QVERIFY(reader(child<QChartView>(graph, QStringLiteral("leakageChart")))
                     ->text(QAccessible::Description)
                     .startsWith(QStringLiteral("11/03/2016:")));
     }

@@ -1,10 +1,12 @@
 #include "analysis/SensitivityPrintLayout.h"
+#include "analysis/Uncertainty.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/outputs/SensitivityWindow.h"
 #include "support/OutputsTestKit.h"
 #include "support/ScriptedPrompts.h"
 #include "support/Widgets.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -25,15 +27,15 @@ class TestStats : public QObject, OutputsFixture {
     Q_OBJECT
 
     static QString cell(const SensitivityWindow& stats, int row, int column) {
-        return row == 0 ? child<QTableWidget>(stats, QStringLiteral("StatDataGrid"))
+        return row == 0 ? child<QTableWidget>(stats, QStringLiteral("parameterTable"))
                               ->horizontalHeaderItem(column)
                               ->text()
-                        : child<QTableWidget>(stats, QStringLiteral("StatDataGrid"))
+                        : child<QTableWidget>(stats, QStringLiteral("parameterTable"))
                               ->item(row - 1, column)
                               ->text();
     }
     static void setCell(SensitivityWindow& stats, int row, int column, const QString& text) {
-        child<QTableWidget>(stats, QStringLiteral("StatDataGrid"))
+        child<QTableWidget>(stats, QStringLiteral("parameterTable"))
             ->item(row - 1, column)
             ->setText(text);
     }
@@ -55,8 +57,8 @@ private Q_SLOTS:
     void fillsTableAndCaption() {
         SensitivityWindow stats(project, prompts, random, nullptr);
         QCOMPARE(stats.size(), QSize(842, 425));
-        QCOMPARE(child<QLabel>(stats, QStringLiteral("MeanLabel"))->text(), blanks);
-        QCOMPARE(child<QLabel>(stats, QStringLiteral("StdDevLabel"))->text(), blanks);
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("meanLabel"))->text(), blanks);
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("stdDevLabel"))->text(), blanks);
         stats.show();
         QCOMPARE(stats.windowTitle(), QStringLiteral("Sensitivity Analysis - Zone: RZ-7"));
         struct Row {
@@ -77,8 +79,8 @@ private Q_SLOTS:
             QCOMPARE(cell(stats, r.row, 2), QString::fromUtf8(r.best));
             QCOMPARE(cell(stats, r.row, 3), QString::fromUtf8(r.max));
         }
-        QVERIFY(child<QTableWidget>(stats, QStringLiteral("StatDataGrid"))->tabKeyNavigation());
-        QVERIFY(child<QTableWidget>(stats, QStringLiteral("StatDataGrid"))->editTriggers() !=
+        QVERIFY(child<QTableWidget>(stats, QStringLiteral("parameterTable"))->tabKeyNavigation());
+        QVERIFY(child<QTableWidget>(stats, QStringLiteral("parameterTable"))->editTriggers() !=
                 QAbstractItemView::NoEditTriggers);
 
         // Edits last until the next showing, which refills the values but not the labels.
@@ -95,7 +97,7 @@ private Q_SLOTS:
         stats.show();
         setCell(stats, 10, 1, QStringLiteral("40")); // an edited AZNP Min is used
         QList<int> progress;
-        connect(child<QProgressBar>(stats, QStringLiteral("ProgressBar1")),
+        connect(child<QProgressBar>(stats, QStringLiteral("progressBar")),
                 &QProgressBar::valueChanged, this, [&progress](int v) { progress << v; });
 
         random.state = 4242;
@@ -105,20 +107,20 @@ private Q_SLOTS:
         const SensitivityResult expected =
             SensitivityEngine(table, expectedRandom).runTrials(project.zones[1].equivalentBursts);
 
-        child<QPushButton>(stats, QStringLiteral("StartBtn"))->click();
+        child<QPushButton>(stats, QStringLiteral("startButton"))->click();
         QVERIFY(prompts.errors.isEmpty());
         QCOMPARE(progress, (QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
         QCOMPARE(random.state, expectedRandom.state);
         QVERIFY(expected.mean.has_value());
-        QCOMPARE(child<QLabel>(stats, QStringLiteral("MeanLabel"))->text(),
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("meanLabel"))->text(),
                  toQString(*expected.mean));
-        QCOMPARE(child<QLabel>(stats, QStringLiteral("StdDevLabel"))->text(),
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("stdDevLabel"))->text(),
                  toQString(*expected.stdDev));
         const QList<QPointF> points = stats.curveSeries()->points();
         QCOMPARE(points.size(), 100);
         for (int i = 0; i < 100; ++i) {
-            QCOMPARE(points[i].x(), expected.curve[i].X);
-            QCOMPARE(points[i].y(), expected.curve[i].Y);
+            QCOMPARE(points[i].x(), expected.curve[i].x);
+            QCOMPARE(points[i].y(), expected.curve[i].y);
         }
 
         // The run's results stay when the window is shown again, for another zone too.
@@ -127,7 +129,7 @@ private Q_SLOTS:
         stats.show();
         QCOMPARE(stats.windowTitle(), QStringLiteral("Sensitivity Analysis - Zone: RZ-1"));
         QCOMPARE(stats.curveSeries()->count(), 100);
-        QCOMPARE(child<QLabel>(stats, QStringLiteral("MeanLabel"))->text(),
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("meanLabel"))->text(),
                  toQString(*expected.mean));
 
         // A second run continues the random stream and gives another curve.
@@ -138,13 +140,13 @@ private Q_SLOTS:
         QCOMPARE(copied[0], QStringLiteral("Variables\tMin\tBest Est.\tMax"));
         QCOMPARE(copied[1], QStringLiteral("Mains Loss Coeff.\t32.0\t40.0\t48.0"));
         QCOMPARE(copied[18], QStringLiteral("Mean :\t") +
-                                 child<QLabel>(stats, QStringLiteral("MeanLabel"))->text());
+                                 child<QLabel>(stats, QStringLiteral("meanLabel"))->text());
         QCOMPARE(copied[21], QStringLiteral("Number of Bursts\tProbability of Exceedance (%)"));
         const QStringList firstPoint = copied[22].split(QLatin1Char('\t'));
-        QCOMPARE(firstPoint[0].toDouble(), stats.curve().front().X);
-        QCOMPARE(firstPoint[1].toDouble(), stats.curve().front().Y);
+        QCOMPARE(firstPoint[0].toDouble(), stats.curve().front().x);
+        QCOMPARE(firstPoint[1].toDouble(), stats.curve().front().y);
         QCOMPARE(copied.size(), 22 + 100 + 1);
-        child<QPushButton>(stats, QStringLiteral("CopyDataBtn"))->click();
+        child<QPushButton>(stats, QStringLiteral("copyDataButton"))->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), stats.copyText());
     }
 
@@ -160,9 +162,9 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("'1,800' is not a valid floating point value")});
         QCOMPARE(stats.curveSeries()->count(), 0);
         QVERIFY(stats.curve().empty());
-        QCOMPARE(child<QLabel>(stats, QStringLiteral("MeanLabel"))->text(), QString());
-        QCOMPARE(child<QLabel>(stats, QStringLiteral("StdDevLabel"))->text(), QString());
-        QCOMPARE(child<QProgressBar>(stats, QStringLiteral("ProgressBar1"))->value(), 0);
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("meanLabel"))->text(), QString());
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("stdDevLabel"))->text(), QString());
+        QCOMPARE(child<QProgressBar>(stats, QStringLiteral("progressBar"))->value(), 0);
         QVERIFY(stats.isVisible());
 
         // Unit ESPB of 0 everywhere: every trial divides by zero; nothing is reported.
@@ -174,8 +176,8 @@ private Q_SLOTS:
         stats.startAnalysis();
         QVERIFY(prompts.errors.isEmpty());
         QCOMPARE(stats.curveSeries()->count(), 0);
-        QCOMPARE(child<QLabel>(stats, QStringLiteral("MeanLabel"))->text(), QString());
-        QCOMPARE(child<QProgressBar>(stats, QStringLiteral("ProgressBar1"))->value(), 100);
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("meanLabel"))->text(), QString());
+        QCOMPARE(child<QProgressBar>(stats, QStringLiteral("progressBar"))->value(), 100);
     }
 
     void printsThePageAtTheLayoutPositions() {
@@ -184,7 +186,7 @@ private Q_SLOTS:
         SensitivityWindow stats(project, prompts, random, nullptr);
         stats.show();
         setCell(stats, 3, 0, QStringLiteral("Property coefficient"));
-        child<QPushButton>(stats, QStringLiteral("PrintBtn"))
+        child<QPushButton>(stats, QStringLiteral("printButton"))
             ->click(); // before any run: fifteen blanks after the colons
         QVERIFY(prompts.errors.isEmpty());
         QVERIFY(prompts.asked.isEmpty());
@@ -208,9 +210,9 @@ private Q_SLOTS:
         stats.print();
         const QString after = pdfText(prompts.printerOutput);
         QVERIFY(after.contains(QStringLiteral("MEAN : ") +
-                               child<QLabel>(stats, QStringLiteral("MeanLabel"))->text()));
+                               child<QLabel>(stats, QStringLiteral("meanLabel"))->text()));
         QVERIFY(after.contains(QStringLiteral("STD DEV : ") +
-                               child<QLabel>(stats, QStringLiteral("StdDevLabel"))->text()));
+                               child<QLabel>(stats, QStringLiteral("stdDevLabel"))->text()));
 
         // Word positions, in points from the page's top, against the layout function.
         QPrinter reference(QPrinter::HighResolution);
@@ -244,6 +246,78 @@ private Q_SLOTS:
         QVERIFY(near(wordAt(QStringLiteral("Best")), at.columnX[2], at.rowY[0]));
         QVERIFY(near(wordAt(QStringLiteral("1481")), at.columnX[3], at.rowY[6]));
         QVERIFY(near(wordAt(QStringLiteral("Metered")), at.columnX[0], at.rowY[16]));
+    }
+
+    // The burst count's percentiles of the run, and the stated ranges of the worked example,
+    // as a screen reader reads them and as the page prints them.
+    void percentilesAndRangesOfTheWorkedExample() {
+        ZoneRecord zone;
+        zone.reference = "NF-12";
+        zone.measureDate = "14/06/2016";
+        zone.mainsLength = 12.5;
+        zone.connections = 800;
+        zone.properties = 850;
+        zone.population = 3000;
+        zone.averageZoneNightPressure = 45;
+        zone.measuredMinimumNightFlow = 25;
+        zone.unmeteredUsers = {{"School", 2, 150}, {"Hospital", 1, 500}};
+        zone.meteredUsers = {{"Dairy", 1.2}, {"Laundry", 0.8}};
+        setZones(project, {zone});
+        project.extension.typicalProfile =
+            PressureProfile{ProfileKind::Pressures,
+                            {44, 44.6, 45, 45, 45, 45,   41.5, 38,   36.5, 37.5, 39,   39.5,
+                             39, 39.5, 40, 40, 39, 37.5, 36,   36.5, 38.5, 40.5, 42.5, 43.5}};
+        const auto readOut = [](QLabel* label) {
+            return QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        };
+        SensitivityWindow stats(project, prompts, random, nullptr);
+        stats.show();
+        QCOMPARE(readOut(child<QLabel>(stats, QStringLiteral("StatedExcessLabel"))),
+                 QStringLiteral("17.20 \u00b1 2.46"));
+        QCOMPARE(readOut(child<QLabel>(stats, QStringLiteral("StatedBurstsLabel"))),
+                 QStringLiteral("11.33 \u00b1 1.62"));
+        QCOMPARE(readOut(child<QLabel>(stats, QStringLiteral("StatedLeakageLabel"))),
+                 QStringLiteral("457.4 \u00b1 42.5"));
+        QCOMPARE(
+            child<QLabel>(stats, QStringLiteral("StatedLeakageLabel"))->accessibleDescription(),
+            QStringLiteral("Daily leakage (m\u00b3/day), typical pressure profile"));
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("P50Label"))->text(), QString()); // no run yet
+
+        random.state = 99;
+        RandomGenerator expectedRandom(99);
+        const SensitivityResult expected = SensitivityEngine(stats.gridTable(), expectedRandom)
+                                               .runTrials(project.zones[0].equivalentBursts);
+        const auto found = burstCountPercentiles(expected.burstCounts);
+        QVERIFY(found);
+        const TrialPercentiles percentiles = found.value_or(TrialPercentiles{});
+        stats.startAnalysis();
+        QVERIFY(prompts.errors.isEmpty());
+        const struct {
+            const char* name;
+            QString value;
+        } shown[] = {
+            {"P5Label", toQString(realToText(1, percentiles.p5))},
+            {"P50Label", toQString(realToText(1, percentiles.p50))},
+            {"P95Label", toQString(realToText(1, percentiles.p95))},
+            {"PAtLeastOneLabel", toQString(realToText(3, percentiles.probabilityAtLeastOne))}};
+        for (const auto& figure : shown)
+            QCOMPARE(readOut(child<QLabel>(stats, QString::fromLatin1(figure.name))), figure.value);
+        QCOMPARE(child<QLabel>(stats, QStringLiteral("PAtLeastOneLabel"))->accessibleDescription(),
+                 QStringLiteral("P(bursts >= 1)"));
+        // The median of a run around 11.33 bursts lies near it.
+        QVERIFY(std::abs(percentiles.p50 - 11.33) < 1.5);
+        QVERIFY(percentiles.p5 < percentiles.p50 && percentiles.p50 < percentiles.p95);
+
+        prompts.havePrinter = true;
+        prompts.printerOutput = dir.filePath(QStringLiteral("ranges.pdf"));
+        stats.print();
+        const QString page = pdfText(prompts.printerOutput);
+        QVERIFY2(page.contains(QStringLiteral("BURSTS P5 / P50 / P95 : ") + shown[0].value +
+                               QStringLiteral(" / ") + shown[1].value + QStringLiteral(" / ") +
+                               shown[2].value),
+                 qPrintable(page));
+        QVERIFY(page.contains(QStringLiteral("P(BURSTS >= 1) : ") + shown[3].value));
+        QVERIFY(page.contains(QStringLiteral("11.33 \u00b1 1.62 BURSTS, 457.4 \u00b1 42.5")));
     }
 };
 

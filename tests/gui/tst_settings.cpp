@@ -18,7 +18,7 @@ class TestSettings : public QObject {
     Q_OBJECT
 
     QString makeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             qFatal("cannot write %s", qPrintable(path));

@@ -52,8 +52,9 @@ private Q_SLOTS:
 
     void timerTicksEveryHalfSecond() {
         SplashScreen splash(nullptr, ticks());
-        QVERIFY(nivlaro::test::child<QTimer>(splash, QStringLiteral("Timer1"))->isActive());
-        QCOMPARE(nivlaro::test::child<QTimer>(splash, QStringLiteral("Timer1"))->interval(), 500);
+        QVERIFY(nivlaro::test::child<QTimer>(splash, QStringLiteral("closeTimer"))->isActive());
+        QCOMPARE(nivlaro::test::child<QTimer>(splash, QStringLiteral("closeTimer"))->interval(),
+                 500);
         QVERIFY(!splash.okToClose());
         QVERIFY(!splash.forceClose());
     }
@@ -64,7 +65,7 @@ private Q_SLOTS:
         QPointer<SplashScreen> watch(splash);
         splash->show();
         QVERIFY(QTest::qWaitForWindowExposed(splash));
-        QTest::mouseClick(splash->findChild<QWidget*>("Image2"), Qt::LeftButton);
+        QTest::mouseClick(splash->findChild<QWidget*>("zonePicture"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(watch.isNull(), 1500); // closed and destroyed
     }
 
@@ -72,11 +73,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("part");
         QTest::addColumn<bool>("forces");
         QTest::newRow("window") << QString() << true;
-        for (const char* name : {"panMain", "Image1", "Image2", "Image3", "panLogo"})
+        for (const char* name :
+             {"mainPanel", "towerPicture", "zonePicture", "dropPicture", "logoPanel"})
             QTest::newRow(name) << QString(name) << true;
-        QTest::newRow("Memo1") << QString("Memo1") << true;
-        QTest::newRow("labAppName") << QString("labAppName") << false;
-        QTest::newRow("labAppVersion") << QString("labAppVersion") << false;
+        QTest::newRow("noticeText") << QString("noticeText") << true;
+        QTest::newRow("nameLabel") << QString("nameLabel") << false;
+        QTest::newRow("versionLabel") << QString("versionLabel") << false;
     }
     void clickTargets() {
         QFETCH(QString, part);
@@ -103,14 +105,14 @@ private Q_SLOTS:
         QCOMPARE(splash.size(), QSize(547, 315));
         QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
-        auto* panel = splash.findChild<QFrame*>("panMain");
+        auto* panel = splash.findChild<QFrame*>("mainPanel");
         QCOMPARE(panel->geometry(), QRect(1, 1, 545, 313));
         QCOMPARE(panel->palette().color(QPalette::Window), QColor(0, 116, 188));
         QCOMPARE(splash.palette().color(QPalette::Window), QColor(Qt::white));
-        QCOMPARE(splash.findChild<QLabel*>("labAppName")->text(), QString("Nivlaro"));
-        QCOMPARE(splash.findChild<QLabel*>("labAppVersion")->text(), QString("v4.6"));
-        QCOMPARE(splash.findChild<QWidget*>("panLogo")->geometry(), QRect(33, 88, 233, 137));
-        const QString memo = splash.findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+        QCOMPARE(splash.findChild<QLabel*>("nameLabel")->text(), QString("Nivlaro"));
+        QCOMPARE(splash.findChild<QLabel*>("versionLabel")->text(), QString("v4.6"));
+        QCOMPARE(splash.findChild<QWidget*>("logoPanel")->geometry(), QRect(33, 88, 233, 137));
+        const QString memo = splash.findChild<QPlainTextEdit*>("noticeText")->toPlainText();
         QCOMPARE(memo.split('\n'),
                  QStringList({"Whilst every effort has been made by the developers to ensure "
                               "that Nivlaro ",

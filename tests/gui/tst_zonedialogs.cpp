@@ -1,6 +1,8 @@
 // The zone constants, zone variables and background losses dialogs, driven directly.
 
 #include "gui/common/DialogHelpers.h"
+#include "gui/common/EditorDialog.h"
+#include "gui/common/ElidedLabel.h"
 #include "gui/zone/BackgroundLossesDialog.h"
 #include "gui/zone/ZoneConstantsDialog.h"
 #include "gui/zone/ZoneVariablesDialog.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
@@ -44,11 +47,11 @@ void click(QWidget& dialog, const char* button) {
 }
 
 QDate pickerDate(QWidget& dialog) {
-    return child<QDateEdit>(dialog, "edDate")->date();
+    return child<QDateEdit>(dialog, "dateBox")->date();
 }
 
 bool pickerEmpty(QWidget& dialog) {
-    return child<QDateEdit>(dialog, "edDate")->text().trimmed().isEmpty();
+    return child<QDateEdit>(dialog, "dateBox")->text().trimmed().isEmpty();
 }
 
 // The example zone of the background losses figures.
@@ -88,6 +91,7 @@ private Q_SLOTS:
     void constantsFillAndOk();
     void variablesFillAndOk();
     void variablesDatePicker();
+    void variablesPickerIgnoresTheLocale();
     void variablesInvalidStoredDate();
     void variablesTypedDate();
 
@@ -122,17 +126,19 @@ void TestZoneDialogs::frameAndButtons() {
     dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
     QCOMPARE(dialog->windowTitle(), caption);
-    QCOMPARE(dialog->size(), size);
+    // The designed size, taller only where the font's wrapped captions need it.
+    QCOMPARE(dialog->width(), size.width());
+    QVERIFY(dialog->height() >= size.height());
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
-    QCOMPARE(QApplication::focusWidget(), child<QPushButton>(*dialog, "CancelBtn"));
-    for (const char* name : {"SaveBtn", "CancelBtn"}) {
+    QCOMPARE(QApplication::focusWidget(), child<QPushButton>(*dialog, "cancelButton"));
+    for (const char* name : {"okButton", "cancelButton"}) {
         auto* button = child<QPushButton>(*dialog, name);
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
         QVERIFY(!button->accessibleName().isEmpty());
     }
-    QCOMPARE(child<QPushButton>(*dialog, "SaveBtn")->text(), QString("OK"));
-    QCOMPARE(child<QPushButton>(*dialog, "CancelBtn")->text(), QString("&Cancel"));
+    QCOMPARE(child<QPushButton>(*dialog, "okButton")->text(), QString("OK"));
+    QCOMPARE(child<QPushButton>(*dialog, "cancelButton")->text(), QString("&Cancel"));
     // Every box is named for a screen reader; its hint is tooltip and description alike.
     for (QWidget* box : dialog->findChildren<QWidget*>()) {
         if (!qobject_cast<QLineEdit*>(box) && !qobject_cast<QDateEdit*>(box))
@@ -151,20 +157,25 @@ void TestZoneDialogs::frameAndButtons() {
 void TestZoneDialogs::tabOrder_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("constants") << "constants"
-                               << QStringList{"CancelBtn",       "ZoneEdit", "MainLoss",
-                                              "ConnLoss",        "PropLoss", "ESPB",
-                                              "PCFBack",         "PCFBurst", "ActivePop",
-                                              "UnitConsumption", "SaveBtn",  "CancelBtn"};
+    QTest::newRow("constants")
+        << "constants"
+        << QStringList{"cancelButton",        "zoneNameBox",     "mainsLossBox",
+                       "connectionLossBox",   "propertyLossBox", "burstsPerUnitBox",
+                       "backgroundFactorBox", "burstFactorBox",  "activePopulationBox",
+                       "unitNightUseBox",     "okButton",        "cancelButton"};
     QTest::newRow("variables") << "variables"
-                               << QStringList{"CancelBtn",   "SaveBtn",       "Reference",
-                                              "AZNP",        "MeasuredMinNF", "MainLength",
-                                              "Connections", "Properties",    "Pop",
-                                              "edDate",      "CancelBtn"};
+                               << QStringList{"cancelButton",        "okButton",
+                                              "referenceBox",        "pressureBox",
+                                              "minimumNightFlowBox", "mainsLengthBox",
+                                              "connectionsBox",      "propertiesBox",
+                                              "populationBox",       "dateBox",
+                                              "cancelButton"};
     QTest::newRow("background") << "background"
-                                << QStringList{"CancelBtn", "AZNP",     "MainLength", "MainLoss",
-                                               "ConnNum",   "ConnLoss", "PropNum",    "PropLoss",
-                                               "SaveBtn",   "CancelBtn"};
+                                << QStringList{"cancelButton",   "pressureBox",
+                                               "mainsLengthBox", "mainsLossBox",
+                                               "connectionsBox", "connectionLossBox",
+                                               "propertiesBox",  "propertyLossBox",
+                                               "okButton",       "cancelButton"};
 }
 
 void TestZoneDialogs::tabOrder() {
@@ -234,7 +245,7 @@ void TestZoneDialogs::cancelWritesNothing() {
         if (!box->isReadOnly())
             box->setText("7");
     if (how == "button")
-        click(*dialog, "CancelBtn");
+        click(*dialog, "cancelButton");
     else if (how == "escape")
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     else
@@ -259,8 +270,9 @@ void TestZoneDialogs::constantsFillAndOk() {
     ScriptedPrompts prompts;
     ZoneConstantsDialog dialog(project, prompts);
     dialog.show();
-    const QStringList names = {"ZoneEdit", "MainLoss", "ConnLoss",  "PropLoss",       "ESPB",
-                               "PCFBack",  "PCFBurst", "ActivePop", "UnitConsumption"};
+    const QStringList names = {"zoneNameBox",     "mainsLossBox",        "connectionLossBox",
+                               "propertyLossBox", "burstsPerUnitBox",    "backgroundFactorBox",
+                               "burstFactorBox",  "activePopulationBox", "unitNightUseBox"};
     auto shown = [&] {
         QStringList texts;
         for (const QString& name : names)
@@ -269,16 +281,16 @@ void TestZoneDialogs::constantsFillAndOk() {
     };
     QCOMPARE(shown(),
              (QStringList{"", "40.00", "3.00", "1.00", "1.60", "1.50", "0.50", "6.00", "10.00"}));
-    QCOMPARE(child(dialog, "MainLoss")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-    QCOMPARE(child(dialog, "MainLoss")->toolTip(), QString("Mains Loss Coefficient"));
+    QCOMPARE(child(dialog, "mainsLossBox")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(child(dialog, "mainsLossBox")->toolTip(), QString("Mains Loss Coefficient"));
 
     // Typed texts, a value outside its range and an emptied box are stored as read.
-    type(dialog, "ZoneEdit", " North ");
-    type(dialog, "MainLoss", "100");
-    type(dialog, "ConnLoss", "");
-    type(dialog, "PCFBurst", "0.75");
-    type(dialog, "ESPB", "2.5x");
-    click(dialog, "SaveBtn");
+    type(dialog, "zoneNameBox", " North ");
+    type(dialog, "mainsLossBox", "100");
+    type(dialog, "connectionLossBox", "");
+    type(dialog, "burstFactorBox", "0.75");
+    type(dialog, "burstsPerUnitBox", "2.5x");
+    click(dialog, "okButton");
     QVERIFY(!dialog.isVisible());
     QCOMPARE(project.constants.zoneName, std::string(" North "));
     QCOMPARE(project.constants.mainsLosses, 100.0);
@@ -291,10 +303,10 @@ void TestZoneDialogs::constantsFillAndOk() {
     project.constants.propertyLosses = 1.236;
     project.dataSaved = true;
     dialog.show();
-    QCOMPARE(text(dialog, "ZoneEdit"), QString(" North "));
-    QCOMPARE(text(dialog, "PropLoss"), QString("1.24"));
-    QCOMPARE(text(dialog, "ConnLoss"), QString("0.00"));
-    click(dialog, "SaveBtn");
+    QCOMPARE(text(dialog, "zoneNameBox"), QString(" North "));
+    QCOMPARE(text(dialog, "propertyLossBox"), QString("1.24"));
+    QCOMPARE(text(dialog, "connectionLossBox"), QString("0.00"));
+    click(dialog, "okButton");
     QCOMPARE(project.constants.propertyLosses, 1.24);
     QVERIFY(!project.dataSaved);
 }
@@ -306,22 +318,24 @@ void TestZoneDialogs::variablesFillAndOk() {
     ScriptedPrompts prompts;
     ZoneVariablesDialog dialog(project, prompts);
     dialog.show();
-    const QStringList names = {"Reference",  "AZNP", "MeasuredMinNF", "MainLength", "Connections",
-                               "Properties", "Pop"};
+    const QStringList names = {"referenceBox",   "pressureBox",    "minimumNightFlowBox",
+                               "mainsLengthBox", "connectionsBox", "propertiesBox",
+                               "populationBox"};
     QStringList shown;
     for (const QString& name : names)
         shown << text(dialog, name);
     QCOMPARE(shown, (QStringList{"NF-12", "72.500", "9.250", "10.000", "1000", "800", "0"}));
     QCOMPARE(pickerDate(dialog), QDate(2016, 3, 5));
-    QCOMPARE(child(dialog, "Reference")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
-    QCOMPARE(child(dialog, "Pop")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(child(dialog, "referenceBox")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    QCOMPARE(child(dialog, "populationBox")->alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignRight);
 
-    type(dialog, "Reference", " R 2 ");
-    type(dialog, "AZNP", "");
-    type(dialog, "MeasuredMinNF", "12.3456");
-    type(dialog, "Connections", "");
-    type(dialog, "Pop", "-5");
-    click(dialog, "SaveBtn");
+    type(dialog, "referenceBox", " R 2 ");
+    type(dialog, "pressureBox", "");
+    type(dialog, "minimumNightFlowBox", "12.3456");
+    type(dialog, "connectionsBox", "");
+    type(dialog, "populationBox", "-5");
+    click(dialog, "okButton");
     QVERIFY(!dialog.isVisible());
     const ZoneRecord& z = project.zones.front();
     QCOMPARE(z.reference, std::string(" R 2 "));
@@ -351,33 +365,46 @@ void TestZoneDialogs::variablesDatePicker() {
     open(0);
     QVERIFY(pickerEmpty(dialog));
     QVERIFY(!dialog.pickerDay());
-    click(dialog, "SaveBtn");
+    click(dialog, "okButton");
     QCOMPARE(project.zones[0].measureDate, std::string());
 
     // Once a date was shown, an undated zone shows it and OK stores it.
     open(1);
     QCOMPARE(pickerDate(dialog), QDate(2016, 3, 5));
-    click(dialog, "CancelBtn");
+    click(dialog, "cancelButton");
     open(2);
     QCOMPARE(pickerDate(dialog), QDate(2016, 3, 5));
-    click(dialog, "SaveBtn");
+    click(dialog, "okButton");
     QCOMPARE(project.zones[2].measureDate, std::string("05/03/2016"));
 
     // A date picked in a cancelled showing carries over too.
     open(0);
-    child<QDateEdit>(dialog, "edDate")->setDate(QDate(1, 1, 1));
-    click(dialog, "CancelBtn");
+    child<QDateEdit>(dialog, "dateBox")->setDate(QDate(1, 1, 1));
+    click(dialog, "cancelButton");
     open(0);
     QCOMPARE(pickerDate(dialog), QDate(1, 1, 1));
-    click(dialog, "SaveBtn");
+    click(dialog, "okButton");
     QCOMPARE(project.zones[0].measureDate, std::string("01/01/0001"));
 
     // A stored day 0 is no date: shown empty, and OK leaves the zone without one.
     open(3);
     QVERIFY(pickerEmpty(dialog));
-    click(dialog, "SaveBtn");
+    click(dialog, "okButton");
     QCOMPARE(project.zones[3].measureDate, std::string());
     QVERIFY(prompts.errors.isEmpty());
+}
+
+void TestZoneDialogs::variablesPickerIgnoresTheLocale() {
+    // A picker made under a locale whose short date reads "05.03.16" still shows the file's form.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    Project project;
+    project.zones.front().measureDate = "05/03/2016";
+    project.currentZone = 0;
+    ScriptedPrompts prompts;
+    ZoneVariablesDialog dialog(project, prompts);
+    dialog.show();
+    QCOMPARE(child<QDateEdit>(dialog, "dateBox")->text(), QString("05/03/2016"));
 }
 
 void TestZoneDialogs::variablesInvalidStoredDate() {
@@ -391,9 +418,9 @@ void TestZoneDialogs::variablesInvalidStoredDate() {
     QCOMPARE(prompts.errors, QStringList{"'31/02/2016' is not a valid date"});
     QVERIFY(dialog.isVisible());
     QCOMPARE(pickerDate(dialog), QDate(2019, 1, 2));
-    QCOMPARE(text(dialog, "AZNP"), QString("72.500"));
-    QCOMPARE(text(dialog, "Pop"), QString("0"));
-    click(dialog, "SaveBtn");
+    QCOMPARE(text(dialog, "pressureBox"), QString("72.500"));
+    QCOMPARE(text(dialog, "populationBox"), QString("0"));
+    click(dialog, "okButton");
     QCOMPARE(project.zones.front().measureDate, std::string("02/01/2019"));
 }
 
@@ -403,12 +430,12 @@ void TestZoneDialogs::variablesTypedDate() {
     ZoneVariablesDialog dialog(project, prompts);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    auto* picker = child<QDateEdit>(dialog, "edDate");
+    auto* picker = child<QDateEdit>(dialog, "dateBox");
     picker->setFocus();
     QVERIFY(pickerEmpty(dialog));
     QTest::keyClicks(picker, "05032016");
     QCOMPARE(picker->date(), QDate(2016, 3, 5));
-    click(dialog, "SaveBtn");
+    click(dialog, "okButton");
     QCOMPARE(project.zones.front().measureDate, std::string("05/03/2016"));
 }
 
@@ -436,10 +463,12 @@ void TestZoneDialogs::backgroundFigures() {
     QFETCH(QStringList, inputs);
     QFETCH(double, exponent);
     QFETCH(QStringList, results);
-    const QStringList inputBoxes = {"AZNP",     "MainLength", "MainLoss", "ConnNum",
-                                    "ConnLoss", "PropNum",    "PropLoss"};
-    const QStringList resultBoxes = {"MainsLosses", "ConnLosses", "PropLosses",
-                                     "Total50m",    "PCF",        "AZNPLosses"};
+    const QStringList inputBoxes = {"pressureBox",    "mainsLengthBox",    "mainsLossBox",
+                                    "connectionsBox", "connectionLossBox", "propertiesBox",
+                                    "propertyLossBox"};
+    const QStringList resultBoxes = {"mainsLossesBox",    "connectionLossesBox",
+                                     "propertyLossesBox", "totalAt50mBox",
+                                     "pressureFactorBox", "lossesAtPressureBox"};
     Project project;
     project.constants.backgroundPressureFactor = exponent;
     ScriptedPrompts prompts;
@@ -468,15 +497,16 @@ void TestZoneDialogs::longNamesEndInAnEllipsis() {
     BackgroundLossesDialog dialog(project, prompts);
     dialog.show();
     // A usual name has the room it needs.
-    QCOMPARE(child<ElidedLabel>(dialog, "ZoneLabel")->shownText(), QString("Riverside North"));
-    QCOMPARE(toolTipAt(child<ElidedLabel>(dialog, "ZoneLabel"), QPoint(2, 2)), QString());
+    QCOMPARE(child<ElidedLabel>(dialog, "zoneLabel")->shownText(), QString("Riverside North"));
+    QCOMPARE(toolTipAt(child<ElidedLabel>(dialog, "zoneLabel"), QPoint(2, 2)), QString());
     dialog.hide();
     const QString name = "Riverside North and the Old Mill Lane District Meter Area";
     const QString reference = "RN-2301-WINTER-NIGHT-SURVEY-A";
     project.constants.zoneName = toStdString(name);
     project.zones.front().reference = toStdString(reference);
     dialog.show();
-    const std::pair<const char*, QString> labels[] = {{"ZoneLabel", name}, {"RefLabel", reference}};
+    const std::pair<const char*, QString> labels[] = {{"zoneLabel", name},
+                                                      {"referenceLabel", reference}};
     for (const auto& [label, whole] : labels) {
         auto* shown = child<ElidedLabel>(dialog, label);
         QVERIFY2(shown->shownText().endsWith(QChar(0x2026)), qPrintable(shown->shownText()));
@@ -493,54 +523,54 @@ void TestZoneDialogs::backgroundCascade() {
     exampleZone(project);
     ScriptedPrompts prompts;
     BackgroundLossesDialog dialog(project, prompts);
-    QCOMPARE(child<QLabel>(dialog, "ZoneLabel")->text(), QString("Unknown"));
+    QCOMPARE(child<QLabel>(dialog, "zoneLabel")->text(), QString("Unknown"));
     dialog.show();
-    QCOMPARE(child<QLabel>(dialog, "ZoneLabel")->text(), QString("Zone 7"));
-    QCOMPARE(child<QLabel>(dialog, "RefLabel")->text(), QString("NF-12"));
-    QCOMPARE(text(dialog, "AZNP"), QString("72.500"));
-    QCOMPARE(text(dialog, "MainLength"), QString("10.000"));
-    QCOMPARE(text(dialog, "MainLoss"), QString("40.000"));
-    QCOMPARE(text(dialog, "ConnNum"), QString("1000"));
-    QCOMPARE(text(dialog, "AZNPLosses"), QString("7.333"));
+    QCOMPARE(child<QLabel>(dialog, "zoneLabel")->text(), QString("Zone 7"));
+    QCOMPARE(child<QLabel>(dialog, "referenceLabel")->text(), QString("NF-12"));
+    QCOMPARE(text(dialog, "pressureBox"), QString("72.500"));
+    QCOMPARE(text(dialog, "mainsLengthBox"), QString("10.000"));
+    QCOMPARE(text(dialog, "mainsLossBox"), QString("40.000"));
+    QCOMPARE(text(dialog, "connectionsBox"), QString("1000"));
+    QCOMPARE(text(dialog, "lossesAtPressureBox"), QString("7.333"));
 
     // A mains edit reaches the totals through its group result, the PCF stays.
-    type(dialog, "MainLength", "20");
-    QCOMPARE(text(dialog, "MainsLosses"), QString("0.800"));
-    QCOMPARE(text(dialog, "Total50m"), QString("4.600"));
-    QCOMPARE(text(dialog, "PCF"), QString("1.746"));
-    QCOMPARE(text(dialog, "AZNPLosses"), QString("8.032"));
+    type(dialog, "mainsLengthBox", "20");
+    QCOMPARE(text(dialog, "mainsLossesBox"), QString("0.800"));
+    QCOMPARE(text(dialog, "totalAt50mBox"), QString("4.600"));
+    QCOMPARE(text(dialog, "pressureFactorBox"), QString("1.746"));
+    QCOMPARE(text(dialog, "lossesAtPressureBox"), QString("8.032"));
     // An AZNP edit changes only the PCF and the total at AZNP.
-    type(dialog, "AZNP", "50");
-    QCOMPARE(text(dialog, "Total50m"), QString("4.600"));
-    QCOMPARE(text(dialog, "PCF"), QString("1.000"));
-    QCOMPARE(text(dialog, "AZNPLosses"), QString("4.600"));
+    type(dialog, "pressureBox", "50");
+    QCOMPARE(text(dialog, "totalAt50mBox"), QString("4.600"));
+    QCOMPARE(text(dialog, "pressureFactorBox"), QString("1.000"));
+    QCOMPARE(text(dialog, "lossesAtPressureBox"), QString("4.600"));
 
     // The totals run only when a group's displayed result changes: with a new exponent
     // behind the dialog's back, an edit that leaves 0.800 standing recomputes nothing.
-    type(dialog, "AZNP", "72.5");
+    type(dialog, "pressureBox", "72.5");
     project.constants.backgroundPressureFactor = 1;
-    type(dialog, "MainLength", "20.0001");
-    QCOMPARE(text(dialog, "PCF"), QString("1.746"));
-    type(dialog, "MainLength", "30");
-    QCOMPARE(text(dialog, "PCF"), QString("1.450"));
+    type(dialog, "mainsLengthBox", "20.0001");
+    QCOMPARE(text(dialog, "pressureFactorBox"), QString("1.746"));
+    type(dialog, "mainsLengthBox", "30");
+    QCOMPARE(text(dialog, "pressureFactorBox"), QString("1.450"));
 
     // The next showing refills the boxes and uses the exponent as stored.
-    click(dialog, "CancelBtn");
+    click(dialog, "cancelButton");
     dialog.show();
-    QCOMPARE(text(dialog, "MainLength"), QString("10.000"));
-    QCOMPARE(text(dialog, "PCF"), QString("1.450"));
-    QCOMPARE(text(dialog, "AZNPLosses"), QString("6.090"));
+    QCOMPARE(text(dialog, "mainsLengthBox"), QString("10.000"));
+    QCOMPARE(text(dialog, "pressureFactorBox"), QString("1.450"));
+    QCOMPARE(text(dialog, "lossesAtPressureBox"), QString("6.090"));
     QVERIFY(prompts.errors.isEmpty());
 
     // OK writes the zone's inputs and the coefficients for the whole project.
-    type(dialog, "MainLoss", "55");
-    click(dialog, "SaveBtn");
+    type(dialog, "mainsLossBox", "55");
+    click(dialog, "okButton");
     QVERIFY(!dialog.isVisible());
     QCOMPARE(project.constants.mainsLosses, 55.0);
     QVERIFY(!project.dataSaved);
     ZoneConstantsDialog constants(project, prompts);
     constants.show();
-    QCOMPARE(text(constants, "MainLoss"), QString("55.00"));
+    QCOMPARE(text(constants, "mainsLossBox"), QString("55.00"));
 }
 
 void TestZoneDialogs::backgroundInvalidPower() {
@@ -549,14 +579,14 @@ void TestZoneDialogs::backgroundInvalidPower() {
     ScriptedPrompts prompts;
     BackgroundLossesDialog dialog(project, prompts);
     dialog.show();
-    type(dialog, "AZNP", "-10");
+    type(dialog, "pressureBox", "-10");
     QCOMPARE(prompts.errors, QStringList{"Invalid floating point operation"});
-    QCOMPARE(text(dialog, "PCF"), QString("1.746"));
-    type(dialog, "MainLength", "20");
-    QCOMPARE(text(dialog, "Total50m"), QString("4.600")); // the totals stop after Total50m
-    QCOMPARE(text(dialog, "PCF"), QString("1.746"));
-    QCOMPARE(text(dialog, "AZNPLosses"), QString("7.333"));
-    click(dialog, "CancelBtn");
+    QCOMPARE(text(dialog, "pressureFactorBox"), QString("1.746"));
+    type(dialog, "mainsLengthBox", "20");
+    QCOMPARE(text(dialog, "totalAt50mBox"), QString("4.600")); // the totals stop after Total50m
+    QCOMPARE(text(dialog, "pressureFactorBox"), QString("1.746"));
+    QCOMPARE(text(dialog, "lossesAtPressureBox"), QString("7.333"));
+    click(dialog, "cancelButton");
 
     // While showing another zone: one message, every box filled, no stale figures.
     project.zones.push_back(project.zones.front());
@@ -566,12 +596,12 @@ void TestZoneDialogs::backgroundInvalidPower() {
     prompts.errors.clear();
     dialog.show();
     QCOMPARE(prompts.errors, QStringList{"Invalid floating point operation"});
-    QCOMPARE(text(dialog, "AZNP"), QString("-10.000"));
-    QCOMPARE(text(dialog, "MainLength"), QString("5.000"));
-    QCOMPARE(text(dialog, "PropLoss"), QString("1.000"));
-    QCOMPARE(text(dialog, "Total50m"), QString("4.000"));
-    QCOMPARE(text(dialog, "PCF"), QString());
-    QCOMPARE(text(dialog, "AZNPLosses"), QString());
+    QCOMPARE(text(dialog, "pressureBox"), QString("-10.000"));
+    QCOMPARE(text(dialog, "mainsLengthBox"), QString("5.000"));
+    QCOMPARE(text(dialog, "propertyLossBox"), QString("1.000"));
+    QCOMPARE(text(dialog, "totalAt50mBox"), QString("4.000"));
+    QCOMPARE(text(dialog, "pressureFactorBox"), QString());
+    QCOMPARE(text(dialog, "lossesAtPressureBox"), QString());
 }
 
 void TestZoneDialogs::okStopsAtBadNumber_data() {
@@ -582,28 +612,29 @@ void TestZoneDialogs::okStopsAtBadNumber_data() {
     const auto integer = [](const char* kind, const char* box, const char* bad, int written) {
         QTest::addRow("%s %s", kind, box) << kind << box << bad << written;
     };
-    integer("variables", "Connections", "7.5", 5);
-    integer("variables", "Properties", "1 200", 6);
-    integer("variables", "Pop", "abc", 7);
-    integer("background", "ConnNum", "12.5", 3);
-    integer("background", "PropNum", " 9 ", 5);
+    integer("variables", "connectionsBox", "7.5", 5);
+    integer("variables", "propertiesBox", "1 200", 6);
+    integer("variables", "populationBox", "abc", 7);
+    integer("background", "connectionsBox", "12.5", 3);
+    integer("background", "propertiesBox", " 9 ", 5);
     // A real that the project file could not give back stops OK at its box, so an overflow
     // in each box in turn pins the order of every write.
     const auto overflow = [](const char* kind, const char* box, int written) {
         QTest::addRow("%s %s overflow", kind, box) << kind << box << "1.75e308" << written;
     };
     int field = 1;
-    for (const char* box : {"MainLoss", "ConnLoss", "PropLoss", "ActivePop", "UnitConsumption",
-                            "PCFBack", "PCFBurst", "ESPB"})
+    for (const char* box :
+         {"mainsLossBox", "connectionLossBox", "propertyLossBox", "activePopulationBox",
+          "unitNightUseBox", "backgroundFactorBox", "burstFactorBox", "burstsPerUnitBox"})
         overflow("constants", box, field++);
-    overflow("variables", "AZNP", 2);
-    overflow("variables", "MeasuredMinNF", 3);
-    overflow("variables", "MainLength", 4);
-    overflow("background", "AZNP", 0);
-    overflow("background", "MainLength", 1);
-    overflow("background", "MainLoss", 2);
-    overflow("background", "ConnLoss", 4);
-    overflow("background", "PropLoss", 6);
+    overflow("variables", "pressureBox", 2);
+    overflow("variables", "minimumNightFlowBox", 3);
+    overflow("variables", "mainsLengthBox", 4);
+    overflow("background", "pressureBox", 0);
+    overflow("background", "mainsLengthBox", 1);
+    overflow("background", "mainsLossBox", 2);
+    overflow("background", "connectionLossBox", 4);
+    overflow("background", "propertyLossBox", 6);
     QTest::addRow("constants none") << "constants" << QString() << QString() << 9;
     QTest::addRow("variables none") << "variables" << QString() << QString() << 8;
     QTest::addRow("background none") << "background" << QString() << QString() << 7;
@@ -623,22 +654,25 @@ void TestZoneDialogs::okStopsAtBadNumber() {
     if (variables)
         static_cast<ZoneVariablesDialog&>(*dialog).setPickerDay(encodeDate(2020, 6, 1));
     using Typed = QList<std::pair<QString, QString>>;
-    const Typed typed =
-        kind == "constants"
-            ? Typed{{"ZoneEdit", "New"}, {"MainLoss", "45"},   {"ConnLoss", "4"},
-                    {"PropLoss", "2"},   {"ActivePop", "7"},   {"UnitConsumption", "11"},
-                    {"PCFBack", "1.25"}, {"PCFBurst", "0.75"}, {"ESPB", "2.5"}}
-        : variables ? Typed{{"Reference", "New"}, {"AZNP", "60"},          {"MeasuredMinNF", "11"},
-                            {"MainLength", "12"}, {"Connections", "1100"}, {"Properties", "900"},
-                            {"Pop", "2500"}}
-                    : Typed{{"AZNP", "60"},      {"MainLength", "12"}, {"MainLoss", "45"},
-                            {"ConnNum", "1200"}, {"ConnLoss", "4"},    {"PropNum", "900"},
-                            {"PropLoss", "2"}};
+    const Typed typed = kind == "constants"
+                            ? Typed{{"zoneNameBox", "New"},          {"mainsLossBox", "45"},
+                                    {"connectionLossBox", "4"},      {"propertyLossBox", "2"},
+                                    {"activePopulationBox", "7"},    {"unitNightUseBox", "11"},
+                                    {"backgroundFactorBox", "1.25"}, {"burstFactorBox", "0.75"},
+                                    {"burstsPerUnitBox", "2.5"}}
+                        : variables ? Typed{{"referenceBox", "New"},       {"pressureBox", "60"},
+                                            {"minimumNightFlowBox", "11"}, {"mainsLengthBox", "12"},
+                                            {"connectionsBox", "1100"},    {"propertiesBox", "900"},
+                                            {"populationBox", "2500"}}
+                                    : Typed{{"pressureBox", "60"},      {"mainsLengthBox", "12"},
+                                            {"mainsLossBox", "45"},     {"connectionsBox", "1200"},
+                                            {"connectionLossBox", "4"}, {"propertiesBox", "900"},
+                                            {"propertyLossBox", "2"}};
     for (const auto& [name, value] : typed)
         type(*dialog, name, name == box ? bad : value);
     // The background losses figures follow the typing and report their own overflows.
     prompts.errors.clear();
-    click(*dialog, "SaveBtn");
+    click(*dialog, "okButton");
 
     // In OK's order, true where the typed value arrived.
     const ZoneRecord& z = project.zones.front();

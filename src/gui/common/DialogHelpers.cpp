@@ -2,6 +2,9 @@
 
 #include "gui/common/ResultBoxAccessible.h"
 
+#include <QApplication>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -11,9 +14,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolTip>
+
+#include <algorithm>
+#include <vector>
 
 namespace nivlaro {
 
@@ -115,70 +122,225 @@ void fitToScreen(QWidget& window) {
         window.move(placed.topLeft());
 }
 
-ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
-    setTextFormat(Qt::PlainText);
-}
+namespace {
 
-QString ElidedLabel::shownText() const {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
-}
+// Measures as its contents do, so the window's designed and minimum sizes stay the contents';
+// fitToScreen lowers them where the screen is smaller, and then the bars appear.
+class ContentsScrollArea : public QScrollArea {
+public:
+    explicit ContentsScrollArea(QWidget* parent) : QScrollArea(parent) {
+        connect(qApp, &QApplication::focusChanged, this, &ContentsScrollArea::showFocused);
+    }
+    QSize sizeHint() const override { return withFrame(widget()->sizeHint()); }
+    QSize minimumSizeHint() const override { return withFrame(widget()->minimumSizeHint()); }
 
-QSize ElidedLabel::minimumSizeHint() const {
-    // Room for a letter and the ellipsis: a long text never widens its window.
-    const QSize hint = QLabel::minimumSizeHint();
-    const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(QStringLiteral("W\u2026")) + margins.left() +
-                margins.right(),
-            hint.height()};
-}
+private:
+    // The whole box that takes the focus comes into view, not only its text cursor.
+    void showFocused(QWidget*, QWidget* now) {
+        if (!now || !widget() || !widget()->isAncestorOf(now))
+            return;
+        const QRect box(now->mapTo(widget(), QPoint(0, 0)), now->size());
+        ensureVisible(box.center().x(), box.center().y(), box.width() / 2 + 1,
+                      box.height() / 2 + 1);
+    }
 
-void ElidedLabel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    style()->drawItemText(&painter, contentsRect(),
-                          QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
-                          isEnabled(), shownText(), foregroundRole());
-}
+    QSize withFrame(QSize size) const {
+        const int frame = 2 * frameWidth();
+        return size + QSize(frame, frame);
+    }
+};
 
-bool ElidedLabel::event(QEvent* event) {
-    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        if (shownText() != text())
-            QToolTip::showText(help->globalPos(), text(), this);
-        else
-            QToolTip::hideText();
+// Fits the window after its own show handling (which may centre it over another window)
+// and before it is mapped, so it never appears where it does not fit.
+class ShowFitter : public QObject {
+public:
+    explicit ShowFitter(QWidget& window) : QObject(&window), window_(window) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &window_ || event->type() != QEvent::Show || inside_)
+            return false;
+        inside_ = true;
+        static_cast<QObject&>(window_).event(event);
+        inside_ = false;
+        growToContents();
+        fitToScreen(window_);
         return true;
     }
-    return QLabel::event(event);
+
+    // A designed size can be short of what wrapped captions or a large font need: the
+    // window grows to show its contents whole, and by a scroll bar's width where the screen
+    // leaves it too low, so that only one bar is needed.
+    void growToContents() {
+        auto* area = window_.findChild<ContentsScrollArea*>();
+        if (!area || !window_.layout())
+            return;
+        window_.layout()->activate();
+        const QWidget* contents = area->widget();
+        const QSize viewport = area->maximumViewportSize();
+        QSize need = contents->minimumSizeHint().expandedTo(viewport);
+        // The minimum height of wrapping captions is that at the minimum width.
+        if (contents->hasHeightForWidth())
+            need.setHeight(std::max(viewport.height(), contents->heightForWidth(need.width())));
+        QSize size = window_.size() + (need - viewport).expandedTo(QSize(0, 0));
+        if (QScreen* screen = window_.screen()) {
+            const QSize room = screen->availableGeometry().size();
+            int frame = window_.frameGeometry().height() - window_.height();
+            if (frame <= 0)
+                frame = window_.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window_);
+            if (size.height() > room.height() - frame)
+                size.rwidth() += area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            size = size.boundedTo(room);
+        }
+        if (size == window_.size())
+            return;
+        if (window_.minimumSize() == window_.maximumSize())
+            window_.setFixedSize(size);
+        else
+            window_.setMaximumSize(window_.maximumSize().expandedTo(size));
+        window_.resize(size);
+    }
+
+private:
+    QWidget& window_;
+    bool inside_ = false;
+};
+
+bool holds(QLayoutItem* item, const QWidget* widget) {
+    if (QWidget* own = item->widget())
+        return own == widget || own->isAncestorOf(widget);
+    if (QLayout* layout = item->layout()) {
+        for (int i = 0; i < layout->count(); ++i)
+            if (holds(layout->itemAt(i), widget))
+                return true;
+    }
+    return false;
 }
 
-EditorDialog::EditorDialog(Project& project, Prompts& prompts, QWidget* parent, bool centreOnScreen)
-    : QDialog(parent), project_(project), prompts_(prompts), centreOnScreen_(centreOnScreen) {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+struct Placed {
+    QLayoutItem* item;
+    int row, column, rowSpan, columnSpan, stretch;
+};
+
+// Adds an item taken from another layout; a widget's own item is replaced, so the widget
+// follows the layout's parent.
+void addTo(QLayout* layout, const Placed& placed) {
+    QLayoutItem* item = placed.item;
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        if (QWidget* widget = item->widget()) {
+            grid->addWidget(widget, placed.row, placed.column, placed.rowSpan, placed.columnSpan,
+                            item->alignment());
+            delete item;
+        } else if (QLayout* child = item->layout()) {
+            grid->addLayout(child, placed.row, placed.column, placed.rowSpan, placed.columnSpan,
+                            child->alignment());
+        } else {
+            grid->addItem(item, placed.row, placed.column, placed.rowSpan, placed.columnSpan,
+                          item->alignment());
+        }
+        return;
+    }
+    auto* box = static_cast<QBoxLayout*>(layout);
+    if (QWidget* widget = item->widget()) {
+        box->addWidget(widget, placed.stretch, item->alignment());
+        delete item;
+    } else if (QLayout* child = item->layout()) {
+        box->addLayout(child, placed.stretch);
+    } else {
+        box->addItem(item);
+        box->setStretch(box->count() - 1, placed.stretch);
+    }
 }
 
-void EditorDialog::setClientSize(int width, int height) {
-    QSize size(width, height);
-    if (layout())
-        size = size.expandedTo(layout()->minimumSize());
-    setFixedSize(size);
-}
+} // namespace
 
-void EditorDialog::showEvent(QShowEvent* event) {
-    if (!placed_) {
-        placed_ = true;
-        QRect area;
-        QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
-        if (!centreOnScreen_ && over && over->isVisible())
-            area = over->frameGeometry();
-        else if (QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen())
-            area = screen->availableGeometry();
-        if (area.isValid()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(area.center());
-            move(frame.topLeft());
+void keepControlsReachable(QWidget& window, QWidget* keptInView) {
+    new ShowFitter(window);
+    QLayout* old = window.layout();
+    auto* oldGrid = qobject_cast<QGridLayout*>(old);
+    auto* oldBox = qobject_cast<QBoxLayout*>(old);
+    if (!oldGrid && !oldBox)
+        return;
+
+    std::vector<Placed> items;
+    int kept = -1;
+    for (int i = 0; i < old->count(); ++i) {
+        Placed placed{old->itemAt(i), 0, 0, 1, 1, 0};
+        if (oldGrid)
+            oldGrid->getItemPosition(i, &placed.row, &placed.column, &placed.rowSpan,
+                                     &placed.columnSpan);
+        else
+            placed.stretch = oldBox->stretch(i);
+        if (kept < 0 && keptInView && holds(placed.item, keptInView))
+            kept = i;
+        items.push_back(placed);
+    }
+    const QMargins margins = old->contentsMargins();
+    const int spacing = oldGrid ? oldGrid->verticalSpacing() : oldBox->spacing();
+    const bool keptFirst = kept == 0;
+
+    auto* area = new ContentsScrollArea(&window);
+    area->setObjectName(QStringLiteral("contentsScrollArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls, which scroll into view
+    area->setWidgetResizable(true);
+    auto* contents = new QWidget;
+    contents->setObjectName(QStringLiteral("contents"));
+    area->setWidget(contents);
+    area->viewport()->setAutoFillBackground(false);
+    contents->setAutoFillBackground(false);
+
+    QLayout* inner = nullptr;
+    if (oldGrid) {
+        auto* grid = new QGridLayout(contents);
+        grid->setHorizontalSpacing(oldGrid->horizontalSpacing());
+        grid->setVerticalSpacing(oldGrid->verticalSpacing());
+        grid->setOriginCorner(oldGrid->originCorner());
+        for (int r = 0; r < oldGrid->rowCount(); ++r) {
+            grid->setRowStretch(r, oldGrid->rowStretch(r));
+            grid->setRowMinimumHeight(r, oldGrid->rowMinimumHeight(r));
+        }
+        for (int c = 0; c < oldGrid->columnCount(); ++c) {
+            grid->setColumnStretch(c, oldGrid->columnStretch(c));
+            grid->setColumnMinimumWidth(c, oldGrid->columnMinimumWidth(c));
+        }
+        inner = grid;
+    } else {
+        auto* box = new QBoxLayout(oldBox->direction(), contents);
+        box->setSpacing(oldBox->spacing());
+        inner = box;
+    }
+    inner->setContentsMargins(margins.left(), keptFirst ? 0 : margins.top(), margins.right(),
+                              keptFirst || kept < 0 ? margins.bottom() : 0);
+
+    while (old->count() > 0)
+        old->takeAt(0);
+    delete old;
+
+    auto* outer = new QVBoxLayout(&window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* keptRow = new QVBoxLayout;
+    keptRow->setContentsMargins(margins.left(), keptFirst ? margins.top() : spacing,
+                                margins.right(), keptFirst ? spacing : margins.bottom());
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        if (i == kept) {
+            Placed placed = items[static_cast<std::size_t>(i)];
+            placed.stretch = 0;
+            addTo(keptRow, placed);
+        } else {
+            addTo(inner, items[static_cast<std::size_t>(i)]);
         }
     }
-    QDialog::showEvent(event);
+    if (keptFirst)
+        outer->addLayout(keptRow);
+    outer->addWidget(area, 1);
+    if (kept > 0)
+        outer->addLayout(keptRow);
+    else if (kept < 0)
+        delete keptRow;
 }
 
 } // namespace nivlaro

@@ -1,21 +1,17 @@
 #pragma once
 // Small helpers that every window uses.
 
-#include <QDialog>
-#include <QLabel>
 #include <QString>
+#include <QWidget>
 #include <initializer_list>
 #include <string>
 
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
-class QShowEvent;
 
 namespace nivlaro {
-
-class Project;
-class Prompts;
 
 inline QString toQString(const std::string& s) {
     return QString::fromStdString(s);
@@ -51,38 +47,11 @@ void makeResultBox(QLineEdit* box);
 // after the window has its size (or from its showEvent); dialogs too.
 void fitToScreen(QWidget& window);
 
-// A one-line text that ends in "…" where it has no room. text() and the accessible name stay
-// the whole text, which is also the tooltip while the text is cut.
-class ElidedLabel : public QLabel {
-    Q_OBJECT
-public:
-    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
-    QString shownText() const;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
-};
-
-// The editor dialogs: fixed size, centred the first time (over the main window, or over
-// the screen), afterwards reopened where they were last; Escape and the close box cancel.
-class EditorDialog : public QDialog {
-    Q_OBJECT
-public:
-    EditorDialog(Project& project, Prompts& prompts, QWidget* parent, bool centreOnScreen = false);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    // Fixes the client area at the designed size (logical pixels), or at the layout's minimum
-    // where a larger font needs more room.
-    void setClientSize(int width, int height);
-    Project& project_;
-    Prompts& prompts_;
-
-private:
-    bool centreOnScreen_;
-    bool placed_ = false;
-};
+// Keeps every control of a window in reach on a small screen or with a large font. All of
+// the window's layout but the part holding keptInView (OK and Cancel, a tool bar) moves into
+// a scroll area that looks and measures like the plain window while everything fits, and the
+// window is fitted to its screen (fitToScreen) each time it is shown, after its own showEvent
+// has placed it. Call once, at the end of the constructor, when the layout is complete.
+void keepControlsReachable(QWidget& window, QWidget* keptInView);
 
 } // namespace nivlaro

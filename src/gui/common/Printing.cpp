@@ -8,6 +8,7 @@
 #include "model/NumberText.h"
 
 #include <QAbstractAxis>
+#include <QAbstractTextDocumentLayout>
 #include <QChart>
 #include <QCoreApplication>
 #include <QGraphicsLayout>
@@ -16,6 +17,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <memory>
 
 namespace nivlaro {
 
@@ -76,7 +80,7 @@ void writeJob(QPrinter& printer, const PrintJob& job) {
         ~Restore() { printer.setPageOrientation(orientation); }
     } restore{printer, previous};
 
-    printer.setDocName(job.Title);
+    printer.setDocName(job.documentName);
     printer.setCreator(QStringLiteral("Nivlaro"));
     printer.setPageOrientation(job.orientation);
     QPainter painter;
@@ -133,6 +137,33 @@ QString suggestedFileName(const QString& zoneName, const QString& fallback) {
                  QStringLiteral("_"));
     name = name.trimmed();
     return name.isEmpty() ? fallback : name;
+}
+
+void printDocumentPages(const QTextDocument& document, QPrinter& printer, QPainter& painter) {
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    // Text the user typed or pasted carries no format of ours: none of it prints ligatures.
+    QTextCursor all(copy.get());
+    all.select(QTextCursor::Document);
+    QTextCharFormat noLigatures;
+    noLigatures.setFontStyleStrategy(QFont::PreferNoShaping);
+    all.mergeCharFormat(noLigatures);
+    copy->setDefaultFont(withoutLigatures(copy->defaultFont()));
+    copy->documentLayout()->setPaintDevice(&printer);
+    const QSizeF page(printer.width(), printer.height());
+    copy->setPageSize(page);
+    const int pages = copy->pageCount();
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            startNewPage(printer);
+        painter.save();
+        painter.translate(0, -i * page.height());
+        context.clip = QRectF(QPointF(0, i * page.height()), page);
+        painter.setClipRect(context.clip);
+        copy->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
 }
 
 } // namespace nivlaro

@@ -10,6 +10,7 @@ class QChart;
 class QFont;
 class QPainter;
 class QPrinter;
+class QTextDocument;
 class QWidget;
 
 namespace nivlaro {
@@ -17,7 +18,7 @@ namespace nivlaro {
 class Prompts;
 
 struct PrintJob {
-    QString Title;         // the job's document name
+    QString documentName;  // the job's document name
     QString suggestedName; // offered when a PDF name is asked for, without ".pdf"
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     // Draws every page on a painter already active on the printer; calls printer.newPage()
@@ -47,5 +48,9 @@ QFont withoutLigatures(QFont font);
 
 // zoneName, made fit for a file name; fallback when that leaves nothing.
 QString suggestedFileName(const QString& zoneName, const QString& fallback);
+
+// Lays out a copy of the document on the printer's printable area and draws every page,
+// without ligatures.
+void printDocumentPages(const QTextDocument& document, QPrinter& printer, QPainter& painter);
 
 } // namespace nivlaro

@@ -3,11 +3,11 @@
 // script the answers and no test blocks on a modal box.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QDialog;
 class QPrinter;
-class QUrl;
 class QWidget;
 
 namespace nivlaro {
@@ -28,24 +28,19 @@ public:
     // A PDF to print into when no printer is installed, or for "Export PDF...".
     virtual QString pdfFileName(QWidget* parent, const QString& suggestedName) = 0;
     virtual void showError(QWidget* parent, const QString& message) = 0;
+    // Something the user is told that is no error (the work goes on), in an information box.
+    virtual void showInformation(QWidget* parent, const QString& message) = 0;
     // Every modal window is shown through here; returns the dialog's result.
     virtual int execModal(QDialog& dialog) = 0;
     // The default printer, or null when none is installed.
     virtual std::unique_ptr<QPrinter> defaultPrinter() = 0;
-    // Opens a document (the user guide) in the desktop's viewer; false when none took it.
-    virtual bool openDocument(const QUrl& url);
-};
-
-// The real boxes and dialogs.
-class QtPrompts : public Prompts {
-public:
-    Answer askSaveChanges(QWidget* parent) override;
-    QString openFileName(QWidget* parent, const QString& folder) override;
-    QString saveFileName(QWidget* parent, const QString& suggestedPath) override;
-    QString pdfFileName(QWidget* parent, const QString& suggestedName) override;
-    void showError(QWidget* parent, const QString& message) override;
-    int execModal(QDialog& dialog) override;
-    std::unique_ptr<QPrinter> defaultPrinter() override;
+    // Open zones: several project files, or one folder (its subfolders are read too), started
+    // in folder. Empty when cancelled.
+    virtual QStringList openZoneFiles(QWidget* parent, const QString& folder) = 0;
+    // The export dialog for a table: suffix "csv" or "xlsx", started on suggestedName.
+    // Empty when cancelled.
+    virtual QString exportFileName(QWidget* parent, const QString& suggestedName,
+                                   const QString& suffix) = 0;
 };
 
 } // namespace nivlaro

@@ -1,6 +1,6 @@
 #include "gui/common/ZoneTableModel.h"
 
-#include "model/ZoneTable.h"
+#include "analysis/LeagueTable.h"
 
 #include <QColor>
 
@@ -34,24 +34,25 @@ int ZoneTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ZoneTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ZoneTableColumns;
+    return parent.isValid() ? 0 : ZoneTableAllColumns;
 }
 
 QString ZoneTableModel::cell(int tableRow, int column) const {
-    if (column < 0 || column >= ZoneTableColumns || tableRow < 0)
-        return {};
     if (tableRow < HeadingRows)
-        return QString::fromUtf8(ZoneTableHeadings[static_cast<std::size_t>(tableRow)]
-                                                  [static_cast<std::size_t>(column)]);
-    const auto index = static_cast<std::size_t>(tableRow - HeadingRows);
-    if (index >= rows_.size())
+        return tableRow < 0 ? QString() : QString::fromUtf8(zoneTableHeading(tableRow, column));
+    return zoneText(tableRow - HeadingRows, column);
+}
+
+QString ZoneTableModel::zoneText(int zoneIndex, int column) const {
+    if (zoneIndex < 0 || zoneIndex >= static_cast<int>(rows_.size()))
         return {};
-    const Row& row = rows_[index];
-    if (column < ZoneTableInputColumns)
-        return QString::fromStdString(zoneInputCells(row.shown)[static_cast<std::size_t>(column)]);
-    if (!row.filled)
+    const Row& row = rows_[static_cast<std::size_t>(zoneIndex)];
+    if (!row.filled && !isInputColumn(column))
         return {};
-    return QString::fromStdString(zoneRowCells(row.shown)[static_cast<std::size_t>(column)]);
+    if (column >= ZoneColumnCount && column < ZoneTableAllColumns)
+        return QString::fromStdString(
+            row.indicatorCells[static_cast<std::size_t>(column - ZoneColumnCount)]);
+    return QString::fromStdString(zoneCell(row.shown, column));
 }
 
 QVariant ZoneTableModel::data(const QModelIndex& index, int role) const {
@@ -61,15 +62,25 @@ QVariant ZoneTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return cell(index.row() + HeadingRows, index.column());
+        return zoneText(index.row(), index.column());
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
         if (failed)
             return failureText_;
+        if (index.column() >= ZoneColumnCount && index.row() < static_cast<int>(rows_.size())) {
+            const std::string& tooltip =
+                rows_[static_cast<std::size_t>(index.row())].indicatorTooltip;
+            if (!tooltip.empty())
+                return QString::fromStdString(tooltip);
+        }
+        if (const auto limit = alarmLimit(index.row()))
+            return QString::fromStdString(alarmText(*limit));
         break;
     case Qt::BackgroundRole:
         if (failed)
             return QColor(255, 214, 214); // a pale red that the blue text stays readable on
+        if (alarmLimit(index.row()))
+            return QColor(255, 232, 160); // amber: a flagged row, apart from a failed one
         break;
     default:
         break;
@@ -78,14 +89,16 @@ QVariant ZoneTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ZoneTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= ZoneTableColumns)
+    if (orientation != Qt::Horizontal || section < 0 || section >= ZoneTableAllColumns)
         return QAbstractTableModel::headerData(section, orientation, role);
+    const QString top = QString::fromUtf8(zoneTableHeading(0, section));
+    const QString bottom = QString::fromUtf8(zoneTableHeading(1, section));
     if (role == Qt::DisplayRole)
-        return cell(0, section) + QLatin1Char('\n') + cell(1, section);
+        return top + QLatin1Char('\n') + bottom;
     if (role == Qt::AccessibleTextRole)
-        return (cell(0, section) + cell(1, section)).simplified();
+        return (top + bottom).simplified();
     if (role == Qt::AccessibleDescriptionRole || role == Qt::StatusTipRole)
-        return QString::fromUtf8(ZoneTableDescriptions[static_cast<std::size_t>(section)]);
+        return QString::fromUtf8(zoneTableColumnDescription(section));
     return {};
 }
 
@@ -102,6 +115,7 @@ void ZoneTableModel::resetRows() {
         copyInputs(project_.zones[i], rows_[i].shown);
     failedRow_ = -1;
     failureText_.clear();
+    alarmLimits_.clear();
     endResetModel();
 }
 
@@ -119,6 +133,8 @@ void ZoneTableModel::removeRow(int zoneIndex) {
         return;
     beginRemoveRows({}, zoneIndex, zoneIndex);
     rows_.erase(rows_.begin() + zoneIndex);
+    if (static_cast<std::size_t>(zoneIndex) < alarmLimits_.size())
+        alarmLimits_.erase(alarmLimits_.begin() + zoneIndex);
     if (zoneIndex == failedRow_) {
         failedRow_ = -1;
         failureText_.clear();
@@ -126,6 +142,12 @@ void ZoneTableModel::removeRow(int zoneIndex) {
         --failedRow_;
     }
     endRemoveRows();
+}
+
+std::optional<double> ZoneTableModel::alarmLimit(int zoneIndex) const {
+    if (zoneIndex < 0 || static_cast<std::size_t>(zoneIndex) >= alarmLimits_.size())
+        return std::nullopt;
+    return alarmLimits_[static_cast<std::size_t>(zoneIndex)];
 }
 
 void ZoneTableModel::refresh() {
@@ -154,17 +176,51 @@ void ZoneTableModel::refresh() {
             rows_[i].filled = true;
         }
     }
+    // Daily leakage and the indicators of the rows just calculated; the failing row has none.
+    std::size_t failedAt = done;
+    std::size_t indicated = 0;
+    try {
+        const LeakageCalculator leakage(project_, &project_.extension);
+        for (; indicated < done; ++indicated) {
+            const RowIndicators figures = leakage.rowIndicators(indicated);
+            Row& row = rows_[indicated];
+            row.indicatorCells = zoneTableIndicatorCells(figures);
+            row.indicatorTooltip = indicatorsTooltip(figures);
+        }
+    } catch (const std::exception& error) {
+        if (!failure) {
+            failure = std::current_exception();
+            message = error.what();
+            failedAt = indicated;
+        }
+    }
+    if (failure && failedAt < rows_.size()) {
+        rows_[failedAt].indicatorCells = {};
+        rows_[failedAt].indicatorTooltip.clear();
+    }
+    // Alarms come from the measured flows, which every row shows whatever the calculation did.
+    const bool hadAlarm = std::any_of(alarmLimits_.begin(), alarmLimits_.end(),
+                                      [](auto& l) { return l.has_value(); });
+    std::vector<double> minimumFlows;
+    minimumFlows.reserve(project_.zones.size());
+    for (const ZoneRecord& zone : project_.zones)
+        minimumFlows.push_back(zone.measuredMinimumNightFlow);
+    alarmLimits_ = alarmLimits(minimumFlows, alarmThreshold(project_.extension));
+    const bool hasAlarm = std::any_of(alarmLimits_.begin(), alarmLimits_.end(),
+                                      [](auto& l) { return l.has_value(); });
     const int oldFailure = failedRow_;
-    failedRow_ = failure && done < rows_.size() ? static_cast<int>(done) : -1;
+    failedRow_ = failure && failedAt < rows_.size() ? static_cast<int>(failedAt) : -1;
     failureText_ =
         failedRow_ >= 0 ? QString::fromStdString(calculationFailedText(message)) : QString();
     // One signal for the whole table: per-row signals are far too slow for large projects.
     if (!rows_.empty()) {
         QList<int> roles = {Qt::DisplayRole, Qt::AccessibleTextRole};
-        if (oldFailure >= 0 || failedRow_ >= 0)
-            roles << Qt::BackgroundRole << Qt::ToolTipRole << Qt::AccessibleDescriptionRole;
-        Q_EMIT dataChanged(index(0, 0),
-                           index(static_cast<int>(rows_.size()) - 1, ZoneTableColumns - 1), roles);
+        // The indicator cells' tooltips follow every refresh.
+        roles << Qt::ToolTipRole << Qt::AccessibleDescriptionRole;
+        if (oldFailure >= 0 || failedRow_ >= 0 || hadAlarm || hasAlarm)
+            roles << Qt::BackgroundRole;
+        Q_EMIT dataChanged(
+            index(0, 0), index(static_cast<int>(rows_.size()) - 1, ZoneTableAllColumns - 1), roles);
     }
     if (failure)
         std::rethrow_exception(failure);

@@ -2,11 +2,18 @@
 // The zone table's model: one row per zone, the two heading rows as a two-line header.
 // Every row shows its zone's inputs as of the last refresh; the results are those of the last
 // refresh that reached the row, so a refresh that fails part-way leaves the results of the
-// failing row and those below it as they were, and marks the failing row.
+// failing row and those below it as they were, and marks the failing row. After the night
+// figures come the daily leakage and the indicators (LeakageIndicators.h), whose cells' tooltip
+// names the row's pressure source; the failing row shows none of them.
 
+#include "analysis/LeakageIndicators.h" // IndicatorColumn
 #include "model/Project.h"
+#include "model/ZoneTable.h" // ZoneColumn
 
 #include <QAbstractTableModel>
+#include <array>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace nivlaro {
@@ -26,6 +33,8 @@ public:
     // Rows as the table counts them: heading rows 0 and 1, then one row per zone.
     int tableRowCount() const { return HeadingRows + static_cast<int>(rows_.size()); }
     QString cell(int tableRow, int column) const;
+    // The text of one zone's cell: empty for a result never calculated.
+    QString zoneText(int zoneIndex, int column) const;
 
     // One blank row per zone of the project (after a new project or a load).
     void resetRows();
@@ -43,16 +52,21 @@ public:
     int failedRow() const { return failedRow_; }
     // "Calculation failed: " and the message, or empty when no row failed.
     QString failureText() const { return failureText_; }
+    // The flow a zone's row exceeded at the last refresh (the alarm), or none.
+    std::optional<double> alarmLimit(int zoneIndex) const;
 
 private:
     struct Row {
         bool filled = false; // the results have been calculated at least once
         ZoneRecord shown;    // the fields shown, without the entry lists
+        std::array<std::string, IndicatorColumns> indicatorCells;
+        std::string indicatorTooltip; // empty where the row has no indicator figures
     };
     Project& project_;
     std::vector<Row> rows_;
     int failedRow_ = -1;
     QString failureText_;
+    std::vector<std::optional<double>> alarmLimits_; // by zone index, from the last refresh
 };
 
 } // namespace nivlaro

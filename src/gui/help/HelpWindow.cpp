@@ -14,12 +14,12 @@
 namespace nivlaro {
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("HelpWindow"));
+    setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(QStringLiteral("Help"));
     setAccessibleName(QStringLiteral("Help"));
 
     browser_ = new QTextBrowser(this);
-    browser_->setObjectName(QStringLiteral("HelpBrowser"));
+    browser_->setObjectName(QStringLiteral("helpBrowser"));
     browser_->setAccessibleName(QStringLiteral("User guide"));
     browser_->setOpenLinks(true);
     // Links out of the guide (web addresses, mail) belong to the desktop.
@@ -27,15 +27,15 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     // Tab moves from link to link and Enter follows it, as the arrow keys scroll.
     browser_->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
 
-    backButton_ = makeDialogButton(this, QStringLiteral("HelpBack"), QStringLiteral("&Back"),
+    backButton_ = makeDialogButton(this, QStringLiteral("backButton"), QStringLiteral("&Back"),
                                    QStringLiteral("The page shown before (Alt+Left)"));
     forwardButton_ =
-        makeDialogButton(this, QStringLiteral("HelpForward"), QStringLiteral("&Forward"),
+        makeDialogButton(this, QStringLiteral("forwardButton"), QStringLiteral("&Forward"),
                          QStringLiteral("The page shown after (Alt+Right)"));
     contentsButton_ =
-        makeDialogButton(this, QStringLiteral("HelpContents"), QStringLiteral("&Contents"),
+        makeDialogButton(this, QStringLiteral("contentsButton"), QStringLiteral("&Contents"),
                          QStringLiteral("The start of the guide"));
-    closeButton_ = makeDialogButton(this, QStringLiteral("HelpClose"), QStringLiteral("C&lose"),
+    closeButton_ = makeDialogButton(this, QStringLiteral("closeButton"), QStringLiteral("C&lose"),
                                     QStringLiteral("Closes the help (Esc)"));
     backButton_->setEnabled(false);
     forwardButton_->setEnabled(false);
@@ -60,6 +60,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::followTitle);
 
     resize(760, 640);
+    keepControlsReachable(*this, closeButton_);
 }
 
 void HelpWindow::showGuide(const QString& guidePath) {

@@ -1,11 +1,21 @@
 #include "gui/main/MainWindow.h"
 
+#include "analysis/ExportTables.h"
+#include "analysis/LeakageIndicators.h"
 #include "files/ProjectFile.h"
+#include "files/ProjectLoad.h"
+#include "files/ProjectStorage.h"
 #include "files/SettingsPath.h"
 #include "gui/common/DialogHelpers.h"
+#include "gui/common/ElidedLabel.h"
 #include "gui/common/ErrorGuard.h"
+#include "gui/common/Printing.h"
+#include "gui/common/SpreadsheetExport.h"
 #include "gui/common/ZoneTableModel.h"
 #include "gui/help/HelpWindow.h"
+#include "gui/league/LeagueTableWindow.h"
+#include "gui/leakage/PressureManagementDialog.h"
+#include "gui/logger/LoggerImportDialog.h"
 #include "gui/main/ZoneTableHeader.h"
 #include "gui/nightuse/MeteredEntryDialog.h"
 #include "gui/nightuse/NightUseDialog.h"
@@ -13,6 +23,7 @@
 #include "gui/outputs/GraphWindow.h"
 #include "gui/outputs/ReportWindow.h"
 #include "gui/outputs/SensitivityWindow.h"
+#include "gui/zone/AlarmThresholdDialog.h"
 #include "gui/zone/BackgroundLossesDialog.h"
 #include "gui/zone/ZoneConstantsDialog.h"
 #include "gui/zone/ZoneVariablesDialog.h"
@@ -95,7 +106,8 @@ QString userGuidePath() {
 } // namespace
 
 MainWindow::MainWindow(Project& project, Prompts& prompts, RandomGenerator& random, QWidget* parent)
-    : QMainWindow(parent), project_(project), prompts_(prompts), random_(random) {
+    : QMainWindow(parent), project_(project), prompts_(prompts), random_(random),
+      commands_(prompts, this) {
     buildUi();
     createWindows();
 }
@@ -106,27 +118,14 @@ template <class F> void MainWindow::guard(F&& f) {
     guarded(prompts_, this, std::forward<F>(f));
 }
 
-template <class F> void MainWindow::runQueued(F&& f) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, command = std::forward<F>(f)]() mutable {
-            if (commandRunning_)
-                return;
-            commandRunning_ = true;
-            guard(command);
-            commandRunning_ = false;
-        },
-        Qt::QueuedConnection);
-}
-
 void MainWindow::buildUi() {
-    setObjectName(QStringLiteral("frmMain"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowIcon(CommandIcons::appIcon());
     setWindowTitle(QString::fromUtf8(ProgramVersionText));
 
     model_ = new ZoneTableModel(project_, this);
     zoneTable_ = new QTableView;
-    zoneTable_->setObjectName(QStringLiteral("MainGrid"));
+    zoneTable_->setObjectName(QStringLiteral("zoneTable"));
     zoneTable_->setAccessibleName(QStringLiteral("Zone table"));
     zoneTable_->setAccessibleDescription(GridHint);
     zoneTable_->setToolTip(GridHint);
@@ -180,16 +179,16 @@ void MainWindow::buildUi() {
     setCentralWidget(central);
 
     QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setObjectName(QStringLiteral("statusBar"));
     // A screen reader reads each panel's text as its name (a label without a name of its own
     // speaks its text); what the panel holds is its description. Both cut their text with
     // "…" where it has no room, so a narrow window never lays one over the other.
     statusPanel0_ = new ElidedLabel(QString());
-    statusPanel0_->setObjectName(QStringLiteral("StatusPanel0"));
+    statusPanel0_->setObjectName(QStringLiteral("fileStatusPanel"));
     statusPanel0_->setFixedWidth(400);
     statusPanel0_->setAccessibleDescription(QStringLiteral("Data file"));
     statusPanel1_ = new ElidedLabel(QString());
-    statusPanel1_->setObjectName(QStringLiteral("StatusPanel1"));
+    statusPanel1_->setObjectName(QStringLiteral("columnStatusPanel"));
     statusPanel1_->setAccessibleDescription(QStringLiteral("Column description"));
     bar->addWidget(statusPanel0_);
     bar->addWidget(statusPanel1_, 1);
@@ -221,26 +220,34 @@ void MainWindow::createActions() {
         const char* shortcut;
     };
     const ActionDef defs[] = {
-        {&newAction_, "actNew", "File", "New", nullptr, 1, "Ctrl+N"},
-        {&openAction_, "actOpen", "File", "Open", nullptr, 3, "Ctrl+O"},
-        {&saveAction_, "actSave", "File", "Save", nullptr, 5, "Ctrl+S"},
-        {&exitAction_, "actExit", "File", "Exit", nullptr, 2, "Ctrl+X"},
-        {&zoneConstantsAction_, "actZoneConstants", "Edit", "Zone constants", "Zonal constants", 0,
-         nullptr},
-        {&zoneVariablesAction_, "actZoneVariables", "Edit", "Zone variables", "Zonal variables", 0,
-         nullptr},
-        {&addZoneAction_, "actNewLine", "Edit", "Add Zone", nullptr, 0, nullptr},
-        {&nightUseAction_, "actNormalNightUse", "Edit", "Normal night use",
-         "Zonal normal night flow", 0, nullptr},
-        {&backgroundLossesAction_, "actBackgroundLosses", "Edit", "Background losses",
+        {&newAction_, "newAction", "File", "New", nullptr, 1, "Ctrl+N"},
+        {&openAction_, "openAction", "File", "Open", nullptr, 3, "Ctrl+O"},
+        {&saveAction_, "saveAction", "File", "Save", nullptr, 5, "Ctrl+S"},
+        {&exitAction_, "exitAction", "File", "Exit", nullptr, 2, "Ctrl+X"},
+        {&zoneConstantsAction_, "zoneConstantsAction", "Edit", "Zone constants", "Zonal constants",
+         0, nullptr},
+        {&zoneVariablesAction_, "zoneVariablesAction", "Edit", "Zone variables", "Zonal variables",
+         0, nullptr},
+        {&addZoneAction_, "addZoneAction", "Edit", "Add Zone", nullptr, 0, nullptr},
+        {&nightUseAction_, "nightUseAction", "Edit", "Normal night use", "Zonal normal night flow",
+         0, nullptr},
+        {&backgroundLossesAction_, "backgroundLossesAction", "Edit", "Background losses",
          "Zonal background losses", 0, nullptr},
-        {&reportAction_, "actReports", "Tools", "Reports", "Preview report", 8, nullptr},
-        {&graphAction_, "actGraphs", "Tools", "Graphs", "Graph data", 8, nullptr},
-        {&sensitivityAction_, "actSensitivity", "Tools", "Sensitivity analysis", nullptr, 8,
+        {&reportAction_, "reportAction", "Tools", "Reports", "Preview report", 8, nullptr},
+        {&graphAction_, "graphAction", "Tools", "Graphs", "Graph data", 8, nullptr},
+        {&sensitivityAction_, "sensitivityAction", "Tools", "Sensitivity analysis", nullptr, 8,
          nullptr},
-        {&helpContentsAction_, "actHelpContents", "Help", "Help contents", "View Help File", -1,
+        {&helpContentsAction_, "helpContentsAction", "Help", "Help contents", "View Help File", -1,
          nullptr},
-        {&aboutAction_, "actHelpAbout", "Help", "Help about", nullptr, -1, nullptr},
+        {&aboutAction_, "aboutAction", "Help", "Help about", nullptr, -1, nullptr},
+        {&openZonesAction_, "openZonesAction", "File", "Open zones\u2026",
+         "League table of several projects", -1, nullptr},
+        {&exportCsvAction_, "exportCsvAction", "File", "Export CSV\u2026",
+         "Zone table as a CSV file", -1, nullptr},
+        {&exportWorkbookAction_, "exportWorkbookAction", "File", "Export Excel workbook\u2026",
+         "Zone table as an Excel workbook", -1, nullptr},
+        {&alarmThresholdAction_, "alarmThresholdAction", "Edit", "Alarm threshold\u2026",
+         "When a row's minimum night flow raises an alarm", -1, nullptr},
     };
     for (const ActionDef& def : defs) {
         auto* action = new QAction(QString::fromUtf8(def.caption), this);
@@ -255,45 +262,78 @@ void MainWindow::createActions() {
         }
         if (def.shortcut)
             action->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
-        connect(action, &QAction::triggered, this,
-                [this, action] { runQueued([this, action] { runAction(action); }); });
         addAction(action); // shortcuts work wherever the focus is in the window
         *def.action = action;
     }
+    connectGuarded(newAction_, this, &MainWindow::newProject, commands_);
+    connectGuarded(openAction_, this, &MainWindow::openProject, commands_);
+    connectGuarded(saveAction_, this, &MainWindow::saveProject, commands_);
+    connectGuarded(exitAction_, this, &MainWindow::close, commands_);
+    connectGuarded(zoneConstantsAction_, this, &MainWindow::editZoneConstants, commands_);
+    connectGuarded(zoneVariablesAction_, this, &MainWindow::editZoneVariables, commands_);
+    connectGuarded(addZoneAction_, this, &MainWindow::addZone, commands_);
+    connectGuarded(nightUseAction_, this, &MainWindow::editNormalNightUse, commands_);
+    connectGuarded(backgroundLossesAction_, this, &MainWindow::editBackgroundLosses, commands_);
+    connectGuarded(reportAction_, this, &MainWindow::showReport, commands_);
+    connectGuarded(graphAction_, this, &MainWindow::showGraphs, commands_);
+    connectGuarded(sensitivityAction_, this, &MainWindow::showSensitivity, commands_);
+    connectGuarded(helpContentsAction_, this, &MainWindow::helpContents, commands_);
+    connectGuarded(aboutAction_, this, &MainWindow::showAbout, commands_);
+    importLoggerAction_ = new QAction(QStringLiteral("Import logger data…"), this);
+    importLoggerAction_->setObjectName(QStringLiteral("importLoggerAction"));
+    importLoggerAction_->setProperty("category", QStringLiteral("File"));
+    importLoggerAction_->setStatusTip(
+        QStringLiteral("Append the nights of a flow logger's export as new rows"));
+    connectGuarded(importLoggerAction_, this, &MainWindow::showLoggerImport, commands_);
+    addAction(importLoggerAction_);
+    pressureManagementAction_ = new QAction(QStringLiteral("Pressure management"), this);
+    pressureManagementAction_->setObjectName(QStringLiteral("pressureManagementAction"));
+    pressureManagementAction_->setProperty("category", QStringLiteral("Tools"));
+    pressureManagementAction_->setStatusTip(QStringLiteral("Step test and pressure reduction"));
+    pressureManagementAction_->setToolTip(pressureManagementAction_->statusTip());
+    connectGuarded(pressureManagementAction_, this, &MainWindow::showPressureManagement, commands_);
+    addAction(pressureManagementAction_);
+    connectGuarded(openZonesAction_, this, &MainWindow::openZones, commands_);
+    connectGuarded(exportCsvAction_, this, &MainWindow::exportZoneTableCsv, commands_);
+    connectGuarded(exportWorkbookAction_, this, &MainWindow::exportZoneTableWorkbook, commands_);
+    connectGuarded(alarmThresholdAction_, this, &MainWindow::editAlarmThreshold, commands_);
     // The help contents entry is hidden; F1 still opens the guide.
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(help, &QShortcut::activated, this,
-            [this] { runQueued([this] { runAction(helpContentsAction_); }); });
+    connect(help, &QShortcut::activated, helpContentsAction_, &QAction::trigger);
 }
 
 void MainWindow::createMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
+    file->setObjectName(QStringLiteral("fileMenu"));
     file->addActions({newAction_, openAction_, saveAction_});
+    file->addSeparator();
+    file->addAction(importLoggerAction_);
+    file->addActions({openZonesAction_, exportCsvAction_, exportWorkbookAction_});
     file->addSeparator();
     file->addAction(exitAction_);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    edit->setObjectName(QStringLiteral("mnuEdit"));
-    edit->addActions({zoneConstantsAction_, zoneVariablesAction_});
+    edit->setObjectName(QStringLiteral("editMenu"));
+    edit->addActions({zoneConstantsAction_, zoneVariablesAction_, alarmThresholdAction_});
     edit->addSeparator();
     edit->addActions({nightUseAction_, backgroundLossesAction_});
     edit->addSeparator();
     edit->addAction(addZoneAction_);
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
-    tools->setObjectName(QStringLiteral("mnuTools"));
+    tools->setObjectName(QStringLiteral("toolsMenu"));
     tools->addActions({reportAction_, graphAction_, sensitivityAction_});
+    tools->addAction(pressureManagementAction_);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
+    help->setObjectName(QStringLiteral("helpMenu"));
     help->addAction(helpContentsAction_);
     help->addSeparator();
     help->addAction(aboutAction_);
     // The entry stays in the menu but is not shown. Hiding the action itself would also
     // stop it from being triggered, so the menu hides its own copy.
     auto* hidden = new QAction(helpContentsAction_->text(), help);
-    hidden->setObjectName(QStringLiteral("mnuHelpContents"));
+    hidden->setObjectName(QStringLiteral("helpContentsMenuAction"));
     hidden->setVisible(false);
     help->insertAction(helpContentsAction_, hidden);
     help->removeAction(helpContentsAction_);
@@ -302,7 +342,7 @@ void MainWindow::createMenus() {
 
 void MainWindow::createToolBar() {
     QToolBar* bar = addToolBar(QStringLiteral("Commands"));
-    bar->setObjectName(QStringLiteral("ToolBar"));
+    bar->setObjectName(QStringLiteral("toolBar"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     // Captions under the icons, so that every item fits the window's starting width.
@@ -313,18 +353,18 @@ void MainWindow::createToolBar() {
         const char* name;
     };
     const Item items[] = {
-        {openAction_, "  &Open", "tbOpen"},
+        {openAction_, "  &Open", "openToolButton"},
         {nullptr, nullptr, nullptr},
-        {zoneConstantsAction_, "&Zone constants", "tbZoneConstants"},
-        {zoneVariablesAction_, "Zo&ne variables", "tbZoneVariables"},
-        {addZoneAction_, "&Add Zone", "tbNewLine"},
+        {zoneConstantsAction_, "&Zone constants", "zoneConstantsToolButton"},
+        {zoneVariablesAction_, "Zo&ne variables", "zoneVariablesToolButton"},
+        {addZoneAction_, "&Add Zone", "addZoneToolButton"},
         {nullptr, nullptr, nullptr},
-        {nightUseAction_, "No&rmal night use", "tbNormalNightUse"},
-        {backgroundLossesAction_, "&Background losses", "tbBackgroundLosses"},
+        {nightUseAction_, "No&rmal night use", "nightUseToolButton"},
+        {backgroundLossesAction_, "&Background losses", "backgroundLossesToolButton"},
         {nullptr, nullptr, nullptr},
-        {reportAction_, "Re&ports", "tbReports"},
-        {graphAction_, "&Graphs", "tbGraphs"},
-        {sensitivityAction_, "&Sensitivity analysis", "tbSensitivity"},
+        {reportAction_, "Re&ports", "reportToolButton"},
+        {graphAction_, "&Graphs", "graphToolButton"},
+        {sensitivityAction_, "&Sensitivity analysis", "sensitivityToolButton"},
     };
     for (const Item& item : items) {
         if (!item.action) {
@@ -355,17 +395,19 @@ void MainWindow::createWindows() {
     graphWindow_->setWindowFlag(Qt::Window, true); // its own window, not a part of this one
     reportWindow_ = std::make_unique<ReportWindow>(project_, prompts_, this);
     sensitivityWindow_ = std::make_unique<SensitivityWindow>(project_, prompts_, random_, this);
+    pressureManagementDialog_ =
+        std::make_unique<PressureManagementDialog>(project_, prompts_, this);
 
     const std::pair<QWidget*, const char*> names[] = {
-        {zoneVariablesDialog_.get(), "frmZoneVariables"},
-        {zoneConstantsDialog_.get(), "frmZoneConstants"},
-        {backgroundLossesDialog_.get(), "frmBackgroundLosses"},
-        {nightUseDialog_.get(), "frmNormalNightUse"},
-        {meteredEntryDialog_.get(), "dlgMeteredEditor"},
-        {unmeteredEntryDialog_.get(), "dlgUnMeteredEditor"},
-        {graphWindow_.get(), "frmGraph"},
-        {reportWindow_.get(), "frmReport"},
-        {sensitivityWindow_.get(), "frmStats"},
+        {zoneVariablesDialog_.get(), "zoneVariablesDialog"},
+        {zoneConstantsDialog_.get(), "zoneConstantsDialog"},
+        {backgroundLossesDialog_.get(), "backgroundLossesDialog"},
+        {nightUseDialog_.get(), "nightUseDialog"},
+        {meteredEntryDialog_.get(), "meteredEntryDialog"},
+        {unmeteredEntryDialog_.get(), "unmeteredEntryDialog"},
+        {graphWindow_.get(), "graphWindow"},
+        {reportWindow_.get(), "reportWindow"},
+        {sensitivityWindow_.get(), "sensitivityWindow"},
     };
     for (const auto& [window, name] : names) {
         if (window->objectName().isEmpty())
@@ -375,18 +417,19 @@ void MainWindow::createWindows() {
 
 void MainWindow::setUpTableHeadings() {
     // The headings themselves are the model's two-line header.
-    const int width = zoneTable_->width() / ZoneTableColumns;
+    const int width = zoneTable_->width() / ZoneTableAllColumns;
     zoneTable_->horizontalHeader()->setDefaultSectionSize(width);
     tableHeader_->fitFontTo(width);
 }
 
 void MainWindow::fitColumns() {
-    const int width = (zoneTable_->viewport()->width() - (ZoneTableColumns + 3)) / ZoneTableColumns;
+    const int width =
+        (zoneTable_->viewport()->width() - (ZoneTableAllColumns + 3)) / ZoneTableAllColumns;
     if (width <= 0)
         return;
     QHeaderView* header = zoneTable_->horizontalHeader();
     header->setDefaultSectionSize(width);
-    for (int column = 0; column < ZoneTableColumns; ++column)
+    for (int column = 0; column < ZoneTableAllColumns; ++column)
         header->resizeSection(column, width);
     tableHeader_->fitFontTo(width);
 }
@@ -427,7 +470,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     for (QWidget* window : {static_cast<QWidget*>(graphWindow_.get()),
                             static_cast<QWidget*>(meteredEntryDialog_.get()),
                             static_cast<QWidget*>(unmeteredEntryDialog_.get()),
-                            static_cast<QWidget*>(helpWindow_.get())})
+                            static_cast<QWidget*>(helpWindow_.get()),
+                            static_cast<QWidget*>(leagueTableWindow_.get())})
         if (window)
             window->close();
     event->accept();
@@ -445,7 +489,7 @@ bool MainWindow::offerToSave(bool saveDialogCancelStops) {
         const QString name = prompts_.saveFileName(this, saveSuggestion());
         if (name.isEmpty())
             return !saveDialogCancelStops;
-        writeProjectFile(project_, localPath(name));
+        nivlaro::saveProject(project_, localPath(name));
         projectFile_ = name;
         projectFolder_ = QFileInfo(name).absolutePath();
         return true;
@@ -479,7 +523,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             column = index.column();
         }
         if (event->type() == QEvent::MouseButtonPress)
-            runQueued([this, row, column] { zoneTableMousePress(Qt::RightButton, row, column); });
+            commands_.post(
+                [this, row, column] { zoneTableMousePress(Qt::RightButton, row, column); });
         return true; // the right button neither selects nor drags here
     }
     case QEvent::MouseMove: {
@@ -505,7 +550,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         const bool menu = key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier;
         const bool shiftF10 = key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier;
         if (enter || menu || shiftF10) {
-            runQueued([this] { editFocusedCell(); });
+            commands_.post([this] { editFocusedCell(); });
             return true;
         }
         break;
@@ -521,10 +566,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::zoneTableMouseMove(int column) {
-    statusPanel1_->setText(
-        column >= 0 && column < ZoneTableColumns
-            ? QString::fromUtf8(ZoneTableDescriptions[static_cast<std::size_t>(column)])
-            : QString());
+    statusPanel1_->setText(QString::fromUtf8(zoneTableColumnDescription(column)));
 }
 
 void MainWindow::zoneTableMousePress(Qt::MouseButton button, int tableRow, int column) {
@@ -538,9 +580,9 @@ void MainWindow::zoneTableMousePress(Qt::MouseButton button, int tableRow, int c
     zoneTable_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                              QItemSelectionModel::Rows);
     locateCurrentZone();
-    if (column == 4)
+    if (column == BackgroundLossesColumn)
         prompts_.execModal(*backgroundLossesDialog_);
-    else if (column == 5)
+    else if (column == NormalNightUseColumn)
         prompts_.execModal(*nightUseDialog_);
     else
         prompts_.execModal(*zoneVariablesDialog_);
@@ -570,39 +612,6 @@ void MainWindow::selectFirstRow() {
     if (model_->rowCount() > 0)
         zoneTable_->selectionModel()->setCurrentIndex(
             model_->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-void MainWindow::runAction(QAction* sender) {
-    guard([&] {
-        if (sender == newAction_)
-            newProject();
-        else if (sender == openAction_)
-            openProject();
-        else if (sender == saveAction_)
-            saveProject();
-        else if (sender == exitAction_)
-            close();
-        else if (sender == zoneConstantsAction_)
-            editZoneConstants();
-        else if (sender == zoneVariablesAction_)
-            editZoneVariables();
-        else if (sender == addZoneAction_)
-            addZone();
-        else if (sender == nightUseAction_)
-            editNormalNightUse();
-        else if (sender == backgroundLossesAction_)
-            editBackgroundLosses();
-        else if (sender == reportAction_)
-            showReport();
-        else if (sender == graphAction_)
-            showGraphs();
-        else if (sender == sensitivityAction_)
-            showSensitivity();
-        else if (sender == helpContentsAction_)
-            helpContents();
-        else if (sender == aboutAction_)
-            showAbout();
-    });
 }
 
 void MainWindow::resetProject() {
@@ -655,7 +664,7 @@ void MainWindow::saveProject() {
     const QString name = prompts_.saveFileName(this, saveSuggestion());
     if (name.isEmpty())
         return;
-    writeProjectFile(project_, localPath(name));
+    nivlaro::saveProject(project_, localPath(name));
     projectFile_ = name;
     projectFolder_ = QFileInfo(name).absolutePath();
 }
@@ -681,23 +690,31 @@ void MainWindow::loadProject(const QString& path) {
     projectFile_ = path;
     projectFolder_ = QFileInfo(path).absolutePath();
 
-    project_.zones.clear();
-    project_.currentZone.reset();
-    project_.currentUnmetered.reset();
-    project_.currentMetered.reset();
     std::exception_ptr readError;
+    std::vector<std::string> notes;
     try {
-        readProjectFile(project_, localPath(path));
+        notes = loadProjectFile(project_, localPath(path));
     } catch (...) {
         readError = std::current_exception();
     }
-    // Whatever was read is the project now, and the table shows exactly its zones.
-    if (hasZone())
+    if (!project_.zones.empty())
         project_.currentZone = 0;
+    // Whatever was read is the project now, and the table shows exactly its zones.
     model_->resetRows();
     selectFirstRow();
     if (!readError) {
-        refreshTable();
+        // The notes about the extension file come over the refreshed table, before any
+        // calculation error.
+        std::exception_ptr refreshError;
+        try {
+            refreshTable();
+        } catch (...) {
+            refreshError = std::current_exception();
+        }
+        for (const std::string& note : notes)
+            prompts_.showInformation(this, QString::fromStdString(note));
+        if (refreshError)
+            std::rethrow_exception(refreshError);
         return;
     }
     guard([this] { refreshTable(); });
@@ -745,6 +762,10 @@ void MainWindow::showSensitivity() {
     showForCurrentZone(*sensitivityWindow_);
 }
 
+void MainWindow::showPressureManagement() {
+    showForCurrentZone(*pressureManagementDialog_);
+}
+
 void MainWindow::showReport() {
     if (!hasZone())
         return;
@@ -777,6 +798,23 @@ void MainWindow::showGraphs() {
     graphWindow_->show();
 }
 
+void MainWindow::showLoggerImport() {
+    if (!hasZone())
+        return;
+    locateCurrentZone();
+    // A fresh dialog each time, so that Cancel leaves nothing behind.
+    loggerImportDialog_ = std::make_unique<LoggerImportDialog>(project_, prompts_, this);
+    loggerImportDialog_->setSourceRow(project_.currentZone.value_or(0));
+    if (prompts_.execModal(*loggerImportDialog_) != QDialog::Accepted)
+        return;
+    const int row = selectedRow();
+    model_->resetRows();
+    zoneTable_->selectionModel()->setCurrentIndex(model_->index(std::max(0, row - HeadingRows), 0),
+                                                  QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+    refreshTable();
+}
+
 void MainWindow::helpContents() {
     const QString guide = userGuidePath();
     if (guide.isEmpty())
@@ -791,6 +829,53 @@ void MainWindow::showAbout() {
     // A new window each time, closed by a click only: okToClose stays false.
     SplashScreen about(this, splashTicks_);
     prompts_.execModal(about);
+}
+
+void MainWindow::openZones() {
+    const QStringList paths = prompts_.openZoneFiles(this, openFolder());
+    if (paths.isEmpty())
+        return;
+    if (!leagueTableWindow_) {
+        leagueTableWindow_ = std::make_unique<LeagueTableWindow>(prompts_, this);
+        connect(leagueTableWindow_.get(), &LeagueTableWindow::projectChosen, this,
+                &MainWindow::openProjectFromList);
+    }
+    leagueTableWindow_->openFiles(paths);
+    leagueTableWindow_->show();
+    leagueTableWindow_->raise();
+    leagueTableWindow_->activateWindow();
+}
+
+void MainWindow::openProjectFromList(const QString& path) {
+    commands_.post([this, path] {
+        if (!offerToSave(false))
+            return;
+        raise();
+        activateWindow();
+        loadProject(path);
+    });
+}
+
+void MainWindow::exportZoneTableCsv() {
+    refreshTable(); // the figures as the table shows them now
+    exportSpreadsheet(
+        prompts_, this, zoneTableExport(project_),
+        suggestedFileName(toQString(project_.constants.zoneName), QStringLiteral("Zone table")),
+        SpreadsheetFormat::Csv);
+}
+
+void MainWindow::exportZoneTableWorkbook() {
+    refreshTable();
+    exportSpreadsheet(
+        prompts_, this, zoneTableExport(project_),
+        suggestedFileName(toQString(project_.constants.zoneName), QStringLiteral("Zone table")),
+        SpreadsheetFormat::Workbook);
+}
+
+void MainWindow::editAlarmThreshold() {
+    AlarmThresholdDialog dialog(project_, prompts_, this);
+    prompts_.execModal(dialog);
+    refreshTable();
 }
 
 } // namespace nivlaro

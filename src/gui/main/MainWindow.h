@@ -2,6 +2,7 @@
 // The main window: the zone table, the commands of the menu, toolbar, keys and mouse, and
 // the owner of every other window.
 
+#include "gui/common/CommandRunner.h"
 #include "gui/common/Prompts.h"
 #include "gui/common/Settings.h"
 #include "gui/main/CommandIcons.h"
@@ -31,6 +32,9 @@ class UnmeteredEntryDialog;
 class GraphWindow;
 class ReportWindow;
 class SensitivityWindow;
+class LoggerImportDialog;
+class PressureManagementDialog;
+class LeagueTableWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -66,15 +70,17 @@ public:
     GraphWindow& graphWindow() const { return *graphWindow_; }
     ReportWindow& reportWindow() const { return *reportWindow_; }
     SensitivityWindow& sensitivityWindow() const { return *sensitivityWindow_; }
+    PressureManagementDialog& pressureManagementDialog() const {
+        return *pressureManagementDialog_;
+    }
     // The user guide's window, created when help is first asked for (null until then).
     HelpWindow* helpWindow() const { return helpWindow_.get(); }
     // The project file that Save offers: the one loaded or last saved; empty after New.
     const QString& projectFile() const { return projectFile_; }
 
-    // Commands; each handler of the window runs them inside the error guard. An action, a
-    // key or a click on the table runs its command once the event that asked for it has
-    // returned (queued), so that nobody who triggers a command waits on the window it opens.
-    void runAction(QAction* sender);
+    // Commands, one per action: each action is connected to its own with connectGuarded, so
+    // it runs inside the error guard once the event that asked for it has returned (queued);
+    // a key or a click on the table runs its command the same way.
     void resetProject(); // the model's resetProject with the table, no prompt
     void newProject();   // New: offers to save unsaved changes first
     void addZone();
@@ -88,8 +94,20 @@ public:
     void editBackgroundLosses();
     void editNormalNightUse();
     void showSensitivity();
+    void showPressureManagement();
     void showReport();
     void showGraphs();
+    // File > Import logger data…: the logger import dialog for the selected row.
+    void showLoggerImport();
+    // File > Open zones...: the league table of the project files chosen.
+    void openZones();
+    // A project chosen in the league table, opened here after the usual save prompt.
+    void openProjectFromList(const QString& path);
+    void exportZoneTableCsv();
+    void exportZoneTableWorkbook();
+    void editAlarmThreshold();
+    // The league table's window, created when zones are first opened (null until then).
+    LeagueTableWindow* leagueTableWindow() const { return leagueTableWindow_.get(); }
     void helpContents();
     void showAbout();
     void refreshTable();
@@ -126,14 +144,11 @@ private:
     QString saveSuggestion() const;
     QString openFolder() const;
     template <class F> void guard(F&& f);
-    // Runs f (guarded) after the current event has been handled. While a command it started
-    // has a modal window open, further queued commands are dropped, as the blocked window
-    // would drop their clicks.
-    template <class F> void runQueued(F&& f);
 
     Project& project_;
     Prompts& prompts_;
     RandomGenerator& random_;
+    CommandRunner commands_;
     CommandIcons icons_;
     Settings settings_;
     QString iniFileName_;
@@ -142,7 +157,6 @@ private:
     QString startupFile_;
     SplashScreen::TickSource splashTicks_;
     bool shown_ = false;
-    bool commandRunning_ = false;
     QString projectFile_;
     QString projectFolder_;
 
@@ -151,9 +165,6 @@ private:
     ZoneTableHeader* tableHeader_ = nullptr;
     ElidedLabel* statusPanel0_ = nullptr;
     ElidedLabel* statusPanel1_ = nullptr;
-
-public:
-private:
     QAction* newAction_ = nullptr;
     QAction* openAction_ = nullptr;
     QAction* saveAction_ = nullptr;
@@ -166,8 +177,15 @@ private:
     QAction* reportAction_ = nullptr;
     QAction* graphAction_ = nullptr;
     QAction* sensitivityAction_ = nullptr;
+    QAction* pressureManagementAction_ = nullptr;
     QAction* helpContentsAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
+    QAction* importLoggerAction_ = nullptr;
+    QAction* openZonesAction_ = nullptr;
+    QAction* exportCsvAction_ = nullptr;
+    QAction* exportWorkbookAction_ = nullptr;
+    QAction* alarmThresholdAction_ = nullptr;
+    std::unique_ptr<LeagueTableWindow> leagueTableWindow_;
     std::unique_ptr<ZoneVariablesDialog> zoneVariablesDialog_;
     std::unique_ptr<ZoneConstantsDialog> zoneConstantsDialog_;
     std::unique_ptr<BackgroundLossesDialog> backgroundLossesDialog_;
@@ -177,7 +195,9 @@ private:
     std::unique_ptr<GraphWindow> graphWindow_;
     std::unique_ptr<ReportWindow> reportWindow_;
     std::unique_ptr<SensitivityWindow> sensitivityWindow_;
+    std::unique_ptr<PressureManagementDialog> pressureManagementDialog_;
     std::unique_ptr<HelpWindow> helpWindow_;
+    std::unique_ptr<LoggerImportDialog> loggerImportDialog_;
 };
 
 } // namespace nivlaro

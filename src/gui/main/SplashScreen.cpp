@@ -67,7 +67,7 @@ SplashScreen::TickSource SplashScreen::systemTicks() {
 SplashScreen::SplashScreen(QWidget* parent, TickSource ticks)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       ticks_(ticks ? std::move(ticks) : systemTicks()) {
-    setObjectName(QStringLiteral("frmSplash"));
+    setObjectName(QStringLiteral("splashScreen"));
     setWindowTitle(QStringLiteral("Nivlaro"));
     setAccessibleName(QStringLiteral("Nivlaro v4.6"));
     setFixedSize(547, 315);
@@ -78,44 +78,44 @@ SplashScreen::SplashScreen(QWidget* parent, TickSource ticks)
     setPalette(palette);
 
     mainPanel_ = new QFrame(this);
-    mainPanel_->setObjectName(QStringLiteral("panMain"));
+    mainPanel_->setObjectName(QStringLiteral("mainPanel"));
     mainPanel_->setGeometry(1, 1, 545, 313);
     mainPanel_->setAutoFillBackground(true);
     palette.setColor(QPalette::Window, PanelBlue);
     mainPanel_->setPalette(palette);
 
     nameLabel_ = new QLabel(mainPanel_);
-    nameLabel_->setObjectName(QStringLiteral("labAppName"));
+    nameLabel_->setObjectName(QStringLiteral("nameLabel"));
     nameLabel_->setGeometry(32, 16, 120, 33);
     nameLabel_->setFont(pixelFont(QStringLiteral("Tahoma"), 27));
     whiteText(nameLabel_);
 
     versionLabel_ = new QLabel(mainPanel_);
-    versionLabel_->setObjectName(QStringLiteral("labAppVersion"));
+    versionLabel_->setObjectName(QStringLiteral("versionLabel"));
     versionLabel_->setGeometry(33, 52, 83, 21);
     versionLabel_->setFont(pixelFont(QStringLiteral("Segoe UI"), 16));
     whiteText(versionLabel_);
 
     dropPicture_ = new Picture(QStringLiteral(":/resources/splash-drop.svg"), mainPanel_);
-    dropPicture_->setObjectName(QStringLiteral("Image3"));
+    dropPicture_->setObjectName(QStringLiteral("dropPicture"));
     dropPicture_->setGeometry(496, 8, 33, 41);
 
     logoPanel_ = new QFrame(mainPanel_);
-    logoPanel_->setObjectName(QStringLiteral("panLogo"));
+    logoPanel_->setObjectName(QStringLiteral("logoPanel"));
     logoPanel_->setGeometry(33, 88, 233, 137);
     logoPanel_->setAutoFillBackground(true);
     palette.setColor(QPalette::Window, Qt::white);
     logoPanel_->setPalette(palette);
 
     towerPicture_ = new Picture(QStringLiteral(":/resources/splash-tower.svg"), logoPanel_);
-    towerPicture_->setObjectName(QStringLiteral("Image1"));
+    towerPicture_->setObjectName(QStringLiteral("towerPicture"));
     towerPicture_->setGeometry(8, 8, 65, 129);
     zonePicture_ = new Picture(QStringLiteral(":/resources/splash-zone.svg"), logoPanel_);
-    zonePicture_->setObjectName(QStringLiteral("Image2"));
+    zonePicture_->setObjectName(QStringLiteral("zonePicture"));
     zonePicture_->setGeometry(96, 41, 121, 73);
 
     noticeText_ = new QPlainTextEdit(mainPanel_);
-    noticeText_->setObjectName(QStringLiteral("Memo1"));
+    noticeText_->setObjectName(QStringLiteral("noticeText"));
     noticeText_->setGeometry(32, 239, 425, 65);
     noticeText_->setFrameShape(QFrame::NoFrame);
     noticeText_->setReadOnly(true);
@@ -161,7 +161,7 @@ SplashScreen::SplashScreen(QWidget* parent, TickSource ticks)
         part->installEventFilter(this);
 
     closeTimer_ = new QTimer(this);
-    closeTimer_->setObjectName(QStringLiteral("Timer1"));
+    closeTimer_->setObjectName(QStringLiteral("closeTimer"));
     closeTimer_->setInterval(500);
     connect(closeTimer_, &QTimer::timeout, this, &SplashScreen::closeWhenDue);
 

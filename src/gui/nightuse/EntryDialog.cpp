@@ -30,8 +30,9 @@ QLineEdit* addCaptionedBox(QGridLayout* grid, int column, const QString& caption
 EntryDialog::EntryDialog(Project& project, Prompts& prompts, QWidget* parent, Cursor cursor,
                          ListSize listSize)
     : EditorDialog(project, prompts, parent), cursor_(cursor), listSize_(listSize) {
-    okButton_ = makeDialogButton(this, QStringLiteral("SaveBtn"), QStringLiteral("OK"));
-    cancelButton_ = makeDialogButton(this, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"));
+    okButton_ = makeDialogButton(this, QStringLiteral("okButton"), QStringLiteral("OK"));
+    cancelButton_ =
+        makeDialogButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Cancel"));
     auto* group = new QGroupBox(this);
     fields_ = new QGridLayout(group);
     fields_->setContentsMargins(6, 6, 6, 6);
@@ -56,6 +57,7 @@ void EntryDialog::finishLayout(QSize clientSize, std::initializer_list<QWidget*>
     layout->addStretch(1);
     layout->addLayout(strip);
     setClientSize(clientSize.width(), clientSize.height());
+    keepControlsReachable(*this, okButton_);
 
     QWidget* previous = okButton_;
     setTabOrder(cancelButton_, okButton_);

@@ -4,6 +4,7 @@
 // the list beside them.
 
 #include "gui/common/DialogHelpers.h"
+#include "gui/common/EditorDialog.h"
 #include "gui/common/Prompts.h"
 #include "model/Project.h"
 

@@ -16,25 +16,25 @@ namespace nivlaro {
 MeteredEntryDialog::MeteredEntryDialog(Project& project, Prompts& prompts, QWidget* parent)
     : EntryDialog(project, prompts, parent, &Project::currentMetered,
                   [](const ZoneRecord& zone) { return zone.meteredUsers.size(); }) {
-    setObjectName(QStringLiteral("dlgMeteredEditor"));
+    setObjectName(QStringLiteral("meteredEntryDialog"));
     setWindowTitle(QStringLiteral("Non-Domestic Night Use (Metered)"));
 
-    Description =
-        addCaptionedBox(fields(), 0, QStringLiteral("Description"), QStringLiteral("Description"));
-    Use = addCaptionedBox(fields(), 1, QStringLiteral("Total Use (m\u00b3/hr)"),
-                          QStringLiteral("Use"));
-    finishLayout(QSize(267, 117), {Description, Use});
+    description_ = addCaptionedBox(fields(), 0, QStringLiteral("Description"),
+                                   QStringLiteral("descriptionBox"));
+    use_ = addCaptionedBox(fields(), 1, QStringLiteral("Total Use (m\u00b3/hr)"),
+                           QStringLiteral("useBox"));
+    finishLayout(QSize(267, 117), {description_, use_});
 }
 
 void MeteredEntryDialog::fill(std::size_t zone, std::size_t entry) {
     const MeteredUser& rec = project_.zones[zone].meteredUsers[entry];
-    Description->setText(toQString(rec.description));
-    Use->setText(toQString(realToText(3, rec.use)));
+    description_->setText(toQString(rec.description));
+    use_->setText(toQString(realToText(3, rec.use)));
 }
 
 bool MeteredEntryDialog::write(std::size_t zone, std::size_t entry) {
-    return saveMetered(project_, zone, entry, toStdString(Description->text()),
-                       toStdString(Use->text()));
+    return saveMetered(project_, zone, entry, toStdString(description_->text()),
+                       toStdString(use_->text()));
 }
 
 } // namespace nivlaro

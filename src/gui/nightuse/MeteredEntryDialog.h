@@ -19,8 +19,8 @@ protected:
     bool write(std::size_t zone, std::size_t entry) override;
 
 private:
-    QLineEdit* Description;
-    QLineEdit* Use;
+    QLineEdit* description_;
+    QLineEdit* use_;
 };
 
 } // namespace nivlaro

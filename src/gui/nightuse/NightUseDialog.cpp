@@ -1,5 +1,6 @@
 #include "gui/nightuse/NightUseDialog.h"
 
+#include "gui/common/ElidedLabel.h"
 #include "gui/common/ErrorGuard.h"
 #include "gui/nightuse/MeteredEntryDialog.h"
 #include "gui/nightuse/UnmeteredEntryDialog.h"
@@ -109,18 +110,18 @@ NightUseDialog::NightUseDialog(Project& project, Prompts& prompts, QWidget* pare
 }
 
 void NightUseDialog::buildUi() {
-    setObjectName(QStringLiteral("frmNormalNightUse"));
+    setObjectName(QStringLiteral("nightUseDialog"));
     setWindowTitle(QStringLiteral("Normal Night Use"));
 
     auto* general = new QGroupBox(QStringLiteral("General"), this);
-    general->setObjectName(QStringLiteral("gbGeneral"));
+    general->setObjectName(QStringLiteral("generalGroup"));
     auto* generalGrid = new QGridLayout(general);
     // Long names end in "…"; a screen reader reads them whole, the caption as description.
     zoneLabel_ = new ElidedLabel(QString::fromUtf8(UnknownText), general);
-    zoneLabel_->setObjectName(QStringLiteral("ZoneLabel"));
+    zoneLabel_->setObjectName(QStringLiteral("zoneLabel"));
     zoneLabel_->setAccessibleDescription(QStringLiteral("Zone Number"));
     referenceLabel_ = new ElidedLabel(QString::fromUtf8(UnknownText), general);
-    referenceLabel_->setObjectName(QStringLiteral("RefLabel"));
+    referenceLabel_->setObjectName(QStringLiteral("referenceLabel"));
     referenceLabel_->setAccessibleDescription(QStringLiteral("Reference Number"));
     generalGrid->addWidget(new QLabel(QStringLiteral("Zone Number"), general), 0, 0);
     generalGrid->addWidget(zoneLabel_, 0, 1);
@@ -130,39 +131,39 @@ void NightUseDialog::buildUi() {
     generalGrid->setColumnStretch(3, 1);
 
     auto* domestic = new QGroupBox(QStringLiteral("Domestic Use"), this);
-    domestic->setObjectName(QStringLiteral("gbDomestic"));
+    domestic->setObjectName(QStringLiteral("domesticGroup"));
     auto* domesticGrid = new QGridLayout(domestic);
-    populationBox_ =
-        addCaptionedBox(domesticGrid, 0, QStringLiteral("Population"), QStringLiteral("Pop"));
-    activePopulationBox_ =
-        addCaptionedBox(domesticGrid, 1, QStringLiteral("% Active"), QStringLiteral("Active"));
+    populationBox_ = addCaptionedBox(domesticGrid, 0, QStringLiteral("Population"),
+                                     QStringLiteral("populationBox"));
+    activePopulationBox_ = addCaptionedBox(domesticGrid, 1, QStringLiteral("% Active"),
+                                           QStringLiteral("activePopulationBox"));
     unitNightUseBox_ = addCaptionedBox(domesticGrid, 2, QStringLiteral("Unit Use (l/hr)"),
-                                       QStringLiteral("UnitUse"));
+                                       QStringLiteral("unitNightUseBox"));
     for (QLineEdit* box : {populationBox_, activePopulationBox_, unitNightUseBox_})
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("Unit Use (l/hr)")) +
                            12);
     domesticUseLabel_ =
-        resultLabel(domestic, QStringLiteral("DomNU"), QStringLiteral("Domestic use"));
+        resultLabel(domestic, QStringLiteral("domesticUseLabel"), QStringLiteral("Domestic use"));
     domesticGrid->setColumnStretch(3, 1);
     domesticGrid->addWidget(domesticUseLabel_, 1, 4);
     domesticGrid->addWidget(new QLabel(CubicPerHour, domestic), 1, 5);
 
     mainPanel_ = new QWidget(this);
-    mainPanel_->setObjectName(QStringLiteral("panMain"));
+    mainPanel_->setObjectName(QStringLiteral("mainPanel"));
     unmeteredGroup_ = buildGroup(QStringLiteral("Non-Domestic Night Use (unmetered)"),
-                                 QStringLiteral("gbUnmetered"), unmeteredGrid_, addUnmeteredAction_,
-                                 unmeteredUseLabel_);
-    unmeteredGrid_->setObjectName(QStringLiteral("UnmeteredGrid"));
+                                 QStringLiteral("unmeteredGroup"), unmeteredGrid_,
+                                 addUnmeteredAction_, unmeteredUseLabel_);
+    unmeteredGrid_->setObjectName(QStringLiteral("unmeteredTable"));
     setUpGrid(unmeteredGrid_, UnmeteredGridHeadings, UnmeteredGridWidths);
-    unmeteredUseLabel_->setObjectName(QStringLiteral("NonDomNUUnMet"));
-    addUnmeteredAction_->setObjectName(QStringLiteral("actAddUnmet"));
-    meteredGroup_ =
-        buildGroup(QStringLiteral("Non-Domestic Night Use (metered)"), QStringLiteral("gbMetered"),
-                   meteredGrid_, addMeteredAction_, meteredUseLabel_);
-    meteredGrid_->setObjectName(QStringLiteral("MeteredGrid"));
+    unmeteredUseLabel_->setObjectName(QStringLiteral("unmeteredUseLabel"));
+    addUnmeteredAction_->setObjectName(QStringLiteral("addUnmeteredAction"));
+    meteredGroup_ = buildGroup(QStringLiteral("Non-Domestic Night Use (metered)"),
+                               QStringLiteral("meteredGroup"), meteredGrid_, addMeteredAction_,
+                               meteredUseLabel_);
+    meteredGrid_->setObjectName(QStringLiteral("meteredTable"));
     setUpGrid(meteredGrid_, MeteredGridHeadings, MeteredGridWidths);
-    meteredUseLabel_->setObjectName(QStringLiteral("NonDomNUMet"));
-    addMeteredAction_->setObjectName(QStringLiteral("actAddMet"));
+    meteredUseLabel_->setObjectName(QStringLiteral("meteredUseLabel"));
+    addMeteredAction_->setObjectName(QStringLiteral("addMeteredAction"));
     mainPanel_->installEventFilter(this);
     for (QTableWidget* grid : {unmeteredGrid_, meteredGrid_}) {
         grid->installEventFilter(this);
@@ -171,7 +172,7 @@ void NightUseDialog::buildUi() {
     }
 
     bottomPanel_ = new QWidget(this);
-    bottomPanel_->setObjectName(QStringLiteral("panBottom"));
+    bottomPanel_->setObjectName(QStringLiteral("bottomPanel"));
     auto* bottom = new QHBoxLayout(bottomPanel_);
     bottom->setContentsMargins(0, 0, 0, 0);
     auto* hints = new QVBoxLayout;
@@ -187,14 +188,14 @@ void NightUseDialog::buildUi() {
     bottom->addStretch(1);
     auto* totalCaption = new QLabel(QStringLiteral("TOTAL:"), bottomPanel_);
     bottom->addWidget(totalCaption);
-    totalNightUseLabel_ = resultLabel(bottomPanel_, QStringLiteral("TotalNightUse"),
+    totalNightUseLabel_ = resultLabel(bottomPanel_, QStringLiteral("totalNightUseLabel"),
                                       QStringLiteral("Total night use"));
     totalCaption->setBuddy(totalNightUseLabel_);
     bottom->addLayout(totalRow(totalNightUseLabel_));
     bottom->addSpacing(6);
-    okButton_ = makeDialogButton(bottomPanel_, QStringLiteral("SaveBtn"), QStringLiteral("OK"));
+    okButton_ = makeDialogButton(bottomPanel_, QStringLiteral("okButton"), QStringLiteral("OK"));
     cancelButton_ =
-        makeDialogButton(bottomPanel_, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"));
+        makeDialogButton(bottomPanel_, QStringLiteral("cancelButton"), QStringLiteral("&Cancel"));
     bottom->addWidget(okButton_);
     bottom->addWidget(cancelButton_);
 
@@ -227,6 +228,7 @@ void NightUseDialog::buildUi() {
     // Client width 524 and an outer height of 625 with a usual title bar, at 96 dpi; grown
     // when the fonts need more room.
     setClientSize(524, 625 - 34);
+    keepControlsReachable(*this, okButton_);
 }
 
 QGroupBox* NightUseDialog::buildGroup(const QString& title, const QString& name,
@@ -345,16 +347,16 @@ void NightUseDialog::refill() {
     if (!zone)
         return;
     const NightUseTexts texts = fillNightUse(project_.constants, *zone);
-    zoneLabel_->setText(toQString(texts.ZoneLabel));
-    referenceLabel_->setText(toQString(texts.RefLabel));
+    zoneLabel_->setText(toQString(texts.zoneName));
+    referenceLabel_->setText(toQString(texts.reference));
     // Each fill that changes a box runs domesticUseChanged, as typing would.
-    populationBox_->setText(toQString(texts.Pop));
-    activePopulationBox_->setText(toQString(texts.Active));
-    unitNightUseBox_->setText(toQString(texts.UnitUse));
+    populationBox_->setText(toQString(texts.population));
+    activePopulationBox_->setText(toQString(texts.activePopulation));
+    unitNightUseBox_->setText(toQString(texts.unitNightUse));
     fillGrid(unmeteredGrid_, texts.unmeteredUsers);
-    unmeteredUseLabel_->setText(toQString(texts.NonDomNUUnMet));
+    unmeteredUseLabel_->setText(toQString(texts.unmeteredNightUse));
     fillGrid(meteredGrid_, texts.meteredUsers);
-    meteredUseLabel_->setText(toQString(texts.NonDomNUMet));
+    meteredUseLabel_->setText(toQString(texts.meteredNightUse));
     calculateTotal();
 }
 

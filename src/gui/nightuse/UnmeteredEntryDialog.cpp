@@ -17,28 +17,28 @@ namespace nivlaro {
 UnmeteredEntryDialog::UnmeteredEntryDialog(Project& project, Prompts& prompts, QWidget* parent)
     : EntryDialog(project, prompts, parent, &Project::currentUnmetered,
                   [](const ZoneRecord& zone) { return zone.unmeteredUsers.size(); }) {
-    setObjectName(QStringLiteral("dlgUnMeteredEditor"));
+    setObjectName(QStringLiteral("unmeteredEntryDialog"));
     setWindowTitle(QStringLiteral("Non-Domestic Night Use (UnMetered)"));
 
-    Description =
-        addCaptionedBox(fields(), 0, QStringLiteral("Description"), QStringLiteral("Description"));
-    number_ = addCaptionedBox(fields(), 1, QStringLiteral("Number"), QStringLiteral("Number"));
-    Use =
-        addCaptionedBox(fields(), 2, QStringLiteral("Unit Use (litres/hr)"), QStringLiteral("Use"));
+    description_ = addCaptionedBox(fields(), 0, QStringLiteral("Description"),
+                                   QStringLiteral("descriptionBox"));
+    number_ = addCaptionedBox(fields(), 1, QStringLiteral("Number"), QStringLiteral("numberBox"));
+    use_ = addCaptionedBox(fields(), 2, QStringLiteral("Unit Use (litres/hr)"),
+                           QStringLiteral("useBox"));
     total_ = addCaptionedBox(fields(), 3, QStringLiteral("Total Use (m\u00b3/hr)"),
-                             QStringLiteral("Total"));
+                             QStringLiteral("totalBox"));
     makeResultBox(total_);
-    finishLayout(QSize(316, 121), {Description, number_, Use});
+    finishLayout(QSize(316, 121), {description_, number_, use_});
 
     connect(number_, &QLineEdit::textChanged, this, &UnmeteredEntryDialog::useChange);
-    connect(Use, &QLineEdit::textChanged, this, &UnmeteredEntryDialog::useChange);
+    connect(use_, &QLineEdit::textChanged, this, &UnmeteredEntryDialog::useChange);
 }
 
 void UnmeteredEntryDialog::fill(std::size_t zone, std::size_t entry) {
     const UnmeteredUser& rec = project_.zones[zone].unmeteredUsers[entry];
-    Description->setText(toQString(rec.description));
+    description_->setText(toQString(rec.description));
     number_->setText(toQString(intToText(rec.count)));
-    Use->setText(toQString(realToText(3, rec.use)));
+    use_->setText(toQString(realToText(3, rec.use)));
     // The fills above run useChange only when they change a text.
     useChange();
 }
@@ -46,13 +46,13 @@ void UnmeteredEntryDialog::fill(std::size_t zone, std::size_t entry) {
 void UnmeteredEntryDialog::useChange() {
     guarded(prompts_, this, [this] {
         total_->setText(
-            toQString(unmeteredTotalText(toStdString(number_->text()), toStdString(Use->text()))));
+            toQString(unmeteredTotalText(toStdString(number_->text()), toStdString(use_->text()))));
     });
 }
 
 bool UnmeteredEntryDialog::write(std::size_t zone, std::size_t entry) {
-    return saveUnmetered(project_, zone, entry, toStdString(Description->text()),
-                         toStdString(number_->text()), toStdString(Use->text()));
+    return saveUnmetered(project_, zone, entry, toStdString(description_->text()),
+                         toStdString(number_->text()), toStdString(use_->text()));
 }
 
 } // namespace nivlaro

@@ -22,9 +22,9 @@ protected:
     bool write(std::size_t zone, std::size_t entry) override;
 
 private:
-    QLineEdit* Description;
+    QLineEdit* description_;
     QLineEdit* number_;
-    QLineEdit* Use;
+    QLineEdit* use_;
     QLineEdit* total_;
 };
 

@@ -1,7 +1,9 @@
 #include "gui/outputs/GraphWindow.h"
 
 #include "analysis/ChartSummary.h"
+#include "analysis/DailyLeakageSeries.h"
 #include "analysis/GraphAxes.h"
+#include "analysis/LeagueTable.h"
 #include "gui/common/DataCopy.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ErrorGuard.h"
@@ -14,11 +16,13 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPrinter>
@@ -76,24 +80,31 @@ QPushButton* makeButton(QWidget* owner, const QString& name, const QString& text
 
 GraphWindow::GraphWindow(Project& project, Prompts& prompts, QWidget* parent)
     : QDialog(parent, Qt::Window), project_(project), prompts_(prompts) {
-    setObjectName(QStringLiteral("frmGraph"));
+    setObjectName(QStringLiteral("graphWindow"));
     setWindowTitle(QStringLiteral("Night Flow Analysis Graph"));
     resize(747, 414);
 
     chart_ = makeChart();
-    chartView_ = new QChartView(chart_.Chart, this);
-    chartView_->setObjectName(QStringLiteral("LeakageChart"));
+    chartView_ = new QChartView(chart_.chart, this);
+    chartView_->setObjectName(QStringLiteral("leakageChart"));
     chartView_->setRenderHint(QPainter::Antialiasing);
     // Axis labels move when the ranges change; partial updates leave the old ones behind.
     chartView_->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
 
-    previousButton_ = makeButton(this, QStringLiteral("PrevBtn"), QStringLiteral("Prev"));
-    nextButton_ = makeButton(this, QStringLiteral("NextBtn"), QStringLiteral("Next"));
-    printButton_ = makeButton(this, QStringLiteral("PrintBtn"), QStringLiteral("Print"));
+    previousButton_ = makeButton(this, QStringLiteral("previousButton"), QStringLiteral("Prev"));
+    nextButton_ = makeButton(this, QStringLiteral("nextButton"), QStringLiteral("Next"));
+    printButton_ = makeButton(this, QStringLiteral("printButton"), QStringLiteral("Print"));
     exportPdfButton_ =
-        makeButton(this, QStringLiteral("ExportPdfBtn"), QStringLiteral("Export PDF…"));
-    copyDataButton_ = makeButton(this, QStringLiteral("CopyDataBtn"), QStringLiteral("Copy data"));
-    closeButton_ = makeButton(this, QStringLiteral("CloseBtn"), QStringLiteral("&Close"));
+        makeButton(this, QStringLiteral("exportPdfButton"), QStringLiteral("Export PDF…"));
+    copyDataButton_ =
+        makeButton(this, QStringLiteral("copyDataButton"), QStringLiteral("Copy data"));
+    closeButton_ = makeButton(this, QStringLiteral("closeButton"), QStringLiteral("&Close"));
+    dailyLeakageBox_ = new QCheckBox(QStringLiteral("Plot &daily leakage"), this);
+    dailyLeakageBox_->setObjectName(QStringLiteral("dailyLeakageCheck"));
+    dailyLeakageBox_->setAccessibleName(QStringLiteral("Plot daily leakage"));
+    dailyLeakageBox_->setToolTip(
+        QStringLiteral("Each row's daily leakage (m\u00b3/day) in place of the night flow bands"));
+    dailyLeakageBox_->setAccessibleDescription(dailyLeakageBox_->toolTip());
 
     auto* strip = new QWidget(this);
     strip->setFixedHeight(35);
@@ -102,6 +113,7 @@ GraphWindow::GraphWindow(Project& project, Prompts& prompts, QWidget* parent)
     for (QPushButton* button :
          {previousButton_, nextButton_, printButton_, exportPdfButton_, copyDataButton_})
         buttons->addWidget(button);
+    buttons->addWidget(dailyLeakageBox_);
     buttons->addStretch(1);
     buttons->addWidget(closeButton_);
 
@@ -117,20 +129,22 @@ GraphWindow::GraphWindow(Project& project, Prompts& prompts, QWidget* parent)
     connect(exportPdfButton_, &QPushButton::clicked, this, &GraphWindow::exportPdf);
     connect(copyDataButton_, &QPushButton::clicked, this, &GraphWindow::copyData);
     connect(closeButton_, &QPushButton::clicked, this, &GraphWindow::closeWindow);
+    connect(dailyLeakageBox_, &QCheckBox::toggled, this, &GraphWindow::setDailyLeakage);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, closeButton_, &QPushButton::click);
     showPage();
+    keepControlsReachable(*this, closeButton_);
 }
 
-GraphWindow::Chart GraphWindow::makeChart() {
-    Chart c;
-    c.Chart = new QChart;
-    c.Chart->setBackgroundBrush(Qt::white);
-    c.Chart->setBackgroundRoundness(0);
-    c.Chart->layout()->setContentsMargins(0, 0, 0, 0);
-    c.Chart->legend()->setAlignment(Qt::AlignBottom);
-    c.Chart->legend()->setVisible(true);
+GraphWindow::ChartParts GraphWindow::makeChart() {
+    ChartParts c;
+    c.chart = new QChart;
+    c.chart->setBackgroundBrush(Qt::white);
+    c.chart->setBackgroundRoundness(0);
+    c.chart->layout()->setContentsMargins(0, 0, 0, 0);
+    c.chart->legend()->setAlignment(Qt::AlignBottom);
+    c.chart->legend()->setVisible(true);
 
     c.dateAxis = new QDateTimeAxis;
     c.dateAxis->setFormat(QStringLiteral("dd/MM/yyyy"));
@@ -140,9 +154,9 @@ GraphWindow::Chart GraphWindow::makeChart() {
     c.burstAxis = new QValueAxis;
     c.burstAxis->setTitleText(QStringLiteral("Estimated Service Pipe Bursts"));
     c.burstAxis->setGridLineVisible(false);
-    c.Chart->addAxis(c.dateAxis, Qt::AlignBottom);
-    c.Chart->addAxis(c.flowAxis, Qt::AlignLeft);
-    c.Chart->addAxis(c.burstAxis, Qt::AlignRight);
+    c.chart->addAxis(c.dateAxis, Qt::AlignBottom);
+    c.chart->addAxis(c.flowAxis, Qt::AlignLeft);
+    c.chart->addAxis(c.burstAxis, Qt::AlignRight);
 
     for (int i = 0; i < 3; ++i) {
         c.upper[i] = new QLineSeries;
@@ -153,7 +167,7 @@ GraphWindow::Chart GraphWindow::makeChart() {
         area->setPen(QPen(i == 2 ? Lime : AreaColours[i].darker(130), 1));
         area->setPointsVisible(false);
         c.areas[i] = area;
-        c.Chart->addSeries(area);
+        c.chart->addSeries(area);
         area->attachAxis(c.dateAxis);
         area->attachAxis(c.flowAxis);
     }
@@ -161,20 +175,47 @@ GraphWindow::Chart GraphWindow::makeChart() {
     c.bursts->setName(QString::fromUtf8(GraphSeriesTitles[3]));
     c.bursts->setPen(QPen(Blue, 2));
     c.bursts->setPointsVisible(true);
-    c.Chart->addSeries(c.bursts);
+    c.chart->addSeries(c.bursts);
     c.bursts->attachAxis(c.dateAxis);
     c.bursts->attachAxis(c.burstAxis);
+    c.alarmThreshold = new QLineSeries;
+    c.alarmThreshold->setName(QStringLiteral("Alarm threshold"));
+    c.alarmThreshold->setPen(QPen(QColor(200, 0, 0), 1, Qt::DashLine));
+    c.chart->addSeries(c.alarmThreshold);
+    c.alarmThreshold->attachAxis(c.dateAxis);
+    c.alarmThreshold->attachAxis(c.flowAxis);
+    // Kept out of the legend, whose four entries fill its width; the description names it.
+    for (QLegendMarker* marker : c.chart->legend()->markers(c.alarmThreshold))
+        marker->setVisible(false);
     return c;
 }
 
-void GraphWindow::fillChart(const Chart& c, const QString& title,
-                            std::span<const GraphPoint> points) {
-    c.Chart->setTitle(title);
+void GraphWindow::fillAlarmThreshold(const ChartParts& c,
+                                     const std::vector<std::pair<double, double>>& line,
+                                     std::span<const GraphPoint> points) {
+    QList<QPointF> shown;
+    if (!points.empty())
+        for (const auto& [date, threshold] : line)
+            if (date >= points.front().x && date <= points.back().x)
+                shown.append(QPointF(static_cast<qreal>(dateMs(date)), threshold));
+    c.alarmThreshold->replace(shown);
+}
+
+void GraphWindow::fillChart(const ChartParts& c, const QString& title,
+                            std::span<const GraphPoint> points, bool dailyLeakage) {
+    c.chart->setTitle(title);
+    // The daily view keeps one band: the leakage, from zero.
+    c.areas[0]->setName(
+        QString::fromUtf8(dailyLeakage ? DailyLeakageSeriesTitle : GraphSeriesTitles[0]));
+    for (int s = 1; s < 3; ++s)
+        c.areas[s]->setVisible(!dailyLeakage);
+    c.flowAxis->setTitleText(dailyLeakage ? QString::fromUtf8(DailyLeakageSeriesTitle)
+                                          : QStringLiteral("Flow (m\u00b3/hr)"));
     std::array<QList<QPointF>, GraphSeriesCount> series;
     for (const GraphPoint& p : points) {
-        const auto x = static_cast<qreal>(dateMs(p.X));
+        const auto x = static_cast<qreal>(dateMs(p.x));
         for (int s = 0; s < GraphSeriesCount; ++s)
-            series[s].append(QPointF(x, p.Y[s]));
+            series[s].append(QPointF(x, p.y[s]));
     }
     for (int s = 0; s < 3; ++s)
         c.upper[s]->replace(series[s]);
@@ -207,13 +248,17 @@ void GraphWindow::showEvent(QShowEvent* event) {
 
 void GraphWindow::fillFromProject() {
     data_ = GraphData{};
-    data_.Title = project_.constants.zoneName;
+    data_.title = project_.constants.zoneName;
     QString error;
     try {
-        buildGraph(project_, data_);
+        if (dailyLeakage_)
+            dailyLeakageSeries(project_, data_);
+        else
+            buildGraph(project_, data_);
     } catch (const std::exception& e) {
         error = QString::fromStdString(e.what());
     }
+    alarmThresholdLine_ = alarmThresholdLine(project_, currentYear());
     showPage();
     if (!error.isEmpty()) {
         // Shown once the window is on the screen, over it.
@@ -235,10 +280,16 @@ std::span<const GraphPoint> GraphWindow::pagePoints() const {
 
 void GraphWindow::showPage() {
     page_ = std::clamp(page_, 1, pageCount());
-    fillChart(chart_, toQString(data_.Title), pagePoints());
+    fillChart(chart_, toQString(data_.title), pagePoints(), dailyLeakage_);
+    fillAlarmThreshold(chart_, alarmThresholdLine_, pagePoints());
     // The chart draws its figures only as a picture; a screen reader reads these instead.
-    chartView_->setAccessibleName(toQString(graphChartName(data_.Title, page_, pageCount())));
-    chartView_->setAccessibleDescription(toQString(graphChartDescription(pagePoints())));
+    chartView_->setAccessibleName(toQString(graphChartName(data_.title, page_, pageCount())));
+    chartView_->setAccessibleDescription(
+        toQString(dailyLeakage_ ? dailyLeakageChartDescription(pagePoints())
+                                : graphChartDescription(pagePoints())) +
+        (chart_.alarmThreshold->count() > 0
+             ? QStringLiteral(" The dashed red line is the alarm threshold.")
+             : QString()));
 }
 
 void GraphWindow::nextPage() {
@@ -259,16 +310,20 @@ void GraphWindow::previousPage() {
 
 PrintJob GraphWindow::job() const {
     PrintJob job;
-    job.Title = toQString(project_.constants.zoneName);
-    job.suggestedName = suggestedFileName(job.Title, QStringLiteral("Night Flow Analysis Graph"));
+    job.documentName = toQString(project_.constants.zoneName);
+    job.suggestedName =
+        suggestedFileName(job.documentName, QStringLiteral("Night Flow Analysis Graph"));
     job.orientation = QPageLayout::Landscape;
-    const QString title = toQString(data_.Title);
+    const QString title = toQString(data_.title);
     const std::span<const GraphPoint> points = pagePoints();
     const QSizeF screenSize = chartView_->size();
-    job.writePages = [title, points, screenSize](QPrinter& printer, QPainter& painter) {
-        const Chart c = makeChart();
-        fillChart(c, title, points);
-        drawChart(painter, c.Chart, QRectF(0, 0, printer.width(), printer.height()), screenSize);
+    const bool daily = dailyLeakage_;
+    job.writePages = [title, points, screenSize, daily,
+                      line = alarmThresholdLine_](QPrinter& printer, QPainter& painter) {
+        const ChartParts c = makeChart();
+        fillChart(c, title, points, daily);
+        fillAlarmThreshold(c, line, points);
+        drawChart(painter, c.chart, QRectF(0, 0, printer.width(), printer.height()), screenSize);
     };
     return job;
 }
@@ -284,13 +339,22 @@ void GraphWindow::exportPdf() {
 QString GraphWindow::copyText() const {
     QList<QStringList> rows;
     QStringList heading{QStringLiteral("Date of Measurement")};
-    for (const char* title : GraphSeriesTitles)
-        heading << QString::fromUtf8(title);
+    if (dailyLeakage_) {
+        heading << QString::fromUtf8(DailyLeakageSeriesTitle)
+                << QString::fromUtf8(GraphSeriesTitles[3]);
+    } else {
+        for (const char* title : GraphSeriesTitles)
+            heading << QString::fromUtf8(title);
+    }
     rows << heading;
     for (const GraphPoint& p : data_.points) {
-        QStringList row{toQString(dateToText(p.X))};
-        for (double y : p.Y)
-            row << copyNumber(y);
+        QStringList row{toQString(dateToText(p.x))};
+        if (dailyLeakage_) {
+            row << copyNumber(p.y[0]) << copyNumber(p.y[3]);
+        } else {
+            for (double y : p.y)
+                row << copyNumber(y);
+        }
         rows << row;
     }
     return TabSeparated(rows);
@@ -298,6 +362,15 @@ QString GraphWindow::copyText() const {
 
 void GraphWindow::copyData() {
     guarded(prompts_, this, [this] { copyToClipboard(copyText()); });
+}
+
+void GraphWindow::setDailyLeakage(bool daily) {
+    if (dailyLeakageBox_->isChecked() != daily)
+        dailyLeakageBox_->setChecked(daily); // comes back here through toggled
+    if (dailyLeakage_ == daily)
+        return;
+    dailyLeakage_ = daily;
+    fillFromProject();
 }
 
 void GraphWindow::closeWindow() {

@@ -1,7 +1,7 @@
 #pragma once
-// The night-flow graph: three running-sum bands and the burst line over the measurement
-// dates, ten dates a page. Not modal; a snapshot of the project until it is shown again.
-// A dialog in its own window, so a screen reader reads it as one.
+// The night-flow graph: three running-sum bands (or, as an option, the daily leakage) and the
+// burst line over the measurement dates, ten dates a page. Not modal; a snapshot of the project
+// until it is shown again. A dialog in its own window, so a screen reader reads it as one.
 
 #include "analysis/GraphData.h"
 #include "gui/common/Prompts.h"
@@ -12,6 +12,7 @@
 #include <span>
 
 class QAreaSeries;
+class QCheckBox;
 class QChart;
 class QChartView;
 class QDateTimeAxis;
@@ -35,6 +36,9 @@ public:
     void exportPdf();
     void copyData();
     void closeWindow();
+    // Plots each row's daily leakage in place of the night bands, or the bands again.
+    void setDailyLeakage(bool daily);
+    bool dailyLeakage() const { return dailyLeakage_; }
 
     int page() const { return page_; }
     int pageCount() const;
@@ -43,16 +47,17 @@ public:
     QString copyText() const;                       // every point, not only the page's
 
     // The chart and its series, once for the screen and once per print-out.
-    struct Chart {
-        QChart* Chart = nullptr;
+    struct ChartParts {
+        QChart* chart = nullptr;
         std::array<QLineSeries*, 3> upper{};
         std::array<QAreaSeries*, 3> areas{};
         QLineSeries* bursts = nullptr;
+        QLineSeries* alarmThreshold = nullptr; // the alarm's threshold over the rows
         QDateTimeAxis* dateAxis = nullptr;
         QValueAxis* flowAxis = nullptr;
         QValueAxis* burstAxis = nullptr;
     };
-    Chart screenChart() const { return chart_; }
+    ChartParts screenChart() const { return chart_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -65,18 +70,25 @@ private:
     QPushButton* exportPdfButton_ = nullptr;
     QPushButton* copyDataButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
-    static Chart makeChart();
-    static void fillChart(const Chart& chart, const QString& title,
-                          std::span<const GraphPoint> points);
+    QCheckBox* dailyLeakageBox_ = nullptr;
+    static ChartParts makeChart();
+    static void fillChart(const ChartParts& chart, const QString& title,
+                          std::span<const GraphPoint> points, bool dailyLeakage);
     void showPage();
+    // The part of the threshold line within the dates of points.
+    static void fillAlarmThreshold(const ChartParts& chart,
+                                   const std::vector<std::pair<double, double>>& line,
+                                   std::span<const GraphPoint> points);
     PrintJob job() const;
 
     Project& project_;
     Prompts& prompts_;
     GraphData data_;
-    Chart chart_;
+    std::vector<std::pair<double, double>> alarmThresholdLine_;
+    ChartParts chart_;
     int page_ = 1;
     bool placed_ = false;
+    bool dailyLeakage_ = false;
 };
 
 } // namespace nivlaro

@@ -1,9 +1,11 @@
 #include "gui/outputs/ReportWindow.h"
 
+#include "analysis/ExportTables.h"
 #include "analysis/Report.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/Printing.h"
+#include "gui/common/SpreadsheetExport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -31,7 +33,7 @@ QTextCharFormat toCharFormat(const CharFormat& format) {
     QTextCharFormat result;
     result.setFontPointSize(format.pointSize);
     result.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
-    result.setForeground(QColor(format.red, format.green, format.Blue));
+    result.setForeground(QColor(format.red, format.green, format.blue));
     // Printed and exported text must read as typed: no ligature glyphs.
     result.setFontStyleStrategy(QFont::PreferNoShaping);
     return result;
@@ -51,32 +53,40 @@ QAction* makeAction(QWidget* owner, const QString& name, const QString& text,
 
 ReportWindow::ReportWindow(Project& project, Prompts& prompts, QWidget* parent)
     : QDialog(parent), project_(project), prompts_(prompts) {
-    setObjectName(QStringLiteral("frmReport"));
+    setObjectName(QStringLiteral("reportWindow"));
     setWindowTitle(QStringLiteral("Night Flow Analysis Report"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setSizeGripEnabled(true);
     resize(528, 337);
 
-    printAction_ = makeAction(this, QStringLiteral("actPrint"), QStringLiteral("&Print"),
+    printAction_ = makeAction(this, QStringLiteral("printAction"), QStringLiteral("&Print"),
                               QStringLiteral("document-print"), QKeySequence::Print);
     printAction_->setIconText(QStringLiteral("Print"));
-    exportPdfAction_ = makeAction(this, QStringLiteral("actExportPdf"),
+    exportPdfAction_ = makeAction(this, QStringLiteral("exportPdfAction"),
                                   QStringLiteral("Export PDF…"), QStringLiteral("document-export"));
-    closeAction_ = makeAction(this, QStringLiteral("actClose"), QStringLiteral("&Close"),
+    exportCsvAction_ =
+        makeAction(this, QStringLiteral("exportCsvAction"), QStringLiteral("Export CSV…"),
+                   QStringLiteral("x-office-document"));
+    exportWorkbookAction_ = makeAction(this, QStringLiteral("exportWorkbookAction"),
+                                       QStringLiteral("Export Excel workbook…"),
+                                       QStringLiteral("x-office-spreadsheet"));
+    closeAction_ = makeAction(this, QStringLiteral("closeAction"), QStringLiteral("&Close"),
                               QStringLiteral("window-close"));
     closeAction_->setIconText(QStringLiteral("Close"));
 
     toolBar_ = new QToolBar(this);
-    toolBar_->setObjectName(QStringLiteral("ToolBar"));
+    toolBar_->setObjectName(QStringLiteral("toolBar"));
     toolBar_->setAccessibleName(QStringLiteral("Report tools"));
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolBar_->addAction(printAction_);
     toolBar_->addAction(exportPdfAction_);
+    toolBar_->addAction(exportCsvAction_);
+    toolBar_->addAction(exportWorkbookAction_);
     toolBar_->addSeparator();
     toolBar_->addAction(closeAction_);
 
     reportText_ = new QTextEdit(this);
-    reportText_->setObjectName(QStringLiteral("ReportRichEdit"));
+    reportText_->setObjectName(QStringLiteral("reportText"));
     reportText_->setAccessibleName(QStringLiteral("Report"));
     reportText_->setAcceptRichText(false);
     reportText_->setLineWrapMode(QTextEdit::WidgetWidth);
@@ -91,7 +101,10 @@ ReportWindow::ReportWindow(Project& project, Prompts& prompts, QWidget* parent)
 
     connect(printAction_, &QAction::triggered, this, &ReportWindow::print);
     connect(exportPdfAction_, &QAction::triggered, this, &ReportWindow::exportPdf);
+    connect(exportCsvAction_, &QAction::triggered, this, &ReportWindow::exportCsv);
+    connect(exportWorkbookAction_, &QAction::triggered, this, &ReportWindow::exportWorkbook);
     connect(closeAction_, &QAction::triggered, this, &ReportWindow::closeWindow);
+    keepControlsReachable(*this, toolBar_);
 }
 
 void ReportWindow::showEvent(QShowEvent* event) {
@@ -125,7 +138,7 @@ void ReportWindow::fillFromProject() {
         } else {
             cursor.insertBlock(block, format);
         }
-        cursor.insertText(toQString(line.Text), format);
+        cursor.insertText(toQString(line.text), format);
     }
     cursor.endEditBlock();
     document->setUndoRedoEnabled(true);
@@ -135,41 +148,14 @@ void ReportWindow::fillFromProject() {
     reportText_->setFocus();
 }
 
-void ReportWindow::writeDocumentPages(const QTextDocument& document, QPrinter& printer,
-                                      QPainter& painter) {
-    std::unique_ptr<QTextDocument> copy(document.clone());
-    // Text the user typed or pasted carries no format of ours: none of it prints ligatures.
-    QTextCursor all(copy.get());
-    all.select(QTextCursor::Document);
-    QTextCharFormat noLigatures;
-    noLigatures.setFontStyleStrategy(QFont::PreferNoShaping);
-    all.mergeCharFormat(noLigatures);
-    copy->setDefaultFont(withoutLigatures(copy->defaultFont()));
-    copy->documentLayout()->setPaintDevice(&printer);
-    const QSizeF page(printer.width(), printer.height());
-    copy->setPageSize(page);
-    const int pages = copy->pageCount();
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            startNewPage(printer);
-        painter.save();
-        painter.translate(0, -i * page.height());
-        context.clip = QRectF(QPointF(0, i * page.height()), page);
-        painter.setClipRect(context.clip);
-        copy->documentLayout()->draw(&painter, context);
-        painter.restore();
-    }
-}
-
 PrintJob ReportWindow::job() const {
     PrintJob job;
-    job.Title = toQString(project_.constants.zoneName);
-    job.suggestedName = suggestedFileName(job.Title, QStringLiteral("Night Flow Analysis Report"));
+    job.documentName = toQString(project_.constants.zoneName);
+    job.suggestedName =
+        suggestedFileName(job.documentName, QStringLiteral("Night Flow Analysis Report"));
     const QTextDocument* document = reportText_->document();
     job.writePages = [document](QPrinter& printer, QPainter& painter) {
-        writeDocumentPages(*document, printer, painter);
+        printDocumentPages(*document, printer, painter);
     };
     return job;
 }
@@ -180,6 +166,25 @@ void ReportWindow::print() {
 
 void ReportWindow::exportPdf() {
     guarded(prompts_, this, [this] { exportJobToPdf(prompts_, this, job()); });
+}
+
+// The report's figures as the engine gives them, one row per zone.
+void ReportWindow::exportCsv() {
+    guarded(prompts_, this, [this] {
+        exportSpreadsheet(prompts_, this, reportExport(buildReport(project_, firstZone, lastZone)),
+                          suggestedFileName(toQString(project_.constants.zoneName),
+                                            QStringLiteral("Night Flow Analysis Report")),
+                          SpreadsheetFormat::Csv);
+    });
+}
+
+void ReportWindow::exportWorkbook() {
+    guarded(prompts_, this, [this] {
+        exportSpreadsheet(prompts_, this, reportExport(buildReport(project_, firstZone, lastZone)),
+                          suggestedFileName(toQString(project_.constants.zoneName),
+                                            QStringLiteral("Night Flow Analysis Report")),
+                          SpreadsheetFormat::Workbook);
+    });
 }
 
 void ReportWindow::closeWindow() {

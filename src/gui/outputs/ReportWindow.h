@@ -28,11 +28,9 @@ public:
     void fillFromProject();
     void print();
     void exportPdf();
+    void exportCsv();
+    void exportWorkbook();
     void closeWindow();
-
-    // Lays out a copy of the document on the printer's printable area and draws every page.
-    static void writeDocumentPages(const QTextDocument& document, QPrinter& printer,
-                                   QPainter& painter);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -42,6 +40,8 @@ private:
     QTextEdit* reportText_ = nullptr;
     QAction* printAction_ = nullptr;
     QAction* exportPdfAction_ = nullptr;
+    QAction* exportCsvAction_ = nullptr;
+    QAction* exportWorkbookAction_ = nullptr;
     QAction* closeAction_ = nullptr;
     PrintJob job() const;
 

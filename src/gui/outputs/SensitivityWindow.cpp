@@ -1,17 +1,22 @@
 #include "gui/outputs/SensitivityWindow.h"
 
 #include "analysis/ChartSummary.h"
+#include "analysis/ExportTables.h"
+#include "analysis/LoggedSpread.h"
 #include "analysis/SensitivityPrintLayout.h"
 #include "gui/common/DataCopy.h"
 #include "gui/common/DialogHelpers.h"
+#include "gui/common/ElidedLabel.h"
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/Printing.h"
+#include "gui/common/SpreadsheetExport.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGraphicsLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -60,7 +65,7 @@ QLabel* makeLabel(QWidget* owner, const QString& name, const QString& text, int 
 SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomGenerator& random,
                                      QWidget* parent)
     : QDialog(parent), project_(project), prompts_(prompts), random_(random) {
-    setObjectName(QStringLiteral("frmStats"));
+    setObjectName(QStringLiteral("sensitivityWindow"));
     setWindowTitle(QStringLiteral("Sensitivity Analysis"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -69,7 +74,7 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
     resize(842, 425);
 
     parameterTable_ = new QTableWidget(ParamRows - 1, ParamColumns, this);
-    parameterTable_->setObjectName(QStringLiteral("StatDataGrid"));
+    parameterTable_->setObjectName(QStringLiteral("parameterTable"));
     parameterTable_->setAccessibleName(QStringLiteral("Sensitivity parameters"));
     parameterTable_->setFont(pixelFont(QStringLiteral("Segoe UI"), 11));
     parameterTable_->setFixedWidth(393);
@@ -91,46 +96,51 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
     }
 
     buttonPanel_ = new QWidget(this);
-    buttonPanel_->setObjectName(QStringLiteral("Panel1"));
+    buttonPanel_->setObjectName(QStringLiteral("buttonPanel"));
     buttonPanel_->setFixedHeight(36);
     progressBar_ = new QProgressBar(buttonPanel_);
-    progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
     progressBar_->setAccessibleName(QStringLiteral("Progress"));
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
     progressBar_->setFixedSize(137, 20);
     progressBar_->setTextVisible(false);
     startButton_ =
-        makeButton(buttonPanel_, QStringLiteral("StartBtn"), QStringLiteral("Start"), 49);
+        makeButton(buttonPanel_, QStringLiteral("startButton"), QStringLiteral("Start"), 49);
     printButton_ =
-        makeButton(buttonPanel_, QStringLiteral("PrintBtn"), QStringLiteral("Print"), 58);
-    exportPdfButton_ =
-        makeButton(buttonPanel_, QStringLiteral("ExportPdfBtn"), QStringLiteral("Export PDF…"), 58);
+        makeButton(buttonPanel_, QStringLiteral("printButton"), QStringLiteral("Print"), 58);
+    exportPdfButton_ = makeButton(buttonPanel_, QStringLiteral("exportPdfButton"),
+                                  QStringLiteral("Export PDF…"), 58);
     copyDataButton_ =
-        makeButton(buttonPanel_, QStringLiteral("CopyDataBtn"), QStringLiteral("Copy data"), 58);
+        makeButton(buttonPanel_, QStringLiteral("copyDataButton"), QStringLiteral("Copy data"), 58);
+    exportCsvButton_ = makeButton(buttonPanel_, QStringLiteral("exportCsvButton"),
+                                  QStringLiteral("Export CSV…"), 58);
+    exportWorkbookButton_ = makeButton(buttonPanel_, QStringLiteral("exportWorkbookButton"),
+                                       QStringLiteral("Export Excel workbook…"), 58);
     closeButton_ =
-        makeButton(buttonPanel_, QStringLiteral("CloseBtn"), QStringLiteral("Close"), 58);
+        makeButton(buttonPanel_, QStringLiteral("closeButton"), QStringLiteral("Close"), 58);
     auto* panel1Layout = new QHBoxLayout(buttonPanel_);
     panel1Layout->setContentsMargins(8, 6, 7, 6);
     panel1Layout->setSpacing(6);
     panel1Layout->addStretch(1);
     panel1Layout->addWidget(progressBar_);
     panel1Layout->addSpacing(5);
-    for (QPushButton* button :
-         {startButton_, printButton_, exportPdfButton_, copyDataButton_, closeButton_})
+    for (QPushButton* button : {startButton_, printButton_, exportPdfButton_, copyDataButton_,
+                                exportCsvButton_, exportWorkbookButton_, closeButton_})
         panel1Layout->addWidget(button);
 
     meanPanel_ = new QWidget(this);
-    meanPanel_->setObjectName(QStringLiteral("Panel3"));
+    meanPanel_->setObjectName(QStringLiteral("meanPanel"));
     stdDevPanel_ = new QWidget(meanPanel_);
-    stdDevPanel_->setObjectName(QStringLiteral("Panel4"));
+    stdDevPanel_->setObjectName(QStringLiteral("stdDevPanel"));
     stdDevPanel_->setFixedHeight(30);
     stdDevPanel_->setFont(pixelFont(QStringLiteral("Segoe UI"), 13));
-    meanCaption_ = makeLabel(stdDevPanel_, QStringLiteral("Label1"), QStringLiteral("Mean :"), 5);
-    meanLabel_ = makeLabel(stdDevPanel_, QStringLiteral("MeanLabel"), Blanks, 55);
+    meanCaption_ =
+        makeLabel(stdDevPanel_, QStringLiteral("meanCaption"), QStringLiteral("Mean :"), 5);
+    meanLabel_ = makeLabel(stdDevPanel_, QStringLiteral("meanLabel"), Blanks, 55);
     stdDevCaption_ =
-        makeLabel(stdDevPanel_, QStringLiteral("Label2"), QStringLiteral("Std Dev :"), 130);
-    stdDevLabel_ = makeLabel(stdDevPanel_, QStringLiteral("StdDevLabel"), Blanks, 200);
+        makeLabel(stdDevPanel_, QStringLiteral("stdDevCaption"), QStringLiteral("Std Dev :"), 130);
+    stdDevLabel_ = makeLabel(stdDevPanel_, QStringLiteral("stdDevLabel"), Blanks, 200);
     // A screen reader reads the figure itself as the label's name, the caption as its label.
     for (const auto& [caption, value] :
          {std::pair{meanCaption_, meanLabel_}, {stdDevCaption_, stdDevLabel_}}) {
@@ -143,8 +153,8 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
 
     chart_ = makeChart();
     curveSeries_ = chart_.series;
-    chartView_ = new QChartView(chart_.Chart, meanPanel_);
-    chartView_->setObjectName(QStringLiteral("Chart1"));
+    chartView_ = new QChartView(chart_.chart, meanPanel_);
+    chartView_->setObjectName(QStringLiteral("distributionChart"));
     chartView_->setAccessibleName(QStringLiteral("FREQUENCY DISTRIBUTION CHART"));
     chartView_->setRenderHint(QPainter::Antialiasing);
     // Axis labels move when the ranges change; partial updates leave the old ones behind.
@@ -158,6 +168,8 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
     panel4Row->setContentsMargins(22, 0, 0, 0);
     panel4Row->addWidget(stdDevPanel_);
     panel3Layout->addLayout(panel4Row);
+    buildFiguresPanel();
+    panel3Layout->addWidget(figuresPanel_);
     panel3Layout->addWidget(chartView_, 1);
 
     auto* top = new QHBoxLayout;
@@ -172,26 +184,134 @@ SensitivityWindow::SensitivityWindow(Project& project, Prompts& prompts, RandomG
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(top, 1);
+    spreadLabel_ = new QLabel(this);
+    spreadLabel_->setObjectName(QStringLiteral("measuredSpreadLabel"));
+    spreadLabel_->setWordWrap(true);
+    spreadLabel_->setContentsMargins(6, 3, 6, 3);
+    layout->addWidget(spreadLabel_);
     layout->addWidget(buttonPanel_);
 
     connect(startButton_, &QPushButton::clicked, this, &SensitivityWindow::startAnalysis);
     connect(printButton_, &QPushButton::clicked, this, &SensitivityWindow::print);
     connect(exportPdfButton_, &QPushButton::clicked, this, &SensitivityWindow::exportPdf);
     connect(copyDataButton_, &QPushButton::clicked, this, &SensitivityWindow::copyData);
+    connect(exportCsvButton_, &QPushButton::clicked, this, &SensitivityWindow::exportCsv);
+    connect(exportWorkbookButton_, &QPushButton::clicked, this, &SensitivityWindow::exportWorkbook);
     connect(closeButton_, &QPushButton::clicked, this, &SensitivityWindow::closeWindow);
     buildUi();
+    keepControlsReachable(*this, closeButton_);
 }
 
-SensitivityWindow::Chart SensitivityWindow::makeChart() {
-    Chart c;
-    c.Chart = new QChart;
-    c.Chart->setTitle(QStringLiteral("FREQUENCY DISTRIBUTION CHART"));
-    c.Chart->legend()->setVisible(false);
-    c.Chart->setBackgroundBrush(Qt::white);
-    c.Chart->setBackgroundRoundness(0);
-    c.Chart->layout()->setContentsMargins(0, 0, 0, 0);
-    c.Chart->setPlotAreaBackgroundBrush(Qt::white);
-    c.Chart->setPlotAreaBackgroundVisible(true);
+void SensitivityWindow::buildFiguresPanel() {
+    figuresPanel_ = new QWidget(meanPanel_);
+    figuresPanel_->setObjectName(QStringLiteral("figuresPanel"));
+    figuresPanel_->setFont(pixelFont(QStringLiteral("Segoe UI"), 11));
+    percentilePanel_ = new QWidget(figuresPanel_);
+    percentilePanel_->setObjectName(QStringLiteral("percentilePanel"));
+    percentilePanel_->setFont(pixelFont(QStringLiteral("Segoe UI"), 12));
+    // A caption and its figure; a screen reader reads the figure as the name, the caption as
+    // its description, as for the mean.
+    const auto pair = [](QWidget* owner, QHBoxLayout* row, const QString& name, QLabel*& caption,
+                         QLabel*& value) {
+        caption = new QLabel(owner);
+        caption->setObjectName(name + QStringLiteral("Caption"));
+        value = new QLabel(owner);
+        value->setObjectName(name + QStringLiteral("Label"));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        caption->setBuddy(value);
+        row->addWidget(caption);
+        row->addWidget(value);
+        row->addSpacing(14);
+    };
+    const auto line = [](QBoxLayout* column) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        column->addLayout(row);
+        return row;
+    };
+    auto* percentileRow = new QHBoxLayout(percentilePanel_);
+    percentileRow->setContentsMargins(0, 0, 4, 0);
+    percentileRow->setSpacing(4);
+    const char* const percentileNames[] = {"P5", "P50", "P95", "PAtLeastOne"};
+    for (int i = 0; i < 4; ++i)
+        pair(percentilePanel_, percentileRow, QString::fromLatin1(percentileNames[i]),
+             percentileCaptions_[i], percentileLabels_[i]);
+    percentileRow->addStretch(1);
+
+    auto* column = new QVBoxLayout(figuresPanel_);
+    column->setContentsMargins(27, 0, 4, 4);
+    column->setSpacing(1);
+    column->addWidget(percentilePanel_);
+    QHBoxLayout* trialRow = line(column);
+    pair(figuresPanel_, trialRow, QStringLiteral("TrialLeakage"), trialLeakageCaption_,
+         trialLeakageLabel_);
+    trialRow->addStretch(1);
+    statedHeading_ = new ElidedLabel(QString(), figuresPanel_);
+    statedHeading_->setObjectName(QStringLiteral("statedHeading"));
+    column->addWidget(statedHeading_);
+    // The excess night flow and the bursts share a line; the daily leakage has its own.
+    QHBoxLayout* statedRows[] = {line(column), nullptr, line(column)};
+    statedRows[1] = statedRows[0];
+    const char* const statedNames[] = {"StatedExcess", "StatedBursts", "StatedLeakage"};
+    for (int i = 0; i < 3; ++i)
+        pair(figuresPanel_, statedRows[i], QString::fromLatin1(statedNames[i]), statedCaptions_[i],
+             statedLabels_[i]);
+    statedRows[0]->addStretch(1);
+    statedRows[2]->addStretch(1);
+    // Long figures never widen the window: they are cut at its edge, and read whole by a
+    // screen reader and in the tooltip.
+    for (QLabel* label : figuresPanel_->findChildren<QLabel*>())
+        label->setMinimumWidth(1);
+    showSummary();
+}
+
+void SensitivityWindow::showSummary() {
+    for (int i = 0; i < 4; ++i) {
+        const LabelledText& figure = summary_.percentiles[i];
+        percentileCaptions_[i]->setText(toQString(figure.label) + QStringLiteral(" :"));
+        percentileLabels_[i]->setText(toQString(figure.value));
+        percentileLabels_[i]->setAccessibleDescription(toQString(figure.label));
+    }
+    const bool trials = summary_.dailyLeakage.has_value();
+    trialLeakageCaption_->setVisible(trials);
+    trialLeakageLabel_->setVisible(trials);
+    if (trials) {
+        trialLeakageCaption_->setText(toQString(summary_.dailyLeakage->label) +
+                                      QStringLiteral(" :"));
+        trialLeakageLabel_->setText(toQString(summary_.dailyLeakage->value));
+        trialLeakageLabel_->setAccessibleDescription(toQString(summary_.dailyLeakage->label));
+    }
+}
+
+void SensitivityWindow::showStatedRanges() {
+    stated_ = statedRanges(project_);
+    statedHeading_->setText(toQString(statedRangesHeading(project_)));
+    statedHeading_->setToolTip(statedHeading_->text());
+    for (std::size_t i = 0; i < statedLabels_.size(); ++i) {
+        const bool shown = i < stated_.size();
+        statedCaptions_[i]->setVisible(shown);
+        statedLabels_[i]->setVisible(shown);
+        if (!shown)
+            continue;
+        statedCaptions_[i]->setText(toQString(stated_[i].label) + QStringLiteral(" :"));
+        statedLabels_[i]->setText(toQString(stated_[i].value));
+        statedCaptions_[i]->setToolTip(statedCaptions_[i]->text() + QLatin1Char(' ') +
+                                       statedLabels_[i]->text());
+        statedLabels_[i]->setAccessibleDescription(toQString(stated_[i].label));
+    }
+}
+
+SensitivityWindow::ChartParts SensitivityWindow::makeChart() {
+    ChartParts c;
+    c.chart = new QChart;
+    c.chart->setTitle(QStringLiteral("FREQUENCY DISTRIBUTION CHART"));
+    c.chart->legend()->setVisible(false);
+    c.chart->setBackgroundBrush(Qt::white);
+    c.chart->setBackgroundRoundness(0);
+    c.chart->layout()->setContentsMargins(0, 0, 0, 0);
+    c.chart->setPlotAreaBackgroundBrush(Qt::white);
+    c.chart->setPlotAreaBackgroundVisible(true);
 
     const QFont titleFont = pixelFont(QStringLiteral("Segoe UI"), 12);
     c.bottom = new QValueAxis;
@@ -211,26 +331,26 @@ SensitivityWindow::Chart SensitivityWindow::makeChart() {
     left->setRange(0, 100);
     left->setTickCount(5);
     left->setLabelFormat(QStringLiteral("%d"));
-    c.Chart->addAxis(c.bottom, Qt::AlignBottom);
-    c.Chart->addAxis(left, Qt::AlignLeft);
+    c.chart->addAxis(c.bottom, Qt::AlignBottom);
+    c.chart->addAxis(left, Qt::AlignLeft);
 
     c.series = new QLineSeries;
     c.series->setPen(QPen(Qt::black, 1.5));
     c.series->setPointsVisible(false);
-    c.Chart->addSeries(c.series);
+    c.chart->addSeries(c.series);
     c.series->attachAxis(c.bottom);
     c.series->attachAxis(left);
     return c;
 }
 
-void SensitivityWindow::fillChart(const Chart& c, const std::vector<CurvePoint>& curve) {
+void SensitivityWindow::fillChart(const ChartParts& c, const std::vector<CurvePoint>& curve) {
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(curve.size()));
     for (const CurvePoint& p : curve)
-        points.append(QPointF(p.X, p.Y));
+        points.append(QPointF(p.x, p.y));
     c.series->replace(points);
     if (!curve.empty()) {
-        c.bottom->setRange(curve.front().X, curve.back().X);
+        c.bottom->setRange(curve.front().x, curve.back().x);
         c.bottom->applyNiceNumbers();
     }
 }
@@ -276,10 +396,16 @@ void SensitivityWindow::showEvent(QShowEvent* event) {
 void SensitivityWindow::fillFromProject() {
     setWindowTitle(toQString(sensitivityCaption(project_)));
     ParamTable table = gridTable();
-    fillParamTable(table, project_);
+    // A row imported from logger data takes its Min and Max from the nights around it.
+    const auto spread =
+        project_.currentZone ? loggedSpread(project_, *project_.currentZone) : std::nullopt;
+    fillParamTable(table, project_, spread ? &*spread : nullptr);
+    spreadLabel_->setText(toQString(spreadUsedText(spread)));
+    spreadLabel_->setAccessibleName(spreadLabel_->text());
     for (int r = 1; r < ParamRows; ++r)
         for (int c = 1; c < ParamColumns; ++c)
             parameterTable_->item(r - 1, c)->setText(toQString(table[r][c]));
+    showStatedRanges();
 }
 
 void SensitivityWindow::startAnalysis() {
@@ -290,6 +416,8 @@ void SensitivityWindow::startAnalysis() {
         progressBar_->setValue(0);
         meanLabel_->clear();
         stdDevLabel_->clear();
+        summary_ = sensitivitySummary(std::nullopt);
+        showSummary();
         runTrials();
     });
 }
@@ -316,22 +444,28 @@ void SensitivityWindow::runTrials() {
         meanLabel_->setText(toQString(*result.mean));
     if (result.stdDev)
         stdDevLabel_->setText(toQString(*result.stdDev));
+    summary_ = sensitivitySummary(result);
+    showSummary();
 }
 
 PrintJob SensitivityWindow::job() const {
     PrintJob job;
-    job.Title = toQString(project_.constants.zoneName);
-    job.suggestedName = suggestedFileName(job.Title, QStringLiteral("Sensitivity Analysis"));
+    job.documentName = toQString(project_.constants.zoneName);
+    job.suggestedName = suggestedFileName(job.documentName, QStringLiteral("Sensitivity Analysis"));
     const ZoneRecord* zone = project_.current();
-    const QStringList lines = {QStringLiteral("BURST SENSITIVITY ANALYSIS FOR ZONE : ") + job.Title,
-                               QStringLiteral("Measurement Date : ") +
-                                   (zone ? toQString(zone->measureDate) : QString()),
-                               QStringLiteral("MEAN : ") + meanLabel_->text(),
-                               QStringLiteral("STD DEV : ") + stdDevLabel_->text()};
+    const QStringList lines = {
+        QStringLiteral("BURST SENSITIVITY ANALYSIS FOR ZONE : ") + job.documentName,
+        QStringLiteral("Measurement Date : ") + (zone ? toQString(zone->measureDate) : QString()),
+        QStringLiteral("MEAN : ") + meanLabel_->text(),
+        QStringLiteral("STD DEV : ") + stdDevLabel_->text()};
+    QStringList summary;
+    for (const std::string& line : sensitivityPrintLines(summary_, stated_))
+        summary << toQString(line);
     const ParamTable table = gridTable();
     const std::vector<CurvePoint> curve = curve_;
     const QSizeF screenSize = chartView_->size();
-    job.writePages = [lines, table, curve, screenSize](QPrinter& printer, QPainter& painter) {
+    job.writePages = [lines, summary, table, curve, screenSize](QPrinter& printer,
+                                                                QPainter& painter) {
         const int width = printer.width();
         const int height = printer.height();
         const SensitivityPrintLayout at =
@@ -348,12 +482,14 @@ PrintJob SensitivityWindow::job() const {
         };
         for (int i = 0; i < 4; ++i)
             write(at.margin, at.textLineY[i], lines[i]);
+        for (int i = 0; i < std::min(4, static_cast<int>(summary.size())); ++i)
+            write(at.summaryX, at.textLineY[i], summary[i]);
 
-        const Chart c = makeChart();
+        const ChartParts c = makeChart();
         fillChart(c, curve);
-        drawChart(painter, c.Chart,
-                  QRectF(at.Chart.left, at.Chart.top, at.Chart.right - at.Chart.left,
-                         at.Chart.bottom - at.Chart.top),
+        drawChart(painter, c.chart,
+                  QRectF(at.chart.left, at.chart.top, at.chart.right - at.chart.left,
+                         at.chart.bottom - at.chart.top),
                   screenSize);
 
         painter.setFont(withoutLigatures(QFont(QStringLiteral("Arial"), 10)));
@@ -390,12 +526,41 @@ QString SensitivityWindow::copyText() const {
     rows << QStringList{QStringLiteral("Number of Bursts"),
                         QStringLiteral("Probability of Exceedance (%)")};
     for (const CurvePoint& p : curve_)
-        rows << QStringList{copyNumber(p.X), copyNumber(p.Y)};
+        rows << QStringList{copyNumber(p.x), copyNumber(p.y)};
     return TabSeparated(rows);
 }
 
 void SensitivityWindow::copyData() {
     guarded(prompts_, this, [this] { copyToClipboard(copyText()); });
+}
+
+void SensitivityWindow::exportCsv() {
+    guarded(prompts_, this, [this] {
+        exportSpreadsheet(prompts_, this, exportTable(),
+                          suggestedFileName(toQString(project_.constants.zoneName),
+                                            QStringLiteral("Sensitivity Analysis")),
+                          SpreadsheetFormat::Csv);
+    });
+}
+
+void SensitivityWindow::exportWorkbook() {
+    guarded(prompts_, this, [this] {
+        exportSpreadsheet(prompts_, this, exportTable(),
+                          suggestedFileName(toQString(project_.constants.zoneName),
+                                            QStringLiteral("Sensitivity Analysis")),
+                          SpreadsheetFormat::Workbook);
+    });
+}
+
+// The grid, mean, standard deviation and curve as the window shows them.
+ExportTable SensitivityWindow::exportTable() const {
+    const auto shown = [](const QLabel* label) -> std::optional<std::string> {
+        const QString text = label->text().trimmed();
+        if (text.isEmpty())
+            return std::nullopt;
+        return toStdString(text);
+    };
+    return sensitivityExport(gridTable(), shown(meanLabel_), shown(stdDevLabel_), curve_);
 }
 
 void SensitivityWindow::closeWindow() {

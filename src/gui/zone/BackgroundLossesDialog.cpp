@@ -1,5 +1,6 @@
 #include "gui/zone/BackgroundLossesDialog.h"
 
+#include "gui/common/ElidedLabel.h"
 #include "gui/common/ErrorGuard.h"
 #include "model/EditorFigures.h"
 
@@ -11,8 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 
 namespace nivlaro {
@@ -20,6 +23,12 @@ namespace nivlaro {
 namespace {
 
 constexpr int BoxWidth = 62;
+
+// The designed width, wider where a large font needs it for a figure such as "1234.500".
+int boxWidth(const QLineEdit* box) {
+    return std::max(BoxWidth, box->fontMetrics().horizontalAdvance(QStringLiteral("0000.000")) +
+                                  2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 6);
+}
 
 struct Line {
     const char* caption;
@@ -41,7 +50,7 @@ QGroupBox* group(QWidget* parent, const char* title, const Line (&lines)[3],
         auto* edit = new QLineEdit(box);
         edit->setObjectName(QString::fromLatin1(lines[i].name));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        edit->setFixedWidth(BoxWidth);
+        edit->setFixedWidth(boxWidth(edit));
         describe(label, edit, QString::fromUtf8(lines[i].hint));
         wrapAtBlanks(label);
         grid->addWidget(label, i, 0);
@@ -55,7 +64,7 @@ QGroupBox* group(QWidget* parent, const char* title, const Line (&lines)[3],
 
 BackgroundLossesDialog::BackgroundLossesDialog(Project& project, Prompts& prompts, QWidget* parent)
     : EditorDialog(project, prompts, parent, true) {
-    setObjectName(QStringLiteral("frmBackgroundLosses"));
+    setObjectName(QStringLiteral("backgroundLossesDialog"));
     setWindowTitle(QStringLiteral("Background Losses"));
 
     auto* main = new QGridLayout(this);
@@ -77,7 +86,8 @@ BackgroundLossesDialog::BackgroundLossesDialog(Project& project, Prompts& prompt
         // A long name ends in "…" rather than widening the fixed window; a screen reader
         // reads the whole name, with the caption as its description.
         auto* value = new ElidedLabel(QStringLiteral("Unknown"), general);
-        value->setObjectName(i == 0 ? QStringLiteral("ZoneLabel") : QStringLiteral("RefLabel"));
+        value->setObjectName(i == 0 ? QStringLiteral("zoneLabel")
+                                    : QStringLiteral("referenceLabel"));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setAccessibleDescription(label->text());
         generalGrid->addWidget(label, i, 0);
@@ -92,9 +102,9 @@ BackgroundLossesDialog::BackgroundLossesDialog(Project& project, Prompts& prompt
     panelLayout->setContentsMargins(8, 4, 8, 4);
     auto* aznpCaption = new QLabel(QStringLiteral("AZNP"), panel);
     pressureBox_ = new QLineEdit(panel);
-    pressureBox_->setObjectName(QStringLiteral("AZNP"));
+    pressureBox_->setObjectName(QStringLiteral("pressureBox"));
     pressureBox_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    pressureBox_->setFixedWidth(BoxWidth);
+    pressureBox_->setFixedWidth(boxWidth(pressureBox_));
     describe(aznpCaption, pressureBox_, QStringLiteral("Average Night Zone Pressure"));
     panelLayout->addWidget(aznpCaption, 1, Qt::AlignCenter);
     panelLayout->addWidget(pressureBox_);
@@ -110,29 +120,32 @@ BackgroundLossesDialog::BackgroundLossesDialog(Project& project, Prompts& prompt
     QLineEdit* properties[3];
     QLineEdit* totals[3];
     main->addWidget(group(this, "Mains Losses @ 50m",
-                          {{"Length (km)", "MainLength", "Mains Length"},
-                           {"Loss/km (l/km/hr)", "MainLoss", "Mains Loss Coefficient"},
-                           {"Losses (m\u00b3/hr)", "MainsLosses", "Total Mains Losses @ 50m"}},
+                          {{"Length (km)", "mainsLengthBox", "Mains Length"},
+                           {"Loss/km (l/km/hr)", "mainsLossBox", "Mains Loss Coefficient"},
+                           {"Losses (m\u00b3/hr)", "mainsLossesBox", "Total Mains Losses @ 50m"}},
                           mains),
                     1, 0);
-    main->addWidget(group(this, "Property Losses @ 50m",
-                          {{"Number", "PropNum", "Number of Properties"},
-                           {"Loss/Prop (l/prop/hr)", "PropLoss", "Property Loss Coefficient"},
-                           {"Losses (m\u00b3/hr)", "PropLosses", "Total Property Losses @ 50m"}},
-                          properties),
-                    1, 1);
-    main->addWidget(group(this, "Connection Losses @ 50m",
-                          {{"Number", "ConnNum", "Number of Connections"},
-                           {"Loss/Conn (l/conn/hr)", "ConnLoss", "Connection Loss Coeffieient"},
-                           {"Losses (m\u00b3/hr)", "ConnLosses", "Total Connection Losses @ 50m"}},
-                          connections),
-                    2, 0);
-    main->addWidget(group(this, "Total Background Losses at AZNP",
-                          {{"Total Losses @ 50m", "Total50m", "Total Backgound Losses @ 50m"},
-                           {"Pressure Correction Factor", "PCF", "Pressure Correction Factor"},
-                           {"Total Losses (m\u00b3/hr)", "AZNPLosses", "Total Losses @ AZNP"}},
-                          totals),
-                    2, 1);
+    main->addWidget(
+        group(this, "Property Losses @ 50m",
+              {{"Number", "propertiesBox", "Number of Properties"},
+               {"Loss/Prop (l/prop/hr)", "propertyLossBox", "Property Loss Coefficient"},
+               {"Losses (m\u00b3/hr)", "propertyLossesBox", "Total Property Losses @ 50m"}},
+              properties),
+        1, 1);
+    main->addWidget(
+        group(this, "Connection Losses @ 50m",
+              {{"Number", "connectionsBox", "Number of Connections"},
+               {"Loss/Conn (l/conn/hr)", "connectionLossBox", "Connection Loss Coeffieient"},
+               {"Losses (m\u00b3/hr)", "connectionLossesBox", "Total Connection Losses @ 50m"}},
+              connections),
+        2, 0);
+    main->addWidget(
+        group(this, "Total Background Losses at AZNP",
+              {{"Total Losses @ 50m", "totalAt50mBox", "Total Backgound Losses @ 50m"},
+               {"Pressure Correction Factor", "pressureFactorBox", "Pressure Correction Factor"},
+               {"Total Losses (m\u00b3/hr)", "lossesAtPressureBox", "Total Losses @ AZNP"}},
+              totals),
+        2, 1);
     mainsLengthBox_ = mains[0];
     mainsLossBox_ = mains[1];
     mainsLossesBox_ = mains[2];
@@ -158,10 +171,11 @@ BackgroundLossesDialog::BackgroundLossesDialog(Project& project, Prompts& prompt
         box->setPalette(white);
 
     main->setRowStretch(3, 1);
-    okButton_ = makeDialogButton(this, QStringLiteral("SaveBtn"), QStringLiteral("OK"),
+    okButton_ = makeDialogButton(this, QStringLiteral("okButton"), QStringLiteral("OK"),
                                  QStringLiteral("Saves current edits and closes"));
-    cancelButton_ = makeDialogButton(this, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"),
-                                     QStringLiteral("Closes dialog without save"));
+    cancelButton_ =
+        makeDialogButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Cancel"),
+                         QStringLiteral("Closes dialog without save"));
     main->addLayout(buttonStrip(okButton_, cancelButton_), 4, 0, 1, 2);
 
     connect(okButton_, &QPushButton::clicked, this, &BackgroundLossesDialog::save);
@@ -179,6 +193,7 @@ BackgroundLossesDialog::BackgroundLossesDialog(Project& project, Prompts& prompt
                  connectionLossBox_, propertiesBox_, propertyLossBox_, okButton_});
 
     setClientSize(423, 303);
+    keepControlsReachable(*this, okButton_);
     cancelButton_->setFocus();
 }
 
@@ -200,15 +215,15 @@ void BackgroundLossesDialog::fillFromProject() {
         return;
     }
     const BackgroundLossesTexts t = backgroundLossesFill(project_.constants, *zone);
-    zoneLabel_->setText(toQString(t.ZoneLabel));
-    referenceLabel_->setText(toQString(t.RefLabel));
+    zoneLabel_->setText(toQString(t.zoneName));
+    referenceLabel_->setText(toQString(t.reference));
     pressureBox_->setText(toQString(t.averageZoneNightPressure));
-    mainsLengthBox_->setText(toQString(t.MainLength));
-    mainsLossBox_->setText(toQString(t.MainLoss));
-    connectionsBox_->setText(toQString(t.ConnNum));
-    connectionLossBox_->setText(toQString(t.ConnLoss));
-    propertiesBox_->setText(toQString(t.PropNum));
-    propertyLossBox_->setText(toQString(t.PropLoss));
+    mainsLengthBox_->setText(toQString(t.mainsLength));
+    mainsLossBox_->setText(toQString(t.mainsLosses));
+    connectionsBox_->setText(toQString(t.connections));
+    connectionLossBox_->setText(toQString(t.connectionLosses));
+    propertiesBox_->setText(toQString(t.properties));
+    propertyLossBox_->setText(toQString(t.propertyLosses));
     // The group results from the filled boxes, then the totals with the current
     // backgroundPressureFactor.
     guarded(prompts_, this, [this] { updateMains(); });

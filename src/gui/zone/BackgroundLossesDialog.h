@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/common/DialogHelpers.h"
+#include "gui/common/EditorDialog.h"
 #include "gui/common/Prompts.h"
 #include "model/Project.h"
 

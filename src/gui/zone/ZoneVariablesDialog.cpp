@@ -60,7 +60,10 @@ public:
 protected:
     // Tab leaves the picker at once, as in every other box; the arrow keys and "/" move
     // between day, month and year.
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    bool focusNextPrevChild(bool next) override {
+        // NOLINTNEXTLINE(bugprone-parent-virtual-call): past the date edit's own field stepping
+        return QWidget::focusNextPrevChild(next);
+    }
 
     void keyPressEvent(QKeyEvent* event) override {
         const int key = event->key();
@@ -92,7 +95,7 @@ QLabel* caption(const QString& text, QWidget* parent) {
 
 ZoneVariablesDialog::ZoneVariablesDialog(Project& project, Prompts& prompts, QWidget* parent)
     : EditorDialog(project, prompts, parent) {
-    setObjectName(QStringLiteral("frmZoneVariables"));
+    setObjectName(QStringLiteral("zoneVariablesDialog"));
     setWindowTitle(QStringLiteral("Zone Infrastructure Variables"));
 
     auto* main = new QVBoxLayout(this);
@@ -123,15 +126,16 @@ ZoneVariablesDialog::ZoneVariablesDialog(Project& project, Prompts& prompts, QWi
     propertiesBox_ = new QLineEdit(panel);
     populationBox_ = new QLineEdit(panel);
     const Field fields[] = {
-        {referenceBox_, "Night Flow Reference", "Reference", "Measurement Reference Number", false},
-        {dateBox_, "Measurement Date", "edDate", "", false},
-        {pressureBox_, "AZNP", "AZNP", "Average Night Zone Pressure", true},
-        {minimumNightFlowBox_, "Measured Minimum Night Flow", "MeasuredMinNF",
+        {referenceBox_, "Night Flow Reference", "referenceBox", "Measurement Reference Number",
+         false},
+        {dateBox_, "Measurement Date", "dateBox", "", false},
+        {pressureBox_, "AZNP", "pressureBox", "Average Night Zone Pressure", true},
+        {minimumNightFlowBox_, "Measured Minimum Night Flow", "minimumNightFlowBox",
          "Measured Minimum Night Flow", true},
-        {mainsLengthBox_, "Length of Mains (km)", "MainLength", "Mains Length", true},
-        {connectionsBox_, "Number of Connections", "Connections", "Number of Connections", true},
-        {propertiesBox_, "Number of Properties", "Properties", "Number of Properties", true},
-        {populationBox_, "Residential Population", "Pop", "Population", true},
+        {mainsLengthBox_, "Length of Mains (km)", "mainsLengthBox", "Mains Length", true},
+        {connectionsBox_, "Number of Connections", "connectionsBox", "Number of Connections", true},
+        {propertiesBox_, "Number of Properties", "propertiesBox", "Number of Properties", true},
+        {populationBox_, "Residential Population", "populationBox", "Population", true},
     };
     for (int i = 0; i < 8; ++i) {
         const Field& f = fields[i];
@@ -149,8 +153,9 @@ ZoneVariablesDialog::ZoneVariablesDialog(Project& project, Prompts& prompts, QWi
     grid->setRowMinimumHeight(2, 8);
 
     main->addStretch(1);
-    okButton_ = makeDialogButton(this, QStringLiteral("SaveBtn"), QStringLiteral("OK"));
-    cancelButton_ = makeDialogButton(this, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"));
+    okButton_ = makeDialogButton(this, QStringLiteral("okButton"), QStringLiteral("OK"));
+    cancelButton_ =
+        makeDialogButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Cancel"));
     main->addLayout(buttonStrip(okButton_, cancelButton_));
 
     connect(okButton_, &QPushButton::clicked, this, &ZoneVariablesDialog::save);
@@ -161,6 +166,7 @@ ZoneVariablesDialog::ZoneVariablesDialog(Project& project, Prompts& prompts, QWi
                  mainsLengthBox_, connectionsBox_, propertiesBox_, populationBox_, dateBox_});
 
     setClientSize(437, 175);
+    keepControlsReachable(*this, okButton_);
     cancelButton_->setFocus();
 }
 
@@ -189,7 +195,7 @@ void ZoneVariablesDialog::fillFromProject() {
     if (!zone)
         return;
     const ZoneVariablesTexts t = zoneVariablesFill(*zone);
-    referenceBox_->setText(toQString(t.Reference));
+    referenceBox_->setText(toQString(t.reference));
     // A stored date that does not read is reported; the picker keeps its date and the other
     // boxes are filled all the same.
     guarded(prompts_, this, [&] {
@@ -198,10 +204,10 @@ void ZoneVariablesDialog::fillFromProject() {
     });
     pressureBox_->setText(toQString(t.averageZoneNightPressure));
     minimumNightFlowBox_->setText(toQString(t.measuredMinimumNightFlow));
-    mainsLengthBox_->setText(toQString(t.MainLength));
-    connectionsBox_->setText(toQString(t.Connections));
-    propertiesBox_->setText(toQString(t.Properties));
-    populationBox_->setText(toQString(t.Pop));
+    mainsLengthBox_->setText(toQString(t.mainsLength));
+    connectionsBox_->setText(toQString(t.connections));
+    propertiesBox_->setText(toQString(t.properties));
+    populationBox_->setText(toQString(t.population));
 }
 
 void ZoneVariablesDialog::save() {

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPrinter>
-#include <QUrl>
 
 namespace nivlaro::test {
 
@@ -39,8 +38,24 @@ QString ScriptedPrompts::pdfFileName(QWidget*, const QString&) {
     return take(pdfNames, QString());
 }
 
+QStringList ScriptedPrompts::openZoneFiles(QWidget*, const QString&) {
+    asked << QStringLiteral("zones");
+    return take(zoneSelections, QStringList());
+}
+
+QString ScriptedPrompts::exportFileName(QWidget*, const QString& suggestedName,
+                                        const QString& suffix) {
+    asked << QStringLiteral("export");
+    exportSuggestions << suggestedName + QLatin1Char('.') + suffix;
+    return take(exportNames, QString());
+}
+
 void ScriptedPrompts::showError(QWidget*, const QString& message) {
     errors << message;
+}
+
+void ScriptedPrompts::showInformation(QWidget*, const QString& message) {
+    information << message;
 }
 
 int ScriptedPrompts::execModal(QDialog& dialog) {
@@ -63,11 +78,6 @@ std::unique_ptr<QPrinter> ScriptedPrompts::defaultPrinter() {
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(printerOutput);
     return printer;
-}
-
-bool ScriptedPrompts::openDocument(const QUrl& url) {
-    openedDocuments << url.toString();
-    return true;
 }
 
 } // namespace nivlaro::test

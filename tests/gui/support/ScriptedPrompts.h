@@ -17,6 +17,7 @@ public:
     std::deque<QString> saveNames;  // cancelled when empty
     std::deque<QString> pdfNames;   // cancelled when empty
     QStringList errors;             // every message shown in the error box
+    QStringList information;        // every message shown in the information box
     QStringList asked;              // "save", "open", "saveas", "pdf" in the order asked
     QStringList openFolders;        // the folder each open dialog was started in
     QStringList saveSuggestions;    // the path each save dialog was started on
@@ -25,17 +26,22 @@ public:
     // Called with the visible dialog; its return value ends the modal run unless the
     // handler closed the dialog itself. Without a handler the dialog is rejected.
     std::function<int(QDialog&)> onModal;
-    QStringList modalShown;      // objectName (or class name) of each modal window
-    QStringList openedDocuments; // every document the program asked the desktop to open
+    QStringList modalShown; // objectName (or class name) of each modal window
 
     Answer askSaveChanges(QWidget* parent) override;
     QString openFileName(QWidget* parent, const QString& folder) override;
     QString saveFileName(QWidget* parent, const QString& suggestedPath) override;
     QString pdfFileName(QWidget* parent, const QString& suggestedName) override;
     void showError(QWidget* parent, const QString& message) override;
+    void showInformation(QWidget* parent, const QString& message) override;
     int execModal(QDialog& dialog) override;
     std::unique_ptr<QPrinter> defaultPrinter() override;
-    bool openDocument(const QUrl& url) override;
+    std::deque<QStringList> zoneSelections; // Open zones; cancelled when empty
+    std::deque<QString> exportNames;        // CSV and workbook exports; cancelled when empty
+    QStringList exportSuggestions;          // "NAME.SUFFIX" each export dialog offered
+    QStringList openZoneFiles(QWidget* parent, const QString& folder) override;
+    QString exportFileName(QWidget* parent, const QString& suggestedName,
+                           const QString& suffix) override;
 };
 
 } // namespace nivlaro::test

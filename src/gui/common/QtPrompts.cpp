@@ -1,13 +1,13 @@
-#include "gui/common/Prompts.h"
+#include "gui/common/QtPrompts.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QUrl>
+#include <QPushButton>
 
 namespace nivlaro {
 
@@ -36,8 +36,41 @@ QString askFileName(QWidget* parent, QFileDialog::AcceptMode mode, const QString
 }
 } // namespace
 
-bool Prompts::openDocument(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
+QStringList QtPrompts::openZoneFiles(QWidget* parent, const QString& folder) {
+    QFileDialog dialog(parent, QStringLiteral("Open zones"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(DataFilter);
+    // The desktop's own dialog takes files or a folder, never both: ours takes either.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    QStringList chosen;
+    auto* wholeFolder = new QPushButton(QStringLiteral("Whole &folder"), &dialog);
+    wholeFolder->setObjectName(QStringLiteral("wholeFolderButton"));
+    wholeFolder->setAccessibleDescription(
+        QStringLiteral("Open every project in the folder shown and its subfolders"));
+    QObject::connect(wholeFolder, &QPushButton::clicked, &dialog, [&dialog, &chosen] {
+        chosen = {dialog.directory().absolutePath()};
+        static_cast<QDialog&>(dialog).done(QDialog::Accepted);
+    });
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(wholeFolder, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return chosen.isEmpty() ? dialog.selectedFiles() : chosen;
+}
+
+QString QtPrompts::exportFileName(QWidget* parent, const QString& suggestedName,
+                                  const QString& suffix) {
+    const QString filter = suffix == QLatin1String("csv")
+                               ? QStringLiteral("CSV Files (*.csv)")
+                               : QStringLiteral("Excel Workbooks (*.xlsx)");
+    return askFileName(parent, QFileDialog::AcceptSave, filter, suffix, suggestedName);
+}
+
+void QtPrompts::showInformation(QWidget* parent, const QString& message) {
+    QMessageBox::information(parent, Title, message);
 }
 
 Prompts::Answer QtPrompts::askSaveChanges(QWidget* parent) {

@@ -1,0 +1,144 @@
+#include "analysis/NightTable.h"
+
+#include "model/DateText.h"
+#include "model/Error.h"
+#include "model/Extended.h"
+#include "model/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace nivlaro {
+
+const NightCells& nightTableHeadings() {
+    static const NightCells headings = {
+        "Date", "Min night flow (m3/hr)", "Time", "AZNP (m)", "Readings", "Status"};
+    return headings;
+}
+
+NightCells nightTableCells(const NightResult& night) {
+    const std::string line = nightLineText(night);
+    NightCells cells;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const std::size_t tab = i + 1 < cells.size() ? line.find('\t', from) : std::string::npos;
+        cells[i] = line.substr(from, tab == std::string::npos ? std::string::npos : tab - from);
+        from = tab == std::string::npos ? line.size() : tab + 1;
+    }
+    return cells;
+}
+
+std::string nightTableText(const std::vector<NightResult>& nights) {
+    const auto join = [](const NightCells& cells) {
+        std::string line;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            line += (i > 0 ? "\t" : "") + cells[i];
+        return line + "\n";
+    };
+    std::string text = join(nightTableHeadings());
+    for (const NightResult& night : nights)
+        text += join(nightTableCells(night));
+    return text;
+}
+
+std::string nightTableTitle(const LoggerData& data) {
+    std::string title = "Nights of " + data.flowFile;
+    if (!data.pressureFile.empty())
+        title += " and " + data.pressureFile;
+    return title;
+}
+
+namespace {
+
+std::string hourText(int minutes) {
+    const auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    return two(minutes / 60 % 24) + ":" + two(minutes % 60);
+}
+
+} // namespace
+
+NightChartData nightChartData(const LoggerData& data, const NightResult& night,
+                              const NightWindow& window) {
+    constexpr std::int64_t SecondsPerDay = 86400;
+    const auto day = static_cast<std::int64_t>(std::floor(night.date - encodeDate(1970, 1, 1)));
+    const std::int64_t dayStart = day * SecondsPerDay;
+    NightChartData chart;
+    const bool acrossMidnight = window.startMinute > window.endMinute;
+    chart.windowStart = window.startMinute / 60.0 - (acrossMidnight ? 24.0 : 0.0);
+    chart.windowEnd = window.endMinute / 60.0;
+    chart.firstHour = std::min(0.0, chart.windowStart);
+    chart.hasPressure = data.hasPressure();
+    if (night.hasMinimum() && !night.weekly)
+        chart.minimumStart = static_cast<double>(night.timeOfMinimum - dayStart) / 3600.0;
+
+    double lowFlow = std::numeric_limits<double>::infinity(), highFlow = -lowFlow;
+    double lowPressure = lowFlow, highPressure = -lowFlow;
+    const auto from = static_cast<std::int64_t>(chart.firstHour * 3600) + dayStart;
+    // Clock and real time differ by less than a day either way.
+    auto reading =
+        std::lower_bound(data.readings.begin(), data.readings.end(), from - SecondsPerDay,
+                         [](const LoggerReading& r, std::int64_t t) { return r.realTime < t; });
+    for (; reading != data.readings.end() && reading->realTime < dayStart + 2 * SecondsPerDay;
+         ++reading) {
+        const std::int64_t clock = reading->clockTime();
+        if (clock < from || clock >= dayStart + SecondsPerDay)
+            continue;
+        chart.points.push_back(
+            {static_cast<double>(clock - dayStart) / 3600.0, reading->flow, reading->pressure});
+        if (reading->hasFlow()) {
+            lowFlow = std::min(lowFlow, reading->flow);
+            highFlow = std::max(highFlow, reading->flow);
+        }
+        if (reading->hasPressure()) {
+            lowPressure = std::min(lowPressure, reading->pressure);
+            highPressure = std::max(highPressure, reading->pressure);
+        }
+    }
+
+    std::string& text = chart.summary;
+    text = (night.weekly ? "Week ending " : "Night of ") + dateToText(night.date) + ": ";
+    if (night.minimumNightFlow) {
+        text += "minimum night flow " + realToText(3, *night.minimumNightFlow) + " m3/hr";
+        if (!night.weekly)
+            text += " in the hour from " + minimumTimeText(night);
+        if (night.nightPressure)
+            text += ", AZNP " + realToText(2, *night.nightPressure) + " m";
+    } else {
+        text += "no complete hour";
+    }
+    text += "; night window " + hourText(window.startMinute) + "-" + hourText(window.endMinute);
+    if (highFlow >= lowFlow)
+        text += "; flow over the day from " + realToText(3, lowFlow) + " to " +
+                realToText(3, highFlow) + " m3/hr";
+    if (highPressure >= lowPressure)
+        text += ", pressure from " + realToText(2, lowPressure) + " to " +
+                realToText(2, highPressure) + " m";
+    text += "; " + std::to_string(chart.points.size()) + " readings shown.";
+    return chart;
+}
+
+void recordLoggerRows(Project& project, const LoggerImportResult& result) {
+    for (const auto& [row, provenance] : result.addedRows) {
+        if (project.extension.rows.size() <= row)
+            project.extension.rows.resize(row + 1);
+        project.extension.rows[row].logger = provenance;
+    }
+}
+
+std::string importSummaryText(const LoggerImportResult& result) {
+    const auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::string text = count(result.addedRows.size(), "night added", "nights added");
+    if (result.skippedExisting > 0)
+        text += "; " + count(static_cast<std::size_t>(result.skippedExisting),
+                             "already in the project", "already in the project");
+    if (result.skippedWithoutFlow > 0)
+        text += "; " + count(static_cast<std::size_t>(result.skippedWithoutFlow),
+                             "without a minimum night flow", "without a minimum night flow");
+    return text;
+}
+
+} // namespace nivlaro

@@ -1,0 +1,55 @@
+#pragma once
+// The nights of logger data as the import window's table, its copy and its print-out show
+// them, and the import's provenance put where the project keeps it.
+
+#include "analysis/LoggerImport.h"
+#include "analysis/NightMinimum.h"
+#include "model/Project.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nivlaro {
+
+inline constexpr int NightTableColumns = 6;
+using NightCells = std::array<std::string, NightTableColumns>;
+
+// "Date", "Min night flow (m3/hr)", "Time", "AZNP (m)", "Readings", "Status".
+const NightCells& nightTableHeadings();
+// The cells of a `nights` line: the same texts.
+NightCells nightTableCells(const NightResult& night);
+// The heading line and one line per night, tab-separated (the "Copy data" text).
+std::string nightTableText(const std::vector<NightResult>& nights);
+
+// "Nights of FILE" (with " and PRESSURE FILE" when there is one).
+std::string nightTableTitle(const LoggerData& data);
+
+// What the chart of one night shows: the readings of the night's date (and of the evening
+// before for a window across midnight), in hours from midnight starting the date.
+struct NightChartPoint {
+    double hour = 0.0;
+    double flow = 0.0;     // m3/hr; NaN when missing
+    double pressure = 0.0; // m; NaN when missing or not read
+};
+struct NightChartData {
+    std::vector<NightChartPoint> points;
+    double firstHour = 0.0; // the chart's span
+    double lastHour = 24.0;
+    double windowStart = 0.0; // the night window, hours
+    double windowEnd = 6.0;
+    std::optional<double> minimumStart; // the minimum hour; none for a weekly figure
+    bool hasPressure = false;
+    std::string summary; // the chart's text alternative
+};
+NightChartData nightChartData(const LoggerData& data, const NightResult& night,
+                              const NightWindow& window);
+
+// The added rows' origins into the project's extension data (rows[i].logger).
+void recordLoggerRows(Project& project, const LoggerImportResult& result);
+
+// "N nights added; M already in the project; K without a minimum" (the zero parts left out).
+std::string importSummaryText(const LoggerImportResult& result);
+
+} // namespace nivlaro

@@ -1,0 +1,126 @@
+#pragma once
+// File > Import logger data: reads a flow logger's export (and a pressure logger's), lists
+// every night's minimum with a chart of the selected night, and appends the ticked nights as
+// new rows copied from the source row.
+
+#include "analysis/NightMinimum.h"
+#include "files/LoggerFile.h"
+#include "gui/common/Prompts.h"
+#include "model/Project.h"
+
+#include <QDialog>
+
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QChart;
+class QChartView;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QThread;
+class QTimer;
+
+namespace nivlaro {
+
+class LoggerImportDialog : public QDialog {
+    Q_OBJECT
+public:
+    LoggerImportDialog(Project& project, Prompts& prompts, QWidget* parent = nullptr);
+    ~LoggerImportDialog() override;
+
+    // The row the new rows copy; set before the dialog is shown.
+    void setSourceRow(std::size_t row) { sourceRow_ = row; }
+    // Sets the files, detects their columns and reads them (on a worker thread).
+    void openFiles(const QString& flowFile, const QString& pressureFile = {});
+    // Detects the columns of the files named in the boxes and reads them.
+    void detectAndRead();
+    // Reads the files with the options shown.
+    void readFiles();
+    void stopReading();
+    bool isReading() const { return worker_ != nullptr; }
+
+    const std::vector<NightResult>& nights() const { return nights_; }
+    std::vector<NightResult> tickedNights() const;
+    QString copyText() const;
+    void copyData();
+    void exportPdf();
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildUi();
+    void browseFlow();
+    void browsePressure();
+    LoggerReadOptions readOptions() const;
+    bool unitsChosen() const;
+    void readingFinished();
+    void updateProgress();
+    void findNights();
+    void fillTable();
+    void showSelectedNight();
+    void optionsChanged();
+    void setBusy(bool busy);
+
+    Project& project_;
+    Prompts& prompts_;
+    std::size_t sourceRow_ = 0;
+
+    QLineEdit* flowFileEdit_ = nullptr;
+    QLineEdit* pressureFileEdit_ = nullptr;
+    QComboBox* flowColumnCombo_ = nullptr;
+    QComboBox* pressureColumnCombo_ = nullptr;
+    QComboBox* flowUnitCombo_ = nullptr;
+    QComboBox* pressureUnitCombo_ = nullptr;
+    QLineEdit* intervalBox_ = nullptr;
+    QLineEdit* timeZoneEdit_ = nullptr;
+    QLineEdit* windowEdit_ = nullptr;
+    QLineEdit* pressureOffsetEdit_ = nullptr;
+    QLineEdit* prefixEdit_ = nullptr;
+    QCheckBox* monthFirstCheck_ = nullptr;
+    QCheckBox* stampAtEndCheck_ = nullptr;
+    QCheckBox* weeklyCheck_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QPushButton* readButton_ = nullptr;
+    QPushButton* stopButton_ = nullptr;
+    QTableWidget* nightsTable_ = nullptr;
+    QChartView* chartView_ = nullptr;
+    QPushButton* exportPdfButton_ = nullptr;
+    QPushButton* copyDataButton_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+
+    // The reading in progress: the worker writes these, the dialog reads them when it ends.
+    struct Reading {
+        std::atomic<std::size_t> done{0};
+        std::atomic<std::size_t> total{0};
+        std::atomic<bool> stop{false};
+        std::optional<LoggerData> data;
+        std::exception_ptr error;
+    };
+    std::shared_ptr<Reading> reading_;
+    QThread* worker_ = nullptr;
+    QTimer* progressTimer_ = nullptr;
+    bool readAgain_ = false; // options changed while reading
+
+    std::optional<LoggerData> data_;
+    NightWindow window_;
+    std::vector<NightResult> nights_;
+    bool placed_ = false;
+};
+
+} // namespace nivlaro

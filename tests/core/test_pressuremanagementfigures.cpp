@@ -1,0 +1,65 @@
+#include "analysis/PressureManagementFigures.h"
+
+#include "CoreTestSupport.h"
+#include "LeakageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace nivlaro;
+using namespace nivlaro::test;
+
+TEST(StepTestTexts, BlankRowsSkippedBadOnesNamed) {
+    const StepTestTexts texts = {{"45", "25.0"}, {"", " "}, {"35", "20.6"}};
+    const std::vector<StepTestPoint> steps = readStepTest(texts);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1].nightPressure, 35);
+    EXPECT_EQ(steps[1].minimumNightFlow, 20.6);
+    EXPECT_EQ(stepTestFigures(texts, 4.6).exponent, "0.967");
+    EXPECT_EQ(stepTestFigures(texts, 4.6).note, "From 2 steps.");
+    EXPECT_EQ(stepTestFigures({{"50", "24.6"}, {"40", "20.6"}, {"30", "16"}}, 4.6).exponent,
+              "1.104");
+
+    struct Case {
+        StepTestTexts texts;
+        const char* note;
+    };
+    const Case cases[] = {
+        {{{"45", "25"}, {"35", ""}}, "Step 2: the minimum night flow is missing."},
+        {{{"", "25"}}, "Step 1: the night pressure is missing."},
+        {{{"45", "25"}, {"3x", "20"}}, "Step 2: '3x' is not a valid floating point value"},
+        {{{"45", "25"}}, "A step test needs at least two steps."},
+    };
+    for (const Case& c : cases) {
+        const StepTestFigures figures = stepTestFigures(c.texts, 4.6);
+        EXPECT_EQ(figures.exponent, "");
+        EXPECT_EQ(figures.note, c.note);
+    }
+    EXPECT_EQ(stepTestFill({{45, 25}, {35, 20.6}}), (StepTestTexts{{"45", "25"}, {"35", "20.6"}}));
+}
+
+TEST(WhatIf, ProjectExponentsOrTheStepTests) {
+    Project project = singleZoneProject(workedExampleZone());
+    project.extension = profileExtension(WorkedExampleDay);
+    WhatIfFigures figures = whatIfFigures(project, 0, {}, "35");
+    EXPECT_EQ(figures.predictedNightLeakage, "17.36");
+    EXPECT_EQ(figures.dailyLeakageNow, "457.4");
+    EXPECT_EQ(figures.dailyLeakageAtTarget, "390.5");
+    EXPECT_EQ(figures.dailySaving, "66.9");
+    EXPECT_EQ(figures.exponents, "The project's exponents: 1.50 background, 0.50 bursts; "
+                                 "pressures: typical pressure profile.");
+
+    figures = whatIfFigures(project, 0, {{"45", "25.0"}, {"35", "20.6"}}, "35");
+    EXPECT_EQ(figures.exponents, "N1 = 0.967 from the step test, on both parts; pressures: "
+                                 "typical pressure profile.");
+    // 20.4 x (35/45)^0.967
+    EXPECT_EQ(figures.predictedNightLeakage, "16.00");
+
+    EXPECT_EQ(messageOf([&] { whatIfFigures(project, 0, {}, "abc"); }),
+              "Target night pressure (m): 'abc' is not a valid floating point value");
+    EXPECT_EQ(messageOf([&] { whatIfFigures(project, 0, {}, "0"); }),
+              "The target night pressure must be above 0 m.");
+    EXPECT_EQ(messageOf([&] {
+                  whatIfFigures(project, 0, {{"45", "25"}}, "35");
+              }),
+              "A step test needs at least two steps.");
+}

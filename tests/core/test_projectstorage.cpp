@@ -1,0 +1,254 @@
+// Open and Save with the extension file beside the project.
+
+#include "files/ProjectStorage.h"
+
+#include "files/AtomicFile.h"
+#include "files/ExtensionFile.h"
+#include "files/ProjectFile.h"
+
+#include "CoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+namespace {
+
+using namespace nivlaro;
+namespace fs = std::filesystem;
+
+class Folder {
+public:
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "nivlaro-storage-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~Folder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(path_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    fs::path path_;
+};
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Two zones; with data, the second row carries a logger's provenance and a project-wide
+// private pipe length is set.
+Project twoZones(bool withData) {
+    Project project = test::singleZoneProject(test::workedExampleZone());
+    project.zones[0].reference = "Night 1";
+    project.zones[0].measureDate = "09/01/2023";
+    project.zones.push_back(project.zones[0]);
+    project.zones[1].reference = "Night 2";
+    project.zones[1].measureDate = "10/01/2023";
+    if (withData) {
+        project.extension.privatePipeLength = 0.1 + 0.2;
+        project.extension.rows.resize(2);
+        project.extension.rows[1].logger = LoggerProvenance{"flow.csv", "", "03:15", 24, {}};
+    }
+    project.dataSaved = false;
+    return project;
+}
+
+Project opened(const fs::path& file, std::vector<std::string>* notes = nullptr) {
+    Project project;
+    project.zones.clear();
+    std::vector<std::string> told = openProject(project, file);
+    if (notes)
+        *notes = told;
+    else
+        EXPECT_TRUE(told.empty()) << told.front();
+    return project;
+}
+
+TEST(ProjectStorage, WithoutExtensionDataSavesTheProjectFileAloneAndRemovesAStaleOne) {
+    Folder folder;
+    const fs::path file = folder.path() / "zone.nfa";
+    put(file.string() + ".json", extensionFileBytes(twoZones(true).extension, {}));
+    Project project = twoZones(false);
+    saveProject(project, file);
+    EXPECT_TRUE(project.dataSaved);
+    EXPECT_EQ(bytesOf(file), projectFileBytes(project));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"zone.nfa"});
+}
+
+TEST(ProjectStorage, ExtensionDataIsWrittenBesideTheProjectAndReadBack) {
+    Folder folder;
+    const fs::path file = folder.path() / "zone.nfa";
+    Project project = twoZones(true);
+    saveProject(project, file);
+    EXPECT_TRUE(project.dataSaved);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"zone.nfa", "zone.nfa.json"}));
+    EXPECT_EQ(bytesOf(file), projectFileBytes(project)); // the project file is as ever
+
+    const Project back = opened(file);
+    EXPECT_EQ(back.zones.size(), 2u);
+    EXPECT_EQ(back.extension.privatePipeLength, 0.1 + 0.2);
+    ASSERT_EQ(back.extension.rows.size(), 2u);
+    EXPECT_TRUE(back.extension.rows[0].empty());
+    const auto& logger = back.extension.rows[1].logger;
+    EXPECT_EQ(logger.has_value() ? logger->timeOfMinimum : "(none)", "03:15");
+}
+
+TEST(ProjectStorage, ANameWhoseExtensionFileCannotFitIsRefusedBeforeAnythingIsWritten) {
+    Folder folder;
+    const std::size_t longest = longestNameIn(folder.path());
+    // The longest name whose ".json" fits is saved; one byte more is refused.
+    for (const std::size_t length : {longest - 5, longest - 4}) {
+        const fs::path file = folder.path() / (std::string(length - 4, 'x') + ".nfa");
+        Project project = twoZones(true);
+        const std::string message = test::errorOf([&] { saveProject(project, file); });
+        if (length + 5 <= longest) {
+            EXPECT_EQ(message, "") << length;
+            EXPECT_TRUE(fs::exists(file.string() + ".json")) << length;
+            fs::remove(file);
+            fs::remove(file.string() + ".json");
+        } else {
+            EXPECT_EQ(message,
+                      "Cannot create file \"" + file.string() + ".json\". File name too long");
+            EXPECT_FALSE(project.dataSaved);
+        }
+        EXPECT_TRUE(folder.names().empty()) << length;
+    }
+}
+
+TEST(ProjectStorage, ALinkIsSavedThroughWithTheExtensionFileBesideItsTarget) {
+    Folder folder;
+    fs::create_directory(folder.path() / "real");
+    const fs::path link = folder.path() / "link.nfa";
+    fs::create_symlink("real/zone.nfa", link);
+    Project project = twoZones(true);
+    saveProject(project, link);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"link.nfa", "real"}));
+    EXPECT_EQ(bytesOf(folder.path() / "real/zone.nfa"), projectFileBytes(project));
+    EXPECT_TRUE(fs::exists(folder.path() / "real/zone.nfa.json"));
+    // Opening through the link finds it there.
+    EXPECT_EQ(opened(link).extension.privatePipeLength, 0.1 + 0.2);
+}
+
+TEST(ProjectStorage, ADamagedExtensionFileOpensWithoutItAndTheNextSaveKeepsACopy) {
+    for (const bool withData : {false, true}) {
+        Folder folder;
+        const fs::path file = folder.path() / "zone.nfa";
+        const fs::path extension = file.string() + ".json";
+        Project first = twoZones(true);
+        saveProject(first, file);
+        const std::string damaged = "{\"format\": \"nivlaro-extension\", \"version\": 1,";
+        put(extension, damaged);
+
+        std::vector<std::string> notes;
+        Project project = opened(file, &notes);
+        EXPECT_EQ(project.zones.size(), 2u);
+        EXPECT_TRUE(project.extension.empty());
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0], test::errorOf([&] { parseExtensionFile(damaged, {}, extension); }));
+
+        if (withData)
+            project.extension.alarmThresholdPercent = 25;
+        saveProject(project, file);
+        EXPECT_EQ(bytesOf(damagedCopyName(extension)), damaged) << withData;
+        EXPECT_EQ(fs::exists(extension), withData);
+        if (withData) {
+            EXPECT_EQ(opened(file).extension.alarmThresholdPercent, 25);
+        }
+    }
+}
+
+TEST(ProjectStorage, RowsEditedByAnotherProgramLoseTheirDataAndTheUserIsTold) {
+    Folder folder;
+    const fs::path file = folder.path() / "zone.nfa";
+    Project project = twoZones(true);
+    project.extension.rows[0].stepTest = {{45, 25}};
+    saveProject(project, file);
+    // Another program renames the second row and writes the project file alone.
+    project.zones[1].reference = "Night 2 (checked)";
+    writeProjectFile(project, file);
+
+    std::vector<std::string> notes;
+    const Project back = opened(file, &notes);
+    EXPECT_EQ(notes, std::vector<std::string>{droppedRowsMessage(1)});
+    EXPECT_EQ(droppedRowsMessage(1),
+              "1 row lost its extension data: the project file was changed without its extension "
+              "file, and that row no longer has the reference and date its data was saved with.");
+    ASSERT_GE(back.extension.rows.size(), 1u);
+    EXPECT_EQ(back.extension.rows[0].stepTest.size(), 1u);
+    EXPECT_TRUE(back.extension.rows.size() < 2 || back.extension.rows[1].empty());
+    EXPECT_EQ(back.extension.privatePipeLength, 0.1 + 0.2);
+}
+
+TEST(ProjectStorage, AFailingSaveLeavesBothOldFilesAsTheyWere) {
+    const struct {
+        const char* what;
+        std::function<void(Project&, const fs::path& extension)> spoil;
+        std::string message; // after the folder's path
+    } cases[] = {
+        {"a real the project file can't hold",
+         [](Project& p, const fs::path&) {
+             p.zones[0].measuredMinimumNightFlow = std::numeric_limits<double>::max();
+         },
+         "Floating point overflow"},
+        {"extension data that is not a number",
+         [](Project& p, const fs::path&) {
+             p.extension.typedNightDayFactor = std::numeric_limits<double>::quiet_NaN();
+         },
+         "The extension data cannot be saved: \"typedNightDayFactor\" is not a finite number."},
+        {"a folder where the extension file goes",
+         [](Project&, const fs::path& extension) {
+             fs::remove(extension);
+             fs::create_directory(extension);
+         },
+         "Cannot create file \"/zone.nfa.json\". Is a directory"},
+    };
+    for (const auto& c : cases) {
+        Folder folder;
+        const fs::path file = folder.path() / "zone.nfa";
+        const fs::path extension = file.string() + ".json";
+        Project project = twoZones(true);
+        saveProject(project, file);
+        const std::string oldProject = bytesOf(file), oldExtension = bytesOf(extension);
+        const std::vector<std::string> oldNames = folder.names();
+
+        project.zones[1].reference = "changed";
+        project.dataSaved = false;
+        c.spoil(project, extension);
+        std::string message = test::errorOf([&] { saveProject(project, file); });
+        if (const auto at = message.find(folder.path().string()); at != std::string::npos)
+            message.erase(at, folder.path().string().size());
+        EXPECT_EQ(message, c.message) << c.what;
+        EXPECT_FALSE(project.dataSaved) << c.what;
+        EXPECT_EQ(bytesOf(file), oldProject) << c.what;
+        if (fs::is_regular_file(extension)) {
+            EXPECT_EQ(bytesOf(extension), oldExtension) << c.what;
+        }
+        EXPECT_EQ(folder.names(), oldNames) << c.what; // no temporary left behind
+    }
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+// The logger import dialog on generated logger exports: the nights it lists, the ticks, what
+// OK and Cancel do to the project, and what a screen reader gets.
+
+#include "../core/LoggerTestData.h"
+#include "analysis/NightTable.h"
+#include "gui/logger/LoggerImportDialog.h"
+#include "support/ScriptedPrompts.h"
+#include "support/Widgets.h"
+
+#include <QAccessible>
+#include <QChartView>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nivlaro;
+using namespace nivlaro::test;
+
+class TestLoggerImport : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    Project project;
+    ScriptedPrompts prompts;
+
+    QString write(const QString& name, const std::string& text) {
+        QString path = dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        return path;
+    }
+
+    // A week with three readings missing in the night of 12/01/2023's minimum hour.
+    static std::string week() {
+        LoggerTestOptions generate;
+        generate.missingFlows = {clockAt(2023, 1, 12, 2, 30), clockAt(2023, 1, 12, 2, 45),
+                                 clockAt(2023, 1, 12, 3)};
+        return makeLoggerText(generate);
+    }
+
+    static void waitForNights(LoggerImportDialog& dialog) {
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isReading(), 10000);
+    }
+
+    static QTableWidget* table(const LoggerImportDialog& dialog) {
+        return child<QTableWidget>(dialog, QStringLiteral("nightsTable"));
+    }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(dir.isValid());
+        project = Project();
+        project.zones = {ZoneRecord{}};
+        project.zones[0].reference = "NH";
+        project.zones[0].measureDate = "01/12/2022";
+        project.zones[0].mainsLength = 12.5;
+        project.zones[0].averageZoneNightPressure = 50;
+        project.zones[0].measuredMinimumNightFlow = 30;
+        project.dataSaved = true;
+        prompts.errors.clear();
+    }
+
+    void listsTheNightsAndAppendsTheTickedOnes() {
+        LoggerImportDialog dialog(project, prompts);
+        dialog.openFiles(write(QStringLiteral("north.csv"), week()));
+        waitForNights(dialog);
+        QCOMPARE(prompts.errors, QStringList());
+        QTableWidget* grid = table(dialog);
+        QCOMPARE(grid->rowCount(), 7);
+        for (int row = 0; row < 7; ++row) {
+            const NightCells cells =
+                nightTableCells(dialog.nights()[static_cast<std::size_t>(row)]);
+            for (int column = 0; column < NightTableColumns; ++column)
+                QCOMPARE(grid->item(row, column)->text(),
+                         QString::fromStdString(cells[static_cast<std::size_t>(column)]));
+            // Complete nights come ticked.
+            QCOMPARE(grid->item(row, 0)->checkState() == Qt::Checked, row != 3);
+        }
+        QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("25.000"));
+        QVERIFY(grid->item(3, 5)->text().startsWith(QStringLiteral("incomplete")));
+
+        grid->item(1, 0)->setCheckState(Qt::Unchecked);
+        grid->item(3, 0)->setCheckState(Qt::Checked);
+        child<QLineEdit>(dialog, QStringLiteral("prefixEdit"))->setText(QStringLiteral("NH-"));
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QStringList dates;
+        for (const ZoneRecord& zone : project.zones)
+            dates << QString::fromStdString(zone.measureDate);
+        QCOMPARE(dates, QStringList({"01/12/2022", "09/01/2023", "11/01/2023", "12/01/2023",
+                                     "13/01/2023", "14/01/2023", "15/01/2023"}));
+        QCOMPARE(project.zones[1].reference, std::string("NH-2023-01-09"));
+        QCOMPARE(project.zones[1].measuredMinimumNightFlow, 25.0);
+        QCOMPARE(project.zones[1].mainsLength, 12.5);
+        QVERIFY(!project.dataSaved);
+        QCOMPARE(project.extension.rows.size(), std::size_t(7));
+        QVERIFY(!project.extension.rows[0].logger);
+        QCOMPARE(project.extension.rows[1].logger->timeOfMinimum, std::string("02:30"));
+    }
+
+    void cancelChangesNothing() {
+        LoggerImportDialog dialog(project, prompts);
+        dialog.openFiles(write(QStringLiteral("north.csv"), week()));
+        waitForNights(dialog);
+        dialog.reject();
+        QCOMPARE(project.zones.size(), std::size_t(1));
+        QVERIFY(project.extension.empty());
+        QVERIFY(project.dataSaved);
+    }
+
+    void figuresAndChartReachAScreenReader() {
+        LoggerImportDialog dialog(project, prompts);
+        dialog.show();
+        dialog.openFiles(write(QStringLiteral("north.csv"), week()));
+        waitForNights(dialog);
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(table(dialog));
+        QVERIFY(grid && grid->tableInterface());
+        QCOMPARE(grid->tableInterface()->cellAt(0, 1)->text(QAccessible::Name),
+                 QStringLiteral("25.000"));
+        QCOMPARE(grid->tableInterface()->cellAt(0, 3)->text(QAccessible::Name),
+                 QStringLiteral("45.00"));
+
+        table(dialog)->setCurrentCell(3, 0);
+        auto* chart = child<QChartView>(dialog, QStringLiteral("nightChart"));
+        QAccessibleInterface* speaker = QAccessible::queryAccessibleInterface(chart);
+        QCOMPARE(speaker->text(QAccessible::Name), QStringLiteral("Chart of the selected night"));
+        const QString description = speaker->text(QAccessible::Description);
+        QVERIFY2(description.startsWith(QStringLiteral("Night of 12/01/2023: minimum night flow ")),
+                 qPrintable(description));
+        QVERIFY2(description.contains(QStringLiteral("night window 00:00-06:00")),
+                 qPrintable(description));
+        QVERIFY2(description.contains(QStringLiteral("96 readings shown")),
+                 qPrintable(description));
+        QVERIFY(dialog.copyText().startsWith(QStringLiteral("Date\tMin night flow (m3/hr)\t")));
+    }
+
+    void anUnknownUnitIsAskedFor() {
+        std::string text = makeLoggerText({});
+        text.replace(text.find("Flow (l/s)"), 10, "Inflow");
+        LoggerImportDialog dialog(project, prompts);
+        dialog.openFiles(write(QStringLiteral("nounit.csv"), text));
+        waitForNights(dialog);
+        auto* unit = child<QComboBox>(dialog, QStringLiteral("flowUnitCombo"));
+        QCOMPARE(unit->currentText(), QStringLiteral("choose…"));
+        QCOMPARE(child<QLabel>(dialog, QStringLiteral("statusLabel"))->text(),
+                 QStringLiteral("Choose the unit of \"Inflow\""));
+        dialog.accept(); // refused
+        QCOMPARE(prompts.errors, QStringList{"Choose the units of the logger's columns first"});
+        QVERIFY(dialog.isVisible() || dialog.result() != QDialog::Accepted);
+        QCOMPARE(project.zones.size(), std::size_t(1));
+
+        unit->setCurrentIndex(unit->findText(QStringLiteral("l/s")));
+        dialog.readFiles();
+        waitForNights(dialog);
+        QCOMPARE(table(dialog)->rowCount(), 7);
+    }
+
+    void aBadLineIsReportedAndNothingAppended() {
+        std::string text = makeLoggerText({});
+        const std::size_t at = text.find("09/01/2023 01:00");
+        text.replace(text.find(',', at) + 1, 7, "7.1x3");
+        LoggerImportDialog dialog(project, prompts);
+        dialog.openFiles(write(QStringLiteral("bad.csv"), text));
+        waitForNights(dialog);
+        QCOMPARE(prompts.errors.size(), 1);
+        QVERIFY2(prompts.errors[0].contains(QStringLiteral("bad.csv")) &&
+                     prompts.errors[0].contains(QStringLiteral("line 6")) &&
+                     prompts.errors[0].contains(QStringLiteral("7.1x3")),
+                 qPrintable(prompts.errors[0]));
+        dialog.accept();
+        QCOMPARE(project.zones.size(), std::size_t(1));
+    }
+};
+
+QTEST_MAIN(TestLoggerImport)
+#include "tst_loggerimport.moc"

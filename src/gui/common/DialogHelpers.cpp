@@ -2,12 +2,15 @@
 
 #include "gui/common/ResultBoxAccessible.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -341,6 +344,16 @@ void keepControlsReachable(QWidget& window, QWidget* keptInView) {
         outer->addLayout(keptRow);
     else if (kept < 0)
         delete keptRow;
+}
+
+QAction* makeAction(QWidget* owner, const QString& name, const QString& text,
+                    const QString& iconName, const QKeySequence& shortcut) {
+    auto* action = new QAction(QIcon::fromTheme(iconName), text, owner);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    owner->addAction(action);
+    return action;
 }
 
 } // namespace nivlaro

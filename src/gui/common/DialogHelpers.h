@@ -1,12 +1,15 @@
 #pragma once
 // Small helpers that every window uses.
 
+#include <QKeySequence>
 #include <QString>
 #include <QWidget>
 #include <initializer_list>
 #include <string>
 
+class QAction;
 class QHBoxLayout;
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -53,5 +56,10 @@ void fitToScreen(QWidget& window);
 // window is fitted to its screen (fitToScreen) each time it is shown, after its own showEvent
 // has placed it. Call once, at the end of the constructor, when the layout is complete.
 void keepControlsReachable(QWidget& window, QWidget* keptInView);
+
+// A window's command with a theme icon, reachable by its shortcut wherever the window has the
+// focus.
+QAction* makeAction(QWidget* owner, const QString& name, const QString& text,
+                    const QString& iconName, const QKeySequence& shortcut = {});
 
 } // namespace nivlaro

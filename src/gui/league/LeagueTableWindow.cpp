@@ -57,16 +57,6 @@ protected:
     }
 };
 
-QAction* makeAction(QWidget* owner, const QString& name, const QString& text,
-                    const QString& iconName, const QKeySequence& shortcut = {}) {
-    auto* action = new QAction(QIcon::fromTheme(iconName), text, owner);
-    action->setObjectName(name);
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
-    owner->addAction(action);
-    return action;
-}
-
 fs::path localPath(const QString& path) {
     return fs::path(QFile::encodeName(path).toStdString());
 }

@@ -39,16 +39,6 @@ QTextCharFormat toCharFormat(const CharFormat& format) {
     return result;
 }
 
-QAction* makeAction(QWidget* owner, const QString& name, const QString& text,
-                    const QString& iconName, const QKeySequence& shortcut = {}) {
-    auto* action = new QAction(QIcon::fromTheme(iconName), text, owner);
-    action->setObjectName(name);
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
-    owner->addAction(action);
-    return action;
-}
-
 } // namespace
 
 ReportWindow::ReportWindow(Project& project, Prompts& prompts, QWidget* parent)

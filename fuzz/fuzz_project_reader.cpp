@@ -63,6 +63,9 @@ void exercise(Project& project) {
         fillParamTable(table, project);
         RandomGenerator random(20160305);
         SensitivityEngine engine(table, random);
+        // In order on one thread, so the run stops at its first progress step; the threaded
+        // path gives the same figures (its own tests).
+        engine.setWorkers(1);
         engine.runTrials(project.zones.front().equivalentBursts, [](int) { throw EnoughTrials{}; });
     } catch (const Error&) {
     } catch (const EnoughTrials&) {

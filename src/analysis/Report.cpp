@@ -9,6 +9,7 @@
 #include "model/NumberText.h"
 
 #include <algorithm>
+#include <array>
 
 namespace nivlaro {
 
@@ -100,7 +101,13 @@ void produceReport(const Project& project, int start, int finish, Lines& lines) 
         add("Excess Night Flow (m\u00b3/hr):", realToText(1, zone.excessNightFlow));
         add("Estimated Service Pipe Bursts:", realToText(1, zone.equivalentBursts));
 
-        const RowIndicators row = leakage.rowIndicators(i);
+        // Figures near the largest double have no daily leakage that fits one: those lines stay
+        // empty rather than the whole report failing.
+        RowIndicators row;
+        try {
+            row = leakage.rowIndicators(i);
+        } catch (const MathError&) {
+        }
         const auto& factors = row.pressureDay.factors;
         add("Private Pipe Length (km):", realToText(1, extension.privatePipeLength.value_or(0)));
         add("Pressure Source:", std::string(pressureSourceText(row.pressureDay.source)));
@@ -115,8 +122,14 @@ void produceReport(const Project& project, int start, int finish, Lines& lines) 
         add("Unavoidable Losses, UARL (m\u00b3/day):", optionalText(2, row.unavoidableLosses));
         add("Infrastructure Leakage Index (ILI):", indexText(row));
         add("Stated Uncertainties (95 %):", uncertaintiesText(stated));
-        const auto ranges = rowRangeTexts(zone, row.dailyLeakage.value_or(0),
-                                          rowRanges(zone, project.constants, factors, stated));
+        // Figures near the largest double have no range that fits one: the lines stay empty
+        // rather than the whole report failing.
+        std::array<std::string, 3> ranges;
+        try {
+            ranges = rowRangeTexts(zone, row.dailyLeakage.value_or(0),
+                                   rowRanges(zone, project.constants, factors, stated));
+        } catch (const MathError&) {
+        }
         add("95 % Ranges:", ranges[0]);
         add("", ranges[1]);
         add("", ranges[2]);

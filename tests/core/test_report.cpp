@@ -154,3 +154,16 @@ TEST(Report, ZoneWithoutNightDayFactorsKeepsItsBlock) {
     EXPECT_TRUE(has("Pressure Source:                     \ttypical pressure profile"));
     EXPECT_EQ(lines[lines.size() - 2].text, std::string(37, ' ') + "\t"); // no daily range
 }
+
+// A flow near the largest double has night figures but no daily leakage that fits one: the
+// report is still built, with its block whole and the daily figure empty.
+TEST(Report, HugeFiguresLeaveTheDailyFiguresEmpty) {
+    Project project = threeZones();
+    project.zones[0].measuredMinimumNightFlow = 1.7e308;
+    calculateAll(project);
+    const std::vector<ReportLine> lines = buildReport(project, 0, 0);
+    ASSERT_EQ(lines.size(), 1u + ReportLinesPerZone);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const ReportLine& line) {
+        return line.text == "Daily Leakage (m\u00b3/day):              \t";
+    }));
+}

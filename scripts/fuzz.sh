@@ -27,7 +27,9 @@ for source in "$root"/fuzz/fuzz_*.cpp; do
     work=$build/corpus/$name
     mkdir -p "$work" "$build/artifacts"
     echo "fuzz.sh: running $name for $seconds s"
-    if ! "$build/$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    # A fixed seed (FUZZ_SEED) makes a run repeatable, so a finding shows again where it was
+    # found; set FUZZ_SEED=0 for a fresh one each run.
+    if ! "$build/$name" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
         -artifact_prefix="$build/artifacts/$name-" -print_final_stats=1 \
         "$work" "$seeds"; then
         status=1

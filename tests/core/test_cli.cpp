@@ -1,5 +1,6 @@
 // nivlaro-cli, run as a program: its output forms, exit statuses and messages.
 
+#include "CliRunner.h"
 #include "CoreTestSupport.h"
 #include "analysis/GraphData.h"
 #include "analysis/LeakageIndicators.h"
@@ -34,18 +35,9 @@ namespace {
 
 const fs::path Example = fs::path(NIVLARO_EXAMPLES) / "riverside-zone.nfa";
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Outcome = test::CliOutcome;
+using test::quote;
+using test::readAll;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -53,13 +45,6 @@ std::vector<std::string> Lines(const std::string& text) {
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
-}
-
-std::string quote(const std::string& argument) {
-    std::string quoted = "'";
-    for (char c : argument)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
 }
 
 class Cli : public ::testing::Test {
@@ -75,14 +60,7 @@ protected:
 
     // input, when given, is the file standard input reads.
     Outcome run(const std::vector<std::string>& args, const fs::path& input = {}) const {
-        std::string command = quote(NIVLARO_CLI);
-        for (const std::string& arg : args)
-            command.append(" ").append(quote(arg));
-        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        command += " >" + quote(out.string()) + " 2>" + quote(err.string());
-        command.append(" <").append(input.empty() ? "/dev/null" : quote(input.string()));
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(out), readAll(err)};
+        return test::runCli(args, dir_, input);
     }
 
     fs::path Write(const std::string& name, Project& project) const {

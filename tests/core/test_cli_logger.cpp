@@ -1,5 +1,6 @@
 // nivlaro-cli's logger commands, run as a program on generated logger exports.
 
+#include "CliRunner.h"
 #include "CoreTestSupport.h"
 #include "LoggerTestData.h"
 #include "analysis/NightMinimum.h"
@@ -21,25 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string quote(const std::string& argument) {
-    std::string quoted = "'";
-    for (char c : argument)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using Outcome = test::CliOutcome;
+using test::readAll;
 
 class CliLogger : public ::testing::Test {
 protected:
@@ -52,15 +36,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Outcome run(const std::vector<std::string>& args) const {
-        std::string command = quote(NIVLARO_CLI);
-        for (const std::string& arg : args)
-            command.append(" ").append(quote(arg));
-        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        command += " >" + quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(out), readAll(err)};
-    }
+    Outcome run(const std::vector<std::string>& args) const { return test::runCli(args, dir_); }
 
     std::string file(const std::string& name, const std::string& text) const {
         const fs::path path = dir_ / name;

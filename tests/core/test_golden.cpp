@@ -2,6 +2,8 @@
 // in tests/golden. A change that alters an output on purpose regenerates them with
 // scripts/update-golden.sh in the same commit.
 
+#include "CliRunner.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,19 +22,8 @@ namespace {
 const fs::path SourceRoot = fs::path(NIVLARO_FIXTURES).parent_path().parent_path();
 const fs::path GoldenFolder = SourceRoot / "tests" / "golden";
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string quote(const std::string& argument) {
-    std::string quoted = "'";
-    for (char c : argument)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using nivlaro::test::quote;
+using nivlaro::test::readAll;
 
 // Every occurrence of from in text replaced by to.
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {

@@ -8,6 +8,7 @@
 #include "files/TableExport.h"
 #include "model/ZoneTable.h"
 
+#include "CliRunner.h"
 #include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,12 +33,7 @@ const fs::path Example = fs::path(NIVLARO_EXAMPLES) / "riverside-zone.nfa";
 const fs::path Fixtures = fs::path(NIVLARO_FIXTURES);
 constexpr int Year = 2025;
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::readAll;
 
 void writeAll(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -90,19 +86,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    struct Outcome {
-        int status;
-        std::string out, err;
-    };
-    Outcome cli(const std::vector<std::string>& args) const {
-        std::string command = std::string("'") + NIVLARO_CLI + "'";
-        for (const std::string& arg : args)
-            command += " '" + arg + "'";
-        command += " >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(dir_ / "out"),
-                readAll(dir_ / "err")};
-    }
+    using Outcome = test::CliOutcome;
+    Outcome cli(const std::vector<std::string>& args) const { return test::runCli(args, dir_); }
 
     // Example's project under another zone name.
     fs::path project(const std::string& name, const std::string& zoneName) const {

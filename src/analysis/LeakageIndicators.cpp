@@ -109,6 +109,18 @@ std::array<std::string, IndicatorColumns> indicatorCells(const RowIndicators& ro
             optionalText(1, row.infrastructureIndex)};
 }
 
+void appendIndicatorCells(std::string& out, const RowIndicators& row) {
+    char number[RealTextCapacity];
+    const auto cell = [&](int decimals, const std::optional<double>& value) {
+        out += '\t';
+        if (value)
+            out.append(number, realToText(decimals, *value, number));
+    };
+    cell(1, row.dailyLeakage);
+    cell(0, row.perConnection);
+    cell(1, row.infrastructureIndex);
+}
+
 const std::array<std::array<const char*, IndicatorColumns>, 2> IndicatorColumnHeadingRows = {{
     {" Daily Leakage", " Leakage", " ILI"},
     {" (m\u00b3/day)", " (l/conn/day)", ""},

@@ -92,6 +92,8 @@ extern const std::array<const char*, IndicatorColumns> IndicatorColumnDescriptio
 extern const std::array<std::array<const char*, IndicatorColumns>, 2> IndicatorColumnHeadingRows;
 // Daily leakage (1 decimal), l/connection/day (0), ILI (1); empty where there is none.
 std::array<std::string, IndicatorColumns> indicatorCells(const RowIndicators& row);
+// The same cells, each after a tab, without a string each (the tool's large tables).
+void appendIndicatorCells(std::string& out, const RowIndicators& row);
 // What follows an indicative ILI in the zone table.
 inline constexpr const char* IndicativeMark = "*";
 // The cells as the zone table shows them: an indicative ILI is marked.

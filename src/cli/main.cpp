@@ -18,8 +18,11 @@
 #include "model/Extended.h"
 #include "model/NumberText.h"
 #include "model/Project.h"
+#include "model/Workers.h"
 #include "model/ZoneTable.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -227,13 +230,6 @@ bool streamsTable(const std::string& fileName) {
     }
 }
 
-void appendIndicatorCells(std::string& text, const RowIndicators& row) {
-    for (const std::string& cell : indicatorCells(row)) {
-        text += '\t';
-        text += cell;
-    }
-}
-
 void streamedTable(const std::string& fileName) {
     std::string text;
     std::exception_ptr failure; // the first failing zone's; the rows stop before it
@@ -245,6 +241,7 @@ void streamedTable(const std::string& fileName) {
             [&](ZoneRecord& zone) {
                 if (failure)
                     return; // the rest is still read: a bad text later raises its error
+                const std::size_t rowStart = text.size();
                 try {
                     calculateZone(zone, constants);
                     if (!factors)
@@ -253,6 +250,7 @@ void streamedTable(const std::string& fileName) {
                     appendZoneRow(text, zone);
                     appendIndicatorCells(text, zoneIndicators(zone, *factors, nullptr, 0.0));
                 } catch (...) {
+                    text.resize(rowStart);
                     failure = std::current_exception();
                     return;
                 }
@@ -267,6 +265,55 @@ void streamedTable(const std::string& fileName) {
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (failure)
         std::rethrow_exception(failure);
+}
+
+// The rows are formatted in blocks on all processors and written in order, a round of blocks
+// at a time so that only a round's text is held. A block ends before its first row whose
+// indicators raise; the table ends there, with that row's error.
+void writeTableRows(const Project& project, const LeakageCalculator& leakage, std::size_t rows,
+                    std::exception_ptr& failure) {
+    constexpr std::size_t RowsPerBlock = 2048;
+    constexpr std::size_t BlocksPerRound = 32;
+    struct Block {
+        std::string text;
+        std::exception_ptr failure;
+    };
+    std::vector<Block> blocks(BlocksPerRound);
+    for (std::size_t roundStart = 0; roundStart < rows;
+         roundStart += RowsPerBlock * BlocksPerRound) {
+        const std::size_t count =
+            std::min(BlocksPerRound, (rows - roundStart + RowsPerBlock - 1) / RowsPerBlock);
+        std::atomic<std::size_t> next{0};
+        runParts(std::min<unsigned>(availableProcessors(), static_cast<unsigned>(count)),
+                 [&](unsigned) {
+                     for (std::size_t k = next++; k < count; k = next++) {
+                         Block& block = blocks[k];
+                         block.text.clear();
+                         const std::size_t first = roundStart + k * RowsPerBlock;
+                         const std::size_t last = std::min(rows, first + RowsPerBlock);
+                         for (std::size_t i = first; i < last; ++i) {
+                             const std::size_t rowStart = block.text.size();
+                             try {
+                                 appendZoneRow(block.text, project.zones[i]);
+                                 appendIndicatorCells(block.text, leakage.rowIndicators(i));
+                             } catch (...) {
+                                 block.text.resize(rowStart);
+                                 block.failure = std::current_exception();
+                                 break;
+                             }
+                             block.text += '\n';
+                         }
+                     }
+                 });
+        for (std::size_t k = 0; k < count; ++k) {
+            std::cout.write(blocks[k].text.data(),
+                            static_cast<std::streamsize>(blocks[k].text.size()));
+            if (blocks[k].failure) {
+                failure = blocks[k].failure;
+                return;
+            }
+        }
+    }
 }
 
 int table(const std::vector<std::string>& args) {
@@ -289,24 +336,7 @@ int table(const std::vector<std::string>& args) {
         failure = std::current_exception();
         rows = project.currentZone.value_or(0);
     }
-    std::string text;
-    for (std::size_t i = 0; i < rows; ++i) {
-        const std::size_t rowStart = text.size();
-        appendZoneRow(text, project.zones[i]);
-        try {
-            appendIndicatorCells(text, leakage.rowIndicators(i));
-        } catch (...) {
-            text.resize(rowStart);
-            failure = std::current_exception();
-            break;
-        }
-        text += '\n';
-        if (text.size() >= (1 << 20)) {
-            std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-            text.clear();
-        }
-    }
-    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+    writeTableRows(project, leakage, rows, failure);
     if (failure)
         std::rethrow_exception(failure);
     return 0;

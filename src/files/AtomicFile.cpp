@@ -172,15 +172,31 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::write(std::string_view bytes) {
+    if (buffer_.empty() && bytes.size() >= PieceSize) {
+        writeOut(bytes); // a large piece goes out as it is, not copied first
+        return;
+    }
     buffer_.append(bytes);
     if (buffer_.size() >= PieceSize)
         flush();
 }
 
 void AtomicFile::flush() {
-    if (writeError_ == 0)
-        writeError_ = writeAll(fd_, buffer_);
+    writeOut(buffer_);
     buffer_.clear();
+}
+
+void AtomicFile::writeOut(std::string_view bytes) {
+    if (writeError_ != 0 || bytes.empty())
+        return;
+    writeError_ = writeAll(fd_, bytes);
+    if (writeError_ != 0)
+        return;
+    // The disk starts on these bytes now, while the rest is made, rather than all at the
+    // flush before the rename; the flush still waits for every byte.
+    ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(bytes.size()),
+                      SYNC_FILE_RANGE_WRITE);
+    written_ += bytes.size();
 }
 
 void AtomicFile::prepare() {

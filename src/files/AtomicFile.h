@@ -56,12 +56,14 @@ public:
 
 private:
     void flush();
+    void writeOut(std::string_view bytes);
 
     std::filesystem::path fileName_;
     std::filesystem::path target_;
     std::filesystem::path folder_;
     std::string temporaryName_; // empty while the file has no name (O_TMPFILE)
     std::string buffer_;
+    std::size_t written_ = 0; // bytes in the file so far
     int fd_ = -1;
     int writeError_ = 0;
     bool prepared_ = false;

@@ -23,6 +23,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/mman.h>
+
 namespace nivlaro {
 
 namespace {
@@ -566,17 +568,34 @@ constexpr std::size_t SpreadReadUpTo = std::size_t{256} << 20;
 
 // The bytes of a file read whole, in parts on several threads.
 struct WholeFile {
-    std::unique_ptr<char[]> bytes;
+    struct Unmap {
+        std::size_t length;
+        void operator()(char* bytes) const { ::munmap(bytes, length); }
+    };
+    std::unique_ptr<char[], Unmap> bytes{nullptr, Unmap{0}};
     std::size_t size = 0;
     std::string_view text() const { return {bytes.get(), size}; }
 };
+
+// Room for the file in huge pages where the system offers them: a few faults instead of one
+// for every 4 KiB, which is most of a fresh process's time in reading a large file.
+std::unique_ptr<char[], WholeFile::Unmap> roomForFile(std::size_t size) {
+    constexpr std::size_t HugePage = std::size_t{2} << 20;
+    const std::size_t length = (size + HugePage) / HugePage * HugePage;
+    void* room =
+        ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (room == MAP_FAILED)
+        throw std::bad_alloc();
+    ::madvise(room, length, MADV_HUGEPAGE);
+    return {static_cast<char*>(room), WholeFile::Unmap{length}};
+}
 
 // Reads the file in `parts` parts at once; none when the file's size has changed since it was
 // opened (then it is read a piece at a time). Raises the first read error.
 std::optional<WholeFile> readWhole(RegularFile& file, unsigned parts) {
     WholeFile whole;
     whole.size = file.size();
-    whole.bytes = std::make_unique_for_overwrite<char[]>(whole.size + 1);
+    whole.bytes = roomForFile(whole.size + 1);
     std::vector<std::exception_ptr> errors(parts);
     std::atomic<bool> changed{false};
     runParts(parts, [&](unsigned part) {
@@ -633,6 +652,7 @@ struct TextPiece {
     void readFrom(std::string_view text) {
         try {
             LineReader in(text.substr(begin, end - begin));
+            zones.reserve(roomForZones(end - begin, end - begin)); // never grown and copied
             Values values;
             std::string_view line;
             if (begin == 0) {

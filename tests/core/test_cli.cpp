@@ -120,6 +120,43 @@ TEST_F(Cli, TablePrintsTheRowsBeforeAFailingZone) {
     EXPECT_EQ(result.err, "Invalid floating point operation\n");
 }
 
+// Large tables are made in blocks on several threads: every row in order, and the first
+// failing row's indicators end the table wherever it falls (a later block, a later round).
+TEST_F(Cli, LargeTableRowsInOrderUpToAFailingRowsIndicators) {
+    struct Case {
+        std::size_t zones;
+        std::size_t failing; // the zone whose indicators overflow
+    };
+    for (const Case c : {Case{7'000, 5'000}, Case{70'000, 69'000}}) {
+        Project project;
+        project.constants.mainsLosses = 0; // the zone itself calculates
+        project.zones.assign(c.zones, ZoneRecord{});
+        for (std::size_t i = 0; i < c.zones; ++i) {
+            project.zones[i].reference = std::to_string(i);
+            project.zones[i].averageZoneNightPressure = 30 + static_cast<double>(i % 40);
+            project.zones[i].measuredMinimumNightFlow = 2 + static_cast<double>(i % 7);
+            project.zones[i].connections = 100 + static_cast<int>(i % 3000);
+        }
+        project.zones[c.failing].mainsLength = 1.7e308;
+        project.zones[c.failing].averageZoneNightPressure = 100;
+        const fs::path file = Write("large.nfa", project);
+        const Outcome result = run({"table", file.string()});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "Floating point overflow\n");
+
+        calculateAll(project);
+        const LeakageCalculator leakage(project, &project.extension);
+        std::string expected;
+        for (std::size_t i = 0; i < c.failing; ++i) {
+            appendZoneRow(expected, project.zones[i]);
+            appendIndicatorCells(expected, leakage.rowIndicators(i));
+            expected += '\n';
+        }
+        EXPECT_EQ(result.out.size(), expected.size()) << c.zones;
+        EXPECT_TRUE(result.out == expected) << c.zones;
+    }
+}
+
 TEST_F(Cli, IndicatorsOfEveryZoneAndStopAtAFailingOne) {
     Project project = load(Example);
     calculateAll(project);

@@ -197,6 +197,13 @@ Project load(const std::string& fileName) {
     return project;
 }
 
+// The project of a command that the process ends with, left for the end of the process to
+// take back at once rather than freed zone by zone (a tenth of the command's time for a
+// large project).
+Project& keptToTheEnd(Project project) {
+    return *new Project(std::move(project));
+}
+
 std::size_t zoneIndex(const Project& project, long long index) {
     if (index < 0 || static_cast<std::size_t>(index) >= project.zones.size())
         throw UsageError{"zone " + std::to_string(index) + " does not exist (the project has " +
@@ -324,7 +331,7 @@ int table(const std::vector<std::string>& args) {
         streamedTable(args[1]);
         return 0;
     }
-    Project project = load(args[1]);
+    Project& project = keptToTheEnd(load(args[1]));
     const LeakageCalculator leakage(project, &project.extension);
     // The calculation stops at the first failing zone; the rows before it are printed
     // before its message, or before that of an earlier row's indicators.
@@ -442,7 +449,7 @@ int sensitivity(const std::vector<std::string>& args) {
 
 int resave(const std::vector<std::string>& args) {
     expect(args, 3, 3);
-    Project project = load(args[1]);
+    Project& project = keptToTheEnd(load(args[1]));
     // Standard output takes the project file alone: an extension file has no place there.
     if (args[2] == StandardStream)
         writeStandardOutput(projectFileBytes(project));

@@ -114,38 +114,63 @@ bool hasLineBreak(std::string_view text) {
     return std::any_of(text.begin(), text.end(), breaksLine); // texts are short: one look each
 }
 
-// Every text of the project, in file order.
-template <class Visit> void forEachText(const Project& project, Visit&& visit) {
-    visit(project.constants.zoneName);
-    for (const ZoneRecord& zone : project.zones) {
-        visit(zone.reference);
-        visit(zone.measureDate);
-        for (const UnmeteredUser& entry : zone.unmeteredUsers)
-            visit(entry.description);
-        for (const MeteredUser& entry : zone.meteredUsers)
-            visit(entry.description);
-    }
+// Projects from this many zones on are looked over, and their text made, on several threads.
+constexpr std::size_t SpreadWriteFrom = 8192;
+
+// Runs look(first, last) over the zones in ranges, on several threads for a large project,
+// and returns the ranges' results in zone order.
+template <class Look> auto lookOverZones(const Project& project, Look&& look) {
+    using Result = decltype(look(std::size_t{0}, std::size_t{0}));
+    const std::size_t count = project.zones.size();
+    const unsigned parts = count < SpreadWriteFrom ? 1u : std::min(availableProcessors(), 16u);
+    std::vector<Result> results(parts);
+    const auto range = [&](unsigned part) { return count / parts * part; };
+    if (parts == 1)
+        results[0] = look(0, count);
+    else
+        runParts(parts, [&](unsigned part) {
+            results[part] = look(range(part), part + 1 == parts ? count : range(part + 1));
+        });
+    return results;
 }
 
 // Whether the file's texts go out as Windows-1252: the choice encodeFileText makes for the
 // whole file, made from the texts alone. The rest of the file is ASCII, and no UTF-8
 // sequence can reach across it, so the whole is valid UTF-8 exactly when every text is.
 bool writesWindows1252(const Project& project) {
-    bool narrowReadsBack = false; // some text's bytes would not pass for UTF-8
-    bool possible = true;
-    forEachText(project, [&](const std::string& text) {
-        if (!possible || isAscii(text))
-            return;
-        const std::optional<std::string> narrow =
-            isValidUtf8(text) ? encodeWindows1252(text) : std::nullopt;
-        if (!narrow) {
-            possible = false;
-            return;
+    struct Texts {
+        bool narrowReadsBack = false; // some text's bytes would not pass for UTF-8
+        bool possible = true;
+        void look(const std::string& text) {
+            if (!possible || isAscii(text))
+                return;
+            const std::optional<std::string> narrow =
+                isValidUtf8(text) ? encodeWindows1252(text) : std::nullopt;
+            if (!narrow)
+                possible = false;
+            else if (!isValidUtf8(*narrow))
+                narrowReadsBack = true;
         }
-        if (!isValidUtf8(*narrow))
-            narrowReadsBack = true;
-    });
-    return possible && narrowReadsBack;
+    };
+    Texts whole;
+    whole.look(project.constants.zoneName);
+    for (const Texts& part : lookOverZones(project, [&](std::size_t first, std::size_t last) {
+             Texts texts;
+             for (std::size_t i = first; i < last && texts.possible; ++i) {
+                 const ZoneRecord& zone = project.zones[i];
+                 texts.look(zone.reference);
+                 texts.look(zone.measureDate);
+                 for (const UnmeteredUser& entry : zone.unmeteredUsers)
+                     texts.look(entry.description);
+                 for (const MeteredUser& entry : zone.meteredUsers)
+                     texts.look(entry.description);
+             }
+             return texts;
+         })) {
+        whole.possible = whole.possible && part.possible;
+        whole.narrowReadsBack = whole.narrowReadsBack || part.narrowReadsBack;
+    }
+    return whole.possible && whole.narrowReadsBack;
 }
 
 // Feeds lines of the file, as key and value, to out.Line; texts in Windows-1252 when narrow
@@ -241,29 +266,39 @@ struct TextOut {
 };
 
 // The file's text of many zones at once, in batches whose parts are made on several threads
-// and handed to write(bytes) in order, so that no more than a batch's text is held.
-constexpr std::size_t SpreadWriteFrom = 8192;
+// and handed to write(bytes) in order, the calling thread writing one batch while the others
+// make the next, so that no more than two batches' text is held.
 constexpr std::size_t ZonesPerPart = 1024;
 void emitZonesSpread(const Project& project, bool narrow,
                      const std::function<void(std::string_view)>& write) {
     const unsigned workers = std::min(availableProcessors(), 16u);
     const std::size_t count = project.zones.size();
     const std::size_t partsPerBatch = std::size_t{workers} * 2;
+    const std::size_t zonesPerBatch = partsPerBatch * ZonesPerPart;
+    const std::size_t batches = (count + zonesPerBatch - 1) / zonesPerBatch;
     // Each part on cache lines of its own: threads filling neighbours must not share one.
     struct alignas(64) Part {
         TextOut out;
     };
-    std::vector<Part> parts(partsPerBatch);
-    for (std::size_t batch = 0; batch < count; batch += partsPerBatch * ZonesPerPart) {
+    std::vector<Part> parts(partsPerBatch * 2); // the batch being written, the one being made
+    for (std::size_t batch = 0; batch <= batches; ++batch) {
+        Part* const making = &parts[batch % 2 * partsPerBatch];
+        const Part* const made = &parts[(batch + 1) % 2 * partsPerBatch];
         std::atomic<std::size_t> next{0};
         std::vector<std::exception_ptr> errors(workers);
         runParts(workers, [&](unsigned worker) {
             try {
+                if (worker == 0 && batch > 0)
+                    for (std::size_t part = 0; part < partsPerBatch; ++part)
+                        write(made[part].out.text);
+                if (batch == batches)
+                    return;
                 for (std::size_t part = next++; part < partsPerBatch; part = next++) {
-                    TextOut& out = parts[part].out;
+                    TextOut& out = making[part].out;
                     out.text.clear();
                     out.text.reserve(ZonesPerPart * 512); // a zone of two entries a list: 480
-                    const std::size_t from = std::min(count, batch + part * ZonesPerPart);
+                    const std::size_t from =
+                        std::min(count, batch * zonesPerBatch + part * ZonesPerPart);
                     const std::size_t to = std::min(count, from + ZonesPerPart);
                     ProjectEmitter<TextOut> emit(out, narrow);
                     for (std::size_t i = from; i < to; ++i)
@@ -276,8 +311,6 @@ void emitZonesSpread(const Project& project, bool narrow,
         for (const std::exception_ptr& error : errors)
             if (error)
                 std::rethrow_exception(error);
-        for (const Part& part : parts)
-            write(part.out.text);
     }
 }
 
@@ -286,14 +319,33 @@ void requireStorable(const Project& project) {
     const ZoneConstants& c = project.constants;
     for (const auto& field : ConstantReals)
         checkStorableReal(c.*(field.member));
-    for (const ZoneRecord& zone : project.zones) {
-        for (const auto& field : ZoneReals)
-            checkStorableReal(zone.*(field.member));
-        for (const UnmeteredUser& entry : zone.unmeteredUsers)
-            checkStorableReal(entry.use);
-        for (const MeteredUser& entry : zone.meteredUsers)
-            checkStorableReal(entry.use);
-    }
+    const auto check = [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            const ZoneRecord& zone = project.zones[i];
+            for (const auto& field : ZoneReals)
+                checkStorableReal(zone.*(field.member));
+            for (const UnmeteredUser& entry : zone.unmeteredUsers)
+                checkStorableReal(entry.use);
+            for (const MeteredUser& entry : zone.meteredUsers)
+                checkStorableReal(entry.use);
+        }
+    };
+    struct Range {
+        std::size_t first = 0;
+        std::size_t last = 0;
+        bool fails = false;
+    };
+    // The first range that fails is looked over again, to raise its first error.
+    for (const Range& range : lookOverZones(project, [&](std::size_t first, std::size_t last) {
+             try {
+                 check(first, last);
+                 return Range{first, last, false};
+             } catch (const MathError&) {
+                 return Range{first, last, true};
+             }
+         }))
+        if (range.fails)
+            check(range.first, range.last);
 }
 
 // ---- Reading ------------------------------------------------------------------------------
@@ -512,6 +564,8 @@ bool readZoneLines(Zones& zones, LineReader& in, std::string_view line, Values& 
         line = in.next();
         // No end test: past the end the empty lines fail as whole numbers.
         while (line != MeteredHeader) {
+            if (zone.unmeteredUsers.empty())
+                zone.unmeteredUsers.reserve(2);
             UnmeteredUser& entry = zone.unmeteredUsers.emplace_back();
             entry.description = values.of(line);
             entry.count = integer(in.next());
@@ -520,6 +574,8 @@ bool readZoneLines(Zones& zones, LineReader& in, std::string_view line, Values& 
         }
         line = in.next();
         while (line != ZoneHeader && !in.atEnd()) {
+            if (zone.meteredUsers.empty())
+                zone.meteredUsers.reserve(2);
             MeteredUser& entry = zone.meteredUsers.emplace_back();
             entry.description = values.of(line);
             entry.use = real(in.next());
@@ -706,29 +762,45 @@ void readSpread(Project& project, std::string_view text, unsigned workers) {
         return;
     }
     project.constants = std::move(pieces[0].constants);
+    // The pieces read as guessed are moved into place at once; their zones take their slots
+    // on the threads, each piece into its own.
+    // slots: where the zones of each piece go, up to the first that did not read as guessed.
     std::size_t zoneCount = 0;
-    for (const TextPiece& piece : pieces)
-        zoneCount += piece.zones.size();
+    std::vector<std::size_t> slots;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (pieces[k].read && slots.size() == k)
+            slots.push_back(project.zones.size() + zoneCount);
+        zoneCount += pieces[k].zones.size();
+    }
+    const std::size_t joined = slots.size();
+    const std::size_t joinedEnd = joined == pieces.size()
+                                      ? project.zones.size() + zoneCount
+                                      : slots.back() + pieces[joined - 1].zones.size();
     project.zones.reserve(project.zones.size() + zoneCount);
-    for (TextPiece& piece : pieces) {
-        if (!piece.read) {
-            const auto linesBefore = static_cast<int>(std::count(
-                text.begin(), text.begin() + static_cast<std::ptrdiff_t>(piece.begin), '\n'));
-            LineReader in(text.substr(piece.begin), linesBefore);
-            try {
-                Values values;
-                in.next(); // the zone header the pieces before ended on
-                const std::string_view line = in.next();
-                readZoneLines(project.zones, in, line, values, &project.currentZone, false);
-            } catch (ConvertError& error) {
-                error.setLine(in.lineNumber());
-                throw;
-            }
-            break;
+    project.zones.resize(joinedEnd);
+    next = 0;
+    runParts(workers, [&](unsigned) {
+        for (std::size_t k = next++; k < joined; k = next++) {
+            std::move(pieces[k].zones.begin(), pieces[k].zones.end(),
+                      project.zones.begin() + static_cast<std::ptrdiff_t>(slots[k]));
+            pieces[k].zones = {};
         }
-        std::move(piece.zones.begin(), piece.zones.end(), std::back_inserter(project.zones));
-        piece.zones = {};
-        project.currentZone = project.zones.size() - 1;
+    });
+    project.currentZone = project.zones.size() - 1;
+    if (joined < pieces.size()) {
+        const TextPiece& piece = pieces[joined];
+        const auto linesBefore = static_cast<int>(std::count(
+            text.begin(), text.begin() + static_cast<std::ptrdiff_t>(piece.begin), '\n'));
+        LineReader in(text.substr(piece.begin), linesBefore);
+        try {
+            Values values;
+            in.next(); // the zone header the pieces before ended on
+            const std::string_view line = in.next();
+            readZoneLines(project.zones, in, line, values, &project.currentZone, false);
+        } catch (ConvertError& error) {
+            error.setLine(in.lineNumber());
+            throw;
+        }
     }
     finishRead(project);
 }

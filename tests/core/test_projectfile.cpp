@@ -326,6 +326,45 @@ TEST(ProjectFileWrite, SavesTheBytesInPiecesAsAWhole) {
     EXPECT_NE(bytes.find("Caf\xE9 \x80"), std::string::npos);
 }
 
+// A large project is looked over in ranges at once: the choice of encoding and the first
+// real refused come out as from the texts and reals in order.
+TEST(ProjectFileWrite, LargeProjectsChooseTheEncodingAndRefuseTheFirstBadReal) {
+    Project project;
+    for (int i = 0; i < 20'000; ++i)
+        project.addZone();
+    const std::string fits = "Caf\u00E9";                 // Windows-1252 has it
+    const std::string doesNotFit = "\u0141\u00F3d\u017A"; // it has not
+    struct EncodingCase {
+        std::string early, late; // the references of zones 100 and 19,500
+        bool narrow;
+    };
+    for (const EncodingCase& c :
+         {EncodingCase{"", fits, true}, EncodingCase{fits, doesNotFit, false},
+          EncodingCase{doesNotFit, fits, false}}) {
+        project.zones[100].reference = c.early;
+        project.zones[19'500].reference = c.late;
+        const std::string bytes = projectFileBytes(project);
+        EXPECT_EQ(bytes.find("Caf\xE9") != std::string::npos, c.narrow) << c.early << c.late;
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct RealCase {
+        double early, late; // the mains lengths of zones 12,000 and 15,000
+        const char* message;
+    };
+    for (const RealCase& c : {RealCase{inf, nan, "Floating point overflow"},
+                              RealCase{nan, inf, "Invalid floating point operation"}}) {
+        project.zones[12'000].mainsLength = c.early;
+        project.zones[15'000].mainsLength = c.late;
+        try {
+            (void)projectFileBytes(project);
+            ADD_FAILURE() << c.message;
+        } catch (const MathError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+}
+
 // ---- Reading ------------------------------------------------------------------------------
 
 TEST(ProjectFileRead, ReadsEveryFieldInPlace) {

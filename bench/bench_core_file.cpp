@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -168,7 +170,7 @@ void BM_ProjectFileBytes(benchmark::State& state) {
 BENCHMARK(BM_ProjectFileBytes)->Unit(benchmark::kMillisecond);
 
 // The command-line tool on the same file, as its own process; x_wc as above.
-void cliOnInput(benchmark::State& state, const std::vector<std::string>& args) {
+double cliOnInput(benchmark::State& state, const std::vector<std::string>& args) {
     const double wc = bench::wcLinesSeconds(inputFile().string());
     double seconds = 0;
     for (auto _ : state) {
@@ -179,16 +181,52 @@ void cliOnInput(benchmark::State& state, const std::vector<std::string>& args) {
         state.SetIterationTime(run.seconds);
     }
     bench::reportRatio(state, seconds, wc);
+    return seconds;
 }
 void BM_CliTable(benchmark::State& state) {
     cliOnInput(state, {bench::programFolder() + "nivlaro-cli", "table", inputFile().string()});
 }
 BENCHMARK(BM_CliTable)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Seconds the disk takes to replace a copy of the file with the same bytes, flushed (`dd
+// conv=fsync` over an existing copy beside it): what any durable save of the file costs; the
+// median of five runs.
+double replaceOnDiskSeconds(const fs::path& copy) {
+    const std::vector<std::string> dd = {"dd", "if=" + inputFile().string(), "of=" + copy.string(),
+                                         "bs=1M", "conv=fsync"};
+    bench::runProcess(dd);
+    std::vector<double> runs;
+    for (int run = 0; run < 5; ++run)
+        runs.push_back(bench::runProcess(dd).seconds);
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+// x_disk: its time over that of the disk's own replacing of the file, measured just before.
 void BM_CliResave(benchmark::State& state) {
-    cliOnInput(state, {bench::programFolder() + "nivlaro-cli", "resave", inputFile().string(),
-                       (Folder() / "resaved.nfa").string()});
+    const double disk = replaceOnDiskSeconds(Folder() / "copied.nfa");
+    const double seconds =
+        cliOnInput(state, {bench::programFolder() + "nivlaro-cli", "resave", inputFile().string(),
+                           (Folder() / "resaved.nfa").string()});
+    bench::reportRatio(state, seconds, disk, "x_disk");
 }
 BENCHMARK(BM_CliResave)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same save into memory (a folder in /dev/shm, where a flush costs nothing): the tool's
+// own part of a resave.
+void BM_CliResaveToMemory(benchmark::State& state) {
+    std::error_code error;
+    if (!fs::is_directory("/dev/shm", error)) {
+        state.SkipWithError("no /dev/shm on this machine");
+        return;
+    }
+    std::string pattern = "/dev/shm/nivlaro-bench-XXXXXX";
+    const fs::path folder(::mkdtemp(pattern.data()));
+    cliOnInput(state, {bench::programFolder() + "nivlaro-cli", "resave", inputFile().string(),
+                       (folder / "resaved.nfa").string()});
+    fs::remove_all(folder, error);
+}
+BENCHMARK(BM_CliResaveToMemory)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -617,6 +617,19 @@ void readProjectText(Project& project, LineReader& in, std::size_t zoneHint) {
 
 // ---- Reading a large file on several threads ---------------------------------------------
 
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+// Asks for huge pages under the room a large list has made and not yet used: a few faults
+// instead of one for every 4 KiB, which are most of a fresh process's time in filling it.
+template <class T> void preferHugePages(std::vector<T>& list) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(list.data() + list.size());
+    const auto end = reinterpret_cast<std::uintptr_t>(list.data() + list.capacity());
+    const std::uintptr_t first = (begin + HugePage - 1) / HugePage * HugePage;
+    const std::uintptr_t last = end / HugePage * HugePage;
+    if (first < last)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 // Files from this size up are read whole and their zones read on several threads; up to the
 // upper bound only, where holding the file's bytes beside its project would cost too much.
 constexpr std::size_t SpreadReadFrom = std::size_t{4} << 20;
@@ -633,10 +646,8 @@ struct WholeFile {
     std::string_view text() const { return {bytes.get(), size}; }
 };
 
-// Room for the file in huge pages where the system offers them: a few faults instead of one
-// for every 4 KiB, which is most of a fresh process's time in reading a large file.
+// Room for the file in huge pages where the system offers them.
 std::unique_ptr<char[], WholeFile::Unmap> roomForFile(std::size_t size) {
-    constexpr std::size_t HugePage = std::size_t{2} << 20;
     const std::size_t length = (size + HugePage) / HugePage * HugePage;
     void* room =
         ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -709,6 +720,7 @@ struct TextPiece {
         try {
             LineReader in(text.substr(begin, end - begin));
             zones.reserve(roomForZones(end - begin, end - begin)); // never grown and copied
+            preferHugePages(zones);
             Values values;
             std::string_view line;
             if (begin == 0) {
@@ -777,6 +789,7 @@ void readSpread(Project& project, std::string_view text, unsigned workers) {
                                       ? project.zones.size() + zoneCount
                                       : slots.back() + pieces[joined - 1].zones.size();
     project.zones.reserve(project.zones.size() + zoneCount);
+    preferHugePages(project.zones);
     project.zones.resize(joinedEnd);
     next = 0;
     runParts(workers, [&](unsigned) {

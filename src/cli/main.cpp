@@ -35,6 +35,7 @@
 #include <system_error>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -499,6 +500,9 @@ int run(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The threads that read a large project each grow their own heap; grown a page at a
+    // time, every step takes the process's memory lock from all the others.
+    ::mallopt(M_TOP_PAD, 16 << 20);
     std::ios::sync_with_stdio(false);
     // A failed write to standard output (a full disk, say) stops the command where it
     // happens, while errno still says why; it is a failure, never a success.

@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QStringList>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,14 +52,17 @@ inline ZoneRecord benchZone(int i) {
     return zone;
 }
 
-// Runs the registered benchmarks inside an application, offscreen unless told otherwise.
-inline int runGuiBenchmarks(int argc, char** argv) {
+// Runs the registered benchmarks inside an application, offscreen unless told otherwise;
+// beforeQuit lets go of the windows they shared while the application is still there.
+inline int runGuiBenchmarks(
+    int argc, char** argv, const std::function<void()>& beforeQuit = [] {}) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    beforeQuit();
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,9 +60,15 @@ struct Bench {
         window.zoneTable()->viewport()->repaint();
         QApplication::processEvents();
     }
-    static Bench& get() {
-        static Bench bench;
+    // Made on first use; let go of before the application ends (main).
+    static std::unique_ptr<Bench>& shared() {
+        static std::unique_ptr<Bench> bench;
         return bench;
+    }
+    static Bench& get() {
+        if (!shared())
+            shared() = std::make_unique<Bench>();
+        return *shared();
     }
 };
 
@@ -131,5 +138,5 @@ BENCHMARK(BM_RefreshDisplay100k)->Unit(benchmark::kMillisecond)->Repetitions(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    return nivlaro::bench::runGuiBenchmarks(argc, argv);
+    return nivlaro::bench::runGuiBenchmarks(argc, argv, [] { Bench::shared().reset(); });
 }

@@ -4,6 +4,10 @@
 #include "model/Error.h"
 #include "model/Extended.h"
 #include "model/NumberText.h"
+#include "model/Workers.h"
+
+#include <algorithm>
+#include <atomic>
 
 namespace nivlaro {
 
@@ -183,6 +187,46 @@ std::string indicatorsLine(std::string_view reference, std::string_view date,
         line += cell;
     }
     return line;
+}
+
+std::vector<RowIndicatorTexts> zoneTableIndicatorTexts(const LeakageCalculator& leakage,
+                                                       std::size_t rows,
+                                                       std::exception_ptr& failure) {
+    constexpr std::size_t RowsPerBlock = 2048;
+    std::vector<RowIndicatorTexts> texts(rows);
+    const std::size_t blocks = (rows + RowsPerBlock - 1) / RowsPerBlock;
+    struct Stop {
+        std::size_t row;
+        std::exception_ptr error;
+    };
+    std::vector<Stop> stops(blocks, Stop{rows, nullptr}); // each block's first failing row
+    const auto fill = [&](std::size_t block) {
+        const std::size_t last = std::min(rows, (block + 1) * RowsPerBlock);
+        for (std::size_t i = block * RowsPerBlock; i < last; ++i) {
+            try {
+                const RowIndicators figures = leakage.rowIndicators(i);
+                texts[i].cells = zoneTableIndicatorCells(figures);
+                texts[i].tooltip = indicatorsTooltip(figures);
+            } catch (...) {
+                stops[block] = Stop{i, std::current_exception()};
+                return;
+            }
+        }
+    };
+    const unsigned workers =
+        blocks < 4 ? 1u : std::min<unsigned>(availableProcessors(), static_cast<unsigned>(blocks));
+    std::atomic<std::size_t> next{0};
+    runParts(workers, [&](unsigned) {
+        for (std::size_t block = next++; block < blocks; block = next++)
+            fill(block);
+    });
+    for (const Stop& stop : stops)
+        if (stop.error) {
+            texts.resize(stop.row);
+            failure = stop.error;
+            break;
+        }
+    return texts;
 }
 
 } // namespace nivlaro

@@ -9,9 +9,11 @@
 
 #include <array>
 #include <cstddef>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nivlaro {
 
@@ -100,6 +102,17 @@ inline constexpr const char* IndicativeMark = "*";
 std::array<std::string, IndicatorColumns> zoneTableIndicatorCells(const RowIndicators& row);
 // The tooltip of those cells: the pressure source, and why an ILI is indicative.
 std::string indicatorsTooltip(const RowIndicators& row);
+
+// One row's indicator texts in the zone table: its cells and their tooltip.
+struct RowIndicatorTexts {
+    std::array<std::string, IndicatorColumns> cells;
+    std::string tooltip;
+};
+// The indicator texts of the first `rows` zones in order, made on all processors for many
+// rows. They end before the first row whose indicators raise; failure then holds its error.
+std::vector<RowIndicatorTexts> zoneTableIndicatorTexts(const LeakageCalculator& leakage,
+                                                       std::size_t rows,
+                                                       std::exception_ptr& failure);
 
 // The lines of the command-line `indicators` command, tab-separated.
 std::string indicatorsHeader();

@@ -211,3 +211,34 @@ TEST(LeakageIndicators, TwoHeadingRowsJoinToTheHeadings) {
                   std::string(" ") + IndicatorColumnHeadings[c]);
     }
 }
+
+// The zone table's indicator texts of many rows are made in blocks at once: every row as one
+// at a time gives it, up to the first row whose indicators raise, in whichever block.
+TEST(ZoneTableIndicatorTexts, ManyRowsInOrderUpToTheFirstFailingRow) {
+    Project project;
+    project.constants.mainsLosses = 0; // the zones calculate; only their indicators overflow
+    project.zones.assign(20'000, ZoneRecord{});
+    for (std::size_t i = 0; i < project.zones.size(); ++i) {
+        project.zones[i].averageZoneNightPressure = 20 + static_cast<double>(i % 90);
+        project.zones[i].measuredMinimumNightFlow = 2 + static_cast<double>(i % 7);
+        project.zones[i].connections = 100 + static_cast<int>(i % 5000);
+        project.zones[i].mainsLength = static_cast<double>(i % 50);
+    }
+    for (const std::size_t failing : {std::size_t{17'000}, std::size_t{9'000}}) {
+        project.zones[failing].mainsLength = 1.7e308;
+        project.zones[failing].averageZoneNightPressure = 100;
+        calculateAll(project);
+        const LeakageCalculator leakage(project, &project.extension);
+        std::exception_ptr failure;
+        const std::vector<RowIndicatorTexts> texts =
+            zoneTableIndicatorTexts(leakage, project.zones.size(), failure);
+        ASSERT_EQ(texts.size(), failing);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(errorOf([&] { std::rethrow_exception(failure); }), "Floating point overflow");
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const RowIndicators one = leakage.rowIndicators(i);
+            ASSERT_EQ(texts[i].cells, zoneTableIndicatorCells(one)) << i;
+            ASSERT_EQ(texts[i].tooltip, indicatorsTooltip(one)) << i;
+        }
+    }
+}

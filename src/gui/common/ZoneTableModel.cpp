@@ -181,12 +181,15 @@ void ZoneTableModel::refresh() {
     std::size_t indicated = 0;
     try {
         const LeakageCalculator leakage(project_, &project_.extension);
-        for (; indicated < done; ++indicated) {
-            const RowIndicators figures = leakage.rowIndicators(indicated);
-            Row& row = rows_[indicated];
-            row.indicatorCells = zoneTableIndicatorCells(figures);
-            row.indicatorTooltip = indicatorsTooltip(figures);
+        std::exception_ptr indicatorFailure;
+        std::vector<RowIndicatorTexts> texts =
+            zoneTableIndicatorTexts(leakage, done, indicatorFailure);
+        for (; indicated < texts.size(); ++indicated) {
+            rows_[indicated].indicatorCells = std::move(texts[indicated].cells);
+            rows_[indicated].indicatorTooltip = std::move(texts[indicated].tooltip);
         }
+        if (indicatorFailure)
+            std::rethrow_exception(indicatorFailure);
     } catch (const std::exception& error) {
         if (!failure) {
             failure = std::current_exception();

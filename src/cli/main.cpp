@@ -8,26 +8,20 @@
 #include "cli/CliMessages.h"
 #include "cli/IndicatorsCommand.h"
 #include "cli/LoggerCommands.h"
+#include "cli/ProjectInput.h"
 #include "cli/SummaryCommand.h"
-#include "files/AtomicFile.h"
-#include "files/ExtensionFile.h"
+#include "cli/TableCommand.h"
 #include "files/ProjectFile.h"
 #include "files/ProjectStorage.h"
 #include "model/DateText.h"
 #include "model/Error.h"
-#include "model/Extended.h"
 #include "model/NumberText.h"
 #include "model/Project.h"
-#include "model/Workers.h"
-#include "model/ZoneTable.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -36,7 +30,6 @@
 #include <vector>
 
 #include <malloc.h>
-#include <unistd.h>
 
 namespace {
 
@@ -127,77 +120,6 @@ template <typename T> T parseNumber(std::string_view text, const char* what) {
     return value;
 }
 
-// The name that stands for standard input or output on the command line.
-constexpr std::string_view StandardStream = "-";
-constexpr const char* StandardInputName = "(standard input)";
-constexpr const char* StandardOutputName = "(standard output)";
-
-std::string shownFileName(const std::string& fileName) {
-    return fileName == StandardStream ? StandardInputName : fileName;
-}
-
-std::string readStandardInput() {
-    std::string bytes;
-    char piece[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, piece, sizeof piece);
-        if (got == 0)
-            return bytes;
-        if (got > 0)
-            bytes.append(piece, static_cast<std::size_t>(got));
-        else if (errno != EINTR)
-            throw FileError(
-                fileMessage(StandardInputName, 0, std::generic_category().message(errno)));
-    }
-}
-
-void writeStandardOutput(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (put >= 0)
-            bytes.remove_prefix(static_cast<std::size_t>(put));
-        else if (errno != EINTR)
-            throw FileError(
-                fileMessage(StandardOutputName, 0, std::generic_category().message(errno)));
-    }
-}
-
-// The reader's own file errors name the file already; the others are given its name, and a
-// rejected text also its line.
-template <typename Read> void reading(const std::string& fileName, Read&& read) {
-    try {
-        read();
-    } catch (const FileError&) {
-        throw;
-    } catch (const ConvertError& error) {
-        std::string message = error.what();
-        // what() ends at a NUL inside the text; the reader's strict conversions are all of
-        // whole numbers, so the message is rebuilt in that form.
-        if (error.value().find('\0') != std::string::npos)
-            message = "'" + error.value() + std::string(invalidInteger("").what()).substr(1);
-        throw Error(fileMessage(shownFileName(fileName), error.line(),
-                                conversionMessage(message, error.value())));
-    } catch (const Error& error) {
-        throw Error(fileMessage(shownFileName(fileName), 0, error.what()));
-    }
-}
-
-// What the user is told about the extension file goes to standard error without failing the
-// command; standard input has none.
-Project load(const std::string& fileName) {
-    Project project;
-    project.zones.clear();
-    reading(fileName, [&] {
-        if (fileName == StandardStream) {
-            readProjectBytes(project, readStandardInput());
-        } else {
-            for (const std::string& note : openProject(project, fileName))
-                std::cerr << fileMessage(fileName, 0, note) << '\n';
-        }
-    });
-    return project;
-}
-
 // The project of a command that the process ends with, left for the end of the process to
 // take back at once rather than freed zone by zone (a tenth of the command's time for a
 // large project).
@@ -217,142 +139,20 @@ void expect(const std::vector<std::string>& args, std::size_t least, std::size_t
         throw UsageError{"wrong number of arguments for '" + args[0] + "'"};
 }
 
-// Files from this size up are tabled zone by zone, holding only the rows' text: the same
-// output, and the same error, as from the project read whole. A project with an extension
-// file is read whole: its rows' data is matched to the rows only once all are read.
-constexpr std::uintmax_t StreamedTableFrom = std::uintmax_t{256} << 20;
-
-bool streamsTable(const std::string& fileName) {
-    if (fileName == StandardStream)
-        return false;
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(fileName, error);
-    if (error || size < StreamedTableFrom)
-        return false;
-    try {
-        const std::filesystem::path extension = extensionFileName(saveTarget(fileName));
-        return std::filesystem::status(extension, error).type() ==
-               std::filesystem::file_type::not_found;
-    } catch (const FileError&) {
-        return false; // the normal path reports it as opening does
-    }
-}
-
-void streamedTable(const std::string& fileName) {
-    std::string text;
-    std::exception_ptr failure; // the first failing zone's; the rows stop before it
-    ZoneConstants constants;
-    std::optional<NightDayFactorModel> factors; // from the constants, once they are read
-    reading(fileName, [&] {
-        streamProjectFile(
-            fileName, constants,
-            [&](ZoneRecord& zone) {
-                if (failure)
-                    return; // the rest is still read: a bad text later raises its error
-                const std::size_t rowStart = text.size();
-                try {
-                    calculateZone(zone, constants);
-                    if (!factors)
-                        factors.emplace(constants.backgroundPressureFactor,
-                                        constants.burstPressureFactor, nullptr);
-                    appendZoneRow(text, zone);
-                    appendIndicatorCells(text, zoneIndicators(zone, *factors, nullptr, 0.0));
-                } catch (...) {
-                    text.resize(rowStart);
-                    failure = std::current_exception();
-                    return;
-                }
-                text += '\n';
-            },
-            [&] {
-                text.clear();
-                failure = nullptr;
-                factors.reset();
-            });
-    });
-    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-// The rows are formatted in blocks on all processors and written in order, a round of blocks
-// at a time so that only a round's text is held. A block ends before its first row whose
-// indicators raise; the table ends there, with that row's error.
-void writeTableRows(const Project& project, const LeakageCalculator& leakage, std::size_t rows,
-                    std::exception_ptr& failure) {
-    constexpr std::size_t RowsPerBlock = 2048;
-    constexpr std::size_t BlocksPerRound = 32;
-    struct Block {
-        std::string text;
-        std::exception_ptr failure;
-    };
-    std::vector<Block> blocks(BlocksPerRound);
-    for (std::size_t roundStart = 0; roundStart < rows;
-         roundStart += RowsPerBlock * BlocksPerRound) {
-        const std::size_t count =
-            std::min(BlocksPerRound, (rows - roundStart + RowsPerBlock - 1) / RowsPerBlock);
-        std::atomic<std::size_t> next{0};
-        runParts(std::min<unsigned>(availableProcessors(), static_cast<unsigned>(count)),
-                 [&](unsigned) {
-                     for (std::size_t k = next++; k < count; k = next++) {
-                         Block& block = blocks[k];
-                         block.text.clear();
-                         const std::size_t first = roundStart + k * RowsPerBlock;
-                         const std::size_t last = std::min(rows, first + RowsPerBlock);
-                         for (std::size_t i = first; i < last; ++i) {
-                             const std::size_t rowStart = block.text.size();
-                             try {
-                                 appendZoneRow(block.text, project.zones[i]);
-                                 appendIndicatorCells(block.text, leakage.rowIndicators(i));
-                             } catch (...) {
-                                 block.text.resize(rowStart);
-                                 block.failure = std::current_exception();
-                                 break;
-                             }
-                             block.text += '\n';
-                         }
-                     }
-                 });
-        for (std::size_t k = 0; k < count; ++k) {
-            std::cout.write(blocks[k].text.data(),
-                            static_cast<std::streamsize>(blocks[k].text.size()));
-            if (blocks[k].failure) {
-                failure = blocks[k].failure;
-                return;
-            }
-        }
-    }
-}
-
 int table(const std::vector<std::string>& args) {
     if (isTableExport(args))
         return tableExportCommand(args, std::cout);
     expect(args, 2, 2);
-    if (streamsTable(args[1])) {
-        streamedTable(args[1]);
-        return 0;
-    }
-    Project& project = keptToTheEnd(load(args[1]));
-    const LeakageCalculator leakage(project, &project.extension);
-    // The calculation stops at the first failing zone; the rows before it are printed
-    // before its message, or before that of an earlier row's indicators.
-    std::exception_ptr failure;
-    std::size_t rows = project.zones.size();
-    try {
-        calculateAll(project);
-    } catch (...) {
-        failure = std::current_exception();
-        rows = project.currentZone.value_or(0);
-    }
-    writeTableRows(project, leakage, rows, failure);
-    if (failure)
-        std::rethrow_exception(failure);
+    if (streamsZoneTable(args[1]))
+        writeStreamedZoneTable(args[1], std::cout);
+    else
+        writeZoneTable(keptToTheEnd(loadProject(args[1], std::cerr)), std::cout);
     return 0;
 }
 
 int Report(const std::vector<std::string>& args) {
     expect(args, 2, 4);
-    Project project = load(args[1]);
+    Project project = loadProject(args[1], std::cerr);
     calculateAll(project);
     const long long last = static_cast<long long>(project.zones.size()) - 1;
     long long first = 0;
@@ -384,7 +184,7 @@ void printPoints(const GraphData& data) {
 
 int Graph(const std::vector<std::string>& args) {
     expect(args, 2, 2);
-    Project project = load(args[1]);
+    Project project = loadProject(args[1], std::cerr);
     calculateAll(project);
     GraphData data;
     try {
@@ -399,7 +199,7 @@ int Graph(const std::vector<std::string>& args) {
 
 int indicators(const std::vector<std::string>& args) {
     expect(args, 2, 2);
-    Project project = load(args[1]);
+    Project project = loadProject(args[1], std::cerr);
     printIndicators(project, std::cout);
     return 0;
 }
@@ -419,7 +219,7 @@ int sensitivity(const std::vector<std::string>& args) {
         else
             throw UsageError{"unexpected argument '" + args[i] + "'"};
     }
-    Project project = load(args[1]);
+    Project project = loadProject(args[1], std::cerr);
     if (project.zones.empty())
         throw Error(fileMessage(shownFileName(args[1]), 0, "the project holds no zone to analyse"));
     calculateAll(project);
@@ -450,7 +250,7 @@ int sensitivity(const std::vector<std::string>& args) {
 
 int resave(const std::vector<std::string>& args) {
     expect(args, 3, 3);
-    Project& project = keptToTheEnd(load(args[1]));
+    Project& project = keptToTheEnd(loadProject(args[1], std::cerr));
     // Standard output takes the project file alone: an extension file has no place there.
     if (args[2] == StandardStream)
         writeStandardOutput(projectFileBytes(project));

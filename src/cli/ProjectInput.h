@@ -1,0 +1,33 @@
+#pragma once
+// How the tool reads a project: from a file or from standard input, with the file's name
+// (and a rejected text's line) in every message.
+
+#include "model/Project.h"
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace nivlaro {
+
+// The name that stands for standard input or output on the command line.
+inline constexpr std::string_view StandardStream = "-";
+inline constexpr const char* StandardInputName = "(standard input)";
+inline constexpr const char* StandardOutputName = "(standard output)";
+
+// The file's name as messages show it: standard input by that name.
+std::string shownFileName(const std::string& fileName);
+std::string readStandardInput();
+// Raises FileError naming standard output when a write fails.
+void writeStandardOutput(std::string_view bytes);
+
+// Runs read. The reader's own file errors name the file already; the others are given its
+// name, and a rejected text also its line.
+void readingFile(const std::string& fileName, const std::function<void()>& read);
+
+// The project of a file, or of standard input for "-". What the user is told about the
+// extension file goes to notes without failing; standard input has none.
+Project loadProject(const std::string& fileName, std::ostream& notes);
+
+} // namespace nivlaro

@@ -1,0 +1,145 @@
+#include "cli/TableCommand.h"
+
+#include "analysis/LeakageIndicators.h"
+#include "cli/ProjectInput.h"
+#include "files/AtomicFile.h"
+#include "files/ExtensionFile.h"
+#include "files/ProjectFile.h"
+#include "model/Error.h"
+#include "model/Workers.h"
+#include "model/ZoneTable.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <system_error>
+#include <vector>
+
+namespace nivlaro {
+
+namespace {
+
+// The rows are formatted in blocks on all processors and written in order, a round of blocks
+// at a time so that only a round's text is held. A block ends before its first row whose
+// indicators raise; the table ends there, with that row's error.
+void writeTableRows(const Project& project, const LeakageCalculator& leakage, std::size_t rows,
+                    std::exception_ptr& failure, std::ostream& out) {
+    constexpr std::size_t RowsPerBlock = 2048;
+    constexpr std::size_t BlocksPerRound = 32;
+    struct Block {
+        std::string text;
+        std::exception_ptr failure;
+    };
+    std::vector<Block> blocks(BlocksPerRound);
+    for (std::size_t roundStart = 0; roundStart < rows;
+         roundStart += RowsPerBlock * BlocksPerRound) {
+        const std::size_t count =
+            std::min(BlocksPerRound, (rows - roundStart + RowsPerBlock - 1) / RowsPerBlock);
+        std::atomic<std::size_t> next{0};
+        runParts(std::min<unsigned>(availableProcessors(), static_cast<unsigned>(count)),
+                 [&](unsigned) {
+                     for (std::size_t k = next++; k < count; k = next++) {
+                         Block& block = blocks[k];
+                         block.text.clear();
+                         const std::size_t first = roundStart + k * RowsPerBlock;
+                         const std::size_t last = std::min(rows, first + RowsPerBlock);
+                         for (std::size_t i = first; i < last; ++i) {
+                             const std::size_t rowStart = block.text.size();
+                             try {
+                                 appendZoneRow(block.text, project.zones[i]);
+                                 appendIndicatorCells(block.text, leakage.rowIndicators(i));
+                             } catch (...) {
+                                 block.text.resize(rowStart);
+                                 block.failure = std::current_exception();
+                                 break;
+                             }
+                             block.text += '\n';
+                         }
+                     }
+                 });
+        for (std::size_t k = 0; k < count; ++k) {
+            out.write(blocks[k].text.data(), static_cast<std::streamsize>(blocks[k].text.size()));
+            if (blocks[k].failure) {
+                failure = blocks[k].failure;
+                return;
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool streamsZoneTable(const std::string& fileName, std::uintmax_t streamFrom) {
+    if (fileName == StandardStream)
+        return false;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(fileName, error);
+    if (error || size < streamFrom)
+        return false;
+    try {
+        const std::filesystem::path extension = extensionFileName(saveTarget(fileName));
+        return std::filesystem::status(extension, error).type() ==
+               std::filesystem::file_type::not_found;
+    } catch (const FileError&) {
+        return false; // the normal path reports it as opening does
+    }
+}
+
+void writeStreamedZoneTable(const std::string& fileName, std::ostream& out) {
+    std::string text;
+    std::exception_ptr failure; // the first failing zone's; the rows stop before it
+    ZoneConstants constants;
+    std::optional<NightDayFactorModel> factors; // from the constants, once they are read
+    readingFile(fileName, [&] {
+        streamProjectFile(
+            fileName, constants,
+            [&](ZoneRecord& zone) {
+                if (failure)
+                    return; // the rest is still read: a bad text later raises its error
+                const std::size_t rowStart = text.size();
+                try {
+                    calculateZone(zone, constants);
+                    if (!factors)
+                        factors.emplace(constants.backgroundPressureFactor,
+                                        constants.burstPressureFactor, nullptr);
+                    appendZoneRow(text, zone);
+                    appendIndicatorCells(text, zoneIndicators(zone, *factors, nullptr, 0.0));
+                } catch (...) {
+                    text.resize(rowStart);
+                    failure = std::current_exception();
+                    return;
+                }
+                text += '\n';
+            },
+            [&] {
+                text.clear();
+                failure = nullptr;
+                factors.reset();
+            });
+    });
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void writeZoneTable(Project& project, std::ostream& out) {
+    const LeakageCalculator leakage(project, &project.extension);
+    // The calculation stops at the first failing zone; the rows before it are printed
+    // before its message, or before that of an earlier row's indicators.
+    std::exception_ptr failure;
+    std::size_t rows = project.zones.size();
+    try {
+        calculateAll(project);
+    } catch (...) {
+        failure = std::current_exception();
+        rows = project.currentZone.value_or(0);
+    }
+    writeTableRows(project, leakage, rows, failure, out);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace nivlaro

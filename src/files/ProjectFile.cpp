@@ -268,7 +268,7 @@ struct TextOut {
 // The file's text of many zones at once, in batches whose parts are made on several threads
 // and handed to write(bytes) in order, the calling thread writing one batch while the others
 // make the next, so that no more than two batches' text is held.
-constexpr std::size_t ZonesPerPart = 1024;
+constexpr std::size_t ZonesPerPart = 256;
 void emitZonesSpread(const Project& project, bool narrow,
                      const std::function<void(std::string_view)>& write) {
     const unsigned workers = std::min(availableProcessors(), 16u);

@@ -196,6 +196,7 @@ double replaceOnDiskSeconds(const fs::path& copy) {
                                          "bs=1M", "conv=fsync"};
     bench::runProcess(dd);
     std::vector<double> runs;
+    runs.reserve(5);
     for (int run = 0; run < 5; ++run)
         runs.push_back(bench::runProcess(dd).seconds);
     std::sort(runs.begin(), runs.end());

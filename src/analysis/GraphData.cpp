@@ -3,6 +3,7 @@
 #include "model/DateText.h"
 #include "model/Error.h"
 #include "model/Extended.h"
+#include "model/HugePages.h"
 #include "model/NumberText.h"
 
 #include <algorithm>
@@ -37,7 +38,12 @@ void sortByDate(std::vector<GraphPoint>& points) {
     const std::size_t n = points.size();
     if (n < 2)
         return;
-    std::vector<Entry> entries(n), spare(n);
+    std::vector<Entry> entries, spare;
+    for (std::vector<Entry>* list : {&entries, &spare}) {
+        list->reserve(n);
+        preferHugePages(*list);
+        list->resize(n);
+    }
     for (std::size_t i = 0; i < n; ++i)
         entries[i] = {orderKey(points[i].x), i};
     constexpr int DigitBits = 11;
@@ -58,6 +64,7 @@ void sortByDate(std::vector<GraphPoint>& points) {
     }
     std::vector<GraphPoint> sorted;
     sorted.reserve(n);
+    preferHugePages(sorted);
     for (const Entry& entry : entries)
         sorted.push_back(points[entry.index]);
     points = std::move(sorted);
@@ -68,6 +75,8 @@ void sortByDate(std::vector<GraphPoint>& points) {
 void buildGraph(const Project& project, GraphData& data) {
     data.title = project.constants.zoneName;
     data.points.clear();
+    data.points.reserve(project.zones.size());
+    preferHugePages(data.points);
     // Points are collected in zone order and sorted stably once, so equal dates keep their
     // zone order; a bad date still leaves the points before it in date order.
     auto sort = [&data] { sortByDate(data.points); };

@@ -6,6 +6,7 @@
 #include "model/DateText.h"
 #include "model/Error.h"
 #include "model/Extended.h"
+#include "model/HugePages.h"
 #include "model/NumberText.h"
 #include "model/Workers.h"
 
@@ -617,19 +618,6 @@ void readProjectText(Project& project, LineReader& in, std::size_t zoneHint) {
 
 // ---- Reading a large file on several threads ---------------------------------------------
 
-constexpr std::size_t HugePage = std::size_t{2} << 20;
-
-// Asks for huge pages under the room a large list has made and not yet used: a few faults
-// instead of one for every 4 KiB, which are most of a fresh process's time in filling it.
-template <class T> void preferHugePages(std::vector<T>& list) {
-    const auto begin = reinterpret_cast<std::uintptr_t>(list.data() + list.size());
-    const auto end = reinterpret_cast<std::uintptr_t>(list.data() + list.capacity());
-    const std::uintptr_t first = (begin + HugePage - 1) / HugePage * HugePage;
-    const std::uintptr_t last = end / HugePage * HugePage;
-    if (first < last)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
 // Files from this size up are read whole and their zones read on several threads; up to the
 // upper bound only, where holding the file's bytes beside its project would cost too much.
 constexpr std::size_t SpreadReadFrom = std::size_t{4} << 20;
@@ -648,12 +636,12 @@ struct WholeFile {
 
 // Room for the file in huge pages where the system offers them.
 std::unique_ptr<char[], WholeFile::Unmap> roomForFile(std::size_t size) {
-    const std::size_t length = (size + HugePage) / HugePage * HugePage;
+    const std::size_t length = (size + HugePageSize) / HugePageSize * HugePageSize;
     void* room =
         ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (room == MAP_FAILED)
         throw std::bad_alloc();
-    ::madvise(room, length, MADV_HUGEPAGE);
+    preferHugePages(room, length);
     return {static_cast<char*>(room), WholeFile::Unmap{length}};
 }
 

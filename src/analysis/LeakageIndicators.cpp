@@ -7,7 +7,6 @@
 #include "model/Workers.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace nivlaro {
 
@@ -108,21 +107,35 @@ const std::array<const char*, IndicatorColumns> IndicatorColumnHeadings = {
 const std::array<const char*, IndicatorColumns> IndicatorColumnDescriptions = {
     "Daily leakage", "Leakage per connection per day", "Infrastructure leakage index"};
 
+namespace {
+
+// The indicator columns' figures with their decimals, in column order.
+struct IndicatorCell {
+    std::optional<double> RowIndicators::*figure;
+    int decimals;
+};
+constexpr std::array<IndicatorCell, IndicatorColumns> IndicatorCells = {{
+    {&RowIndicators::dailyLeakage, 1},
+    {&RowIndicators::perConnection, 0},
+    {&RowIndicators::infrastructureIndex, 1},
+}};
+
+} // namespace
+
 std::array<std::string, IndicatorColumns> indicatorCells(const RowIndicators& row) {
-    return {optionalText(1, row.dailyLeakage), optionalText(0, row.perConnection),
-            optionalText(1, row.infrastructureIndex)};
+    std::array<std::string, IndicatorColumns> cells;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells[i] = optionalText(IndicatorCells[i].decimals, row.*IndicatorCells[i].figure);
+    return cells;
 }
 
 void appendIndicatorCells(std::string& out, const RowIndicators& row) {
     char number[RealTextCapacity];
-    const auto cell = [&](int decimals, const std::optional<double>& value) {
+    for (const IndicatorCell& cell : IndicatorCells) {
         out += '\t';
-        if (value)
-            out.append(number, realToText(decimals, *value, number));
-    };
-    cell(1, row.dailyLeakage);
-    cell(0, row.perConnection);
-    cell(1, row.infrastructureIndex);
+        if (const std::optional<double>& value = row.*cell.figure)
+            out.append(number, realToText(cell.decimals, *value, number));
+    }
 }
 
 const std::array<std::array<const char*, IndicatorColumns>, 2> IndicatorColumnHeadingRows = {{
@@ -200,7 +213,8 @@ std::vector<RowIndicatorTexts> zoneTableIndicatorTexts(const LeakageCalculator& 
         std::exception_ptr error;
     };
     std::vector<Stop> stops(blocks, Stop{rows, nullptr}); // each block's first failing row
-    const auto fill = [&](std::size_t block) {
+    const unsigned workers = blocks < 4 ? 1u : availableProcessors();
+    runEach(blocks, workers, [&](std::size_t block) {
         const std::size_t last = std::min(rows, (block + 1) * RowsPerBlock);
         for (std::size_t i = block * RowsPerBlock; i < last; ++i) {
             try {
@@ -212,13 +226,6 @@ std::vector<RowIndicatorTexts> zoneTableIndicatorTexts(const LeakageCalculator& 
                 return;
             }
         }
-    };
-    const unsigned workers =
-        blocks < 4 ? 1u : std::min<unsigned>(availableProcessors(), static_cast<unsigned>(blocks));
-    std::atomic<std::size_t> next{0};
-    runParts(workers, [&](unsigned) {
-        for (std::size_t block = next++; block < blocks; block = next++)
-            fill(block);
     });
     for (const Stop& stop : stops)
         if (stop.error) {

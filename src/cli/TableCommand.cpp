@@ -10,7 +10,6 @@
 #include "model/ZoneTable.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -38,28 +37,24 @@ void writeTableRows(const Project& project, const LeakageCalculator& leakage, st
          roundStart += RowsPerBlock * BlocksPerRound) {
         const std::size_t count =
             std::min(BlocksPerRound, (rows - roundStart + RowsPerBlock - 1) / RowsPerBlock);
-        std::atomic<std::size_t> next{0};
-        runParts(std::min<unsigned>(availableProcessors(), static_cast<unsigned>(count)),
-                 [&](unsigned) {
-                     for (std::size_t k = next++; k < count; k = next++) {
-                         Block& block = blocks[k];
-                         block.text.clear();
-                         const std::size_t first = roundStart + k * RowsPerBlock;
-                         const std::size_t last = std::min(rows, first + RowsPerBlock);
-                         for (std::size_t i = first; i < last; ++i) {
-                             const std::size_t rowStart = block.text.size();
-                             try {
-                                 appendZoneRow(block.text, project.zones[i]);
-                                 appendIndicatorCells(block.text, leakage.rowIndicators(i));
-                             } catch (...) {
-                                 block.text.resize(rowStart);
-                                 block.failure = std::current_exception();
-                                 break;
-                             }
-                             block.text += '\n';
-                         }
-                     }
-                 });
+        runEach(count, availableProcessors(), [&](std::size_t k) {
+            Block& block = blocks[k];
+            block.text.clear();
+            const std::size_t first = roundStart + k * RowsPerBlock;
+            const std::size_t last = std::min(rows, first + RowsPerBlock);
+            for (std::size_t i = first; i < last; ++i) {
+                const std::size_t rowStart = block.text.size();
+                try {
+                    appendZoneRow(block.text, project.zones[i]);
+                    appendIndicatorCells(block.text, leakage.rowIndicators(i));
+                } catch (...) {
+                    block.text.resize(rowStart);
+                    block.failure = std::current_exception();
+                    return;
+                }
+                block.text += '\n';
+            }
+        });
         for (std::size_t k = 0; k < count; ++k) {
             out.write(blocks[k].text.data(), static_cast<std::streamsize>(blocks[k].text.size()));
             if (blocks[k].failure) {

@@ -750,11 +750,7 @@ void readSpread(Project& project, std::string_view text, unsigned workers) {
             pieces[k].end = lf == std::string_view::npos ? text.size() : lf + 1;
         }
     }
-    std::atomic<std::size_t> next{0};
-    runParts(workers, [&](unsigned) {
-        for (std::size_t k = next++; k < pieces.size(); k = next++)
-            pieces[k].readFrom(text);
-    });
+    runEach(pieces.size(), workers, [&](std::size_t k) { pieces[k].readFrom(text); });
 
     if (!pieces[0].read) {
         LineReader in(text);
@@ -762,9 +758,8 @@ void readSpread(Project& project, std::string_view text, unsigned workers) {
         return;
     }
     project.constants = std::move(pieces[0].constants);
-    // The pieces read as guessed are moved into place at once; their zones take their slots
-    // on the threads, each piece into its own.
-    // slots: where the zones of each piece go, up to the first that did not read as guessed.
+    // The pieces read as guessed, up to the first that did not, are moved into their slots on
+    // the threads at once.
     std::size_t zoneCount = 0;
     std::vector<std::size_t> slots;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -779,13 +774,10 @@ void readSpread(Project& project, std::string_view text, unsigned workers) {
     project.zones.reserve(project.zones.size() + zoneCount);
     preferHugePages(project.zones);
     project.zones.resize(joinedEnd);
-    next = 0;
-    runParts(workers, [&](unsigned) {
-        for (std::size_t k = next++; k < joined; k = next++) {
-            std::move(pieces[k].zones.begin(), pieces[k].zones.end(),
-                      project.zones.begin() + static_cast<std::ptrdiff_t>(slots[k]));
-            pieces[k].zones = {};
-        }
+    runEach(joined, workers, [&](std::size_t k) {
+        std::move(pieces[k].zones.begin(), pieces[k].zones.end(),
+                  project.zones.begin() + static_cast<std::ptrdiff_t>(slots[k]));
+        pieces[k].zones = {};
     });
     project.currentZone = project.zones.size() - 1;
     if (joined < pieces.size()) {

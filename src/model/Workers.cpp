@@ -1,5 +1,7 @@
 #include "model/Workers.h"
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
 #include <thread>
 
@@ -47,6 +49,16 @@ void runParts(unsigned parts, const std::function<void(unsigned)>& work) {
         throw;
     }
     group.wait();
+}
+
+void runEach(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work) {
+    std::atomic<std::size_t> next{0};
+    const auto parts =
+        static_cast<unsigned>(std::clamp<std::size_t>(count, 1, std::max(threads, 1u)));
+    runParts(parts, [&](unsigned) {
+        for (std::size_t item = next++; item < count; item = next++)
+            work(item);
+    });
 }
 
 } // namespace nivlaro

@@ -1,6 +1,7 @@
 #pragma once
 // How many threads a long calculation may spread over, and running its parts on them.
 
+#include <cstddef>
 #include <functional>
 
 namespace nivlaro {
@@ -13,5 +14,9 @@ unsigned availableProcessors();
 // thread, so no part may wait for another to start. Should a part raise, the error reaches
 // the caller once all parts have ended.
 void runParts(unsigned parts, const std::function<void(unsigned)>& work);
+
+// Runs work(0) ... work(count - 1) on up to `threads` of those threads, each item taken by
+// whichever thread is free first, so that uneven items even out; as runParts otherwise.
+void runEach(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work);
 
 } // namespace nivlaro

@@ -30,6 +30,9 @@
 #include <vector>
 
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -124,7 +127,11 @@ template <typename T> T parseNumber(std::string_view text, const char* what) {
 // take back at once rather than freed zone by zone (a tenth of the command's time for a
 // large project).
 Project& keptToTheEnd(Project project) {
-    return *new Project(std::move(project));
+    auto* kept = new Project(std::move(project));
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_ignore_object(kept); // left on purpose, not lost
+#endif
+    return *kept;
 }
 
 std::size_t zoneIndex(const Project& project, long long index) {

@@ -24,6 +24,7 @@ constexpr const char* TypicalProfileKey = "typicalProfile";
 constexpr const char* TypedNightDayFactorKey = "typedNightDayFactor";
 constexpr const char* UncertaintiesKey = "uncertainties";
 constexpr const char* AlarmThresholdKey = "alarmThresholdPercent";
+constexpr const char* DailyExponentsKey = "dailyExponents";
 constexpr const char* RowsKey = "rows";
 constexpr const char* RowKey = "row";
 constexpr const char* ReferenceKey = "reference";
@@ -38,6 +39,7 @@ const std::set<std::string, std::less<>> KnownTopKeys = {FormatKey,
                                                          TypedNightDayFactorKey,
                                                          UncertaintiesKey,
                                                          AlarmThresholdKey,
+                                                         DailyExponentsKey,
                                                          RowsKey};
 const std::set<std::string, std::less<>> KnownRowKeys = {RowKey, ReferenceKey, DateKey, LoggerKey,
                                                          StepTestKey};
@@ -338,6 +340,14 @@ ExtensionFileContents readContents(std::string_view bytes,
     ifPresent(root, AlarmThresholdKey, [&](const Json& v) {
         extension.alarmThresholdPercent = readNumber(v, AlarmThresholdKey);
     });
+    ifPresent(root, DailyExponentsKey, [&](const Json& v) {
+        if (v == "components")
+            extension.dailyExponents = DailyExponents::Components;
+        else if (v == "stepTest")
+            extension.dailyExponents = DailyExponents::StepTest;
+        else
+            throw Damage{quoted(DailyExponentsKey) + " is neither \"components\" nor \"stepTest\""};
+    });
     extension.unknownKeys = unknownKeysOf(root, KnownTopKeys);
 
     std::vector<ReadRow> rows;
@@ -409,6 +419,9 @@ std::string extensionFileBytes(const ProjectExtension& extension,
     }
     if (extension.alarmThresholdPercent)
         root[AlarmThresholdKey] = finiteNumber(*extension.alarmThresholdPercent, AlarmThresholdKey);
+    if (extension.dailyExponents)
+        root[DailyExponentsKey] =
+            *extension.dailyExponents == DailyExponents::StepTest ? "stepTest" : "components";
 
     Json rows = Json::array();
     const std::size_t count = std::min(extension.rows.size(), rowIdentities.size());

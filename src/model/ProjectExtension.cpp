@@ -6,7 +6,7 @@ namespace nivlaro {
 
 bool ProjectExtension::empty() const {
     return !privatePipeLength && !typicalProfile && !typedNightDayFactor && !uncertainties &&
-           !alarmThresholdPercent && unknownKeys.empty() &&
+           !alarmThresholdPercent && !dailyExponents && unknownKeys.empty() &&
            std::all_of(rows.begin(), rows.end(),
                        [](const RowExtension& row) { return row.empty(); });
 }

@@ -59,12 +59,17 @@ struct StatedUncertainties {
     double nightUsePercent = 30.0;
 };
 
+// Which exponents turn a row's night leakage into daily figures: the two components' (background
+// and bursts), or the row's step test N1 for both parts.
+enum class DailyExponents { Components, StepTest };
+
 struct ProjectExtension {
     std::optional<double> privatePipeLength;       // km, a zone constant; none means 0
     std::optional<PressureProfile> typicalProfile; // project-wide typical day
     std::optional<double> typedNightDayFactor;     // hours per day; replaces the profile's sum
     std::optional<StatedUncertainties> uncertainties;
     std::optional<double> alarmThresholdPercent; // none means 20 %
+    std::optional<DailyExponents> dailyExponents; // none means Components
     std::vector<RowExtension> rows; // index = zone index; may be shorter than the zones
     std::string unknownKeys;        // a JSON object of keys this version does not read
 

@@ -30,6 +30,7 @@ ProjectExtension everything() {
     extension.typedNightDayFactor = 20.568123456789012;
     extension.uncertainties = StatedUncertainties{5.5, 1e-300, 30};
     extension.alarmThresholdPercent = 25;
+    extension.dailyExponents = DailyExponents::StepTest;
     extension.unknownKeys = R"({"zeta":[1,2],"alpha":{"nested":"ü"}})";
     extension.rows.resize(3);
     HourlyValues hourly = profile();
@@ -62,6 +63,7 @@ void expectEqual(const ProjectExtension& a, const ProjectExtension& b) {
         EXPECT_EQ(a.uncertainties->nightUsePercent, b.uncertainties->nightUsePercent);
     }
     EXPECT_EQ(a.alarmThresholdPercent, b.alarmThresholdPercent);
+    EXPECT_EQ(a.dailyExponents, b.dailyExponents);
     EXPECT_EQ(a.unknownKeys, b.unknownKeys);
     ASSERT_EQ(a.rows.size(), b.rows.size());
     for (std::size_t i = 0; i < a.rows.size(); ++i) {
@@ -213,6 +215,8 @@ TEST(ExtensionFile, DamagedFilesRaiseWithTheFileAndTheReason) {
          "it was written by a newer version of the program (format version 2)"},
         {head + R"("privatePipeLength": "2"})", "\"privatePipeLength\" is not a number"},
         {head + R"("alarmThresholdPercent": 1e999})", "it holds a number too large to read"},
+        {head + R"("dailyExponents": "N1"})",
+         "\"dailyExponents\" is neither \"components\" nor \"stepTest\""},
         {head + R"("typicalProfile": {"kind": "pressures", "values": [1, 2]}})",
          "\"values\" does not hold 24 numbers"},
         {head + R"("typicalProfile": {"kind": "flows", "values": []}})",
@@ -268,6 +272,7 @@ TEST(ExtensionFile, EmptyOnlyWhenNothingIsSet) {
         [](ProjectExtension& e) { e.typedNightDayFactor = 24; },
         [](ProjectExtension& e) { e.uncertainties = StatedUncertainties{}; },
         [](ProjectExtension& e) { e.alarmThresholdPercent = 20; },
+        [](ProjectExtension& e) { e.dailyExponents = DailyExponents::Components; },
         [](ProjectExtension& e) { e.unknownKeys = R"({"x":1})"; },
         [](ProjectExtension& e) { e.rows.resize(2), e.rows[1].logger = LoggerProvenance{}; },
         [](ProjectExtension& e) { e.rows.resize(1), e.rows[0].stepTest.push_back({}); },

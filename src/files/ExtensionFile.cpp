@@ -101,6 +101,17 @@ Json loggerJson(const LoggerProvenance& logger) {
     json["readingsCounted"] = logger.readingsCounted;
     if (logger.hourlyPressures)
         json["hourlyPressures"] = hourlyArray(*logger.hourlyPressures, "hourlyPressures");
+    if (!logger.dataCheck.empty())
+        json["dataCheck"] = logger.dataCheck;
+    if (!logger.series.empty()) {
+        Json series = Json::array();
+        for (const LoggerSeries& one : logger.series)
+            series.push_back({{"file", one.file},
+                              {"column", one.column},
+                              {"unit", one.unit},
+                              {"sign", one.direction == FlowDirection::Inlet ? "+" : "-"}});
+        json["series"] = std::move(series);
+    }
     return json;
 }
 
@@ -266,6 +277,27 @@ std::string unknownKeysOf(const Json& object, const std::set<std::string, std::l
     return unknown.empty() ? std::string() : unknown.dump();
 }
 
+std::vector<LoggerSeries> readSeries(const Json& json) {
+    if (!json.is_array())
+        throw Damage{quoted("series") + " is not a list"};
+    std::vector<LoggerSeries> series;
+    for (const Json& item : json) {
+        readObject(item, "series");
+        LoggerSeries one;
+        ifPresent(item, "file", [&](const Json& v) { one.file = readText(v, "file"); });
+        ifPresent(item, "column", [&](const Json& v) { one.column = readText(v, "column"); });
+        ifPresent(item, "unit", [&](const Json& v) { one.unit = readText(v, "unit"); });
+        ifPresent(item, "sign", [&](const Json& v) {
+            const std::string sign = readText(v, "sign");
+            if (sign != "+" && sign != "-")
+                throw Damage{"a series' sign \"" + sign + "\" is neither \"+\" nor \"-\""};
+            one.direction = sign == "+" ? FlowDirection::Inlet : FlowDirection::Outlet;
+        });
+        series.push_back(std::move(one));
+    }
+    return series;
+}
+
 LoggerProvenance readLogger(const Json& json) {
     readObject(json, LoggerKey);
     LoggerProvenance logger;
@@ -280,6 +312,9 @@ LoggerProvenance readLogger(const Json& json) {
     });
     ifPresent(json, "hourlyPressures",
               [&](const Json& v) { logger.hourlyPressures = readHourly(v, "hourlyPressures"); });
+    ifPresent(json, "dataCheck",
+              [&](const Json& v) { logger.dataCheck = readText(v, "dataCheck"); });
+    ifPresent(json, "series", [&](const Json& v) { logger.series = readSeries(v); });
     return logger;
 }
 

@@ -13,6 +13,15 @@ namespace nivlaro {
 inline constexpr int HoursPerDay = 24;
 using HourlyValues = std::array<double, HoursPerDay>;
 
+// One metered flow series of a zone: the zone's flow is its inlets less its outlets.
+enum class FlowDirection { Inlet, Outlet };
+struct LoggerSeries {
+    std::string file;   // the logger file as the user named it
+    std::string column; // header text or column number from 1; empty: the file's first flow column
+    std::string unit;   // the unit's text as the options name it; empty: the file's own
+    FlowDirection direction = FlowDirection::Inlet;
+};
+
 // Where a row imported from logger data came from.
 struct LoggerProvenance {
     std::string flowFile;                        // the logger file as the user named it
@@ -20,6 +29,8 @@ struct LoggerProvenance {
     std::string timeOfMinimum;                   // "hh:mm", empty for a weekly figure
     int readingsCounted = 0;                     // readings found in the night window
     std::optional<HourlyValues> hourlyPressures; // m, clock hours 00-23 of the night's date
+    std::string dataCheck;            // empty when the night passed, else "stuck, spikes" etc.
+    std::vector<LoggerSeries> series; // the flow series summed into the night's flow
 };
 
 struct StepTestPoint {

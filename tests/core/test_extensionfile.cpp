@@ -3,6 +3,7 @@
 #include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -40,8 +41,12 @@ ProjectExtension everything() {
     extension.rows.resize(3);
     HourlyValues hourly = profile();
     hourly[5] = 1.0 / 3.0;
-    extension.rows[0].logger = LoggerProvenance{"flow ü.csv", "pressure.csv", "03:15", 24, hourly};
-    extension.rows[2].logger = LoggerProvenance{"weekly.csv", "", "", 7, std::nullopt};
+    extension.rows[0].logger =
+        LoggerProvenance{"flow ü.csv", "pressure.csv", "03:15", 24, hourly, {}, {}};
+    extension.rows[0].logger->dataCheck = "stuck, spikes";
+    extension.rows[0].logger->series = {{"flow ü.csv", "", "m3/hr", FlowDirection::Inlet},
+                                        {"east.csv", "Flow:2", "l/s", FlowDirection::Outlet}};
+    extension.rows[2].logger = LoggerProvenance{"weekly.csv", "", "", 7, std::nullopt, {}, {}};
     extension.rows[2].stepTest = {{45, 25.0}, {35, 20.6}};
     extension.rows[2].unknownKeys = R"({"burstsFound":3})";
     return extension;
@@ -84,6 +89,14 @@ void expectEqual(const ProjectExtension& a, const ProjectExtension& b) {
             EXPECT_EQ(x.logger->timeOfMinimum, y.logger->timeOfMinimum);
             EXPECT_EQ(x.logger->readingsCounted, y.logger->readingsCounted);
             EXPECT_EQ(x.logger->hourlyPressures, y.logger->hourlyPressures);
+            EXPECT_EQ(x.logger->dataCheck, y.logger->dataCheck);
+            ASSERT_EQ(x.logger->series.size(), y.logger->series.size());
+            for (std::size_t s = 0; s < x.logger->series.size(); ++s) {
+                EXPECT_EQ(x.logger->series[s].file, y.logger->series[s].file);
+                EXPECT_EQ(x.logger->series[s].column, y.logger->series[s].column);
+                EXPECT_EQ(x.logger->series[s].unit, y.logger->series[s].unit);
+                EXPECT_EQ(x.logger->series[s].direction, y.logger->series[s].direction);
+            }
         }
         ASSERT_EQ(x.stepTest.size(), y.stepTest.size());
         for (std::size_t s = 0; s < x.stepTest.size(); ++s) {
@@ -120,6 +133,9 @@ TEST(ExtensionFile, RoundTripKeepsEveryFieldAndUnknownKeysAtBothLevels) {
     EXPECT_NE(bytes.find("\"privatePipeLength\": 0.30000000000000004"), std::string::npos);
     EXPECT_NE(bytes.find("\"alarmRule\": \"fixed-percentage\""), std::string::npos);
     EXPECT_NE(bytes.find("\"lastSurvey\": \"2023-03-15\""), std::string::npos);
+    EXPECT_NE(bytes.find("\"dataCheck\": \"stuck, spikes\""), std::string::npos);
+    const std::string outlet = R"({"file":"east.csv","column":"Flow:2","unit":"l/s","sign":"-"})";
+    EXPECT_NE(nlohmann::ordered_json::parse(bytes).dump().find(outlet), std::string::npos);
     // The row without data is not written; the others carry their position and identity.
     EXPECT_EQ(bytes.find("\"row\": 1"), std::string::npos);
     EXPECT_NE(bytes.find("\"row\": 2,\n      \"reference\": \"Night 3\",\n      \"date\": "
@@ -246,6 +262,12 @@ TEST(ExtensionFile, DamagedFilesRaiseWithTheFileAndTheReason) {
         {head + R"("rows": [{"row": 0, "reference": "", "date": "",
                              "stepTest": [{"nightPressure": 45}]}]})",
          "a step of \"stepTest\" lacks its pressure or flow"},
+        {head + R"("rows": [{"row": 0, "reference": "", "date": "",
+                             "logger": {"series": [{"file": "a.csv", "sign": "out"}]}}]})",
+         "a series' sign \"out\" is neither \"+\" nor \"-\""},
+        {head + R"("rows": [{"row": 0, "reference": "", "date": "",
+                             "logger": {"series": {"file": "a.csv"}}}]})",
+         "\"series\" is not a list"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);

@@ -6,7 +6,9 @@ namespace nivlaro {
 
 bool ProjectExtension::empty() const {
     return !privatePipeLength && !typicalProfile && !typedNightDayFactor && !uncertainties &&
-           !alarmThresholdPercent && !dailyExponents && unknownKeys.empty() &&
+           !alarmThresholdPercent && !alarmRule && !alarmSpreadMultiple && !alarmMinimumBursts &&
+           !surveyCost && !waterCost && !currency && !lastSurvey && !dailyExponents &&
+           unknownKeys.empty() &&
            std::all_of(rows.begin(), rows.end(),
                        [](const RowExtension& row) { return row.empty(); });
 }

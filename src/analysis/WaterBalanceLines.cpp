@@ -45,7 +45,7 @@ void appendField(std::string& out, const std::string& text, SummaryFormat format
 } // namespace
 
 std::string balanceNumberText(int decimals, double value) {
-    const std::string text = realToText(decimals, value);
+    std::string text = realToText(decimals, value);
     // A value that rounds to nothing is shown without the sign realToText keeps.
     if (text.starts_with('-') &&
         std::all_of(text.begin() + 1, text.end(), [](char c) { return c == '0' || c == '.'; }))
@@ -58,7 +58,7 @@ std::string balanceRangeText(int decimals, double range) {
 }
 
 std::string signedText(int decimals, double value) {
-    const std::string text = balanceNumberText(decimals, value);
+    std::string text = balanceNumberText(decimals, value);
     if (value > 0 && text.find_first_not_of("0.") != std::string::npos)
         return "+" + text;
     return text;

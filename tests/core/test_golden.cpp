@@ -100,19 +100,23 @@ TEST(Golden, BalanceOfEveryWaterBalanceFixtureMatchesTheStoredCopies) {
         ++fixtures;
         const std::string name = entry.path().stem().string();
         for (const std::string run : {"balance", "balance-zones"}) {
-            std::string line = "cd " + quote(SourceRoot.string()) + " && " + quote(NIVLARO_CLI) +
-                               " balance " + quote("tests/fixtures/" + name + ".nwb");
+            std::string line = "cd ";
+            line.append(quote(SourceRoot.string())).append(" && ").append(quote(NIVLARO_CLI));
+            line.append(" balance ").append(quote("tests/fixtures/" + name + ".nwb"));
             if (run == "balance-zones")
                 line += " --zones tests/fixtures/two_zones.nfa tests/fixtures/with_profile.nfa";
             line.append(" >").append(quote(out.string()));
             line.append(" 2>").append(quote(err.string()));
             const int status = std::system(line.c_str());
-            SCOPED_TRACE(name + "." + run);
-            EXPECT_EQ(readAll(out), readAll(GoldenFolder / (name + "." + run + ".out")));
-            const std::string outcome =
-                "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "\n" +
-                replaceAll(readAll(err), SourceRoot.string() + "/", "");
-            EXPECT_EQ(outcome, readAll(GoldenFolder / (name + "." + run + ".err")));
+            std::string stem = name;
+            stem.append(".").append(run);
+            SCOPED_TRACE(stem);
+            EXPECT_EQ(readAll(out), readAll(GoldenFolder / (stem + ".out")));
+            std::string outcome = "exit ";
+            outcome += std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            outcome += '\n';
+            outcome += replaceAll(readAll(err), SourceRoot.string() + "/", "");
+            EXPECT_EQ(outcome, readAll(GoldenFolder / (stem + ".err")));
         }
     }
     EXPECT_EQ(fixtures, 2);

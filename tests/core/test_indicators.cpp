@@ -66,7 +66,9 @@ TEST(LeakageIndicators, DailyExponentsFollowTheProjectsChoice) {
     ProjectExtension extension = profileExtension(WorkedExampleDay);
     extension.rows.resize(2);
     extension.rows[0].stepTest = {{45, 25.0}, {35, 20.6}}; // N1 0.967
-    const auto row = [&](std::size_t i) { return LeakageCalculator(project, &extension).rowIndicators(i); };
+    const auto row = [&](std::size_t i) {
+        return LeakageCalculator(project, &extension).rowIndicators(i);
+    };
 
     EXPECT_EQ(indicatorCells(row(0))[0], "457.4");
     EXPECT_EQ(row(0).dailyExponentsNote,

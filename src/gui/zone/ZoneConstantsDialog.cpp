@@ -282,8 +282,7 @@ void ZoneConstantsDialog::buildLeakagePage() {
     auto* exponentsCaption = new QLabel(QStringLiteral("Daily exponents"), daily->parentWidget());
     dailyExponentsChoice_ = new QComboBox(daily->parentWidget());
     dailyExponentsChoice_->setObjectName(QStringLiteral("dailyExponents"));
-    dailyExponentsChoice_->addItems({QStringLiteral("Components"),
-                                     QStringLiteral("Step test N1")});
+    dailyExponentsChoice_->addItems({QStringLiteral("Components"), QStringLiteral("Step test N1")});
     describe(exponentsCaption, dailyExponentsChoice_,
              QStringLiteral("The exponents that turn a row's night leakage into daily figures in "
                             "the table, report, graph and what-if: the two components', or the "
@@ -322,9 +321,9 @@ void ZoneConstantsDialog::showNightDayFactors() {
     const std::size_t row = project_.currentZone.value_or(0);
     const double nightPressure =
         row < project_.zones.size() ? project_.zones[row].averageZoneNightPressure : 0.0;
-    nightDayFactorsLabel_->setText(toQString(
-        pageNightDayFactors(leakageTexts(), toStdString(backgroundFactorBox_->text()),
-                            toStdString(burstFactorBox_->text()), nightPressure)));
+    nightDayFactorsLabel_->setText(
+        toQString(pageNightDayFactors(leakageTexts(), toStdString(backgroundFactorBox_->text()),
+                                      toStdString(burstFactorBox_->text()), nightPressure)));
 }
 
 LeakageConstantsTexts ZoneConstantsDialog::leakageTexts() const {

@@ -266,6 +266,10 @@ void ZoneConstantsDialog::buildLeakagePage() {
     nightDayFactorsLabel_ = new QLabel(day->parentWidget());
     nightDayFactorsLabel_->setObjectName(QStringLiteral("NightDayFactors"));
     nightDayFactorsLabel_->setWordWrap(true);
+    // Room for the longest text the factors or a refused value give, so the fixed-size dialog
+    // is laid out tall enough before it is filled.
+    nightDayFactorsLabel_->setMinimumHeight(4 * nightDayFactorsLabel_->fontMetrics().lineSpacing());
+    nightDayFactorsLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     nightDayFactorsLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     nightDayFactorsLabel_->setAccessibleDescription(
         QStringLiteral("Worked out from the profile or the typed factor as they stand"));

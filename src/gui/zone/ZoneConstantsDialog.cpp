@@ -169,6 +169,7 @@ ZoneConstantsDialog::ZoneConstantsDialog(Project& project, Prompts& prompts, QWi
     auto* previousPage = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
     connect(previousPage, &QShortcut::activated, this, &ZoneConstantsDialog::switchPage);
 
+    letEnterPressOk(okButton_);
     connect(okButton_, &QPushButton::clicked, this, &ZoneConstantsDialog::save);
     connect(cancelButton_, &QPushButton::clicked, this, &ZoneConstantsDialog::cancel);
 

@@ -223,8 +223,8 @@ TEST(ExtensionFile, RowsWithTheSameReferenceAndDateAreToldApartByPosition) {
         {"A", "01/01/2023"}, {"B", "01/01/2023"}, {"A", "01/01/2023"}, {"A", "01/01/2023"}};
     ProjectExtension extension;
     extension.rows.resize(4);
-    extension.rows[0].logger = LoggerProvenance{"first.csv", "", "", 1, std::nullopt};
-    extension.rows[3].logger = LoggerProvenance{"last.csv", "", "", 1, std::nullopt};
+    extension.rows[0].logger = LoggerProvenance{"first.csv", "", "", 1, std::nullopt, {}, {}};
+    extension.rows[3].logger = LoggerProvenance{"last.csv", "", "", 1, std::nullopt, {}, {}};
     const std::string bytes = extensionFileBytes(extension, saved);
     const auto flowFiles = [&](const std::vector<RowIdentity>& rows) {
         const ExtensionFileContents read = parse(bytes, rows);

@@ -229,6 +229,7 @@ TEST(ExtensionFile, RowsWithTheSameReferenceAndDateAreToldApartByPosition) {
     const auto flowFiles = [&](const std::vector<RowIdentity>& rows) {
         const ExtensionFileContents read = parse(bytes, rows);
         std::vector<std::string> files;
+        files.reserve(read.extension.rows.size());
         for (const RowExtension& row : read.extension.rows)
             files.push_back(row.logger ? row.logger->flowFile : "");
         return files;

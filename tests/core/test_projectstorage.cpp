@@ -238,6 +238,7 @@ TEST(ProjectStorage, AFailingSaveLeavesBothOldFilesAsTheyWere) {
 // What a reopened project is: its project file's bytes and its extension data.
 std::string stateOf(const Project& project) {
     std::vector<RowIdentity> rows;
+    rows.reserve(project.zones.size());
     for (const ZoneRecord& zone : project.zones)
         rows.push_back({zone.reference, zone.measureDate});
     return projectFileBytes(project) + extensionFileBytes(project.extension, rows);

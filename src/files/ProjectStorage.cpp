@@ -59,18 +59,6 @@ std::vector<RowIdentity> rowIdentitiesOf(const Project& project) {
     return identities;
 }
 
-std::string readWholeFile(const fs::path& fileName) {
-    RegularFile file(fileName);
-    std::string bytes;
-    char piece[1 << 16];
-    for (;;) {
-        const std::string_view got = file.readAt(bytes.size(), piece, sizeof piece);
-        if (got.empty())
-            return bytes;
-        bytes.append(got);
-    }
-}
-
 bool isPresent(const fs::path& file) {
     struct stat info {};
     return ::lstat(file.c_str(), &info) == 0;

@@ -1,10 +1,11 @@
 #!/bin/sh
 # Regenerates tests/golden from a built nivlaro-cli: every fixture and example through
-# table, report, graph, indicators, sensitivity --seed and resave. Run it only in a commit that
+# table, report, graph, indicators, sensitivity --seed and resave; and the logger zone of
+# tests/fixtures/logger (two inlets, one outlet) through nights and import. Run it only in a commit that
 # changes an output on purpose, and say so in the commit message.
 # Usage: scripts/update-golden.sh PATH/TO/nivlaro-cli
 set -eu
-cli=$1
+cli=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") # the logger zone runs in its folder
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/tests/golden
 tmp=$(mktemp -d)
@@ -27,4 +28,24 @@ for input in "$root"/tests/fixtures/*.nfa "$root"/examples/*.nfa; do
         cp "$tmp/stdout" "$out/$name.$command.out"
         { echo "exit $status"; sed "s|$root/||g; s|$tmp/||g" "$tmp/stderr"; } >"$out/$name.$command.err"
     done
+done
+
+# The logger zone, run in its folder so that the file names stored are as typed.
+zone="north.csv --inlet east.csv --outlet outlet.csv:Outlet:m3/h"
+for command in nights import; do
+    rm -f "$tmp/imported.nfa" "$tmp/imported.nfa.json"
+    status=0
+    case $command in
+    nights) (cd "$root/tests/fixtures/logger" && "$cli" nights $zone) \
+        >"$tmp/stdout" 2>"$tmp/stderr" || status=$? ;;
+    import) (cd "$root/tests/fixtures/logger" &&
+        "$cli" import ../../../examples/riverside-zone.nfa $zone --out "$tmp/imported.nfa") \
+        >"$tmp/stdout" 2>"$tmp/stderr" || status=$? ;;
+    esac
+    for written in "$tmp/imported.nfa" "$tmp/imported.nfa.json"; do
+        if [ -f "$written" ]; then cat "$written" >>"$tmp/stdout"; fi
+    done
+    cp "$tmp/stdout" "$out/two_inlets_one_outlet.$command.out"
+    { echo "exit $status"; sed "s|$root/||g; s|$tmp/||g" "$tmp/stderr"; } \
+        >"$out/two_inlets_one_outlet.$command.err"
 done

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -36,6 +37,24 @@ namespace {
     throw LoggerFileError(inFile(fileName) + " line " + std::to_string(line) + ", " +
                           columnName(layout, column) + ": " + quoted(text) + " is not " +
                           std::string(what));
+}
+
+// A column named by its header text or by its number from 1 (all digits).
+std::size_t columnNamed(const LoggerLayout& layout, std::string_view name,
+                        std::string_view fileName) {
+    if (std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::size_t number = 0;
+        const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
+        if (ec == std::errc() && end == name.data() + name.size() && number >= 1 &&
+            number <= layout.columns.size())
+            return number - 1;
+    } else {
+        for (std::size_t i = 0; i < layout.columns.size(); ++i)
+            if (layout.columns[i].header == name)
+                return i;
+    }
+    throw LoggerFileError(inFile(fileName) + ": there is no column " + quoted(name) +
+                          "; columns found: " + columnList(layout.columns));
 }
 
 const date::time_zone* findZone(const std::string& name) {
@@ -162,11 +181,14 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
                                   std::to_string(*column + 1) +
                                   "; columns found: " + columnList(layout.columns));
     };
-    checkColumn(options.flowColumn);
+    std::optional<std::size_t> flowColumn = options.flowColumn;
+    if (!options.flowColumnText.empty())
+        flowColumn = columnNamed(layout, options.flowColumnText, fileName);
+    checkColumn(flowColumn);
     checkColumn(options.pressureColumn);
 
     if (options.channels != LoggerChannels::PressureOnly) {
-        data.flowColumn = options.flowColumn ? options.flowColumn : layout.defaultFlow;
+        data.flowColumn = flowColumn ? flowColumn : layout.defaultFlow;
         if (!data.flowColumn)
             throw LoggerFileError(
                 inFile(fileName) + ": no column names a flow unit (l/s, m3/h, " +
@@ -455,6 +477,13 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
             if (zoneClock)
                 reading.clockShift = zoneClock->offsetAt(reading.realTime);
         }
+    if (data.flowColumn) {
+        const std::string& header = layout.columns[*data.flowColumn].header;
+        LoggerSeries source{data.flowFile,
+                            header.empty() ? std::to_string(*data.flowColumn + 1) : header,
+                            std::string(unitText(*data.flowUnit)), FlowDirection::Inlet};
+        data.series.push_back({std::move(source), data.intervalMinutes, totaliser, {}});
+    }
     return data;
 }
 

@@ -68,7 +68,7 @@ double sumInOrder(const std::vector<LoggerReading>& readings, std::span<const In
 // unchanged (its flows zero).
 bool seriesStuck(const LoggerData& data, std::size_t series, std::int64_t realStart,
                  std::int64_t realEnd) {
-    constexpr std::int64_t StuckSeconds = 2 * 3600;
+    constexpr std::int64_t StuckSeconds = std::int64_t{2} * 3600;
     const FlowSeriesReadings& source = data.series[series];
     const std::vector<LoggerReading>& readings = data.seriesReadings(series);
     const std::int64_t step = std::int64_t{source.intervalMinutes} * 60;

@@ -192,7 +192,7 @@ TEST_F(CliLogger, SuspectNightsArePrintedWithTheirReasonAndNotImported) {
     // The outlet stands still at 2.5 m3/h all along: every night is suspect.
     std::string stuck = "Time,Flow (m3/h)\n";
     for (int i = 0; i < 7 * 96; ++i)
-        stuck += clockTimeText(test::clockAt(2023, 1, 9) + i * 900) + ",2.5\n";
+        stuck += clockTimeText(test::clockAt(2023, 1, 9) + std::int64_t{i} * 900) + ",2.5\n";
     const std::string inlet = file("north.csv", test::makeLoggerText({}));
     const std::string outlet = file("outlet.csv", stuck);
     const Outcome checked = run({"nights", inlet, "--outlet", outlet});

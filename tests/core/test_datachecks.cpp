@@ -21,6 +21,7 @@ std::string nightText(const std::function<void(std::vector<const char*>&)>& chan
                       const std::string& header = "Flow (m3/h)") {
     const char* const cycle[] = {"10.0", "10.1", "10.2", "10.3"};
     std::vector<const char*> values;
+    values.reserve(24);
     for (int i = 0; i < 24; ++i)
         values.push_back(cycle[i % 4]);
     change(values);

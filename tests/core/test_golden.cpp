@@ -44,7 +44,7 @@ std::vector<fs::path> inputs() {
 
 // An empty folder of this process's own under the temporary folder.
 fs::path freshScratch(const std::string& name) {
-    const fs::path scratch = fs::temp_directory_path() / (name + std::to_string(::getpid()));
+    fs::path scratch = fs::temp_directory_path() / (name + std::to_string(::getpid()));
     fs::remove_all(scratch);
     fs::create_directories(scratch);
     return scratch;

@@ -1,5 +1,8 @@
 #include "files/ExtensionFile.h"
 
+#include "model/DateText.h"
+#include "model/Error.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -24,6 +27,13 @@ constexpr const char* TypicalProfileKey = "typicalProfile";
 constexpr const char* TypedNightDayFactorKey = "typedNightDayFactor";
 constexpr const char* UncertaintiesKey = "uncertainties";
 constexpr const char* AlarmThresholdKey = "alarmThresholdPercent";
+constexpr const char* AlarmRuleKey = "alarmRule";
+constexpr const char* AlarmSpreadMultipleKey = "alarmSpreadMultiple";
+constexpr const char* AlarmMinimumBurstsKey = "alarmMinimumBursts";
+constexpr const char* SurveyCostKey = "surveyCost";
+constexpr const char* WaterCostKey = "waterCost";
+constexpr const char* CurrencyKey = "currency";
+constexpr const char* LastSurveyKey = "lastSurvey";
 constexpr const char* RowsKey = "rows";
 constexpr const char* RowKey = "row";
 constexpr const char* ReferenceKey = "reference";
@@ -38,12 +48,21 @@ const std::set<std::string, std::less<>> KnownTopKeys = {FormatKey,
                                                          TypedNightDayFactorKey,
                                                          UncertaintiesKey,
                                                          AlarmThresholdKey,
+                                                         AlarmRuleKey,
+                                                         AlarmSpreadMultipleKey,
+                                                         AlarmMinimumBurstsKey,
+                                                         SurveyCostKey,
+                                                         WaterCostKey,
+                                                         CurrencyKey,
+                                                         LastSurveyKey,
                                                          RowsKey};
 const std::set<std::string, std::less<>> KnownRowKeys = {RowKey, ReferenceKey, DateKey, LoggerKey,
                                                          StepTestKey};
 
 constexpr const char* PressuresKind = "pressures";
 constexpr const char* RatiosKind = "ratiosToNightPressure";
+constexpr const char* NoiseAwareRule = "noise-aware";
+constexpr const char* FixedPercentageRule = "fixed-percentage";
 
 // ---- Writing ------------------------------------------------------------------------------
 
@@ -115,6 +134,36 @@ Json rowJson(std::size_t index, const RowIdentity& identity, const RowExtension&
     return json;
 }
 
+// The survey date as ISO 8601 (YYYY-MM-DD), which no reader can take for another date.
+std::string isoDate(double date) {
+    const CalendarDate d = decodeDate(date);
+    std::string text = std::to_string(d.year);
+    text.insert(0, 4 - std::min<std::size_t>(4, text.size()), '0');
+    for (const int part : {d.month, d.day}) {
+        text += part < 10 ? "-0" : "-";
+        text += std::to_string(part);
+    }
+    return text;
+}
+
+void writeAlarmAndSurvey(Json& root, const ProjectExtension& extension) {
+    if (extension.alarmRule)
+        root[AlarmRuleKey] =
+            *extension.alarmRule == AlarmRule::NoiseAware ? NoiseAwareRule : FixedPercentageRule;
+    const std::pair<const char*, const std::optional<double>*> numbers[] = {
+        {AlarmSpreadMultipleKey, &extension.alarmSpreadMultiple},
+        {AlarmMinimumBurstsKey, &extension.alarmMinimumBursts},
+        {SurveyCostKey, &extension.surveyCost},
+        {WaterCostKey, &extension.waterCost}};
+    for (const auto& [key, value] : numbers)
+        if (*value)
+            root[key] = finiteNumber(**value, key);
+    if (extension.currency)
+        root[CurrencyKey] = *extension.currency;
+    if (extension.lastSurvey)
+        root[LastSurveyKey] = isoDate(*extension.lastSurvey);
+}
+
 // ---- Reading ------------------------------------------------------------------------------
 
 // Why the file cannot be read; the caller adds the file's name.
@@ -148,6 +197,54 @@ std::string readText(const Json& value, std::string_view key) {
     if (!value.is_string())
         throw Damage{quoted(key) + " is not a text"};
     return value.get<std::string>();
+}
+
+double readNonNegative(const Json& value, std::string_view key) {
+    const double number = readNumber(value, key);
+    if (number < 0)
+        throw Damage{quoted(key) + " is not a number of 0 or more"};
+    return number;
+}
+
+double readPositive(const Json& value, std::string_view key) {
+    const double number = readNumber(value, key);
+    if (number <= 0)
+        throw Damage{quoted(key) + " is not a number greater than 0"};
+    return number;
+}
+
+AlarmRule readAlarmRule(const Json& value) {
+    const std::string rule = readText(value, AlarmRuleKey);
+    if (rule == NoiseAwareRule)
+        return AlarmRule::NoiseAware;
+    if (rule == FixedPercentageRule)
+        return AlarmRule::FixedPercentage;
+    throw Damage{"the alarm rule \"" + rule + "\" is not known"};
+}
+
+// YYYY-MM-DD of a real calendar day.
+double readIsoDate(const Json& value, std::string_view key) {
+    const std::string text = readText(value, key);
+    const auto digits = [&](std::size_t from, std::size_t count) {
+        int number = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            number = number * 10 + (text[i] - '0');
+        }
+        return number;
+    };
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+        const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+        if (year > 0 && month > 0 && day > 0) {
+            try {
+                return encodeDate(year, month, day);
+            } catch (const ConvertError&) {
+                // not a calendar day: damaged as below
+            }
+        }
+    }
+    throw Damage{quoted(key) + " is not a date (YYYY-MM-DD)"};
 }
 
 const Json& readObject(const Json& value, std::string_view key) {
@@ -269,6 +366,24 @@ StatedUncertainties readUncertainties(const Json& json) {
     return stated;
 }
 
+void readAlarmAndSurvey(const Json& root, ProjectExtension& extension) {
+    ifPresent(root, AlarmRuleKey, [&](const Json& v) { extension.alarmRule = readAlarmRule(v); });
+    ifPresent(root, AlarmSpreadMultipleKey, [&](const Json& v) {
+        extension.alarmSpreadMultiple = readPositive(v, AlarmSpreadMultipleKey);
+    });
+    ifPresent(root, AlarmMinimumBurstsKey, [&](const Json& v) {
+        extension.alarmMinimumBursts = readNonNegative(v, AlarmMinimumBurstsKey);
+    });
+    ifPresent(root, SurveyCostKey,
+              [&](const Json& v) { extension.surveyCost = readPositive(v, SurveyCostKey); });
+    ifPresent(root, WaterCostKey,
+              [&](const Json& v) { extension.waterCost = readPositive(v, WaterCostKey); });
+    ifPresent(root, CurrencyKey,
+              [&](const Json& v) { extension.currency = readText(v, CurrencyKey); });
+    ifPresent(root, LastSurveyKey,
+              [&](const Json& v) { extension.lastSurvey = readIsoDate(v, LastSurveyKey); });
+}
+
 struct ReadRow {
     std::size_t index = 0;
     RowIdentity identity;
@@ -336,8 +451,9 @@ ExtensionFileContents readContents(std::string_view bytes,
     ifPresent(root, UncertaintiesKey,
               [&](const Json& v) { extension.uncertainties = readUncertainties(v); });
     ifPresent(root, AlarmThresholdKey, [&](const Json& v) {
-        extension.alarmThresholdPercent = readNumber(v, AlarmThresholdKey);
+        extension.alarmThresholdPercent = readNonNegative(v, AlarmThresholdKey);
     });
+    readAlarmAndSurvey(root, extension);
     extension.unknownKeys = unknownKeysOf(root, KnownTopKeys);
 
     std::vector<ReadRow> rows;
@@ -409,6 +525,7 @@ std::string extensionFileBytes(const ProjectExtension& extension,
     }
     if (extension.alarmThresholdPercent)
         root[AlarmThresholdKey] = finiteNumber(*extension.alarmThresholdPercent, AlarmThresholdKey);
+    writeAlarmAndSurvey(root, extension);
 
     Json rows = Json::array();
     const std::size_t count = std::min(extension.rows.size(), rowIdentities.size());

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <mutex>
 #include <new>
 
@@ -23,8 +22,9 @@ namespace {
 // The mappings the fault handler may mend. A signal handler can reach nothing else, so this
 // one table is shared by the process; slots are taken and freed with atomics only.
 struct GuardedRange {
-    std::atomic<std::uintptr_t> begin{0};
-    std::atomic<std::uintptr_t> end{0};
+    std::atomic<bool> taken{false};
+    std::atomic<char*> begin{nullptr}; // none while the slot is being filled or freed
+    std::atomic<char*> end{nullptr};
     std::atomic<bool> faulted{false};
 };
 constexpr int GuardSlots = 64;
@@ -37,16 +37,17 @@ std::size_t pageSize() {
 }
 
 void onBusFault(int signal, siginfo_t* info, void* context) {
-    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    const auto* address = static_cast<const char*>(info->si_addr);
     for (GuardedRange& range : guardedRanges) {
-        const std::uintptr_t begin = range.begin.load();
-        const std::uintptr_t end = range.end.load();
-        if (begin == 0 || address < begin || address >= end)
+        char* const begin = range.begin.load();
+        char* const end = range.end.load();
+        if (begin == nullptr || address < begin || address >= end)
             continue;
         // Zeros in place of the lost pages, to the mapping's end; the read goes on and the
         // owner's next check raises.
-        const std::uintptr_t page = address & ~(static_cast<std::uintptr_t>(::getpagesize()) - 1);
-        void* mended = ::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ,
+        const auto page = static_cast<std::size_t>(::getpagesize());
+        char* const lost = begin + static_cast<std::size_t>(address - begin) / page * page;
+        void* mended = ::mmap(lost, static_cast<std::size_t>(end - lost), PROT_READ,
                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
         if (mended != MAP_FAILED) {
             range.faulted = true;
@@ -78,15 +79,15 @@ void installBusHandler() {
     });
 }
 
-int takeGuardSlot(const char* begin, std::size_t length) {
+int takeGuardSlot(char* begin, std::size_t length) {
     installBusHandler();
     for (int slot = 0; slot < GuardSlots; ++slot) {
-        std::uintptr_t free = 0;
+        bool taken = false;
         GuardedRange& range = guardedRanges[static_cast<std::size_t>(slot)];
-        if (range.begin.compare_exchange_strong(free, 1)) { // reserved until filled in
+        if (range.taken.compare_exchange_strong(taken, true)) {
             range.faulted = false;
-            range.end = reinterpret_cast<std::uintptr_t>(begin) + length;
-            range.begin = reinterpret_cast<std::uintptr_t>(begin);
+            range.end = begin + length;
+            range.begin = begin;
             return slot;
         }
     }
@@ -124,9 +125,9 @@ MappedFile::~MappedFile() {
     if (mappedLength_ != 0) {
         if (guardSlot_ >= 0) {
             GuardedRange& range = guardedRanges[static_cast<std::size_t>(guardSlot_)];
-            range.begin = 1; // no longer matched by the handler, not yet free
-            range.end = 0;
-            range.begin = 0;
+            range.begin = nullptr;
+            range.end = nullptr;
+            range.taken = false;
         }
         ::munmap(data_, mappedLength_);
     }

@@ -33,7 +33,7 @@ std::string graphChartDescription(std::span<const GraphPoint> points) {
         for (int s = 0; s < GraphSeriesCount; ++s) {
             text += s == 0 ? " " : ", ";
             text += GraphSeriesTitles[static_cast<std::size_t>(s)];
-            text += ' ' + Figure(p.y[static_cast<std::size_t>(s)]);
+            text += ' ' + Figure(p.own[static_cast<std::size_t>(s)]);
         }
         text += '.';
     }

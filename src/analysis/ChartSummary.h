@@ -13,7 +13,8 @@ namespace nivlaro {
 
 // "Night flow graph: TITLE, page 1 of 3" (without the title when there is none).
 std::string graphChartName(const std::string& title, int page, int pageCount);
-// One sentence per point of the page, in the order and under the headings of "Copy data".
+// One sentence per point of the page, under the headings of "Copy data": each series' own
+// figure, not the top of its band.
 std::string graphChartDescription(std::span<const GraphPoint> points);
 
 // The exceedance curve: its span, and where it first falls to 90, 50 and 10 % the number of

@@ -25,8 +25,10 @@ void dailyLeakageSeries(const Project& project, GraphData& data) {
                 continue;
             const double x = textToDate(zone.measureDate);
             const RowIndicators row = calculator.rowIndicators(i);
-            data.points.push_back(
-                {x, {row.dailyLeakage.value_or(0.0), 0.0, 0.0, zone.equivalentBursts}});
+            const double leakage = row.dailyLeakage.value_or(0.0);
+            data.points.push_back({x,
+                                   {leakage, 0.0, 0.0, zone.equivalentBursts},
+                                   {leakage, 0.0, 0.0, zone.equivalentBursts}});
         }
     } catch (...) {
         sort();

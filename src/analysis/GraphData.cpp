@@ -90,9 +90,11 @@ void buildGraph(const Project& project, GraphData& data) {
                 static_cast<Extended>(zone.backgroundLosses) + zone.normalNightUse;
             const Extended excess = static_cast<Extended>(zone.excessNightFlow) +
                                     zone.backgroundLosses + zone.normalNightUse;
-            data.points.push_back({x,
-                                   {toDouble(excess), toDouble(background), toDouble(normal),
-                                    zone.equivalentBursts}});
+            data.points.push_back(
+                {x,
+                 {toDouble(excess), toDouble(background), toDouble(normal), zone.equivalentBursts},
+                 {zone.excessNightFlow, zone.backgroundLosses, zone.normalNightUse,
+                  zone.equivalentBursts}});
         }
     } catch (...) {
         sort();

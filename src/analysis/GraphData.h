@@ -14,8 +14,9 @@ inline constexpr int GraphPointsPerPage = 10;
 extern const std::array<const char*, GraphSeriesCount> GraphSeriesTitles;
 
 struct GraphPoint {
-    double x; // date value
-    std::array<double, GraphSeriesCount> y;
+    double x;                                 // date value
+    std::array<double, GraphSeriesCount> y;   // as plotted: the bands stacked, each a running sum
+    std::array<double, GraphSeriesCount> own; // each series' own figure, as the row holds it
 };
 
 struct GraphData {

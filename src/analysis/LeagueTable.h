@@ -2,6 +2,7 @@
 // One line of the league table of many projects: the latest row's figures, the rate of rise of
 // the excess night flow and the alarm flag, and the line's texts.
 
+#include "analysis/AlarmDetector.h"
 #include "model/Project.h"
 #include "model/ProjectExtension.h"
 
@@ -15,8 +16,6 @@
 
 namespace nivlaro {
 
-inline constexpr double DefaultAlarmThresholdPercent = 20.0;
-inline constexpr std::size_t AlarmReferenceRows = 10; // earlier rows an alarm compares with
 inline constexpr double TrendWindowDays = 365.0;
 inline constexpr double DaysPerMonth = 30.4375;
 

@@ -1,5 +1,8 @@
 #include "files/ExtensionFile.h"
 
+#include "model/DateText.h"
+#include "model/Error.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -24,6 +27,13 @@ constexpr const char* TypicalProfileKey = "typicalProfile";
 constexpr const char* TypedNightDayFactorKey = "typedNightDayFactor";
 constexpr const char* UncertaintiesKey = "uncertainties";
 constexpr const char* AlarmThresholdKey = "alarmThresholdPercent";
+constexpr const char* AlarmRuleKey = "alarmRule";
+constexpr const char* AlarmSpreadMultipleKey = "alarmSpreadMultiple";
+constexpr const char* AlarmMinimumBurstsKey = "alarmMinimumBursts";
+constexpr const char* SurveyCostKey = "surveyCost";
+constexpr const char* WaterCostKey = "waterCost";
+constexpr const char* CurrencyKey = "currency";
+constexpr const char* LastSurveyKey = "lastSurvey";
 constexpr const char* RowsKey = "rows";
 constexpr const char* RowKey = "row";
 constexpr const char* ReferenceKey = "reference";
@@ -38,12 +48,21 @@ const std::set<std::string, std::less<>> KnownTopKeys = {FormatKey,
                                                          TypedNightDayFactorKey,
                                                          UncertaintiesKey,
                                                          AlarmThresholdKey,
+                                                         AlarmRuleKey,
+                                                         AlarmSpreadMultipleKey,
+                                                         AlarmMinimumBurstsKey,
+                                                         SurveyCostKey,
+                                                         WaterCostKey,
+                                                         CurrencyKey,
+                                                         LastSurveyKey,
                                                          RowsKey};
 const std::set<std::string, std::less<>> KnownRowKeys = {RowKey, ReferenceKey, DateKey, LoggerKey,
                                                          StepTestKey};
 
 constexpr const char* PressuresKind = "pressures";
 constexpr const char* RatiosKind = "ratiosToNightPressure";
+constexpr const char* NoiseAwareRule = "noise-aware";
+constexpr const char* FixedPercentageRule = "fixed-percentage";
 
 // ---- Writing ------------------------------------------------------------------------------
 
@@ -82,6 +101,17 @@ Json loggerJson(const LoggerProvenance& logger) {
     json["readingsCounted"] = logger.readingsCounted;
     if (logger.hourlyPressures)
         json["hourlyPressures"] = hourlyArray(*logger.hourlyPressures, "hourlyPressures");
+    if (!logger.dataCheck.empty())
+        json["dataCheck"] = logger.dataCheck;
+    if (!logger.series.empty()) {
+        Json series = Json::array();
+        for (const LoggerSeries& one : logger.series)
+            series.push_back({{"file", one.file},
+                              {"column", one.column},
+                              {"unit", one.unit},
+                              {"sign", one.direction == FlowDirection::Inlet ? "+" : "-"}});
+        json["series"] = std::move(series);
+    }
     return json;
 }
 
@@ -102,6 +132,36 @@ Json rowJson(std::size_t index, const RowIdentity& identity, const RowExtension&
     }
     appendUnknownKeys(json, row.unknownKeys);
     return json;
+}
+
+// The survey date as ISO 8601 (YYYY-MM-DD), which no reader can take for another date.
+std::string isoDate(double date) {
+    const CalendarDate d = decodeDate(date);
+    std::string text = std::to_string(d.year);
+    text.insert(0, 4 - std::min<std::size_t>(4, text.size()), '0');
+    for (const int part : {d.month, d.day}) {
+        text += part < 10 ? "-0" : "-";
+        text += std::to_string(part);
+    }
+    return text;
+}
+
+void writeAlarmAndSurvey(Json& root, const ProjectExtension& extension) {
+    if (extension.alarmRule)
+        root[AlarmRuleKey] =
+            *extension.alarmRule == AlarmRule::NoiseAware ? NoiseAwareRule : FixedPercentageRule;
+    const std::pair<const char*, const std::optional<double>*> numbers[] = {
+        {AlarmSpreadMultipleKey, &extension.alarmSpreadMultiple},
+        {AlarmMinimumBurstsKey, &extension.alarmMinimumBursts},
+        {SurveyCostKey, &extension.surveyCost},
+        {WaterCostKey, &extension.waterCost}};
+    for (const auto& [key, value] : numbers)
+        if (*value)
+            root[key] = finiteNumber(**value, key);
+    if (extension.currency)
+        root[CurrencyKey] = *extension.currency;
+    if (extension.lastSurvey)
+        root[LastSurveyKey] = isoDate(*extension.lastSurvey);
 }
 
 // ---- Reading ------------------------------------------------------------------------------
@@ -139,6 +199,54 @@ std::string readText(const Json& value, std::string_view key) {
     return value.get<std::string>();
 }
 
+double readNonNegative(const Json& value, std::string_view key) {
+    const double number = readNumber(value, key);
+    if (number < 0)
+        throw Damage{quoted(key) + " is not a number of 0 or more"};
+    return number;
+}
+
+double readPositive(const Json& value, std::string_view key) {
+    const double number = readNumber(value, key);
+    if (number <= 0)
+        throw Damage{quoted(key) + " is not a number greater than 0"};
+    return number;
+}
+
+AlarmRule readAlarmRule(const Json& value) {
+    const std::string rule = readText(value, AlarmRuleKey);
+    if (rule == NoiseAwareRule)
+        return AlarmRule::NoiseAware;
+    if (rule == FixedPercentageRule)
+        return AlarmRule::FixedPercentage;
+    throw Damage{"the alarm rule \"" + rule + "\" is not known"};
+}
+
+// YYYY-MM-DD of a real calendar day.
+double readIsoDate(const Json& value, std::string_view key) {
+    const std::string text = readText(value, key);
+    const auto digits = [&](std::size_t from, std::size_t count) {
+        int number = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            number = number * 10 + (text[i] - '0');
+        }
+        return number;
+    };
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+        const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+        if (year > 0 && month > 0 && day > 0) {
+            try {
+                return encodeDate(year, month, day);
+            } catch (const ConvertError&) {
+                // not a calendar day: damaged as below
+            }
+        }
+    }
+    throw Damage{quoted(key) + " is not a date (YYYY-MM-DD)"};
+}
+
 const Json& readObject(const Json& value, std::string_view key) {
     if (!value.is_object())
         throw Damage{quoted(key) + " is not an object"};
@@ -169,6 +277,27 @@ std::string unknownKeysOf(const Json& object, const std::set<std::string, std::l
     return unknown.empty() ? std::string() : unknown.dump();
 }
 
+std::vector<LoggerSeries> readSeries(const Json& json) {
+    if (!json.is_array())
+        throw Damage{quoted("series") + " is not a list"};
+    std::vector<LoggerSeries> series;
+    for (const Json& item : json) {
+        readObject(item, "series");
+        LoggerSeries one;
+        ifPresent(item, "file", [&](const Json& v) { one.file = readText(v, "file"); });
+        ifPresent(item, "column", [&](const Json& v) { one.column = readText(v, "column"); });
+        ifPresent(item, "unit", [&](const Json& v) { one.unit = readText(v, "unit"); });
+        ifPresent(item, "sign", [&](const Json& v) {
+            const std::string sign = readText(v, "sign");
+            if (sign != "+" && sign != "-")
+                throw Damage{"a series' sign \"" + sign + "\" is neither \"+\" nor \"-\""};
+            one.direction = sign == "+" ? FlowDirection::Inlet : FlowDirection::Outlet;
+        });
+        series.push_back(std::move(one));
+    }
+    return series;
+}
+
 LoggerProvenance readLogger(const Json& json) {
     readObject(json, LoggerKey);
     LoggerProvenance logger;
@@ -183,6 +312,9 @@ LoggerProvenance readLogger(const Json& json) {
     });
     ifPresent(json, "hourlyPressures",
               [&](const Json& v) { logger.hourlyPressures = readHourly(v, "hourlyPressures"); });
+    ifPresent(json, "dataCheck",
+              [&](const Json& v) { logger.dataCheck = readText(v, "dataCheck"); });
+    ifPresent(json, "series", [&](const Json& v) { logger.series = readSeries(v); });
     return logger;
 }
 
@@ -232,6 +364,24 @@ StatedUncertainties readUncertainties(const Json& json) {
     ifPresent(json, "nightUsePercent",
               [&](const Json& v) { stated.nightUsePercent = readNumber(v, "nightUsePercent"); });
     return stated;
+}
+
+void readAlarmAndSurvey(const Json& root, ProjectExtension& extension) {
+    ifPresent(root, AlarmRuleKey, [&](const Json& v) { extension.alarmRule = readAlarmRule(v); });
+    ifPresent(root, AlarmSpreadMultipleKey, [&](const Json& v) {
+        extension.alarmSpreadMultiple = readPositive(v, AlarmSpreadMultipleKey);
+    });
+    ifPresent(root, AlarmMinimumBurstsKey, [&](const Json& v) {
+        extension.alarmMinimumBursts = readNonNegative(v, AlarmMinimumBurstsKey);
+    });
+    ifPresent(root, SurveyCostKey,
+              [&](const Json& v) { extension.surveyCost = readPositive(v, SurveyCostKey); });
+    ifPresent(root, WaterCostKey,
+              [&](const Json& v) { extension.waterCost = readPositive(v, WaterCostKey); });
+    ifPresent(root, CurrencyKey,
+              [&](const Json& v) { extension.currency = readText(v, CurrencyKey); });
+    ifPresent(root, LastSurveyKey,
+              [&](const Json& v) { extension.lastSurvey = readIsoDate(v, LastSurveyKey); });
 }
 
 struct ReadRow {
@@ -301,8 +451,9 @@ ExtensionFileContents readContents(std::string_view bytes,
     ifPresent(root, UncertaintiesKey,
               [&](const Json& v) { extension.uncertainties = readUncertainties(v); });
     ifPresent(root, AlarmThresholdKey, [&](const Json& v) {
-        extension.alarmThresholdPercent = readNumber(v, AlarmThresholdKey);
+        extension.alarmThresholdPercent = readNonNegative(v, AlarmThresholdKey);
     });
+    readAlarmAndSurvey(root, extension);
     extension.unknownKeys = unknownKeysOf(root, KnownTopKeys);
 
     std::vector<ReadRow> rows;
@@ -374,6 +525,7 @@ std::string extensionFileBytes(const ProjectExtension& extension,
     }
     if (extension.alarmThresholdPercent)
         root[AlarmThresholdKey] = finiteNumber(*extension.alarmThresholdPercent, AlarmThresholdKey);
+    writeAlarmAndSurvey(root, extension);
 
     Json rows = Json::array();
     const std::size_t count = std::min(extension.rows.size(), rowIdentities.size());

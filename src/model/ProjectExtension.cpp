@@ -6,7 +6,8 @@ namespace nivlaro {
 
 bool ProjectExtension::empty() const {
     return !privatePipeLength && !typicalProfile && !typedNightDayFactor && !uncertainties &&
-           !alarmThresholdPercent && unknownKeys.empty() &&
+           !alarmThresholdPercent && !alarmRule && !alarmSpreadMultiple && !alarmMinimumBursts &&
+           !surveyCost && !waterCost && !currency && !lastSurvey && unknownKeys.empty() &&
            std::all_of(rows.begin(), rows.end(),
                        [](const RowExtension& row) { return row.empty(); });
 }

@@ -13,6 +13,15 @@ namespace nivlaro {
 inline constexpr int HoursPerDay = 24;
 using HourlyValues = std::array<double, HoursPerDay>;
 
+// One metered flow series of a zone: the zone's flow is its inlets less its outlets.
+enum class FlowDirection { Inlet, Outlet };
+struct LoggerSeries {
+    std::string file;   // the logger file as the user named it
+    std::string column; // header text or column number from 1; empty: the file's first flow column
+    std::string unit;   // the unit's text as the options name it; empty: the file's own
+    FlowDirection direction = FlowDirection::Inlet;
+};
+
 // Where a row imported from logger data came from.
 struct LoggerProvenance {
     std::string flowFile;                        // the logger file as the user named it
@@ -20,6 +29,8 @@ struct LoggerProvenance {
     std::string timeOfMinimum;                   // "hh:mm", empty for a weekly figure
     int readingsCounted = 0;                     // readings found in the night window
     std::optional<HourlyValues> hourlyPressures; // m, clock hours 00-23 of the night's date
+    std::string dataCheck;            // empty when the night passed, else "stuck, spikes" etc.
+    std::vector<LoggerSeries> series; // the flow series summed into the night's flow
 };
 
 struct StepTestPoint {
@@ -48,14 +59,27 @@ struct StatedUncertainties {
     double nightUsePercent = 30.0;
 };
 
+// How a row's night flow is judged a burst: against the zone's own night-to-night spread, or
+// a fixed percentage above the lowest recent night.
+enum class AlarmRule { NoiseAware, FixedPercentage };
+
 struct ProjectExtension {
     std::optional<double> privatePipeLength;       // km, a zone constant; none means 0
     std::optional<PressureProfile> typicalProfile; // project-wide typical day
     std::optional<double> typedNightDayFactor;     // hours per day; replaces the profile's sum
     std::optional<StatedUncertainties> uncertainties;
     std::optional<double> alarmThresholdPercent; // none means 20 %
-    std::vector<RowExtension> rows; // index = zone index; may be shorter than the zones
-    std::string unknownKeys;        // a JSON object of keys this version does not read
+    // None means noise-aware, except beside a stated alarmThresholdPercent: its user chose
+    // the fixed rule.
+    std::optional<AlarmRule> alarmRule;
+    std::optional<double> alarmSpreadMultiple; // threshold in spreads above the level
+    std::optional<double> alarmMinimumBursts;  // smallest burst alarmed, in burst equivalents
+    std::optional<double> surveyCost;          // one leak survey of the zone, in currency
+    std::optional<double> waterCost;           // marginal cost of water, currency per m3
+    std::optional<std::string> currency;       // the text shown after money, e.g. "EUR"
+    std::optional<double> lastSurvey;          // day number of the last survey's date
+    std::vector<RowExtension> rows;            // index = zone index; may be shorter than the zones
+    std::string unknownKeys;                   // a JSON object of keys this version does not read
 
     // Nothing to write: the extension file is then not written (and a stale one removed).
     bool empty() const;

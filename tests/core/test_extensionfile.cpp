@@ -3,6 +3,7 @@
 #include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -29,12 +30,23 @@ ProjectExtension everything() {
     extension.typedNightDayFactor = 20.568123456789012;
     extension.uncertainties = StatedUncertainties{5.5, 1e-300, 30};
     extension.alarmThresholdPercent = 25;
+    extension.alarmRule = AlarmRule::FixedPercentage;
+    extension.alarmSpreadMultiple = 3.5;
+    extension.alarmMinimumBursts = 0.0;
+    extension.surveyCost = 12000.5;
+    extension.waterCost = 0.1 + 0.2;
+    extension.currency = "€";
+    extension.lastSurvey = 45000; // 15/03/2023
     extension.unknownKeys = R"({"zeta":[1,2],"alpha":{"nested":"ü"}})";
     extension.rows.resize(3);
     HourlyValues hourly = profile();
     hourly[5] = 1.0 / 3.0;
-    extension.rows[0].logger = LoggerProvenance{"flow ü.csv", "pressure.csv", "03:15", 24, hourly};
-    extension.rows[2].logger = LoggerProvenance{"weekly.csv", "", "", 7, std::nullopt};
+    extension.rows[0].logger =
+        LoggerProvenance{"flow ü.csv", "pressure.csv", "03:15", 24, hourly, {}, {}};
+    extension.rows[0].logger->dataCheck = "stuck, spikes";
+    extension.rows[0].logger->series = {{"flow ü.csv", "", "m3/hr", FlowDirection::Inlet},
+                                        {"east.csv", "Flow:2", "l/s", FlowDirection::Outlet}};
+    extension.rows[2].logger = LoggerProvenance{"weekly.csv", "", "", 7, std::nullopt, {}, {}};
     extension.rows[2].stepTest = {{45, 25.0}, {35, 20.6}};
     extension.rows[2].unknownKeys = R"({"burstsFound":3})";
     return extension;
@@ -57,6 +69,13 @@ void expectEqual(const ProjectExtension& a, const ProjectExtension& b) {
         EXPECT_EQ(a.uncertainties->nightUsePercent, b.uncertainties->nightUsePercent);
     }
     EXPECT_EQ(a.alarmThresholdPercent, b.alarmThresholdPercent);
+    EXPECT_EQ(a.alarmRule, b.alarmRule);
+    EXPECT_EQ(a.alarmSpreadMultiple, b.alarmSpreadMultiple);
+    EXPECT_EQ(a.alarmMinimumBursts, b.alarmMinimumBursts);
+    EXPECT_EQ(a.surveyCost, b.surveyCost);
+    EXPECT_EQ(a.waterCost, b.waterCost);
+    EXPECT_EQ(a.currency, b.currency);
+    EXPECT_EQ(a.lastSurvey, b.lastSurvey);
     EXPECT_EQ(a.unknownKeys, b.unknownKeys);
     ASSERT_EQ(a.rows.size(), b.rows.size());
     for (std::size_t i = 0; i < a.rows.size(); ++i) {
@@ -70,6 +89,14 @@ void expectEqual(const ProjectExtension& a, const ProjectExtension& b) {
             EXPECT_EQ(x.logger->timeOfMinimum, y.logger->timeOfMinimum);
             EXPECT_EQ(x.logger->readingsCounted, y.logger->readingsCounted);
             EXPECT_EQ(x.logger->hourlyPressures, y.logger->hourlyPressures);
+            EXPECT_EQ(x.logger->dataCheck, y.logger->dataCheck);
+            ASSERT_EQ(x.logger->series.size(), y.logger->series.size());
+            for (std::size_t s = 0; s < x.logger->series.size(); ++s) {
+                EXPECT_EQ(x.logger->series[s].file, y.logger->series[s].file);
+                EXPECT_EQ(x.logger->series[s].column, y.logger->series[s].column);
+                EXPECT_EQ(x.logger->series[s].unit, y.logger->series[s].unit);
+                EXPECT_EQ(x.logger->series[s].direction, y.logger->series[s].direction);
+            }
         }
         ASSERT_EQ(x.stepTest.size(), y.stepTest.size());
         for (std::size_t s = 0; s < x.stepTest.size(); ++s) {
@@ -104,6 +131,11 @@ TEST(ExtensionFile, RoundTripKeepsEveryFieldAndUnknownKeysAtBothLevels) {
     EXPECT_EQ(bytes.rfind("{\n  \"format\": \"nivlaro-extension\",\n  \"version\": 1,\n", 0), 0u);
     EXPECT_NE(bytes.find("\"flowFile\": \"flow ü.csv\""), std::string::npos); // UTF-8, unescaped
     EXPECT_NE(bytes.find("\"privatePipeLength\": 0.30000000000000004"), std::string::npos);
+    EXPECT_NE(bytes.find("\"alarmRule\": \"fixed-percentage\""), std::string::npos);
+    EXPECT_NE(bytes.find("\"lastSurvey\": \"2023-03-15\""), std::string::npos);
+    EXPECT_NE(bytes.find("\"dataCheck\": \"stuck, spikes\""), std::string::npos);
+    const std::string outlet = R"({"file":"east.csv","column":"Flow:2","unit":"l/s","sign":"-"})";
+    EXPECT_NE(nlohmann::ordered_json::parse(bytes).dump().find(outlet), std::string::npos);
     // The row without data is not written; the others carry their position and identity.
     EXPECT_EQ(bytes.find("\"row\": 1"), std::string::npos);
     EXPECT_NE(bytes.find("\"row\": 2,\n      \"reference\": \"Night 3\",\n      \"date\": "
@@ -197,6 +229,18 @@ TEST(ExtensionFile, DamagedFilesRaiseWithTheFileAndTheReason) {
          "it was written by a newer version of the program (format version 2)"},
         {head + R"("privatePipeLength": "2"})", "\"privatePipeLength\" is not a number"},
         {head + R"("alarmThresholdPercent": 1e999})", "it holds a number too large to read"},
+        {head + R"("alarmThresholdPercent": -1})",
+         "\"alarmThresholdPercent\" is not a number of 0 or more"},
+        {head + R"("alarmRule": "loud"})", "the alarm rule \"loud\" is not known"},
+        {head + R"("alarmSpreadMultiple": 0})",
+         "\"alarmSpreadMultiple\" is not a number greater than 0"},
+        {head + R"("alarmMinimumBursts": -0.5})",
+         "\"alarmMinimumBursts\" is not a number of 0 or more"},
+        {head + R"("surveyCost": 0})", "\"surveyCost\" is not a number greater than 0"},
+        {head + R"("waterCost": -2})", "\"waterCost\" is not a number greater than 0"},
+        {head + R"("currency": 5})", "\"currency\" is not a text"},
+        {head + R"("lastSurvey": "15/03/2023"})", "\"lastSurvey\" is not a date (YYYY-MM-DD)"},
+        {head + R"("lastSurvey": "2023-02-29"})", "\"lastSurvey\" is not a date (YYYY-MM-DD)"},
         {head + R"("typicalProfile": {"kind": "pressures", "values": [1, 2]}})",
          "\"values\" does not hold 24 numbers"},
         {head + R"("typicalProfile": {"kind": "flows", "values": []}})",
@@ -218,6 +262,12 @@ TEST(ExtensionFile, DamagedFilesRaiseWithTheFileAndTheReason) {
         {head + R"("rows": [{"row": 0, "reference": "", "date": "",
                              "stepTest": [{"nightPressure": 45}]}]})",
          "a step of \"stepTest\" lacks its pressure or flow"},
+        {head + R"("rows": [{"row": 0, "reference": "", "date": "",
+                             "logger": {"series": [{"file": "a.csv", "sign": "out"}]}}]})",
+         "a series' sign \"out\" is neither \"+\" nor \"-\""},
+        {head + R"("rows": [{"row": 0, "reference": "", "date": "",
+                             "logger": {"series": {"file": "a.csv"}}}]})",
+         "\"series\" is not a list"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -246,6 +296,13 @@ TEST(ExtensionFile, EmptyOnlyWhenNothingIsSet) {
         [](ProjectExtension& e) { e.typedNightDayFactor = 24; },
         [](ProjectExtension& e) { e.uncertainties = StatedUncertainties{}; },
         [](ProjectExtension& e) { e.alarmThresholdPercent = 20; },
+        [](ProjectExtension& e) { e.alarmRule = AlarmRule::NoiseAware; },
+        [](ProjectExtension& e) { e.alarmSpreadMultiple = 4; },
+        [](ProjectExtension& e) { e.alarmMinimumBursts = 0.5; },
+        [](ProjectExtension& e) { e.surveyCost = 1; },
+        [](ProjectExtension& e) { e.waterCost = 1; },
+        [](ProjectExtension& e) { e.currency = ""; },
+        [](ProjectExtension& e) { e.lastSurvey = 0; },
         [](ProjectExtension& e) { e.unknownKeys = R"({"x":1})"; },
         [](ProjectExtension& e) { e.rows.resize(2), e.rows[1].logger = LoggerProvenance{}; },
         [](ProjectExtension& e) { e.rows.resize(1), e.rows[0].stepTest.push_back({}); },

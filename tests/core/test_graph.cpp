@@ -31,7 +31,7 @@ TEST(Graph, PointsInDateOrderWithRunningSums) {
     project.zones = {dated("05/03/2016", 1, 2, 3, 4), dated("01/02/2016", 10, 20, 30, 40),
                      dated("", 9, 9, 9, 9), dated("01/02/2016", 0.5, 0.25, -1, -0.5)};
     GraphData data;
-    data.points.push_back({1, {}}); // stale points go
+    data.points.push_back({1, {}, {}}); // stale points go
     buildGraph(project, data);
     EXPECT_EQ(data.title, "North 7");
     ASSERT_EQ(data.points.size(), 3u);
@@ -43,6 +43,8 @@ TEST(Graph, PointsInDateOrderWithRunningSums) {
     EXPECT_EQ(data.points[1].y, (std::array<double, 4>{-0.25, 0.75, 0.5, -0.5}));
     EXPECT_EQ(data.points[2].x, encodeDate(2016, 3, 5));
     EXPECT_EQ(data.points[2].y, (std::array<double, 4>{6, 3, 1, 4}));
+    // Each series' own figure beside its band's top: excess, background, normal, bursts.
+    EXPECT_EQ(data.points[2].own, (std::array<double, 4>{3, 2, 1, 4}));
     EXPECT_EQ(GraphSeriesTitles[0], std::string("Excess Night Flow"));
     EXPECT_EQ(GraphSeriesTitles[3], std::string("Estimated Service Pipe Bursts"));
 }
@@ -129,7 +131,7 @@ TEST(BuildGraph, DateOrderKeepsZoneOrderForEqualDates) {
         std::vector<GraphPoint> expected;
         expected.reserve(project.zones.size());
         for (const ZoneRecord& zone : project.zones)
-            expected.push_back({textToDate(zone.measureDate), {zone.excessNightFlow, 0, 0, 0}});
+            expected.push_back({textToDate(zone.measureDate), {zone.excessNightFlow, 0, 0, 0}, {}});
         std::stable_sort(expected.begin(), expected.end(),
                          [](const GraphPoint& a, const GraphPoint& b) { return a.x < b.x; });
         ASSERT_EQ(data.points.size(), expected.size());

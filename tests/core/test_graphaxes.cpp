@@ -12,7 +12,7 @@ namespace {
 constexpr double Largest = std::numeric_limits<double>::max();
 
 GraphPoint point(double date, double flow, double bursts) {
-    return {date, {flow, flow / 2, flow / 4, bursts}};
+    return {date, {flow, flow / 2, flow / 4, bursts}, {}};
 }
 
 } // namespace

@@ -50,7 +50,8 @@ Project twoZones(bool withData) {
     if (withData) {
         project.extension.privatePipeLength = 0.1 + 0.2;
         project.extension.rows.resize(2);
-        project.extension.rows[1].logger = LoggerProvenance{"flow.csv", "", "03:15", 24, {}};
+        project.extension.rows[1].logger =
+            LoggerProvenance{"flow.csv", "", "03:15", 24, {}, {}, {}};
     }
     project.dataSaved = false;
     return project;

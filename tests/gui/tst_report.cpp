@@ -5,12 +5,15 @@
 #include "support/Widgets.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolButton>
 
 using namespace nivlaro;
 using namespace nivlaro::test;
@@ -101,6 +104,39 @@ private Q_SLOTS:
         ReportWindow report(project, prompts, nullptr);
         open(report, 0, 0);
         QCOMPARE(Lines(report)[0], QStringLiteral("REPORT FOR ZONE:                   \t"));
+    }
+
+    // Tab walks from the text to the buttons and back, each button answers its own Alt key,
+    // and Ctrl+Tab types the tab character that Tab no longer does.
+    void keyboardReachesEveryButton() {
+        ReportWindow report(project, prompts, nullptr);
+        report.show();
+        report.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&report));
+        auto* text = child<QTextEdit>(report, QStringLiteral("reportText"));
+        QCOMPARE(QApplication::focusWidget(), text);
+        const QString before = text->toPlainText();
+        QTest::keyClick(text, Qt::Key_Tab);
+        QCOMPARE(text->toPlainText(), before);
+        QCOMPARE(QApplication::focusWidget(),
+                 child<QWidget>(report, QStringLiteral("printActionButton")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), text);
+        QTest::keyClick(text, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(text->toPlainText(), QStringLiteral("\t") + before);
+
+        QSet<QKeySequence> keys;
+        for (auto* button : report.findChildren<QToolButton*>()) {
+            if (!button->isVisible())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(button->text());
+            QVERIFY2(!key.isEmpty() && !keys.contains(key), qPrintable(button->text()));
+            keys.insert(key);
+            QVERIFY(button->focusPolicy() & Qt::TabFocus);
+        }
+        QCOMPARE(keys.size(), 5);
+        QTest::keyClick(&report, Qt::Key_D, Qt::AltModifier);
+        QTRY_COMPARE(prompts.asked, QStringList{QStringLiteral("pdf")});
     }
 
     void editsArePrintedAndDiscardedOnReopen() {

@@ -133,12 +133,13 @@ private Q_SLOTS:
                  QStringLiteral("Night flow graph: Riverside, page 1 of 2"));
         const QString page1 = reader(child<QChartView>(graph, QStringLiteral("leakageChart")))
                                   ->text(QAccessible::Description);
+        // Each series' own figure, not the top of its stacked band.
         const ZoneRecord& zone = project.zones[0];
         const QString expected =
             QStringLiteral("01/03/2016: Excess Night Flow %1, Background Losses %2, Normal Night "
                            "Use %3, Estimated Service Pipe Bursts %4.")
-                .arg(toQString(realToText(2, zone.measuredMinimumNightFlow)),
-                     toQString(realToText(2, zone.backgroundLosses + zone.normalNightUse)),
+                .arg(toQString(realToText(2, zone.excessNightFlow)),
+                     toQString(realToText(2, zone.backgroundLosses)),
                      toQString(realToText(2, zone.normalNightUse)),
                      toQString(realToText(2, zone.equivalentBursts)));
         QVERIFY2(page1.startsWith(expected), qPrintable(page1));

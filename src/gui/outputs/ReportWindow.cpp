@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -51,29 +52,34 @@ ReportWindow::ReportWindow(Project& project, Prompts& prompts, QWidget* parent)
 
     printAction_ = makeAction(this, QStringLiteral("printAction"), QStringLiteral("&Print"),
                               QStringLiteral("document-print"), QKeySequence::Print);
-    printAction_->setIconText(QStringLiteral("Print"));
-    exportPdfAction_ = makeAction(this, QStringLiteral("exportPdfAction"),
-                                  QStringLiteral("Export PDF…"), QStringLiteral("document-export"));
+    exportPdfAction_ =
+        makeAction(this, QStringLiteral("exportPdfAction"), QStringLiteral("Export P&DF…"),
+                   QStringLiteral("document-export"));
     exportCsvAction_ =
-        makeAction(this, QStringLiteral("exportCsvAction"), QStringLiteral("Export CSV…"),
+        makeAction(this, QStringLiteral("exportCsvAction"), QStringLiteral("Export CS&V…"),
                    QStringLiteral("x-office-document"));
     exportWorkbookAction_ = makeAction(this, QStringLiteral("exportWorkbookAction"),
-                                       QStringLiteral("Export Excel workbook…"),
+                                       QStringLiteral("Export &Excel workbook…"),
                                        QStringLiteral("x-office-spreadsheet"));
     closeAction_ = makeAction(this, QStringLiteral("closeAction"), QStringLiteral("&Close"),
                               QStringLiteral("window-close"));
-    closeAction_->setIconText(QStringLiteral("Close"));
 
     toolBar_ = new QToolBar(this);
     toolBar_->setObjectName(QStringLiteral("toolBar"));
     toolBar_->setAccessibleName(QStringLiteral("Report tools"));
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolBar_->addAction(printAction_);
-    toolBar_->addAction(exportPdfAction_);
-    toolBar_->addAction(exportCsvAction_);
-    toolBar_->addAction(exportWorkbookAction_);
-    toolBar_->addSeparator();
-    toolBar_->addAction(closeAction_);
+    for (QAction* action :
+         {printAction_, exportPdfAction_, exportCsvAction_, exportWorkbookAction_, closeAction_}) {
+        if (action == closeAction_)
+            toolBar_->addSeparator();
+        // The button shows the mnemonic and Tab reaches it, as a dialog's buttons.
+        action->setIconText(action->text());
+        toolBar_->addAction(action);
+        QWidget* button = toolBar_->widgetForAction(action);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setObjectName(action->objectName() + QStringLiteral("Button"));
+        button->setAccessibleName(QString(action->text()).remove(QLatin1Char('&')));
+    }
 
     reportText_ = new QTextEdit(this);
     reportText_->setObjectName(QStringLiteral("reportText"));
@@ -82,6 +88,11 @@ ReportWindow::ReportWindow(Project& project, Prompts& prompts, QWidget* parent)
     reportText_->setLineWrapMode(QTextEdit::WidgetWidth);
     reportText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     reportText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab leaves the text for the buttons; Ctrl+Tab types a tab character.
+    reportText_->setTabChangesFocus(true);
+    auto* typeTab = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), reportText_);
+    typeTab->setContext(Qt::WidgetShortcut);
+    connect(typeTab, &QShortcut::activated, this, &ReportWindow::typeTab);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -175,6 +186,10 @@ void ReportWindow::exportWorkbook() {
                                             QStringLiteral("Night Flow Analysis Report")),
                           SpreadsheetFormat::Workbook);
     });
+}
+
+void ReportWindow::typeTab() {
+    reportText_->insertPlainText(QStringLiteral("\t"));
 }
 
 void ReportWindow::closeWindow() {

@@ -31,6 +31,7 @@ public:
     void exportCsv();
     void exportWorkbook();
     void closeWindow();
+    void typeTab(); // at the report text's cursor
 
 protected:
     void showEvent(QShowEvent* event) override;

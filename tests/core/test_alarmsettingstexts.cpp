@@ -52,7 +52,7 @@ TEST(AlarmSettingsTexts, EachBoxItsRange) {
         {B::SurveyCost, "", ""},
         {B::SurveyCost, "0", ""},
         {B::SurveyCost, "-5", "Survey cost must be 0 or more."},
-        {B::SurveyCost, "1e999", "Survey cost must be 0 or more."},
+        {B::SurveyCost, "1e999", "Survey cost: Floating point overflow"},
         {B::WaterCost, "0.8", ""},
         {B::WaterCost, "x", "Water cost (per m\u00b3): 'x' is not a valid floating point value"},
     };
@@ -73,9 +73,9 @@ TEST(AlarmSettingsTexts, UntouchedSettingsStayUnstored) {
 TEST(AlarmSettingsTexts, WritesWhatChanged) {
     ProjectExtension extension;
     AlarmSettingsTexts texts = alarmSettingsFill(extension);
-    texts[AlarmSettingsBox::SpreadMultiple] = "3";
-    texts[AlarmSettingsBox::SurveyCost] = "5000";
-    texts[AlarmSettingsBox::WaterCost] = "0.8";
+    texts[AlarmSettingsBox::SpreadMultiple] = std::string("3");
+    texts[AlarmSettingsBox::SurveyCost] = std::string("5000");
+    texts[AlarmSettingsBox::WaterCost] = std::string("0.8");
     texts.currency = "GBP";
     EXPECT_TRUE(applyAlarmSettings(extension, texts));
     EXPECT_EQ(extension.alarmSpreadMultiple, 3.0);
@@ -84,7 +84,7 @@ TEST(AlarmSettingsTexts, WritesWhatChanged) {
     EXPECT_EQ(extension.waterCost, 0.8);
     EXPECT_EQ(extension.currency, "GBP");
     // Emptied again, a cost is not set.
-    texts[AlarmSettingsBox::SurveyCost] = "";
+    texts[AlarmSettingsBox::SurveyCost] = std::string("");
     EXPECT_TRUE(applyAlarmSettings(extension, texts));
     EXPECT_FALSE(extension.surveyCost);
 }
@@ -105,7 +105,7 @@ TEST(AlarmSettingsTexts, RuleStaysAsChosen) {
 
     ProjectExtension fresh;
     texts = alarmSettingsFill(fresh);
-    texts[AlarmSettingsBox::ThresholdPercent] = "35"; // noise-aware kept, threshold typed
+    texts[AlarmSettingsBox::ThresholdPercent] = std::string("35"); // noise-aware kept, threshold typed
     EXPECT_TRUE(applyAlarmSettings(fresh, texts));
     EXPECT_EQ(alarmSettings(fresh).rule, AlarmRule::NoiseAware);
     EXPECT_EQ(alarmSettings(fresh).thresholdPercent, 35.0);
@@ -114,8 +114,8 @@ TEST(AlarmSettingsTexts, RuleStaysAsChosen) {
 TEST(AlarmSettingsTexts, ABadBoxWritesNothing) {
     ProjectExtension extension;
     AlarmSettingsTexts texts = alarmSettingsFill(extension);
-    texts[AlarmSettingsBox::SurveyCost] = "5000";
-    texts[AlarmSettingsBox::WaterCost] = "cheap";
+    texts[AlarmSettingsBox::SurveyCost] = std::string("5000");
+    texts[AlarmSettingsBox::WaterCost] = std::string("cheap");
     EXPECT_THROW(applyAlarmSettings(extension, texts), Error);
     EXPECT_FALSE(extension.surveyCost);
 }

@@ -338,7 +338,7 @@ private Q_SLOTS:
         QCOMPARE(menus, QStringList({
                             "File: New, Open, Save, -, Import logger data\u2026, Open zones\u2026, "
                             "Export CSV\u2026, Export Excel workbook\u2026, -, Exit",
-                            "Edit: Zone constants, Zone variables, Alarm threshold\u2026, -, "
+                            "Edit: Zone constants, Zone variables, Alarm settings\u2026, Survey done\u2026, -, "
                             "Normal night use, "
                             "Background losses, -, Add Zone",
                             "Tools: Reports, Graphs, Sensitivity analysis, Pressure management",

@@ -1,9 +1,9 @@
 #include "gui/outputs/GraphWindow.h"
 
+#include "analysis/AlarmDetector.h"
 #include "analysis/ChartSummary.h"
 #include "analysis/DailyLeakageSeries.h"
 #include "analysis/GraphAxes.h"
-#include "analysis/AlarmDetector.h"
 #include "gui/common/DataCopy.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ErrorGuard.h"
@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QLegend>
 #include <QLegendMarker>
@@ -202,9 +203,16 @@ GraphWindow::ChartParts GraphWindow::makeChart() {
         series->attachAxis(c.dateAxis);
         series->attachAxis(c.flowAxis);
     }
-    // The line repeats the bands' top, which the legend names already.
-    for (QLegendMarker* marker : c.chart->legend()->markers(c.nightFlowLine))
-        marker->setVisible(false);
+    for (QAbstractSeries* series :
+         std::initializer_list<QAbstractSeries*>{c.alarmBand, c.nightFlowLine, c.alarmNights})
+        for (QLegendMarker* marker : c.chart->legend()->markers(series))
+            marker->setVisible(false);
+    c.bandKey = new QGraphicsSimpleTextItem(c.chart);
+    QFont keyFont = c.chart->font();
+    keyFont.setPointSizeF(keyFont.pointSizeF() * 0.85);
+    c.bandKey->setFont(keyFont);
+    QObject::connect(c.chart, &QChart::plotAreaChanged, c.chart,
+                     [c](const QRectF& area) { placeBandKey(c, area); });
     return c;
 }
 
@@ -224,10 +232,24 @@ void GraphWindow::fillAlarmBand(const ChartParts& c, const AlarmBand& band,
     c.alarmBand->setVisible(!top.isEmpty());
     c.alarmNights->replace(nights);
     c.alarmNights->setVisible(!nights.isEmpty());
-    for (QLegendMarker* marker : c.chart->legend()->markers(c.alarmBand))
-        marker->setVisible(!top.isEmpty());
-    for (QLegendMarker* marker : c.chart->legend()->markers(c.alarmNights))
-        marker->setVisible(!nights.isEmpty());
+    // Showing a series shows its legend entry again.
+    for (QAbstractSeries* series :
+         std::initializer_list<QAbstractSeries*>{c.alarmBand, c.alarmNights})
+        for (QLegendMarker* marker : c.chart->legend()->markers(series))
+            marker->setVisible(false);
+    // The legend's four entries fill its width: a line above the plot says what these are.
+    QString key;
+    if (!top.isEmpty())
+        key = QStringLiteral("Shaded: expected level to alarm threshold");
+    if (!nights.isEmpty())
+        key += QStringLiteral(" \u00b7 red squares: alarm nights");
+    c.bandKey->setText(key);
+    placeBandKey(c, c.chart->plotArea());
+}
+
+void GraphWindow::placeBandKey(const ChartParts& c, const QRectF& plotArea) {
+    const QRectF box = c.bandKey->boundingRect();
+    c.bandKey->setPos(plotArea.right() - box.width(), plotArea.top() - box.height() - 2);
 }
 
 void GraphWindow::fillChart(const ChartParts& c, const QString& title,
@@ -321,8 +343,8 @@ void GraphWindow::showPage() {
     // The chart draws its figures only as a picture; a screen reader reads these instead.
     chartView_->setAccessibleName(toQString(graphChartName(data_.title, page_, pageCount())));
     const std::span<const GraphPoint> points = pagePoints();
-    std::string description = dailyLeakage_ ? dailyLeakageChartDescription(points)
-                                            : graphChartDescription(points);
+    std::string description =
+        dailyLeakage_ ? dailyLeakageChartDescription(points) : graphChartDescription(points);
     const std::string band = alarmBandDescription(
         points.empty() ? std::vector<AlarmBandPoint>{}
                        : bandWithin(alarmBand_, points.front().x, points.back().x),
@@ -358,8 +380,8 @@ PrintJob GraphWindow::job() const {
     const std::span<const GraphPoint> points = pagePoints();
     const QSizeF screenSize = chartView_->size();
     const bool daily = dailyLeakage_;
-    job.writePages = [title, points, screenSize, daily,
-                      band = alarmBand_](QPrinter& printer, QPainter& painter) {
+    job.writePages = [title, points, screenSize, daily, band = alarmBand_](QPrinter& printer,
+                                                                           QPainter& painter) {
         const ChartParts c = makeChart();
         fillChart(c, title, points, daily);
         fillAlarmBand(c, band, points);

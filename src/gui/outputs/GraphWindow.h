@@ -18,6 +18,7 @@ class QChart;
 class QChartView;
 class QDateTimeAxis;
 class QLineSeries;
+class QGraphicsSimpleTextItem;
 class QPushButton;
 class QScatterSeries;
 class QValueAxis;
@@ -58,6 +59,7 @@ public:
         QAreaSeries* alarmBand = nullptr;
         QLineSeries* nightFlowLine = nullptr; // the top of the stacked bands, over the band
         QScatterSeries* alarmNights = nullptr;
+        QGraphicsSimpleTextItem* bandKey = nullptr; // what the band and the marks are
         QDateTimeAxis* dateAxis = nullptr;
         QValueAxis* flowAxis = nullptr;
         QValueAxis* burstAxis = nullptr;
@@ -83,6 +85,7 @@ private:
     // The part of the band within the dates of points.
     static void fillAlarmBand(const ChartParts& chart, const AlarmBand& band,
                               std::span<const GraphPoint> points);
+    static void placeBandKey(const ChartParts& chart, const QRectF& plotArea);
     PrintJob job() const;
 
     Project& project_;

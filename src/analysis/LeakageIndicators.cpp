@@ -30,6 +30,28 @@ std::string optionalText(int decimals, const std::optional<double>& value) {
 
 } // namespace
 
+unsigned indicativeLimits(double connections, double mainsLength, double averagePressure,
+                          std::string& note) {
+    unsigned limits = 0;
+    if (connections < MinimumConnections) {
+        limits |= FewConnections;
+        addNote(note, realToText(0, connections) + " connections");
+    }
+    if (mainsLength == 0) {
+        limits |= NoMainsLength;
+        addNote(note, "no mains length");
+    } else if (const double density = connections / mainsLength;
+               density < MinimumConnectionDensity) {
+        limits |= LowConnectionDensity;
+        addNote(note, realToText(1, density) + " connections/km");
+    }
+    if (averagePressure < MinimumAveragePressure || averagePressure > MaximumAveragePressure) {
+        limits |= averagePressure < MinimumAveragePressure ? LowPressure : HighPressure;
+        addNote(note, "average pressure " + realToText(1, averagePressure) + " m");
+    }
+    return limits;
+}
+
 RowIndicators leakageIndicators(const RowLeakageInputs& inputs, const RowPressureDay& day) {
     RowIndicators row;
     row.pressureDay = day;
@@ -50,27 +72,8 @@ RowIndicators leakageIndicators(const RowLeakageInputs& inputs, const RowPressur
         return row;
     row.infrastructureIndex = toDouble(checked(*row.dailyLeakage * 1000 / litresPerDay));
 
-    if (inputs.connections < MinimumConnections) {
-        row.indicativeLimits |= FewConnections;
-        addNote(row.indicativeNote, realToText(0, inputs.connections) + " connections");
-    }
-    if (inputs.mainsLength == 0) {
-        row.indicativeLimits |= NoMainsLength;
-        addNote(row.indicativeNote, "no mains length");
-    } else if (const double density = inputs.connections / inputs.mainsLength;
-               density < MinimumConnectionDensity) {
-        row.indicativeLimits |= LowConnectionDensity;
-        addNote(row.indicativeNote, realToText(1, density) + " connections/km");
-    }
-    if (day.averagePressure < MinimumAveragePressure) {
-        row.indicativeLimits |= LowPressure;
-        addNote(row.indicativeNote,
-                "average pressure " + realToText(1, day.averagePressure) + " m");
-    } else if (day.averagePressure > MaximumAveragePressure) {
-        row.indicativeLimits |= HighPressure;
-        addNote(row.indicativeNote,
-                "average pressure " + realToText(1, day.averagePressure) + " m");
-    }
+    row.indicativeLimits = indicativeLimits(inputs.connections, inputs.mainsLength,
+                                            day.averagePressure, row.indicativeNote);
     return row;
 }
 

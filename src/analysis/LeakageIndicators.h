@@ -40,6 +40,11 @@ inline constexpr double MinimumConnectionDensity = 20; // per km
 inline constexpr double MinimumAveragePressure = 25;   // m
 inline constexpr double MaximumAveragePressure = 100;  // m
 
+// The limits that a system's connections, mains length (km) and average pressure (m) lie
+// outside (IndicativeLimit bits), each added to note ("800 connections, ...").
+unsigned indicativeLimits(double connections, double mainsLength, double averagePressure,
+                          std::string& note);
+
 struct RowIndicators {
     RowPressureDay pressureDay;
     std::optional<double> dailyLeakage;      // m3/day

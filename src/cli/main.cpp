@@ -5,6 +5,7 @@
 #include "analysis/Report.h"
 #include "analysis/Sensitivity.h"
 #include "analysis/Uncertainty.h"
+#include "cli/BalanceCommand.h"
 #include "cli/CliMessages.h"
 #include "cli/IndicatorsCommand.h"
 #include "cli/LoggerCommands.h"
@@ -53,6 +54,7 @@ constexpr const char* UsageText =
     "  nivlaro-cli import PROJECT LOGGER [LOGGER OPTIONS] [--from-row N]\n"
     "              [--prefix P] --out OUT\n"
     "  nivlaro-cli summary FILE... [--csv]\n"
+    "  nivlaro-cli balance FILE [--zones FILE...] [--csv]\n"
     "  nivlaro-cli --help | --version\n";
 
 constexpr const char* HelpText =
@@ -102,6 +104,11 @@ constexpr const char* HelpText =
     "                      the league table: a header line, then one line per project\n"
     "                      (a folder: the project files in it and its subfolders) with\n"
     "                      its latest row, trend and alarm; tab-separated, or CSV\n"
+    "  balance FILE [--zones FILE...] [--csv]\n"
+    "                      the water balance of FILE (.nwb): a line per figure with\n"
+    "                      its value and 95 % range; with --zones, the projects' (or\n"
+    "                      folders') night-flow leakage over the period against the\n"
+    "                      real losses of the part they cover\n"
     "\n"
     "A FILE or IN of - is read from standard input, an OUT of - is written to standard\n"
     "output (the project file alone, without extension data).\n"
@@ -301,6 +308,8 @@ int run(const std::vector<std::string>& args) {
     }
     if (command == "summary")
         return summaryCommand(args, std::cout, std::cerr, currentYear());
+    if (command == "balance")
+        return balanceCommand(args, std::cout, std::cerr, currentYear());
     throw UsageError{"unknown command '" + command + "'"};
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace nivlaro {
@@ -26,5 +27,8 @@ private:
     int fd_ = -1;
     std::size_t size_ = 0;
 };
+
+// The whole of a regular file, read as RegularFile reads (its FileErrors).
+std::string readWholeFile(const std::filesystem::path& fileName);
 
 } // namespace nivlaro

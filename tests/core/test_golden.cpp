@@ -85,4 +85,42 @@ TEST(Golden, CliOutputsOfEveryFixtureAndExampleMatchTheStoredCopies) {
     fs::remove_all(scratch);
 }
 
+// Every water balance fixture through balance, alone and with --zones over two fixture
+// projects, run from the source root as scripts/update-golden.sh runs it.
+TEST(Golden, BalanceOfEveryWaterBalanceFixtureMatchesTheStoredCopies) {
+    const fs::path scratch =
+        fs::temp_directory_path() / ("nivlaro-golden-balance-" + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    const fs::path out = scratch / "stdout", err = scratch / "stderr";
+    int fixtures = 0;
+    for (const auto& entry : fs::directory_iterator(NIVLARO_FIXTURES)) {
+        if (entry.path().extension() != ".nwb")
+            continue;
+        ++fixtures;
+        const std::string name = entry.path().stem().string();
+        for (const std::string run : {"balance", "balance-zones"}) {
+            std::string line = "cd ";
+            line.append(quote(SourceRoot.string())).append(" && ").append(quote(NIVLARO_CLI));
+            line.append(" balance ").append(quote("tests/fixtures/" + name + ".nwb"));
+            if (run == "balance-zones")
+                line += " --zones tests/fixtures/two_zones.nfa tests/fixtures/with_profile.nfa";
+            line.append(" >").append(quote(out.string()));
+            line.append(" 2>").append(quote(err.string()));
+            const int status = std::system(line.c_str());
+            std::string stem = name;
+            stem.append(".").append(run);
+            SCOPED_TRACE(stem);
+            EXPECT_EQ(readAll(out), readAll(GoldenFolder / (stem + ".out")));
+            std::string outcome = "exit ";
+            outcome += std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            outcome += '\n';
+            outcome += replaceAll(readAll(err), SourceRoot.string() + "/", "");
+            EXPECT_EQ(outcome, readAll(GoldenFolder / (stem + ".err")));
+        }
+    }
+    EXPECT_EQ(fixtures, 2);
+    fs::remove_all(scratch);
+}
+
 } // namespace

@@ -254,7 +254,6 @@ private Q_SLOTS:
         QVERIFY(!model.alarmLimit(2));
         QVERIFY(!model.index(2, 0).data(Qt::BackgroundRole).isValid());
 
-
         // The zone table's CSV is the table's texts.
         const QString csv = dir.filePath(QStringLiteral("zones.csv"));
         prompts.exportNames = {csv};

@@ -105,7 +105,8 @@ TEST(AlarmSettingsTexts, RuleStaysAsChosen) {
 
     ProjectExtension fresh;
     texts = alarmSettingsFill(fresh);
-    texts[AlarmSettingsBox::ThresholdPercent] = std::string("35"); // noise-aware kept, threshold typed
+    texts[AlarmSettingsBox::ThresholdPercent] =
+        std::string("35"); // noise-aware kept, threshold typed
     EXPECT_TRUE(applyAlarmSettings(fresh, texts));
     EXPECT_EQ(alarmSettings(fresh).rule, AlarmRule::NoiseAware);
     EXPECT_EQ(alarmSettings(fresh).thresholdPercent, 35.0);

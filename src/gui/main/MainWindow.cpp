@@ -24,8 +24,8 @@
 #include "gui/outputs/ReportWindow.h"
 #include "gui/outputs/SensitivityWindow.h"
 #include "gui/zone/AlarmSettingsDialog.h"
-#include "gui/zone/SurveyDoneDialog.h"
 #include "gui/zone/BackgroundLossesDialog.h"
+#include "gui/zone/SurveyDoneDialog.h"
 #include "gui/zone/ZoneConstantsDialog.h"
 #include "gui/zone/ZoneVariablesDialog.h"
 #include "model/ZoneTable.h"
@@ -319,8 +319,8 @@ void MainWindow::createMenus() {
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));
-    edit->addActions({zoneConstantsAction_, zoneVariablesAction_, alarmSettingsAction_,
-                      surveyDoneAction_});
+    edit->addActions(
+        {zoneConstantsAction_, zoneVariablesAction_, alarmSettingsAction_, surveyDoneAction_});
     edit->addSeparator();
     edit->addActions({nightUseAction_, backgroundLossesAction_});
     edit->addSeparator();

@@ -199,17 +199,16 @@ void surveySummary(ProjectSummary& summary, const ProjectExtension& extension,
         summary.excessValue = dailyValue(latest.excessNightFlow, *factor, *extension.waterCost);
     if (factor && summary.rateOfRise)
         summary.riseRate = riseRate(*summary.rateOfRise, *factor, latest.mainsLength);
-    summary.survey =
-        surveyEconomics(summary.riseRate ? std::optional(summary.riseRate->dailyPerYear)
-                                         : std::nullopt,
-                        extension.surveyCost, extension.waterCost);
+    summary.survey = surveyEconomics(
+        summary.riseRate ? std::optional(summary.riseRate->dailyPerYear) : std::nullopt,
+        extension.surveyCost, extension.waterCost);
     if (extension.lastSurvey && summary.latestDate)
         summary.monthsSinceSurvey =
             std::max(0.0, monthsBetween(*extension.lastSurvey, *summary.latestDate));
     // Never surveyed counts as the interval passed.
-    const bool intervalPassed =
-        summary.survey.intervalMonths &&
-        (!summary.monthsSinceSurvey || *summary.monthsSinceSurvey >= *summary.survey.intervalMonths);
+    const bool intervalPassed = summary.survey.intervalMonths &&
+                                (!summary.monthsSinceSurvey ||
+                                 *summary.monthsSinceSurvey >= *summary.survey.intervalMonths);
     summary.surveyDue = summary.alarm || intervalPassed;
 }
 

@@ -37,7 +37,7 @@ QStringList mnemonicClashes(QWidget& dialog) {
     QSet<QChar> seen;
     QStringList clashes;
     const auto take = [&](const QString& text) {
-        const int at = text.indexOf(QLatin1Char('&'));
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
         if (at < 0 || at + 1 >= text.size())
             return;
         const QChar key = text[at + 1].toLower();

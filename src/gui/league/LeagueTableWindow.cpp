@@ -102,9 +102,11 @@ void writeTablePages(const QList<QStringList>& rows, QPrinter& printer, QPainter
         return total;
     };
     int total = 0;
-    for (qreal points = 7; points >= 5; points -= 0.5)
-        if ((total = measure(points)) <= pageWidth)
+    for (qreal points = 7; points >= 5; points -= 0.5) {
+        total = measure(points);
+        if (total <= pageWidth)
             break;
+    }
     // Narrowed evenly when even the smallest text is too wide.
     if (total > pageWidth)
         for (int& width : widths)

@@ -1,11 +1,14 @@
 #include "cli/ProjectInput.h"
 
 #include "cli/CliMessages.h"
+#include "files/AtomicFile.h"
+#include "files/ExtensionFile.h"
 #include "files/ProjectFile.h"
 #include "files/ProjectStorage.h"
 #include "model/Error.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <ostream>
 #include <system_error>
 
@@ -58,6 +61,19 @@ void readingFile(const std::string& fileName, const std::function<void()>& read)
                                 conversionMessage(message, error.value())));
     } catch (const Error& error) {
         throw Error(fileMessage(shownFileName(fileName), 0, error.what()));
+    }
+}
+
+bool readsInBlocks(const std::string& fileName) {
+    if (fileName == StandardStream)
+        return true;
+    try {
+        const std::filesystem::path extension = extensionFileName(saveTarget(fileName));
+        std::error_code error;
+        return std::filesystem::status(extension, error).type() ==
+               std::filesystem::file_type::not_found;
+    } catch (const FileError&) {
+        return false; // the whole read reports it as opening does
     }
 }
 

@@ -7,6 +7,7 @@
 #include "model/Error.h"
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -119,19 +120,13 @@ private:
     bool hadOld_ = false;
 };
 
-void saveWithoutExtension(Project& project, const fs::path& fileName, const fs::path& extensionFile,
-                          const fs::path& target) {
+void saveWithoutExtension(const fs::path& extensionFile, const fs::path& target,
+                          const std::function<void()>& writeProject) {
     const std::optional<std::string> damaged = damagedExtensionAt(extensionFile);
     checkDamagedCopyFits(damaged, target, extensionFile);
-    const bool wasSaved = project.dataSaved;
     keepDamagedCopy(damaged, extensionFile);
-    writeProjectFile(project, fileName);
-    try {
-        removeStaleExtension(extensionFile);
-    } catch (...) {
-        project.dataSaved = wasSaved;
-        throw;
-    }
+    writeProject();
+    removeStaleExtension(extensionFile);
 }
 
 void saveWithExtension(Project& project, const fs::path& fileName, const fs::path& extensionFile,
@@ -206,10 +201,25 @@ std::vector<std::string> openProject(Project& project, const fs::path& fileName)
 void saveProject(Project& project, const fs::path& fileName) {
     const fs::path target = saveTarget(fileName);
     const fs::path extensionFile = extensionFileName(target);
-    if (project.extension.empty())
-        saveWithoutExtension(project, fileName, extensionFile, target);
-    else
+    if (project.extension.empty()) {
+        const bool wasSaved = project.dataSaved;
+        try {
+            saveWithoutExtension(extensionFile, target,
+                                 [&] { writeProjectFile(project, fileName); });
+        } catch (...) {
+            project.dataSaved = wasSaved;
+            throw;
+        }
+    } else {
         saveWithExtension(project, fileName, extensionFile, target);
+    }
+}
+
+void saveProjectFileAlone(const fs::path& fileName,
+                          const std::function<void(AtomicFile&)>& produce) {
+    const fs::path target = saveTarget(fileName);
+    saveWithoutExtension(extensionFileName(target), target,
+                         [&] { writeFileAtomically(fileName, produce); });
 }
 
 } // namespace nivlaro

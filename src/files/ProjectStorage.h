@@ -22,10 +22,13 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace nivlaro {
+
+class AtomicFile;
 
 // Reads the project file into the project (as readProjectFile, whose errors propagate; the
 // caller has emptied the zone list), then the extension file beside it when there is one.
@@ -37,6 +40,11 @@ std::vector<std::string> openProject(Project& project, const std::filesystem::pa
 // everything succeeded. Failures raise FileError (or the project file's own errors) naming the
 // file, before anything is replaced.
 void saveProject(Project& project, const std::filesystem::path& fileName);
+
+// Saves a project without extension data whose file's bytes produce hands to the file, as
+// saveProject saves such a project (a stale extension file at the target removed).
+void saveProjectFileAlone(const std::filesystem::path& fileName,
+                          const std::function<void(AtomicFile&)>& produce);
 
 // The message for rows whose extension data was dropped on opening.
 std::string droppedRowsMessage(std::size_t rows);

@@ -1,14 +1,11 @@
 #include "cli/ProjectInput.h"
 
 #include "cli/CliMessages.h"
-#include "files/AtomicFile.h"
-#include "files/ExtensionFile.h"
 #include "files/ProjectFile.h"
 #include "files/ProjectStorage.h"
 #include "model/Error.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <ostream>
 #include <system_error>
 
@@ -68,10 +65,7 @@ bool readsInBlocks(const std::string& fileName) {
     if (fileName == StandardStream)
         return true;
     try {
-        const std::filesystem::path extension = extensionFileName(saveTarget(fileName));
-        std::error_code error;
-        return std::filesystem::status(extension, error).type() ==
-               std::filesystem::file_type::not_found;
+        return standsAlone(fileName);
     } catch (const FileError&) {
         return false; // the whole read reports it as opening does
     }

@@ -29,8 +29,8 @@ void writeStandardOutput(std::string_view bytes);
 void readingFile(const std::string& fileName, const std::function<void()>& read);
 
 // Whether the tool reads the file block by block (ProjectStream.h) rather than whole: any
-// project without an extension file, whose rows' data is matched to the rows once all are
-// read; standard input has none.
+// project that stands alone, without an extension file whose rows' data is matched to the
+// rows once all are read (ProjectStorage.h); standard input has none.
 bool readsInBlocks(const std::string& fileName);
 
 // The bytes of a file mapped, or of standard input for "-" read whole.

@@ -9,8 +9,8 @@
 namespace nivlaro {
 
 // Reads IN (or standard input, "-") block by block and writes it to OUT (or standard output)
-// as a save of the project read would: the same bytes, a stale extension file at OUT removed.
-// A file that does not read writes nothing.
+// as a save of the project read would: the same bytes. Both files stand alone (no extension
+// file beside them, readsInBlocks). A file that does not read writes nothing.
 void resaveInBlocks(const std::string& in, const std::string& out,
                     std::size_t blockBytes = ProjectStream::DefaultBlockBytes);
 

@@ -275,7 +275,8 @@ int sensitivity(const std::vector<std::string>& args) {
 
 int resave(const std::vector<std::string>& args) {
     expect(args, 3, 3);
-    if (readsInBlocks(args[1])) {
+    // Where a save would pair the project with an extension file, it is read whole.
+    if (readsInBlocks(args[1]) && (args[2] == StandardStream || readsInBlocks(args[2]))) {
         resaveInBlocks(args[1], args[2]);
         return 0;
     }

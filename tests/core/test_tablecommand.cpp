@@ -123,13 +123,11 @@ TEST(ResaveInBlocks, WritesWhatASaveOfTheWholeReadWrites) {
     for (const char* late : {"North", "\xC3\x89tang", "\xE2\x82\xAC and \xC4\x80"}) {
         project.zones[35].reference = late; // one text late in the file decides the encoding
         writeProjectFile(project, in);
-        std::ofstream(fs::path(out) += ".json") << "{}"; // stale: the save removes it
         for (const std::size_t blockBytes : {std::size_t{1}, std::size_t{900}}) {
             resaveInBlocks(in.string(), out.string(), blockBytes);
             std::ifstream saved(out, std::ios::binary);
             const std::string bytes{std::istreambuf_iterator<char>(saved), {}};
             EXPECT_EQ(bytes, projectFileBytes(project)) << late << ", " << blockBytes;
-            EXPECT_FALSE(fs::exists(fs::path(out) += ".json"));
         }
     }
     // A file that does not read leaves the file at OUT as it was.

@@ -2,6 +2,7 @@
 // The ".nfa" project file: line-positional key lines under four section headers.
 
 #include "files/AtomicFile.h"
+#include "model/Error.h"
 #include "model/Project.h"
 
 #include <filesystem>
@@ -12,6 +13,19 @@
 #include <vector>
 
 namespace nivlaro {
+
+// The message for a file that holds none of the project file's section headers: random bytes,
+// an empty file, a logger export opened by mistake. No file the program writes lacks them.
+inline constexpr const char* NotAProjectFileText = "Not a project file (.nfa)";
+class NotAProjectFileError : public Error {
+public:
+    NotAProjectFileError() : Error(NotAProjectFileText) {}
+};
+
+// Whether one of the text's lines (its CRs dropped, as the reader drops them) is a section
+// header. The readers raise NotAProjectFileError for a text without one that fails or gives
+// no zone, leaving the project as it was; a text with one is read leniently by position.
+bool holdsSectionHeader(std::string_view text);
 
 // The file's text as lines (UTF-8, without line ends), exactly as writeProjectFile writes them.
 // A CR, LF or Ctrl-Z inside a text would break the file's lines and is written as a blank.

@@ -47,7 +47,7 @@ QString sectionOf(const QWidget* widget) {
 
 QString helpSectionFor(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
-        if (const QString section = sectionOf(w); !section.isEmpty())
+        if (QString section = sectionOf(w); !section.isEmpty())
             return section;
     return {};
 }

@@ -101,7 +101,7 @@ void writeStreamedZoneTable(const std::string& fileName, std::ostream& out) {
                         factors.emplace(constants.backgroundPressureFactor,
                                         constants.burstPressureFactor, nullptr);
                     appendZoneRow(text, zone);
-                    appendIndicatorCells(text, zoneIndicators(zone, *factors, nullptr, 0.0));
+                    appendIndicatorCells(text, zoneIndicators(zone, *factors, {}, 0.0));
                 } catch (...) {
                     text.resize(rowStart);
                     failure = std::current_exception();

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <span>
 
 namespace nivlaro {
@@ -367,9 +368,8 @@ int clockHourOf(std::int64_t clockTime) {
 } // namespace
 
 std::vector<int> clockHoursOfDay(const LoggerData& data, double date) {
-    std::vector<int> hours;
-    for (int hour = 0; hour < HoursPerDay; ++hour)
-        hours.push_back(hour);
+    std::vector<int> hours(HoursPerDay);
+    std::iota(hours.begin(), hours.end(), 0);
     const std::span<const LoggerReading> day = readingsOfDay(data, day1970(date) * SecondsPerDay);
     for (std::size_t i = 1; i < day.size(); ++i) {
         const std::int32_t before = day[i - 1].clockShift;

@@ -617,9 +617,11 @@ void appendConstantsFileText(std::string& out, const ZoneConstants& constants, b
     out = std::move(text.text);
 }
 
-void appendZoneFileText(std::string& out, const ZoneRecord& zone, bool windows1252) {
+void appendZonesFileText(std::string& out, std::span<const ZoneRecord> zones, bool windows1252) {
     TextOut text{std::move(out)};
-    ProjectEmitter<TextOut>(text, windows1252).zone(zone);
+    ProjectEmitter<TextOut> emit(text, windows1252);
+    for (const ZoneRecord& zone : zones)
+        emit.zone(zone);
     out = std::move(text.text);
 }
 

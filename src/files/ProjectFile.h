@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,10 +49,10 @@ private:
     bool narrowReadsBack_ = false; // some text's narrow bytes would not pass for UTF-8
 };
 
-// The file's text of the constants (through the first zone's header not included), and of
-// one zone, appended to out as projectFileBytes writes them; texts in Windows-1252 when set.
+// The file's text of the constants, and of zones, appended to out as projectFileBytes writes
+// them; texts in Windows-1252 when set.
 void appendConstantsFileText(std::string& out, const ZoneConstants& constants, bool windows1252);
-void appendZoneFileText(std::string& out, const ZoneRecord& zone, bool windows1252);
+void appendZonesFileText(std::string& out, std::span<const ZoneRecord> zones, bool windows1252);
 
 // Writes the whole project, replacing the file atomically (AtomicFile.h): a failed save leaves
 // the old file as it was and no temporary file behind. Sets dataSaved on success. A real the

@@ -500,8 +500,8 @@ void checkRanges(const ProjectExtension& extension, const std::vector<ReadRow>& 
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const auto& logger = rows[k].data.logger;
-        if (logger && logger->hourlyPressures)
-            requireEachWithin(*logger->hourlyPressures,
+        if (logger)
+            requireEachWithin(logger->hourlyPressures,
                               "rows[" + std::to_string(k) + "].logger.hourlyPressures", 0,
                               MostPressure, "m");
     }

@@ -10,6 +10,7 @@
 #include "cli/IndicatorsCommand.h"
 #include "cli/LoggerCommands.h"
 #include "cli/ProjectInput.h"
+#include "cli/ReportCommand.h"
 #include "cli/ResaveCommand.h"
 #include "cli/SummaryCommand.h"
 #include "cli/TableCommand.h"
@@ -20,6 +21,7 @@
 #include "model/NumberText.h"
 #include "model/Project.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -29,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <malloc.h>
@@ -152,10 +155,10 @@ Project& keptToTheEnd(Project project) {
     return *kept;
 }
 
-std::size_t zoneIndex(const Project& project, long long index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= project.zones.size())
+std::size_t zoneIndex(std::size_t zones, long long index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= zones)
         throw UsageError{"zone " + std::to_string(index) + " does not exist (the project has " +
-                         std::to_string(project.zones.size()) + " zones)"};
+                         std::to_string(zones) + " zones)"};
     return static_cast<std::size_t>(index);
 }
 
@@ -175,16 +178,14 @@ int table(const std::vector<std::string>& args) {
     return 0;
 }
 
-int Report(const std::vector<std::string>& args) {
-    expect(args, 2, 4);
-    Project project = loadProject(args[1], std::cerr);
-    calculateAll(project);
-    const long long last = static_cast<long long>(project.zones.size()) - 1;
+// The zones FIRST..LAST of the report's arguments, of a project of `zones` zones.
+std::pair<std::size_t, std::size_t> reportRange(const std::vector<std::string>& args,
+                                                std::size_t zones) {
+    const long long last = static_cast<long long>(zones) - 1;
     long long first = 0;
     long long finish = last;
     if (args.size() > 2)
-        first =
-            static_cast<long long>(zoneIndex(project, parseNumber<long long>(args[2], "FIRST")));
+        first = static_cast<long long>(zoneIndex(zones, parseNumber<long long>(args[2], "FIRST")));
     if (args.size() > 3) {
         finish = parseNumber<long long>(args[3], "LAST");
         if (finish < first)
@@ -192,6 +193,20 @@ int Report(const std::vector<std::string>& args) {
         if (finish > last)
             finish = last; // the report ends at the last zone
     }
+    // The first zone is always reported.
+    return {static_cast<std::size_t>(first), static_cast<std::size_t>(std::max(first, finish))};
+}
+
+int Report(const std::vector<std::string>& args) {
+    expect(args, 2, 4);
+    if (readsInBlocks(args[1])) {
+        writeReportInBlocks(
+            args[1], [&](std::size_t zones) { return reportRange(args, zones); }, std::cout);
+        return 0;
+    }
+    Project project = loadProject(args[1], std::cerr);
+    calculateAll(project);
+    const auto [first, finish] = reportRange(args, project.zones.size());
     // Line by line, never holding the whole report.
     streamReport(project, static_cast<int>(first), static_cast<int>(finish),
                  [](const std::string& line) { std::cout << line << '\n'; });
@@ -248,7 +263,7 @@ int sensitivity(const std::vector<std::string>& args) {
     if (project.zones.empty())
         throw Error(fileMessage(shownFileName(args[1]), 0, "the project holds no zone to analyse"));
     calculateAll(project);
-    project.currentZone = zoneIndex(project, zoneArg.value_or(0));
+    project.currentZone = zoneIndex(project.zones.size(), zoneArg.value_or(0));
 
     ParamTable table;
     labelParamTable(table);

@@ -155,7 +155,7 @@ TEST_F(CliLogger, ImportAddsTheCompleteNightsOnce) {
     ASSERT_TRUE(read.extension.rows[1].logger);
     EXPECT_EQ(read.extension.rows[1].logger->timeOfMinimum, "02:30");
     EXPECT_EQ(read.extension.rows[1].logger->readingsCounted, 24);
-    EXPECT_TRUE(read.extension.rows[1].logger->hourlyPressures);
+    EXPECT_EQ(read.extension.rows[1].logger->hourlyPressures.size(), 24u);
 
     const std::string again = (dir_ / "again.nfa").string();
     const Outcome second = run({"import", out, logger, "--out", again});

@@ -174,7 +174,7 @@ void appendZoneReportText(std::string& out, const ZoneRecord& zone, const ZoneCo
     const ProjectExtension none;
     TextSink sink{out};
     produceZoneReport(sink, zone, constants, none, StatedUncertainties{},
-                      [&] { return zoneIndicators(zone, factorModel, nullptr, 0.0); });
+                      [&] { return zoneIndicators(zone, factorModel, {}, 0.0); });
 }
 
 std::string reportPlainText(const std::vector<ReportLine>& lines) {

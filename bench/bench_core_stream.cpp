@@ -41,6 +41,7 @@ fs::path zoneFile(long zones) {
 
 double medianSeconds(const std::vector<std::string>& args, int runs) {
     std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(runs));
     for (int run = 0; run < runs; ++run)
         times.push_back(bench::runProcess(args).seconds);
     std::sort(times.begin(), times.end());

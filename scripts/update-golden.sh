@@ -1,6 +1,6 @@
 #!/bin/sh
 # Regenerates tests/golden from a built nivlaro-cli: every fixture and example through
-# table, report, graph, indicators, sensitivity --seed and resave. Run it only in a commit that
+# table, report, graph, indicators, sensitivity --seed, resave, summary and alarms. Run it only in a commit that
 # changes an output on purpose, and say so in the commit message.
 # Usage: scripts/update-golden.sh PATH/TO/nivlaro-cli
 set -eu
@@ -12,7 +12,7 @@ trap 'rm -rf "$tmp"' EXIT
 rm -f "$out"/*.out "$out"/*.err
 for input in "$root"/tests/fixtures/*.nfa "$root"/examples/*.nfa; do
     name=$(basename "$input" .nfa)
-    for command in table report graph indicators sensitivity resave; do
+    for command in table report graph indicators sensitivity resave summary alarms; do
         case $command in
         sensitivity) set -- sensitivity "$input" --seed 12345 ;;
         resave) set -- resave "$input" "$tmp/resaved.nfa" ;;
@@ -24,7 +24,12 @@ for input in "$root"/tests/fixtures/*.nfa "$root"/examples/*.nfa; do
         if [ "$command" = resave ] && [ -f "$tmp/resaved.nfa" ]; then
             cat "$tmp/resaved.nfa" >>"$tmp/stdout"
         fi
-        cp "$tmp/stdout" "$out/$name.$command.out"
+        if [ "$command" = summary ]; then
+            # its File column is the path as given
+            sed "s|$root/||g" "$tmp/stdout" >"$out/$name.$command.out"
+        else
+            cp "$tmp/stdout" "$out/$name.$command.out"
+        fi
         { echo "exit $status"; sed "s|$root/||g; s|$tmp/||g" "$tmp/stderr"; } >"$out/$name.$command.err"
     done
 done

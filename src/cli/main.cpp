@@ -1,5 +1,6 @@
 // nivlaro-cli: the engine's tables, reports, graph data and sensitivity runs for batch work.
 
+#include "analysis/AlarmDetector.h"
 #include "analysis/GraphData.h"
 #include "analysis/LeakageIndicators.h"
 #include "analysis/Report.h"
@@ -53,6 +54,7 @@ constexpr const char* UsageText =
     "  nivlaro-cli import PROJECT LOGGER [LOGGER OPTIONS] [--from-row N]\n"
     "              [--prefix P] --out OUT\n"
     "  nivlaro-cli summary FILE... [--csv]\n"
+    "  nivlaro-cli alarms FILE\n"
     "  nivlaro-cli --help | --version\n";
 
 constexpr const char* HelpText =
@@ -102,6 +104,10 @@ constexpr const char* HelpText =
     "                      the league table: a header line, then one line per project\n"
     "                      (a folder: the project files in it and its subfolders) with\n"
     "                      its latest row, trend and alarm; tab-separated, or CSV\n"
+    "  alarms FILE         a header line, then one line per row in date order: the date,\n"
+    "                      reference, minimum night flow, the level expected, the\n"
+    "                      threshold (m3/hr), the rise in burst equivalents, ALARM for a\n"
+    "                      burst, and the state (burst, rise, suspect data, warm-up)\n"
     "\n"
     "A FILE or IN of - is read from standard input, an OUT of - is written to standard\n"
     "output (the project file alone, without extension data).\n"
@@ -266,6 +272,15 @@ int resave(const std::vector<std::string>& args) {
     return 0;
 }
 
+int alarms(const std::vector<std::string>& args) {
+    expect(args, 2, 2);
+    const Project& project = keptToTheEnd(loadProject(args[1], std::cerr));
+    std::cout << alarmsHeader() << '\n';
+    for (const RowAlarm& alarm : detectAlarms(project, currentYear()))
+        std::cout << alarmLine(project.zones[alarm.zoneIndex], alarm) << '\n';
+    return 0;
+}
+
 int run(const std::vector<std::string>& args) {
     if (args.empty())
         throw UsageError{"no command given"};
@@ -301,6 +316,8 @@ int run(const std::vector<std::string>& args) {
     }
     if (command == "summary")
         return summaryCommand(args, std::cout, std::cerr, currentYear());
+    if (command == "alarms")
+        return alarms(args);
     throw UsageError{"unknown command '" + command + "'"};
 }
 

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <exception>
 #include <system_error>
+#include <utility>
 
 namespace nivlaro {
 
@@ -89,8 +90,8 @@ std::string entryMessage(const LeagueEntry& entry) {
     return entry.message;
 }
 
-LeagueEntry summariseFile(const LeagueSource& source, const std::string& shownName,
-                          int currentYear) {
+LeagueEntry readLeagueProject(const LeagueSource& source,
+                              const std::function<void(const Project&)>& use) {
     LeagueEntry entry;
     entry.path = source.path;
     if (!source.message.empty()) {
@@ -104,7 +105,7 @@ LeagueEntry summariseFile(const LeagueSource& source, const std::string& shownNa
         // damaged extension file leaves the summary without them.
         openProject(project, source.path);
         calculateAll(project);
-        entry.summary = summariseProject(project, shownName, &project.extension, currentYear);
+        use(project);
     } catch (const FileError& error) {
         entry.message = error.what();
         entry.namesFile = true;
@@ -115,6 +116,16 @@ LeagueEntry summariseFile(const LeagueSource& source, const std::string& shownNa
     } catch (const std::exception& error) {
         entry.message = error.what();
     }
+    return entry;
+}
+
+LeagueEntry summariseFile(const LeagueSource& source, const std::string& shownName,
+                          int currentYear) {
+    std::optional<ProjectSummary> summary;
+    LeagueEntry entry = readLeagueProject(source, [&](const Project& project) {
+        summary = summariseProject(project, shownName, &project.extension, currentYear);
+    });
+    entry.summary = std::move(summary);
     return entry;
 }
 

@@ -5,6 +5,7 @@
 #include "analysis/LeagueTable.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ struct LeagueEntry {
 
 // The message as a list shows it: with its line where the reader gave one.
 std::string entryMessage(const LeagueEntry& entry);
+
+// Reads and recalculates one project and hands it to use; a failure, of the reading or of
+// use, is the entry's message. The entry has no summary.
+LeagueEntry readLeagueProject(const LeagueSource& source,
+                              const std::function<void(const Project&)>& use);
 
 // Reads, recalculates and summarises one project; a failure is the entry's message.
 // shownName is the file as the table names it.

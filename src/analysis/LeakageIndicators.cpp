@@ -1,5 +1,6 @@
 #include "analysis/LeakageIndicators.h"
 
+#include "analysis/PressureManagement.h"
 #include "model/DateText.h"
 #include "model/Error.h"
 #include "model/Extended.h"
@@ -30,6 +31,28 @@ std::string optionalText(int decimals, const std::optional<double>& value) {
 
 } // namespace
 
+unsigned indicativeLimits(double connections, double mainsLength, double averagePressure,
+                          std::string& note) {
+    unsigned limits = 0;
+    if (connections < MinimumConnections) {
+        limits |= FewConnections;
+        addNote(note, realToText(0, connections) + " connections");
+    }
+    if (mainsLength == 0) {
+        limits |= NoMainsLength;
+        addNote(note, "no mains length");
+    } else if (const double density = connections / mainsLength;
+               density < MinimumConnectionDensity) {
+        limits |= LowConnectionDensity;
+        addNote(note, realToText(1, density) + " connections/km");
+    }
+    if (averagePressure < MinimumAveragePressure || averagePressure > MaximumAveragePressure) {
+        limits |= averagePressure < MinimumAveragePressure ? LowPressure : HighPressure;
+        addNote(note, "average pressure " + realToText(1, averagePressure) + " m");
+    }
+    return limits;
+}
+
 RowIndicators leakageIndicators(const RowLeakageInputs& inputs, const RowPressureDay& day) {
     RowIndicators row;
     row.pressureDay = day;
@@ -50,27 +73,8 @@ RowIndicators leakageIndicators(const RowLeakageInputs& inputs, const RowPressur
         return row;
     row.infrastructureIndex = toDouble(checked(*row.dailyLeakage * 1000 / litresPerDay));
 
-    if (inputs.connections < MinimumConnections) {
-        row.indicativeLimits |= FewConnections;
-        addNote(row.indicativeNote, realToText(0, inputs.connections) + " connections");
-    }
-    if (inputs.mainsLength == 0) {
-        row.indicativeLimits |= NoMainsLength;
-        addNote(row.indicativeNote, "no mains length");
-    } else if (const double density = inputs.connections / inputs.mainsLength;
-               density < MinimumConnectionDensity) {
-        row.indicativeLimits |= LowConnectionDensity;
-        addNote(row.indicativeNote, realToText(1, density) + " connections/km");
-    }
-    if (day.averagePressure < MinimumAveragePressure) {
-        row.indicativeLimits |= LowPressure;
-        addNote(row.indicativeNote,
-                "average pressure " + realToText(1, day.averagePressure) + " m");
-    } else if (day.averagePressure > MaximumAveragePressure) {
-        row.indicativeLimits |= HighPressure;
-        addNote(row.indicativeNote,
-                "average pressure " + realToText(1, day.averagePressure) + " m");
-    }
+    row.indicativeLimits = indicativeLimits(inputs.connections, inputs.mainsLength,
+                                            day.averagePressure, row.indicativeNote);
     return row;
 }
 
@@ -89,17 +93,56 @@ LeakageCalculator::LeakageCalculator(const Project& project, const ProjectExtens
                    project.constants.burstPressureFactor, extension),
       privatePipeLength_(extension ? extension->privatePipeLength.value_or(0.0) : 0.0) {}
 
+bool LeakageCalculator::stepTestChosen() const {
+    return extension_ && extension_->dailyExponents == DailyExponents::StepTest;
+}
+
 RowIndicators LeakageCalculator::rowIndicators(std::size_t zoneIndex) const {
-    return zoneIndicators(project_.zones.at(zoneIndex), factorModel_,
-                          loggerPressures(extension_, zoneIndex), privatePipeLength_);
+    const ZoneRecord& zone = project_.zones.at(zoneIndex);
+    const HourlyValues* pressures = loggerPressures(extension_, zoneIndex);
+    const std::vector<StepTestPoint>* steps = extension_ && zoneIndex < extension_->rows.size() &&
+                                                      !extension_->rows[zoneIndex].stepTest.empty()
+                                                  ? &extension_->rows[zoneIndex].stepTest
+                                                  : nullptr;
+    const bool chosen = stepTestChosen();
+    if (!steps && !chosen)
+        return zoneIndicators(zone, factorModel_, pressures, privatePipeLength_);
+
+    const std::string components = "components " +
+                                   realToText(2, project_.constants.backgroundPressureFactor) +
+                                   " / " + realToText(2, project_.constants.burstPressureFactor);
+    std::string note;
+    std::optional<double> exponent;
+    if (!chosen) {
+        note = components + ", as the project chooses over the step test";
+    } else if (!steps) {
+        note = components + "; this row has no step test";
+    } else {
+        try {
+            exponent = leakageExponent(*steps, zone.normalNightUse);
+            note = "step test N1 = " + realToText(3, *exponent) + ", both parts";
+        } catch (const PressureManagementError& e) {
+            note = components + "; the step test gives no N1: " + e.what();
+        }
+    }
+    RowIndicators row = zoneIndicators(zone, factorModel_, pressures, privatePipeLength_, exponent);
+    row.dailyExponentsNote = std::move(note);
+    return row;
 }
 
 RowIndicators zoneIndicators(const ZoneRecord& zone, const NightDayFactorModel& factorModel,
-                             const HourlyValues* loggerPressures, double privatePipeLength) {
+                             const HourlyValues* loggerPressures, double privatePipeLength,
+                             std::optional<double> stepTestExponent) {
     const RowLeakageInputs inputs{zone.backgroundLosses, zone.excessNightFlow, zone.mainsLength,
                                   static_cast<double>(zone.connections), privatePipeLength};
-    return leakageIndicators(
-        inputs, factorModel.pressureDay(zone.averageZoneNightPressure, loggerPressures));
+    RowPressureDay day = factorModel.pressureDay(zone.averageZoneNightPressure, loggerPressures);
+    if (stepTestExponent) {
+        // One factor at N1 for both parts, from the same pressure day.
+        const std::optional<double> factor = factorModel.factorFor(
+            *stepTestExponent, zone.averageZoneNightPressure, loggerPressures);
+        day.factors = factor ? std::optional<NightDayFactors>({*factor, *factor}) : std::nullopt;
+    }
+    return leakageIndicators(inputs, day);
 }
 
 const std::array<const char*, IndicatorColumns> IndicatorColumnHeadings = {
@@ -167,9 +210,18 @@ std::array<std::string, IndicatorColumns> zoneTableIndicatorCells(const RowIndic
     return cells;
 }
 
+std::string pressureSourceWithExponents(const RowIndicators& row) {
+    std::string text(pressureSourceText(row.pressureDay.source));
+    if (!row.dailyExponentsNote.empty())
+        text += "; daily exponents: " + row.dailyExponentsNote;
+    return text;
+}
+
 std::string indicatorsTooltip(const RowIndicators& row) {
     std::string text = "Pressures: ";
     text += pressureSourceText(row.pressureDay.source);
+    if (!row.dailyExponentsNote.empty())
+        text += "\nDaily exponents: " + row.dailyExponentsNote;
     if (!row.indicativeNote.empty())
         text += "\nILI indicative: " + row.indicativeNote;
     return text;
@@ -193,7 +245,7 @@ std::string indicatorsLine(std::string_view reference, std::string_view date,
           optionalText(1, row.dailyLeakage), optionalText(0, row.perConnection),
           optionalText(2, row.perKm), optionalText(2, row.unavoidableLosses),
           optionalText(1, row.infrastructureIndex), row.indicativeNote,
-          std::string(pressureSourceText(row.pressureDay.source))}) {
+          pressureSourceWithExponents(row)}) {
         if (!first)
             line += '\t';
         first = false;

@@ -40,6 +40,11 @@ inline constexpr double MinimumConnectionDensity = 20; // per km
 inline constexpr double MinimumAveragePressure = 25;   // m
 inline constexpr double MaximumAveragePressure = 100;  // m
 
+// The limits that a system's connections, mains length (km) and average pressure (m) lie
+// outside (IndicativeLimit bits), each added to note ("800 connections, ...").
+unsigned indicativeLimits(double connections, double mainsLength, double averagePressure,
+                          std::string& note);
+
 struct RowIndicators {
     RowPressureDay pressureDay;
     std::optional<double> dailyLeakage;      // m3/day
@@ -49,6 +54,9 @@ struct RowIndicators {
     std::optional<double> infrastructureIndex;
     unsigned indicativeLimits = 0; // IndicativeLimit bits; 0 where there is no ILI
     std::string indicativeNote;    // e.g. "800 connections"; empty unless indicative
+    // Which exponents made the daily figures, where a step test could have served: e.g.
+    // "step test N1 = 1.234, both parts". Empty where neither the project nor the row has one.
+    std::string dailyExponentsNote;
 };
 
 RowIndicators leakageIndicators(const RowLeakageInputs& inputs, const RowPressureDay& day);
@@ -57,8 +65,10 @@ RowIndicators leakageIndicators(const RowLeakageInputs& inputs, const RowPressur
 const HourlyValues* loggerPressures(const ProjectExtension* extension, std::size_t zoneIndex);
 
 // The indicators of one calculated zone, outside a project (the tool's table of a large file).
+// With stepTestExponent, that N1 serves both parts of the daily figures.
 RowIndicators zoneIndicators(const ZoneRecord& zone, const NightDayFactorModel& factorModel,
-                             const HourlyValues* loggerPressures, double privatePipeLength);
+                             const HourlyValues* loggerPressures, double privatePipeLength,
+                             std::optional<double> stepTestExponent = std::nullopt);
 
 // The indicators of every row of one (recalculated) project.
 class LeakageCalculator {
@@ -66,6 +76,8 @@ public:
     LeakageCalculator(const Project& project, const ProjectExtension* extension);
     RowIndicators rowIndicators(std::size_t zoneIndex) const;
     const NightDayFactorModel& factorModel() const { return factorModel_; }
+    // The project chose the rows' step tests (N1 on both parts) for the daily figures.
+    bool stepTestChosen() const;
 
 private:
     const Project& project_;
@@ -100,7 +112,10 @@ void appendIndicatorCells(std::string& out, const RowIndicators& row);
 inline constexpr const char* IndicativeMark = "*";
 // The cells as the zone table shows them: an indicative ILI is marked.
 std::array<std::string, IndicatorColumns> zoneTableIndicatorCells(const RowIndicators& row);
-// The tooltip of those cells: the pressure source, and why an ILI is indicative.
+// The pressure source, with the daily exponents where a step test could have served.
+std::string pressureSourceWithExponents(const RowIndicators& row);
+// The tooltip of those cells: the pressure source, the daily exponents where a step test could
+// have served, and why an ILI is indicative.
 std::string indicatorsTooltip(const RowIndicators& row);
 
 // One row's indicator texts in the zone table: its cells and their tooltip.

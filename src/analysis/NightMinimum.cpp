@@ -63,8 +63,96 @@ double sumInOrder(const std::vector<LoggerReading>& readings, std::span<const In
     return sum;
 }
 
+// Whether one series shows one value, as written, at stamps 2 hours or more apart without a
+// change between, inside the window: equal readings of a rate, or a totaliser's volume
+// unchanged (its flows zero).
+bool seriesStuck(const LoggerData& data, std::size_t series, std::int64_t realStart,
+                 std::int64_t realEnd) {
+    constexpr std::int64_t StuckSeconds = std::int64_t{2} * 3600;
+    const FlowSeriesReadings& source = data.series[series];
+    const std::vector<LoggerReading>& readings = data.seriesReadings(series);
+    const std::int64_t step = std::int64_t{source.intervalMinutes} * 60;
+    auto reading =
+        std::lower_bound(readings.begin(), readings.end(), realStart,
+                         [](const LoggerReading& r, std::int64_t t) { return r.realTime < t; });
+    std::int64_t run = 0;
+    const LoggerReading* previous = nullptr;
+    for (; reading != readings.end() && reading->realTime + step <= realEnd; ++reading) {
+        if (!reading->hasFlow()) {
+            run = 0;
+        } else if (source.totaliser) {
+            run = reading->flow == 0 ? run + step : 0;
+        } else {
+            const bool repeats = previous && previous->hasFlow() &&
+                                 reading->realTime - previous->realTime == step &&
+                                 previous->flow == reading->flow;
+            run = repeats ? run + step : 0;
+        }
+        if (run >= StuckSeconds)
+            return true;
+        previous = &*reading;
+    }
+    return false;
+}
+
+// More than 2 readings of the window each differing from both its neighbours (which may lie
+// outside the window) by more than half the window's median flow; none when that median is
+// not positive.
+bool hasSpikes(const LoggerData& data, std::span<const InWindow> group, std::int64_t step) {
+    const std::vector<LoggerReading>& readings = data.readings;
+    std::vector<double> flows;
+    for (const InWindow& in : group)
+        if (readings[in.reading].hasFlow())
+            flows.push_back(readings[in.reading].flow);
+    if (flows.empty())
+        return false;
+    const std::size_t middle = flows.size() / 2;
+    std::nth_element(flows.begin(), flows.begin() + static_cast<std::ptrdiff_t>(middle),
+                     flows.end());
+    double median = flows[middle];
+    if (flows.size() % 2 == 0)
+        median = (median + *std::max_element(flows.begin(),
+                                             flows.begin() + static_cast<std::ptrdiff_t>(middle))) /
+                 2;
+    if (!(median > 0))
+        return false;
+    const double limit = median / 2;
+    const auto far = [&](std::size_t at, std::size_t neighbour) {
+        const LoggerReading& a = readings[at];
+        const LoggerReading& b = readings[neighbour];
+        return b.hasFlow() && std::abs(a.realTime - b.realTime) == step &&
+               std::fabs(a.flow - b.flow) > limit;
+    };
+    int spikes = 0;
+    for (const InWindow& in : group) {
+        const std::size_t at = in.reading;
+        if (readings[at].hasFlow() && at > 0 && at + 1 < readings.size() && far(at, at - 1) &&
+            far(at, at + 1))
+            ++spikes;
+    }
+    return spikes > 2;
+}
+
+unsigned nightDataFaults(const LoggerData& data, std::span<const InWindow> group,
+                         std::int64_t realStart, std::int64_t realEnd) {
+    unsigned faults = 0;
+    for (std::size_t series = 0; series < data.series.size(); ++series)
+        if (seriesStuck(data, series, realStart, realEnd)) {
+            faults |= StuckSeries;
+            break;
+        }
+    for (const InWindow& in : group)
+        if (data.readings[in.reading].flow < 0) {
+            faults |= NegativeFlow;
+            break;
+        }
+    if (hasSpikes(data, group, std::int64_t{data.intervalMinutes} * 60))
+        faults |= FlowSpikes;
+    return faults;
+}
+
 NightResult analyseNight(const LoggerData& data, const NightWindow& window, std::int64_t night,
-                         std::span<const InWindow> group) {
+                         std::span<const InWindow> group, bool checkData) {
     const std::vector<LoggerReading>& readings = data.readings;
     const std::int64_t step = std::int64_t{data.intervalMinutes} * 60;
     const std::size_t k = static_cast<std::size_t>(60 / data.intervalMinutes);
@@ -142,6 +230,8 @@ NightResult analyseNight(const LoggerData& data, const NightWindow& window, std:
         static_cast<int>(std::max<std::int64_t>(0, (realEnd - realStart) / step));
     result.complete =
         result.hasMinimum() && result.readingsMissing() * 10 <= result.readingsSpanned;
+    if (checkData)
+        result.dataFaults = nightDataFaults(data, group, realStart, realEnd);
     return result;
 }
 
@@ -178,7 +268,8 @@ NightWindow parseNightWindow(std::string_view text) {
     return window;
 }
 
-std::vector<NightResult> findNightMinimums(const LoggerData& data, const NightWindow& window) {
+std::vector<NightResult> findNightMinimums(const LoggerData& data, const NightWindow& window,
+                                           bool checkData) {
     std::vector<NightResult> nights;
     if (data.readings.empty() || data.intervalMinutes <= 0 || 60 % data.intervalMinutes != 0)
         return nights;
@@ -207,7 +298,8 @@ std::vector<NightResult> findNightMinimums(const LoggerData& data, const NightWi
         while (end < inWindow.size() && inWindow[end].night == inWindow[i].night)
             ++end;
         nights.push_back(analyseNight(data, window, inWindow[i].night,
-                                      std::span<const InWindow>(inWindow).subspan(i, end - i)));
+                                      std::span<const InWindow>(inWindow).subspan(i, end - i),
+                                      checkData));
         i = end;
     }
     return nights;
@@ -220,7 +312,7 @@ std::vector<NightResult> weeklyFigures(const std::vector<NightResult>& nights) {
         const std::size_t first = last + 1 - Week;
         bool run = nights[last].date - nights[first].date == Week - 1;
         for (std::size_t i = first; run && i <= last; ++i)
-            run = nights[i].complete && !nights[i].weekly &&
+            run = nights[i].trusted() && !nights[i].weekly &&
                   (i == first || nights[i].date - nights[i - 1].date == 1);
         if (!run)
             continue;
@@ -294,13 +386,29 @@ std::string minimumTimeText(const NightResult& night) {
     return twoDigits(timeOfDay / 3600) + ":" + twoDigits(timeOfDay / 60 % 60);
 }
 
+std::string dataFaultText(unsigned faults) {
+    std::string text;
+    for (const auto& [fault, name] :
+         {std::pair{StuckSeries, "stuck"}, std::pair{NegativeFlow, "negative"},
+          std::pair{FlowSpikes, "spikes"}})
+        if (faults & fault) {
+            if (!text.empty())
+                text += ", ";
+            text += name;
+        }
+    return text;
+}
+
 std::string nightStatusText(const NightResult& night) {
+    std::string text;
     if (!night.hasMinimum())
-        return "incomplete: no complete hour";
-    if (!night.complete)
-        return "incomplete: " + std::to_string(night.readingsMissing()) + " of " +
+        text = "incomplete: no complete hour";
+    else if (!night.complete)
+        text = "incomplete: " + std::to_string(night.readingsMissing()) + " of " +
                std::to_string(night.readingsSpanned) + " readings missing";
-    return "complete";
+    if (night.dataFaults == 0)
+        return text.empty() ? "complete" : text;
+    return (text.empty() ? "" : text + "; ") + "suspect: " + dataFaultText(night.dataFaults);
 }
 
 std::string nightLineText(const NightResult& night) {
@@ -327,6 +435,9 @@ LoggerProvenance nightProvenance(const NightResult& night, const LoggerData& dat
     provenance.timeOfMinimum = minimumTimeText(night);
     provenance.readingsCounted = night.readingsFound;
     provenance.hourlyPressures = hourlyMeanPressures(data, night.date);
+    provenance.dataCheck = dataFaultText(night.dataFaults);
+    for (const FlowSeriesReadings& series : data.series)
+        provenance.series.push_back(series.source);
     return provenance;
 }
 

@@ -83,17 +83,22 @@ WhatIfFigures whatIfFigures(const Project& project, std::size_t zoneIndex,
     PressureReductionInputs inputs{zone.backgroundLosses, zone.excessNightFlow,
                                    zone.averageZoneNightPressure, target, std::nullopt};
     WhatIfFigures figures;
-    if (!steps.empty()) {
+    const LeakageCalculator calculator(project, &project.extension);
+    // The project's one choice of daily exponents, as the zone table and the report use it.
+    if (calculator.stepTestChosen() && !steps.empty()) {
         inputs.stepTestExponent = leakageExponent(steps, zone.normalNightUse);
         figures.exponents = "N1 = " + realToText(3, *inputs.stepTestExponent) +
-                            " from the step test, on both parts";
+                            " from the step test, on both parts, as the project chooses";
     } else {
         figures.exponents = "The project's exponents: " +
                             realToText(2, project.constants.backgroundPressureFactor) +
                             " background, " + realToText(2, project.constants.burstPressureFactor) +
                             " bursts";
+        if (!steps.empty())
+            figures.exponents += ", as the project chooses over the step test";
+        else if (calculator.stepTestChosen())
+            figures.exponents += "; there is no step test";
     }
-    const LeakageCalculator calculator(project, &project.extension);
     const HourlyValues* pressures = loggerPressures(&project.extension, zoneIndex);
     const PressureReduction reduction =
         pressureReduction(inputs, calculator.factorModel(), pressures);

@@ -12,8 +12,6 @@ namespace nivlaro {
 
 namespace {
 
-constexpr Extended NormalQuantile95 = 1.96L;
-
 // Selects only what interpolation needs instead of sorting all trials: the k-th smallest and,
 // for a fraction, the smallest above it.
 double percentileOfUnsorted(std::vector<double>& values, double p) {

@@ -38,6 +38,9 @@ struct NightFlowFigures {
     double backgroundLosses = 0.0;
 };
 
+// A 95 % range is this many standard deviations either side.
+inline constexpr Extended NormalQuantile95 = 1.96L;
+
 // The standard deviation of a value stated as +- percent at 95 % confidence.
 double standardDeviation(double value, double percent);
 

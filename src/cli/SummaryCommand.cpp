@@ -11,19 +11,13 @@
 
 namespace nivlaro {
 
-namespace {
-
-// The form the tool gives every file message: the reader's file errors name the file already,
-// the others get its name, and a rejected text its line.
-std::string cliMessage(const LeagueEntry& entry, const std::string& name) {
+std::string summaryEntryMessage(const LeagueEntry& entry, const std::string& name) {
     if (entry.namesFile)
         return entry.message;
     if (entry.line > 0)
         return fileMessage(name, entry.line, conversionMessage(entry.message, entry.value));
     return fileMessage(name, 0, entry.message);
 }
-
-} // namespace
 
 int summaryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    int currentYear) {
@@ -48,7 +42,7 @@ int summaryCommand(const std::vector<std::string>& args, std::ostream& out, std:
             continue;
         }
         out.flush();
-        err << cliMessage(entry, name) << '\n';
+        err << summaryEntryMessage(entry, name) << '\n';
         status = 1;
     }
     return status;

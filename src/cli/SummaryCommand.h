@@ -8,10 +8,16 @@
 
 namespace nivlaro {
 
+struct LeagueEntry;
+
 // Bad usage of these commands; the tool reports it with its usage text (exit status 2).
 struct CommandUsageError {
     std::string message;
 };
+
+// The form the tool gives the message of a project that failed: the reader's file errors name
+// the file already, the others get its name, and a rejected text its line.
+std::string summaryEntryMessage(const LeagueEntry& entry, const std::string& name);
 
 // args[0] is "summary". The header line, then one line per project read, in the order given
 // (a folder stands for the project files in it and below); a file that fails gets no line,

@@ -6,6 +6,7 @@
 #include "analysis/Report.h"
 #include "analysis/Sensitivity.h"
 #include "analysis/Uncertainty.h"
+#include "cli/BalanceCommand.h"
 #include "cli/CliMessages.h"
 #include "cli/IndicatorsCommand.h"
 #include "cli/LoggerCommands.h"
@@ -55,6 +56,7 @@ constexpr const char* UsageText =
     "              [--prefix P] --out OUT\n"
     "  nivlaro-cli summary FILE... [--csv]\n"
     "  nivlaro-cli alarms FILE\n"
+    "  nivlaro-cli balance FILE [--zones FILE...] [--csv]\n"
     "  nivlaro-cli --help | --version\n";
 
 constexpr const char* HelpText =
@@ -83,17 +85,27 @@ constexpr const char* HelpText =
     "                      its extension file (OUT.json) when the project has one\n"
     "  nights LOGGER       one line per night of a logger export, in date order: the date,\n"
     "                      minimum night flow (m3/hr), its time, AZNP (m), readings found\n"
-    "                      in the window, and complete or why not\n"
+    "                      in the window, and complete or why not (\"suspect: stuck\",\n"
+    "                      \"negative\" or \"spikes\" for a night failing the data checks)\n"
     "  import PROJECT LOGGER --out OUT\n"
-    "                      PROJECT with a new row for each complete night, copied from the\n"
-    "                      last row (or row N, counted from 0, with --from-row N), written\n"
-    "                      to OUT with its extension file; nights whose date a row has\n"
-    "                      already are skipped; --prefix P goes before each reference\n"
+    "                      PROJECT with a new row for each complete night that passes the\n"
+    "                      data checks, copied from the last row (or row N, counted from\n"
+    "                      0, with --from-row N), written to OUT with its extension file;\n"
+    "                      nights whose date a row has already are skipped; --prefix P\n"
+    "                      goes before each reference\n"
     "\n"
     "Logger options:\n"
+    "  --inlet FILE[:COLUMN[:UNIT]]\n"
+    "                          one more flow series added to the zone's flow (LOGGER's\n"
+    "                          first flow column is the first); COLUMN is a header text or a\n"
+    "                          number from 1, UNIT as for --flow-unit; may be repeated\n"
+    "  --outlet FILE[:COLUMN[:UNIT]]\n"
+    "                          a flow series taken from the zone's flow; may be repeated\n"
+    "  --no-checks             no data checks (stuck loggers, negative flow, spikes)\n"
     "  --pressure FILE         pressures from a separate file, joined on the timestamps\n"
     "  --window HH:MM-HH:MM    the night window (default 00:00-06:00)\n"
     "  --flow-unit U           l/s, m3/h, Ml/d or m3 (a totaliser), instead of the header's\n"
+    "                          (LOGGER's alone)\n"
     "  --pressure-unit U       m or bar, instead of the header's\n"
     "  --pressure-offset M     metres added to every pressure (default 0)\n"
     "  --time-zone TZ          the zone of the clock times, e.g. Europe/London\n"
@@ -108,6 +120,11 @@ constexpr const char* HelpText =
     "                      reference, minimum night flow, the level expected, the\n"
     "                      threshold (m3/hr), the rise in burst equivalents, ALARM for a\n"
     "                      burst, and the state (burst, rise, suspect data, warm-up)\n"
+    "  balance FILE [--zones FILE...] [--csv]\n"
+    "                      the water balance of FILE (.nwb): a line per figure with\n"
+    "                      its value and 95 % range; with --zones, the projects' (or\n"
+    "                      folders') night-flow leakage over the period against the\n"
+    "                      real losses of the part they cover\n"
     "\n"
     "A FILE or IN of - is read from standard input, an OUT of - is written to standard\n"
     "output (the project file alone, without extension data).\n"
@@ -316,6 +333,8 @@ int run(const std::vector<std::string>& args) {
     }
     if (command == "summary")
         return summaryCommand(args, std::cout, std::cerr, currentYear());
+    if (command == "balance")
+        return balanceCommand(args, std::cout, std::cerr, currentYear());
     if (command == "alarms")
         return alarms(args);
     throw UsageError{"unknown command '" + command + "'"};

@@ -27,6 +27,7 @@ constexpr const char* TypicalProfileKey = "typicalProfile";
 constexpr const char* TypedNightDayFactorKey = "typedNightDayFactor";
 constexpr const char* UncertaintiesKey = "uncertainties";
 constexpr const char* AlarmThresholdKey = "alarmThresholdPercent";
+constexpr const char* DailyExponentsKey = "dailyExponents";
 constexpr const char* AlarmRuleKey = "alarmRule";
 constexpr const char* AlarmSpreadMultipleKey = "alarmSpreadMultiple";
 constexpr const char* AlarmMinimumBurstsKey = "alarmMinimumBursts";
@@ -48,6 +49,7 @@ const std::set<std::string, std::less<>> KnownTopKeys = {FormatKey,
                                                          TypedNightDayFactorKey,
                                                          UncertaintiesKey,
                                                          AlarmThresholdKey,
+                                                         DailyExponentsKey,
                                                          AlarmRuleKey,
                                                          AlarmSpreadMultipleKey,
                                                          AlarmMinimumBurstsKey,
@@ -453,6 +455,14 @@ ExtensionFileContents readContents(std::string_view bytes,
     ifPresent(root, AlarmThresholdKey, [&](const Json& v) {
         extension.alarmThresholdPercent = readNonNegative(v, AlarmThresholdKey);
     });
+    ifPresent(root, DailyExponentsKey, [&](const Json& v) {
+        if (v == "components")
+            extension.dailyExponents = DailyExponents::Components;
+        else if (v == "stepTest")
+            extension.dailyExponents = DailyExponents::StepTest;
+        else
+            throw Damage{quoted(DailyExponentsKey) + " is neither \"components\" nor \"stepTest\""};
+    });
     readAlarmAndSurvey(root, extension);
     extension.unknownKeys = unknownKeysOf(root, KnownTopKeys);
 
@@ -525,6 +535,9 @@ std::string extensionFileBytes(const ProjectExtension& extension,
     }
     if (extension.alarmThresholdPercent)
         root[AlarmThresholdKey] = finiteNumber(*extension.alarmThresholdPercent, AlarmThresholdKey);
+    if (extension.dailyExponents)
+        root[DailyExponentsKey] =
+            *extension.dailyExponents == DailyExponents::StepTest ? "stepTest" : "components";
     writeAlarmAndSurvey(root, extension);
 
     Json rows = Json::array();

@@ -18,6 +18,26 @@ std::vector<std::string> projectFileLines(const Project& project);
 // Raises "Floating point overflow" for a real the file could not give back (isStorableReal).
 std::string projectFileBytes(const Project& project);
 
+// The encoding a save chooses for the file's texts (Encoding.h), gathered text by text: the
+// whole is valid UTF-8 exactly when every text is, the rest of the file being ASCII.
+class SavedTextEncoding {
+public:
+    void look(std::string_view text);
+    void look(const ZoneRecord& zone); // its reference, date and entries' descriptions
+    void join(const SavedTextEncoding& other);
+    // Windows-1252 only when every text fits it and reading it back cannot take it for UTF-8.
+    bool windows1252() const { return possible_ && narrowReadsBack_; }
+
+private:
+    bool possible_ = true;
+    bool narrowReadsBack_ = false; // some text's narrow bytes would not pass for UTF-8
+};
+
+// The file's text of the constants (through the first zone's header not included), and of
+// one zone, appended to out as projectFileBytes writes them; texts in Windows-1252 when set.
+void appendConstantsFileText(std::string& out, const ZoneConstants& constants, bool windows1252);
+void appendZoneFileText(std::string& out, const ZoneRecord& zone, bool windows1252);
+
 // Writes the whole project, replacing the file atomically (AtomicFile.h): a failed save leaves
 // the old file as it was and no temporary file behind. Sets dataSaved on success. A real the
 // file could not give back raises "Floating point overflow" before anything is written; a
@@ -34,14 +54,5 @@ void writeProjectFile(Project& project, const std::filesystem::path& fileName);
 void readProjectFile(Project& project, const std::filesystem::path& fileName);
 // The same reader over the file's bytes (already decoded or not; see Encoding.h).
 void readProjectBytes(Project& project, std::string_view bytes);
-
-// The same reader without holding the project: the constants go to `constants` before the
-// first zone, and each zone, once read whole, to zone(record). When the text proves to be
-// Windows-1252 (maybe after zones were handed out), restart() is called and the file read
-// again from its start. Raises what readProjectFile raises; the zone it fails in is not
-// handed out.
-void streamProjectFile(const std::filesystem::path& fileName, ZoneConstants& constants,
-                       const std::function<void(ZoneRecord&)>& zone,
-                       const std::function<void()>& restart);
 
 } // namespace nivlaro

@@ -32,18 +32,6 @@ std::vector<RowIdentity> rowIdentitiesOf(const Project& project) {
     return identities;
 }
 
-std::string readWholeFile(const fs::path& fileName) {
-    RegularFile file(fileName);
-    std::string bytes;
-    char piece[1 << 16];
-    for (;;) {
-        const std::string_view got = file.readAt(bytes.size(), piece, sizeof piece);
-        if (got.empty())
-            return bytes;
-        bytes.append(got);
-    }
-}
-
 // The bytes of an extension file that does not read as one, so that the save keeps them;
 // none when there is no such file or it reads. A file that cannot be read stops the save:
 // what it holds is not known, so it is not replaced.

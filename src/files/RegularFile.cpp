@@ -44,4 +44,16 @@ std::string_view RegularFile::readAt(std::size_t offset, char* buffer, std::size
     }
 }
 
+std::string readWholeFile(const std::filesystem::path& fileName) {
+    RegularFile file(fileName);
+    std::string bytes;
+    char piece[1 << 16];
+    for (;;) {
+        const std::string_view got = file.readAt(bytes.size(), piece, sizeof piece);
+        if (got.empty())
+            return bytes;
+        bytes.append(got);
+    }
+}
+
 } // namespace nivlaro

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace nivlaro {
@@ -20,11 +21,15 @@ public:
     std::string_view readAt(std::size_t offset, char* buffer, std::size_t size);
     // The size the file had when it was opened.
     std::size_t size() const { return size_; }
+    int descriptor() const { return fd_; }
 
 private:
     std::filesystem::path fileName_;
     int fd_ = -1;
     std::size_t size_ = 0;
 };
+
+// The whole of a regular file, read as RegularFile reads (its FileErrors).
+std::string readWholeFile(const std::filesystem::path& fileName);
 
 } // namespace nivlaro

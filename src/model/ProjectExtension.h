@@ -59,6 +59,10 @@ struct StatedUncertainties {
     double nightUsePercent = 30.0;
 };
 
+// Which exponents turn a row's night leakage into daily figures: the two components' (background
+// and bursts), or the row's step test N1 for both parts.
+enum class DailyExponents { Components, StepTest };
+
 // How a row's night flow is judged a burst: against the zone's own night-to-night spread, or
 // a fixed percentage above the lowest recent night.
 enum class AlarmRule { NoiseAware, FixedPercentage };
@@ -68,7 +72,8 @@ struct ProjectExtension {
     std::optional<PressureProfile> typicalProfile; // project-wide typical day
     std::optional<double> typedNightDayFactor;     // hours per day; replaces the profile's sum
     std::optional<StatedUncertainties> uncertainties;
-    std::optional<double> alarmThresholdPercent; // none means 20 %
+    std::optional<double> alarmThresholdPercent;  // none means 20 %
+    std::optional<DailyExponents> dailyExponents; // none means Components
     // None means noise-aware, except beside a stated alarmThresholdPercent: its user chose
     // the fixed rule.
     std::optional<AlarmRule> alarmRule;

@@ -30,6 +30,7 @@ ProjectExtension everything() {
     extension.typedNightDayFactor = 20.568123456789012;
     extension.uncertainties = StatedUncertainties{5.5, 1e-300, 30};
     extension.alarmThresholdPercent = 25;
+    extension.dailyExponents = DailyExponents::StepTest;
     extension.alarmRule = AlarmRule::FixedPercentage;
     extension.alarmSpreadMultiple = 3.5;
     extension.alarmMinimumBursts = 0.0;
@@ -69,6 +70,7 @@ void expectEqual(const ProjectExtension& a, const ProjectExtension& b) {
         EXPECT_EQ(a.uncertainties->nightUsePercent, b.uncertainties->nightUsePercent);
     }
     EXPECT_EQ(a.alarmThresholdPercent, b.alarmThresholdPercent);
+    EXPECT_EQ(a.dailyExponents, b.dailyExponents);
     EXPECT_EQ(a.alarmRule, b.alarmRule);
     EXPECT_EQ(a.alarmSpreadMultiple, b.alarmSpreadMultiple);
     EXPECT_EQ(a.alarmMinimumBursts, b.alarmMinimumBursts);
@@ -229,6 +231,8 @@ TEST(ExtensionFile, DamagedFilesRaiseWithTheFileAndTheReason) {
          "it was written by a newer version of the program (format version 2)"},
         {head + R"("privatePipeLength": "2"})", "\"privatePipeLength\" is not a number"},
         {head + R"("alarmThresholdPercent": 1e999})", "it holds a number too large to read"},
+        {head + R"("dailyExponents": "N1"})",
+         "\"dailyExponents\" is neither \"components\" nor \"stepTest\""},
         {head + R"("alarmThresholdPercent": -1})",
          "\"alarmThresholdPercent\" is not a number of 0 or more"},
         {head + R"("alarmRule": "loud"})", "the alarm rule \"loud\" is not known"},
@@ -296,6 +300,7 @@ TEST(ExtensionFile, EmptyOnlyWhenNothingIsSet) {
         [](ProjectExtension& e) { e.typedNightDayFactor = 24; },
         [](ProjectExtension& e) { e.uncertainties = StatedUncertainties{}; },
         [](ProjectExtension& e) { e.alarmThresholdPercent = 20; },
+        [](ProjectExtension& e) { e.dailyExponents = DailyExponents::Components; },
         [](ProjectExtension& e) { e.alarmRule = AlarmRule::NoiseAware; },
         [](ProjectExtension& e) { e.alarmSpreadMultiple = 4; },
         [](ProjectExtension& e) { e.alarmMinimumBursts = 0.5; },

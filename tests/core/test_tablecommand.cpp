@@ -1,4 +1,4 @@
-// The tool's zone table of a file read zone by zone against the same file read whole.
+// The tool's zone table of a file read block by block against the same file read whole.
 
 #include "CoreTestSupport.h"
 #include "ScratchFolder.h"
@@ -40,10 +40,10 @@ Table whole(const std::string& file) {
     return table;
 }
 
-Table streamed(const std::string& file) {
+Table streamed(const std::string& file, std::size_t blockBytes) {
     Table table;
     std::ostringstream out;
-    table.error = test::errorOf([&] { writeStreamedZoneTable(file, out); });
+    table.error = test::errorOf([&] { writeStreamedZoneTable(file, out, blockBytes); });
     table.out = out.str();
     return table;
 }
@@ -96,14 +96,16 @@ TEST(StreamedZoneTable, SameRowsAndErrorAsTheFileReadWhole) {
     for (const Case& c : cases) {
         std::ofstream(file, std::ios::binary) << c.bytes;
         const Table expected = whole(file.string());
-        EXPECT_EQ(streamed(file.string()), expected) << c.name;
+        for (const std::size_t blockBytes :
+             {std::size_t{1}, std::size_t{700}, std::size_t{1} << 20})
+            EXPECT_EQ(streamed(file.string(), blockBytes), expected)
+                << c.name << ", " << blockBytes;
         EXPECT_EQ(lines(expected.out), c.rows) << c.name;
         EXPECT_TRUE(expected.error.ends_with(c.error)) << c.name << ": " << expected.error;
     }
-    // Only large files without an extension file are tabled zone by zone.
-    EXPECT_FALSE(streamsZoneTable(file.string()));
-    EXPECT_TRUE(streamsZoneTable(file.string(), 1));
+    // Files with an extension file are read whole, their rows' data matched once all are read.
+    EXPECT_TRUE(streamsZoneTable(file.string()));
+    EXPECT_TRUE(streamsZoneTable(StandardStream.data()));
     std::ofstream(fs::path(file) += ".json") << "{}";
-    EXPECT_FALSE(streamsZoneTable(file.string(), 1));
-    EXPECT_FALSE(streamsZoneTable(StandardStream.data(), 1));
+    EXPECT_FALSE(streamsZoneTable(file.string()));
 }

@@ -94,6 +94,12 @@ void TestPressureManagement::stepTestAndWhatIfOfTheWorkedExample() {
     QCOMPARE(readOut(child(dialog, "N1")), QString("0.967"));
     QCOMPARE(readOut(child<QLabel>(dialog, "N1Note")), QString("From 2 steps."));
     QCOMPARE(readOut(child(dialog, "PredictedNightLeakage")), QString());
+    // The project's daily figures use the components, and so does the what-if, saying so.
+    child<QPushButton>(dialog, "calculateButton")->click();
+    QCOMPARE(readOut(child(dialog, "PredictedNightLeakage")), QString("17.36"));
+    QVERIFY(readOut(child<QLabel>(dialog, "ExponentsNote"))
+                .contains("as the project chooses over the step test"));
+    project.extension.dailyExponents = DailyExponents::StepTest;
     child<QPushButton>(dialog, "calculateButton")->click();
     QCOMPARE(readOut(child(dialog, "PredictedNightLeakage")), QString("16.00"));
     QVERIFY(readOut(child<QLabel>(dialog, "ExponentsNote")).startsWith("N1 = 0.967"));

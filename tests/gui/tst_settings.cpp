@@ -96,6 +96,18 @@ private Q_SLOTS:
         QCOMPARE(Settings(ini, fallback).readLastFile(), QString("/p/a.nfa"));
     }
 
+    void installedProgramKeepsItsFolderAsItIs() {
+        // Under /usr, even where the folder may be written (root), the user's copy is used.
+        const QString ini = "/usr/bin/nivlaro-tst-settings.ini";
+        QTemporaryDir dir;
+        const QString fallback = dir.filePath("config/nivlaro.ini");
+        Settings(ini, fallback).writeLastFile("/p/a.nfa");
+        const bool leftBeside = QFile::exists(ini);
+        QFile::remove(ini);
+        QVERIFY(!leftBeside);
+        QCOMPARE(Settings(ini, fallback).readLastFile(), QString("/p/a.nfa"));
+    }
+
     void besideTheExecutableComesFirst() {
         QTemporaryDir dir;
         const QString ini = dir.filePath("nivlaro.ini");

@@ -18,8 +18,16 @@ namespace nivlaro {
 namespace {
 const QString FileKey = QStringLiteral("Data/File");
 
+// An installed program's folder belongs to the package manager and stays read-only while
+// programs run, root's included: a file left there would outlive the program's removal.
+bool inSystemFolder(const QString& file) {
+    return QFileInfo(file).absoluteFilePath().startsWith(QStringLiteral("/usr/"));
+}
+
 // Whether a write would reach this file: it exists and may be written, or its folder may.
 bool canWrite(const QString& file) {
+    if (inSystemFolder(file))
+        return false;
     const QFileInfo info(file);
     if (info.exists())
         return info.isFile() && info.isWritable();
@@ -81,7 +89,7 @@ QString Settings::readLastFile() const {
 }
 
 void Settings::writeLastFile(const QString& projectPath) {
-    if (writeTo(primary_, projectPath))
+    if (!inSystemFolder(primary_) && writeTo(primary_, projectPath))
         return;
     if (writeTo(fallback_, projectPath))
         return;

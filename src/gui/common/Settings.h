@@ -8,7 +8,8 @@ namespace nivlaro {
 class Settings {
 public:
     // primaryPath: the file beside the executable. fallbackPath: where to keep the same file
-    // when the primary one can't be written (an installed program); empty for none.
+    // when the primary one can't be written or lies under /usr (an installed program); empty
+    // for none.
     explicit Settings(QString primaryPath = {}, QString fallbackPath = {});
 
     // The same file name in the user's configuration folder (configFolder, or the

@@ -90,10 +90,10 @@ std::filesystem::path localPath(const QString& path) {
 
 QString userGuidePath() {
     const QStringList folders = {
+        // Beside the program first: a package installs under its own prefix (/usr), not the
+        // build's, and a moved tree keeps its guide.
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(NIVLARO_DOCS_BESIDE)),
         QStringLiteral(NIVLARO_DOCS_INSTALLED),
-        // An installed tree that was moved keeps the guide beside the program.
-        QDir(QCoreApplication::applicationDirPath())
-            .filePath(QStringLiteral("../share/doc/Nivlaro")),
         QStringLiteral(NIVLARO_DOCS_SOURCE),
     };
     for (const QString& folder : folders) {

@@ -74,6 +74,8 @@ WhatIfFigures whatIfFigures(const Project& project, std::size_t zoneIndex,
                             const StepTestTexts& stepTexts, const std::string& targetText) {
     const ZoneRecord& zone = project.zones.at(zoneIndex);
     double target = 0;
+    if (blank(targetText))
+        throw Error("Type a target night pressure.");
     try {
         target = readCell(targetText);
     } catch (const Error& e) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -22,6 +23,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* FormatKey = "format";
 constexpr const char* VersionKey = "version";
+constexpr const char* ProjectDigestKey = "projectDigest";
 constexpr const char* PrivatePipeLengthKey = "privatePipeLength";
 constexpr const char* TypicalProfileKey = "typicalProfile";
 constexpr const char* TypedNightDayFactorKey = "typedNightDayFactor";
@@ -44,6 +46,7 @@ constexpr const char* StepTestKey = "stepTest";
 
 const std::set<std::string, std::less<>> KnownTopKeys = {FormatKey,
                                                          VersionKey,
+                                                         ProjectDigestKey,
                                                          PrivatePipeLengthKey,
                                                          TypicalProfileKey,
                                                          TypedNightDayFactorKey,
@@ -409,6 +412,58 @@ ReadRow readRow(const Json& json) {
     return row;
 }
 
+// The zones that have each reference and date, by position.
+using ZonesByIdentity =
+    std::map<std::pair<std::string_view, std::string_view>, std::vector<std::size_t>>;
+
+// Data is applied only to a row with the reference and date it was saved with; anything else
+// would move it to another zone. Deleting or adding rows elsewhere keeps it with its row.
+void applyRows(std::vector<ReadRow>& rows, const std::vector<RowIdentity>& rowIdentities,
+               ExtensionFileContents& contents) {
+    ZonesByIdentity zones;
+    for (std::size_t index = 0; index < rowIdentities.size(); ++index)
+        zones[{rowIdentities[index].reference, rowIdentities[index].date}].push_back(index);
+    std::map<std::pair<std::string_view, std::string_view>, std::vector<ReadRow*>> saved;
+    for (ReadRow& row : rows)
+        if (!row.data.empty())
+            saved[{row.identity.reference, row.identity.date}].push_back(&row);
+    contents.rowsWithData = 0;
+    ProjectExtension& extension = contents.extension;
+    const auto apply = [&](ReadRow& row, std::size_t zone) {
+        if (extension.rows.size() <= zone)
+            extension.rows.resize(zone + 1);
+        extension.rows[zone] = std::move(row.data);
+    };
+    for (auto& [identity, savedRows] : saved) {
+        contents.rowsWithData += savedRows.size();
+        std::sort(savedRows.begin(), savedRows.end(),
+                  [](const ReadRow* a, const ReadRow* b) { return a->index < b->index; });
+        const auto found = zones.find(identity);
+        std::vector<std::size_t> free =
+            found == zones.end() ? std::vector<std::size_t>{} : found->second;
+        if (free.size() == savedRows.size()) {
+            for (std::size_t k = 0; k < free.size(); ++k)
+                apply(*savedRows[k], free[k]);
+            continue;
+        }
+        for (ReadRow* row : savedRows) {
+            if (free.empty()) {
+                ++contents.droppedRows;
+                continue;
+            }
+            const auto distance = [&](std::size_t zone) {
+                return zone > row->index ? zone - row->index : row->index - zone;
+            };
+            const auto nearest =
+                std::min_element(free.begin(), free.end(), [&](std::size_t a, std::size_t b) {
+                    return distance(a) < distance(b);
+                });
+            apply(*row, *nearest);
+            free.erase(nearest);
+        }
+    }
+}
+
 // Line and column of the byte at offset (counted from 1), for a parse error's place.
 std::string placeOf(std::string_view bytes, std::size_t offset) {
     const std::string_view before = bytes.substr(0, std::min(offset, bytes.size()));
@@ -442,6 +497,8 @@ ExtensionFileContents readContents(std::string_view bytes,
 
     ExtensionFileContents contents;
     ProjectExtension& extension = contents.extension;
+    ifPresent(root, ProjectDigestKey,
+              [&](const Json& v) { contents.projectDigest = readText(v, ProjectDigestKey); });
     ifPresent(root, PrivatePipeLengthKey, [&](const Json& v) {
         extension.privatePipeLength = readNumber(v, PrivatePipeLengthKey);
     });
@@ -477,23 +534,7 @@ ExtensionFileContents readContents(std::string_view bytes,
     for (const ReadRow& row : rows)
         if (!seen.insert(row.index).second)
             throw Damage{"row " + std::to_string(row.index) + " appears twice"};
-
-    // Data is applied only to the row it was saved with; anything else would move it to
-    // another zone.
-    for (ReadRow& row : rows) {
-        if (row.data.empty())
-            continue;
-        const bool matches = row.index < rowIdentities.size() &&
-                             rowIdentities[row.index].reference == row.identity.reference &&
-                             rowIdentities[row.index].date == row.identity.date;
-        if (!matches) {
-            ++contents.droppedRows;
-            continue;
-        }
-        if (extension.rows.size() <= row.index)
-            extension.rows.resize(row.index + 1);
-        extension.rows[row.index] = std::move(row.data);
-    }
+    applyRows(rows, rowIdentities, contents);
     return contents;
 }
 
@@ -508,10 +549,13 @@ std::string damagedCopyName(const std::filesystem::path& extensionFile) {
 }
 
 std::string extensionFileBytes(const ProjectExtension& extension,
-                               const std::vector<RowIdentity>& rowIdentities) {
+                               const std::vector<RowIdentity>& rowIdentities,
+                               std::string_view projectDigest) {
     Json root = Json::object();
     root[FormatKey] = ExtensionFormatName;
     root[VersionKey] = ExtensionFormatVersion;
+    if (!projectDigest.empty())
+        root[ProjectDigestKey] = projectDigest;
     if (extension.privatePipeLength)
         root[PrivatePipeLengthKey] =
             finiteNumber(*extension.privatePipeLength, PrivatePipeLengthKey);
@@ -552,6 +596,14 @@ std::string extensionFileBytes(const ProjectExtension& extension,
     std::string bytes = root.dump(2, ' ', false, Json::error_handler_t::replace);
     bytes += '\n';
     return bytes;
+}
+
+std::string recordedProjectDigest(std::string_view bytes) {
+    const Json root = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (!root.is_object())
+        return {};
+    const auto found = root.find(ProjectDigestKey);
+    return found != root.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
 ExtensionFileContents parseExtensionFile(std::string_view bytes,

@@ -646,9 +646,15 @@ std::string projectFileBytes(const Project& project) {
 }
 
 void writeProjectFile(Project& project, const std::filesystem::path& fileName) {
+    AtomicFile file(fileName);
+    writeProjectTo(project, file);
+    file.commit();
+    project.dataSaved = true;
+}
+
+void writeProjectTo(const Project& project, AtomicFile& file) {
     requireStorable(project);
     const bool narrow = writesWindows1252(project);
-    AtomicFile file(fileName);
     struct {
         AtomicFile& file;
         void Line(std::string_view key, std::string_view value) {
@@ -663,8 +669,6 @@ void writeProjectFile(Project& project, const std::filesystem::path& fileName) {
         ProjectEmitter<decltype(out)>(out, narrow).constants(project.constants);
         emitZonesSpread(project, narrow, [&file](std::string_view bytes) { file.write(bytes); });
     }
-    file.commit();
-    project.dataSaved = true;
 }
 
 void readProjectFile(Project& project, const std::filesystem::path& fileName) {

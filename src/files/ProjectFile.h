@@ -1,6 +1,7 @@
 #pragma once
 // The ".nfa" project file: line-positional key lines under four section headers.
 
+#include "files/AtomicFile.h"
 #include "model/Project.h"
 
 #include <filesystem>
@@ -44,6 +45,8 @@ void appendZoneFileText(std::string& out, const ZoneRecord& zone, bool windows12
 // link is saved through to its target; a folder or any other file that is not a regular one
 // is refused. File failures raise FileError naming the file and the system's reason.
 void writeProjectFile(Project& project, const std::filesystem::path& fileName);
+// The same bytes written to file, for a caller that commits it itself.
+void writeProjectTo(const Project& project, AtomicFile& file);
 
 // Reads the file into the project, whose zone list the caller has emptied. A real that a save
 // could not give back stops the read with "Floating point overflow"; a ConvertError carries

@@ -38,7 +38,7 @@ struct StepTestPoint {
     double minimumNightFlow = 0.0; // m3/hr
 };
 
-// A row's own data beyond the ".nfa"; rows are matched by position, reference and date.
+// A row's own data beyond the ".nfa"; rows are matched by reference and date.
 struct RowExtension {
     std::optional<LoggerProvenance> logger;
     std::vector<StepTestPoint> stepTest;

@@ -127,6 +127,12 @@ TEST(ExtensionFile, RoundTripKeepsEveryFieldAndUnknownKeysAtBothLevels) {
     expectEqual(read.extension, original);
     // Written again, the file is the same bytes: the order of keys and numbers' forms are fixed.
     EXPECT_EQ(extensionFileBytes(read.extension, threeRows()), bytes);
+    // The project file's digest, when given, is kept as written.
+    const std::string paired = extensionFileBytes(original, threeRows(), "SHA-256:0a1b");
+    EXPECT_EQ(parse(paired).projectDigest, "SHA-256:0a1b");
+    EXPECT_EQ(recordedProjectDigest(paired), "SHA-256:0a1b");
+    EXPECT_EQ(recordedProjectDigest(bytes), "");
+    EXPECT_EQ(extensionFileBytes(parse(paired).extension, threeRows(), "SHA-256:0a1b"), paired);
 
     EXPECT_EQ(bytes.find('\r'), std::string::npos);
     EXPECT_EQ(bytes.back(), '\n');
@@ -191,8 +197,12 @@ TEST(ExtensionFile, DataOfRowsThatNoLongerMatchIsDroppedAndCounted) {
          {threeRows()[0], threeRows()[1], {"Night 3", "12/01/2023"}},
          1,
          {true}},
-        // Deleting the first row elsewhere moves every row up: nothing lands on another row.
-        {"first row deleted", {threeRows()[1], threeRows()[2]}, 2, {}},
+        // Rows deleted or added elsewhere keep every other row's data with its row.
+        {"first row deleted", {threeRows()[1], threeRows()[2]}, 1, {false, true}},
+        {"a row added in front",
+         {{"new", "01/01/2023"}, threeRows()[0], threeRows()[1], threeRows()[2]},
+         0,
+         {false, true, false, true}},
         {"rows gone", {threeRows()[0]}, 1, {true}},
         {"no rows", {}, 2, {}},
     };
@@ -208,6 +218,31 @@ TEST(ExtensionFile, DataOfRowsThatNoLongerMatchIsDroppedAndCounted) {
         // Project-wide data stays whatever the rows.
         EXPECT_EQ(read.extension.alarmThresholdPercent, 25.0);
     }
+}
+
+TEST(ExtensionFile, RowsWithTheSameReferenceAndDateAreToldApartByPosition) {
+    const std::vector<RowIdentity> saved = {
+        {"A", "01/01/2023"}, {"B", "01/01/2023"}, {"A", "01/01/2023"}, {"A", "01/01/2023"}};
+    ProjectExtension extension;
+    extension.rows.resize(4);
+    extension.rows[0].logger = LoggerProvenance{"first.csv", "", "", 1, std::nullopt, {}, {}};
+    extension.rows[3].logger = LoggerProvenance{"last.csv", "", "", 1, std::nullopt, {}, {}};
+    const std::string bytes = extensionFileBytes(extension, saved);
+    const auto flowFiles = [&](const std::vector<RowIdentity>& rows) {
+        const ExtensionFileContents read = parse(bytes, rows);
+        std::vector<std::string> files;
+        files.reserve(read.extension.rows.size());
+        for (const RowExtension& row : read.extension.rows)
+            files.push_back(row.logger ? row.logger->flowFile : "");
+        return files;
+    };
+    // As many such rows as were saved: in order, wherever they moved.
+    EXPECT_EQ(flowFiles({saved[1], saved[0], saved[2], saved[3]}),
+              (std::vector<std::string>{"", "first.csv", "", "last.csv"}));
+    // One of the three gone: each goes to the nearest row left.
+    EXPECT_EQ(flowFiles({saved[0], saved[1], saved[3]}),
+              (std::vector<std::string>{"first.csv", "", "last.csv"}));
+    EXPECT_EQ(flowFiles({saved[0]}), (std::vector<std::string>{"first.csv"}));
 }
 
 TEST(ExtensionFile, DamagedFilesRaiseWithTheFileAndTheReason) {

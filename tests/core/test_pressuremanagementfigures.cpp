@@ -68,6 +68,8 @@ TEST(WhatIf, ProjectExponentsOrTheStepTests) {
 
     EXPECT_EQ(messageOf([&] { whatIfFigures(project, 0, {}, "abc"); }),
               "Target night pressure (m): 'abc' is not a valid floating point value");
+    EXPECT_EQ(messageOf([&] { whatIfFigures(project, 0, {}, " "); }),
+              "Type a target night pressure.");
     EXPECT_EQ(messageOf([&] { whatIfFigures(project, 0, {}, "0"); }),
               "The target night pressure must be above 0 m.");
     EXPECT_EQ(messageOf([&] {

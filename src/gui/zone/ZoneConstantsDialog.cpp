@@ -169,6 +169,7 @@ ZoneConstantsDialog::ZoneConstantsDialog(Project& project, Prompts& prompts, QWi
     auto* previousPage = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
     connect(previousPage, &QShortcut::activated, this, &ZoneConstantsDialog::switchPage);
 
+    letEnterPressOk(okButton_);
     connect(okButton_, &QPushButton::clicked, this, &ZoneConstantsDialog::save);
     connect(cancelButton_, &QPushButton::clicked, this, &ZoneConstantsDialog::cancel);
 
@@ -266,6 +267,10 @@ void ZoneConstantsDialog::buildLeakagePage() {
     nightDayFactorsLabel_ = new QLabel(day->parentWidget());
     nightDayFactorsLabel_->setObjectName(QStringLiteral("NightDayFactors"));
     nightDayFactorsLabel_->setWordWrap(true);
+    // Room for the longest text the factors or a refused value give, so the fixed-size dialog
+    // is laid out tall enough before it is filled.
+    nightDayFactorsLabel_->setMinimumHeight(4 * nightDayFactorsLabel_->fontMetrics().lineSpacing());
+    nightDayFactorsLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     nightDayFactorsLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     nightDayFactorsLabel_->setAccessibleDescription(
         QStringLiteral("Worked out from the profile or the typed factor as they stand"));

@@ -57,9 +57,8 @@ TEST(Golden, CliOutputsOfEveryFixtureAndExampleMatchTheStoredCopies) {
     const std::vector<fs::path> files = inputs();
     ASSERT_FALSE(files.empty());
     for (const fs::path& input : files) {
-        for (const std::string command :
-             {"table", "report", "graph", "indicators", "sensitivity", "resave", "summary",
-              "alarms"}) {
+        for (const std::string command : {"table", "report", "graph", "indicators", "sensitivity",
+                                          "resave", "summary", "alarms"}) {
             std::vector<std::string> args{command, input.string()};
             if (command == "sensitivity")
                 args.insert(args.end(), {"--seed", "12345"});

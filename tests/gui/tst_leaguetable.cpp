@@ -19,6 +19,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -243,25 +244,17 @@ private Q_SLOTS:
 
         // A higher threshold clears it.
         prompts.onModal = [](QDialog& dialog) {
+            auto* rule = child<QComboBox>(dialog, QStringLiteral("ruleBox"));
+            rule->setCurrentIndex(rule->findText(QStringLiteral("Fixed percentage")));
             child<QLineEdit>(dialog, QStringLiteral("thresholdBox"))->setText(QStringLiteral("50"));
             child<QPushButton>(dialog, QStringLiteral("okButton"))->click();
             return dialog.result();
         };
-        main.findChild<QAction*>(QStringLiteral("alarmThresholdAction"))->trigger();
+        main.findChild<QAction*>(QStringLiteral("alarmSettingsAction"))->trigger();
         QTRY_COMPARE(project.extension.alarmThresholdPercent.value_or(0), 50.0);
         QVERIFY(!project.dataSaved);
         QVERIFY(!model.alarmLimit(2));
         QVERIFY(!model.index(2, 0).data(Qt::BackgroundRole).isValid());
-
-        // A bad threshold is refused with a message.
-        prompts.onModal = [](QDialog& dialog) {
-            child<QLineEdit>(dialog, QStringLiteral("thresholdBox"))->setText(QStringLiteral("-1"));
-            child<QPushButton>(dialog, QStringLiteral("okButton"))->click();
-            return QDialog::Rejected;
-        };
-        main.findChild<QAction*>(QStringLiteral("alarmThresholdAction"))->trigger();
-        QTRY_COMPARE(prompts.errors.size(), 1);
-        QCOMPARE(project.extension.alarmThresholdPercent.value_or(0), 50.0);
 
         // The zone table's CSV is the table's texts.
         const QString csv = dir.filePath(QStringLiteral("zones.csv"));

@@ -28,6 +28,11 @@ void writeStandardOutput(std::string_view bytes);
 // name, and a rejected text also its line.
 void readingFile(const std::string& fileName, const std::function<void()>& read);
 
+// Whether the tool reads the file block by block (ProjectStream.h) rather than whole: any
+// project that stands alone, without an extension file whose rows' data is matched to the
+// rows once all are read (ProjectStorage.h); standard input has none.
+bool readsInBlocks(const std::string& fileName);
+
 // The bytes of a file mapped, or of standard input for "-" read whole.
 std::unique_ptr<MappedFile> mapProjectInput(const std::string& fileName);
 

@@ -68,19 +68,6 @@ void writeTableRows(const Project& project, const LeakageCalculator& leakage, st
 
 } // namespace
 
-bool streamsZoneTable(const std::string& fileName) {
-    if (fileName == StandardStream)
-        return true;
-    try {
-        const std::filesystem::path extension = extensionFileName(saveTarget(fileName));
-        std::error_code error;
-        return std::filesystem::status(extension, error).type() ==
-               std::filesystem::file_type::not_found;
-    } catch (const FileError&) {
-        return false; // the normal path reports it as opening does
-    }
-}
-
 void writeStreamedZoneTable(const std::string& fileName, std::ostream& out,
                             std::size_t blockBytes) {
     const std::unique_ptr<MappedFile> file = mapProjectInput(fileName);

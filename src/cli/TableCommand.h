@@ -11,10 +11,6 @@
 
 namespace nivlaro {
 
-// Whether the file is tabled block by block (writeStreamedZoneTable): any project without an
-// extension file, whose rows' data is matched to the rows once all are read.
-bool streamsZoneTable(const std::string& fileName);
-
 // The table of a project read whole, recalculated; its rows made on all processors.
 void writeZoneTable(Project& project, std::ostream& out);
 

@@ -11,6 +11,7 @@
 #include "cli/IndicatorsCommand.h"
 #include "cli/LoggerCommands.h"
 #include "cli/ProjectInput.h"
+#include "cli/ResaveCommand.h"
 #include "cli/SummaryCommand.h"
 #include "cli/TableCommand.h"
 #include "files/ProjectFile.h"
@@ -173,7 +174,7 @@ int table(const std::vector<std::string>& args) {
     if (isTableExport(args))
         return tableExportCommand(args, std::cout);
     expect(args, 2, 2);
-    if (streamsZoneTable(args[1]))
+    if (readsInBlocks(args[1]))
         writeStreamedZoneTable(args[1], std::cout);
     else
         writeZoneTable(keptToTheEnd(loadProject(args[1], std::cerr)), std::cout);
@@ -280,6 +281,11 @@ int sensitivity(const std::vector<std::string>& args) {
 
 int resave(const std::vector<std::string>& args) {
     expect(args, 3, 3);
+    // Where a save would pair the project with an extension file, it is read whole.
+    if (readsInBlocks(args[1]) && (args[2] == StandardStream || readsInBlocks(args[2]))) {
+        resaveInBlocks(args[1], args[2]);
+        return 0;
+    }
     Project& project = keptToTheEnd(loadProject(args[1], std::cerr));
     // Standard output takes the project file alone: an extension file has no place there.
     if (args[2] == StandardStream)

@@ -1,5 +1,7 @@
 #include "files/ProjectFile.h"
 
+#include "files/MappedFile.h"
+
 #include "files/AtomicFile.h"
 #include "files/Encoding.h"
 #include "files/ProjectLines.h"
@@ -615,9 +617,11 @@ void appendConstantsFileText(std::string& out, const ZoneConstants& constants, b
     out = std::move(text.text);
 }
 
-void appendZoneFileText(std::string& out, const ZoneRecord& zone, bool windows1252) {
+void appendZonesFileText(std::string& out, std::span<const ZoneRecord> zones, bool windows1252) {
     TextOut text{std::move(out)};
-    ProjectEmitter<TextOut>(text, windows1252).zone(zone);
+    ProjectEmitter<TextOut> emit(text, windows1252);
+    for (const ZoneRecord& zone : zones)
+        emit.zone(zone);
     out = std::move(text.text);
 }
 
@@ -671,7 +675,78 @@ void writeProjectTo(const Project& project, AtomicFile& file) {
     }
 }
 
+bool holdsSectionHeader(std::string_view text) {
+    text = text.substr(0, text.find(CtrlZ));
+    if (text.starts_with("\xEF\xBB\xBF")) // a byte-order mark before the first line
+        text.remove_prefix(3);
+    constexpr std::size_t LongestLine = 4096; // far beyond any header with CRs in it
+    std::string stripped;
+    for (std::size_t begin = 0; begin <= text.size();) {
+        const std::size_t lf = text.find('\n', begin);
+        const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
+        std::string_view line = text.substr(begin, end - begin);
+        if (line.size() <= LongestLine && line.size() >= ZoneHeader.size()) {
+            if (line.find('\r') != std::string_view::npos) {
+                stripped.assign(line);
+                std::erase(stripped, '\r');
+                line = stripped;
+            }
+            for (const std::string_view header :
+                 {ConstantsHeader, ZoneHeader, UnmeteredHeader, MeteredHeader})
+                if (line == header)
+                    return true;
+        }
+        if (lf == std::string_view::npos)
+            break;
+        begin = lf + 1;
+    }
+    return false;
+}
+
+namespace {
+
+// A read that failed or found no zone in a text without any section header was not of a
+// project file: the project is left as it was.
+template <typename Read>
+void refuseWithoutHeaders(Project& project, Read&& read, const std::function<bool()>& holdsHeader) {
+    const ReadStart start(project);
+    try {
+        read();
+    } catch (const FileError&) {
+        throw;
+    } catch (...) {
+        if (!holdsHeader()) {
+            start.restore(project);
+            throw NotAProjectFileError();
+        }
+        throw;
+    }
+    if (project.zones.size() == start.zoneCount && !holdsHeader()) {
+        start.restore(project);
+        throw NotAProjectFileError();
+    }
+}
+
+void readProjectFileAsItIs(Project& project, const std::filesystem::path& fileName);
+void readProjectBytesAsTheyAre(Project& project, std::string_view bytes);
+
+} // namespace
+
 void readProjectFile(Project& project, const std::filesystem::path& fileName) {
+    refuseWithoutHeaders(
+        project, [&] { readProjectFileAsItIs(project, fileName); },
+        [&] { return holdsSectionHeader(MappedFile(fileName).bytes()); });
+}
+
+void readProjectBytes(Project& project, std::string_view bytes) {
+    refuseWithoutHeaders(
+        project, [&] { readProjectBytesAsTheyAre(project, bytes); },
+        [&] { return holdsSectionHeader(bytes); });
+}
+
+namespace {
+
+void readProjectFileAsItIs(Project& project, const std::filesystem::path& fileName) {
     RegularFile file(fileName);
     const unsigned workers = std::min(availableProcessors(), 16u);
     if (file.size() >= SpreadReadFrom && file.size() <= SpreadReadUpTo && workers > 1) {
@@ -742,7 +817,7 @@ void readProjectFile(Project& project, const std::filesystem::path& fileName) {
     }
 }
 
-void readProjectBytes(Project& project, std::string_view bytes) {
+void readProjectBytesAsTheyAre(Project& project, std::string_view bytes) {
     // Ctrl-Z ends the text, whatever follows it.
     if (const std::size_t end = bytes.find(CtrlZ); end != std::string_view::npos)
         bytes = bytes.substr(0, end);
@@ -756,5 +831,7 @@ void readProjectBytes(Project& project, std::string_view bytes) {
     LineReader in{std::string_view(text)};
     readProjectText(project, in, zoneHint);
 }
+
+} // namespace
 
 } // namespace nivlaro

@@ -2,15 +2,30 @@
 // The ".nfa" project file: line-positional key lines under four section headers.
 
 #include "files/AtomicFile.h"
+#include "model/Error.h"
 #include "model/Project.h"
 
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace nivlaro {
+
+// The message for a file that holds none of the project file's section headers: random bytes,
+// an empty file, a logger export opened by mistake. No file the program writes lacks them.
+inline constexpr const char* NotAProjectFileText = "Not a project file (.nfa)";
+class NotAProjectFileError : public Error {
+public:
+    NotAProjectFileError() : Error(NotAProjectFileText) {}
+};
+
+// Whether one of the text's lines (its CRs dropped, as the reader drops them) is a section
+// header. The readers raise NotAProjectFileError for a text without one that fails or gives
+// no zone, leaving the project as it was; a text with one is read leniently by position.
+bool holdsSectionHeader(std::string_view text);
 
 // The file's text as lines (UTF-8, without line ends), exactly as writeProjectFile writes them.
 // A CR, LF or Ctrl-Z inside a text would break the file's lines and is written as a blank.
@@ -34,10 +49,10 @@ private:
     bool narrowReadsBack_ = false; // some text's narrow bytes would not pass for UTF-8
 };
 
-// The file's text of the constants (through the first zone's header not included), and of
-// one zone, appended to out as projectFileBytes writes them; texts in Windows-1252 when set.
+// The file's text of the constants, and of zones, appended to out as projectFileBytes writes
+// them; texts in Windows-1252 when set.
 void appendConstantsFileText(std::string& out, const ZoneConstants& constants, bool windows1252);
-void appendZoneFileText(std::string& out, const ZoneRecord& zone, bool windows1252);
+void appendZonesFileText(std::string& out, std::span<const ZoneRecord> zones, bool windows1252);
 
 // Writes the whole project, replacing the file atomically (AtomicFile.h): a failed save leaves
 // the old file as it was and no temporary file behind. Sets dataSaved on success. A real the

@@ -8,6 +8,7 @@
 #include "model/Error.h"
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -62,6 +63,10 @@ std::vector<RowIdentity> rowIdentitiesOf(const Project& project) {
 bool isPresent(const fs::path& file) {
     struct stat info {};
     return ::lstat(file.c_str(), &info) == 0;
+}
+
+bool alone(const PairNames& names) {
+    return !isPresent(names.extension) && !isPresent(names.staged) && !isPresent(names.setAside);
 }
 
 bool isRegularFile(const fs::path& file) {
@@ -294,7 +299,7 @@ void saveWithExtension(Project& project, const fs::path& fileName, const PairNam
 // removed after, so that a stop between the two still pairs the old project with it.
 void saveWithoutExtension(Project& project, const fs::path& fileName, const PairNames& names,
                           const SaveSeam& seam) {
-    if (!isPresent(names.extension) && !isPresent(names.staged) && !isPresent(names.setAside)) {
+    if (alone(names)) {
         writeProjectFile(project, fileName);
         removeTemporariesOfKilledSaves(names);
         return;
@@ -353,6 +358,16 @@ std::vector<std::string> openProject(Project& project, const fs::path& fileName)
     project.extension = ProjectExtension{};
     readProjectFile(project, fileName);
     return openExtension(project, PairNames(fileName));
+}
+
+bool standsAlone(const fs::path& fileName) {
+    return alone(PairNames(fileName));
+}
+
+void saveProjectFileAlone(const fs::path& fileName,
+                          const std::function<void(AtomicFile&)>& produce) {
+    writeFileAtomically(fileName, produce);
+    removeTemporariesOfKilledSaves(PairNames(fileName));
 }
 
 void saveProject(Project& project, const fs::path& fileName, const SaveSeam& seam) {

@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,16 @@ std::vector<std::string> openProject(Project& project, const std::filesystem::pa
 // given, is called after each step (tests stop the save there).
 void saveProject(Project& project, const std::filesystem::path& fileName,
                  const SaveSeam& seam = {});
+
+// Whether no extension file, nor anything a save stopped part-way leaves, is beside the
+// project file: opening then reads the file alone, and a save of a project without extension
+// data writes the file alone. Raises FileError for a loop of links.
+bool standsAlone(const std::filesystem::path& fileName);
+
+// Saves a project file that standsAlone, its bytes handed to the file by produce, as
+// saveProject saves a project without extension data there.
+void saveProjectFileAlone(const std::filesystem::path& fileName,
+                          const std::function<void(AtomicFile&)>& produce);
 
 // The message for rows whose extension data was dropped on opening.
 std::string droppedRowsMessage(std::size_t rows);

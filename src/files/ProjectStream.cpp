@@ -80,11 +80,17 @@ ProjectStream::ProjectStream(const MappedFile& file, std::size_t blockBytes)
             cutBlocks(blockBytes);
             checkBlocks();
         }
+    } catch (const FileError&) {
+        throw;
     } catch (...) {
         file_.checkUnchanged(); // what was read of a shortened file is void
+        if (!holdsSectionHeader(text_))
+            throw NotAProjectFileError();
         throw;
     }
     file_.checkUnchanged();
+    if (zoneCount_ == 0 && !holdsSectionHeader(text_))
+        throw NotAProjectFileError();
 }
 
 void ProjectStream::cutBlocks(std::size_t blockBytes) {

@@ -69,8 +69,7 @@ Read readInBlocks(const fs::path& file, std::size_t blockBytes) {
                    [&](ZoneBlock& block) {
                        EXPECT_EQ(block.firstZone, zones);
                        zones += block.zones.size();
-                       for (const ZoneRecord& zone : block.zones)
-                           appendZoneFileText(text, zone, stream.savesWindows1252());
+                       appendZonesFileText(text, block.zones, stream.savesWindows1252());
                        return true;
                    });
         EXPECT_EQ(zones, stream.zoneCount());

@@ -3,6 +3,7 @@
 #include "CoreTestSupport.h"
 #include "ScratchFolder.h"
 #include "cli/ProjectInput.h"
+#include "cli/ResaveCommand.h"
 #include "cli/TableCommand.h"
 #include "files/ProjectFile.h"
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -104,8 +106,38 @@ TEST(StreamedZoneTable, SameRowsAndErrorAsTheFileReadWhole) {
         EXPECT_TRUE(expected.error.ends_with(c.error)) << c.name << ": " << expected.error;
     }
     // Files with an extension file are read whole, their rows' data matched once all are read.
-    EXPECT_TRUE(streamsZoneTable(file.string()));
-    EXPECT_TRUE(streamsZoneTable(StandardStream.data()));
+    EXPECT_TRUE(readsInBlocks(file.string()));
+    EXPECT_TRUE(readsInBlocks(StandardStream.data()));
     std::ofstream(fs::path(file) += ".json") << "{}";
-    EXPECT_FALSE(streamsZoneTable(file.string()));
+    EXPECT_FALSE(readsInBlocks(file.string()));
+}
+
+TEST(ResaveInBlocks, WritesWhatASaveOfTheWholeReadWrites) {
+    test::ScratchFolder folder;
+    const fs::path in = folder.path() / "in.nfa";
+    const fs::path out = folder.path() / "out.nfa";
+    Project project;
+    project.zones.assign(40, project.zones.front());
+    for (std::size_t i = 0; i < project.zones.size(); ++i)
+        project.zones[i].reference = std::to_string(i);
+    for (const char* late : {"North", "\xC3\x89tang", "\xE2\x82\xAC and \xC4\x80"}) {
+        project.zones[35].reference = late; // one text late in the file decides the encoding
+        writeProjectFile(project, in);
+        for (const std::size_t blockBytes : {std::size_t{1}, std::size_t{900}}) {
+            resaveInBlocks(in.string(), out.string(), blockBytes);
+            std::ifstream saved(out, std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(saved), {}};
+            EXPECT_EQ(bytes, projectFileBytes(project)) << late << ", " << blockBytes;
+        }
+    }
+    // A file that does not read leaves the file at OUT as it was.
+    std::string bad = projectFileBytes(project);
+    bad.replace(bad.rfind("NumberOfConnections = ") + 22, 1, "2.5");
+    std::ofstream(in, std::ios::binary) << bad;
+    const std::string before = projectFileBytes(project);
+    EXPECT_TRUE(test::errorOf([&] {
+                    resaveInBlocks(in.string(), out.string(), 1);
+                }).ends_with("'2.5' is not a valid integer value"));
+    std::ifstream saved(out, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), before);
 }

@@ -165,11 +165,13 @@ private Q_SLOTS:
 
     void surveyDoneRecordsTheDate() {
         SurveyDoneDialog dialog(project, prompts, nullptr, QDate(2024, 5, 6));
+        dialog.show();
         QCOMPARE(child<QLabel>(dialog, QStringLiteral("recordedLabel"))->text(),
                  QStringLiteral("No survey recorded yet."));
         auto* picker = child<QDateEdit>(dialog, QStringLiteral("surveyDatePicker"));
         QCOMPARE(picker->date(), QDate(2024, 5, 6));
-        picker->setDate(QDate(2024, 4, 30));
+        QTest::keyClicks(picker, QStringLiteral("30/04/2024")); // typed over the day onwards
+        QCOMPARE(picker->date(), QDate(2024, 4, 30));
         QTest::keyClick(picker, Qt::Key_Return);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(project.extension.lastSurvey, encodeDate(2024, 4, 30));

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -158,6 +159,39 @@ private Q_SLOTS:
         QVERIFY(cell);
         QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("21.00"));
         QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("League table"));
+    }
+
+    // The rows come sorted by the value of their excess night flow, largest first, as numbers
+    // (a text order would put "9 GBP" above "40 GBP").
+    void sortedByValueLargestFirst() {
+        QTemporaryDir costs;
+        const struct {
+            const char* name;
+            double waterCost;
+        } zones[] = {{"Cheap", 0.02}, {"Dear", 1.5}, {"Middle", 0.3}, {"Unpriced", -1}};
+        std::vector<std::pair<double, QString>> values;
+        for (const auto& zone : zones) {
+            Project project = projectWith(zone.name, {10, 10.5, 11});
+            if (zone.waterCost >= 0) {
+                project.extension.waterCost = zone.waterCost;
+                project.extension.currency = "GBP";
+            }
+            write(costs, QString::fromLatin1(zone.name) + QStringLiteral(".nfa"), project);
+            const auto summary = summariseProject(project, "", nullptr, currentYear());
+            values.emplace_back(summary.excessValue.value_or(-1), QString::fromLatin1(zone.name));
+        }
+        std::sort(values.rbegin(), values.rend());
+        QStringList expected;
+        for (const auto& [value, name] : values)
+            expected << name;
+        QCOMPARE(expected.back(), QStringLiteral("Unpriced"));
+        LeagueTableWindow window(prompts);
+        window.openFiles({costs.path()});
+        waitForRows(window);
+        QCOMPARE(window.table()->horizontalHeader()->sortIndicatorSection(), int(ValueColumn));
+        QCOMPARE(column(window, 0), expected);
+        QVERIFY2(column(window, int(ValueColumn))[0].endsWith(QStringLiteral(" GBP")),
+                 qPrintable(column(window, int(ValueColumn))[0]));
     }
 
     void outputsTakeTheRowsAsShown() {

@@ -526,6 +526,24 @@ private Q_SLOTS:
         QCOMPARE(f.prompts.asked, QStringList({"saveas"}));
     }
 
+    void aFileThatIsNoProjectLeavesTheOpenProjectAsItWas() {
+        Fixture f;
+        writeProject(f.file("good.nfa"), 3);
+        writeLines(f.file("flow.csv"), {"Time,Flow (m3/h)", "01/03/2024 00:00,12.5"});
+        f.open();
+        f.prompts.openNames = {f.file("good.nfa")};
+        f.trigger("openAction");
+        f.prompts.openNames = {f.file("flow.csv")};
+        f.trigger("openAction");
+        QCOMPARE(f.prompts.errors, QStringList({"Not a project file (.nfa)"}));
+        QCOMPARE(f.project.zones.size(), std::size_t(3));
+        QCOMPARE(f.model().tableRowCount(), 5);
+        QCOMPARE(f.window->statusPanelText(0), QString("Data file: good.nfa"));
+        f.prompts.saveNames = {QString()}; // cancelled: only the suggestion matters
+        f.trigger("saveAction");
+        QCOMPARE(f.prompts.saveSuggestions.last(), f.file("good.nfa"));
+    }
+
     void damagedFileKeepsWhatWasRead() {
         Fixture f;
         writeProject(f.file("good.nfa"), 3);

@@ -7,6 +7,7 @@
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/Printing.h"
 #include "gui/common/SpreadsheetExport.h"
+#include "gui/common/WindowRole.h"
 #include "gui/league/LeagueTableModel.h"
 #include "model/DateText.h"
 
@@ -161,6 +162,7 @@ void writeTablePages(const QList<QStringList>& rows, QPrinter& printer, QPainter
 
 LeagueTableWindow::LeagueTableWindow(Prompts& prompts, QWidget* parent)
     : QWidget(parent, Qt::Window), prompts_(prompts) {
+    exposeAsWindow(*this); // before anything asks for the accessible interface
     setObjectName(QStringLiteral("frmLeagueTable"));
     setWindowTitle(Title);
     setAccessibleName(Title);

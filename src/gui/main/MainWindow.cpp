@@ -690,6 +690,10 @@ QString MainWindow::openFolder() const {
 }
 
 void MainWindow::loadProject(const QString& path) {
+    const QString previousLast = settings_.readLastFile();
+    const QString previousStatus = statusPanel0_->text();
+    const QString previousFile = projectFile_;
+    const QString previousFolder = projectFolder_;
     // The settings first: when they can't be written nothing has been released yet.
     settings_.writeLastFile(path);
     statusPanel0_->setText(QStringLiteral("Data file: ") + QFileInfo(path).fileName());
@@ -700,6 +704,13 @@ void MainWindow::loadProject(const QString& path) {
     std::vector<std::string> notes;
     try {
         notes = loadProjectFile(project_, localPath(path));
+    } catch (const nivlaro::NotAProjectFileError&) {
+        // The open project stays, under its own name, so that a Save can't overwrite the file.
+        projectFile_ = previousFile;
+        projectFolder_ = previousFolder;
+        statusPanel0_->setText(previousStatus);
+        settings_.writeLastFile(previousLast);
+        throw;
     } catch (...) {
         readError = std::current_exception();
     }

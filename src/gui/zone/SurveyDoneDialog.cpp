@@ -79,6 +79,8 @@ void SurveyDoneDialog::fillFromProject() {
     recordedLabel_->setAccessibleName(recordedLabel_->text());
     datePicker_->setDate(last ? toQDate(*last) : today_);
     datePicker_->setFocus();
+    // Typing starts with the day, which it replaces.
+    datePicker_->setSelectedSection(QDateTimeEdit::DaySection);
 }
 
 void SurveyDoneDialog::keyPressEvent(QKeyEvent* event) {

@@ -5,16 +5,19 @@
 namespace nivlaro {
 
 double AlarmScore::truePositiveRate() const {
-    return burstNights > 0 ? static_cast<double>(burstNightsFound) / burstNights : 1.0;
+    return burstNights > 0
+               ? static_cast<double>(burstNightsFound) / static_cast<double>(burstNights)
+               : 1.0;
 }
 
 double AlarmScore::falseAlarmsPerZoneYear() const {
-    return zoneYears > 0 ? falseAlarmNights / zoneYears : 0.0;
+    return zoneYears > 0 ? static_cast<double>(falseAlarmNights) / zoneYears : 0.0;
 }
 
 double AlarmScore::f1() const {
     const double found = static_cast<double>(burstNightsFound);
-    const double denominator = 2 * found + falseAlarmNights + (burstNights - burstNightsFound);
+    const double denominator = 2 * found + static_cast<double>(falseAlarmNights) +
+                               static_cast<double>(burstNights - burstNightsFound);
     return denominator > 0 ? 2 * found / denominator : 1.0;
 }
 

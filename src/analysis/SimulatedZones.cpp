@@ -102,6 +102,7 @@ std::vector<NightBurst> drawBursts(Draws& draw, const SimulationOptions& options
         return bursts;
     const int count = std::max(1, draw.poisson(options.burstsPerYear));
     std::vector<int> starts;
+    starts.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         starts.push_back(draw.integer(FirstBurstNight, options.nights - 1));
     std::sort(starts.begin(), starts.end());

@@ -11,6 +11,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QChart>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLegend>
@@ -19,7 +20,9 @@
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace nivlaro {
 
@@ -163,6 +166,64 @@ void printDocumentPages(const QTextDocument& document, QPrinter& printer, QPaint
         painter.setClipRect(context.clip);
         copy->documentLayout()->draw(&painter, context);
         painter.restore();
+    }
+}
+
+void writeTablePages(const QString& title, const QList<QStringList>& rows, QPrinter& printer,
+                     QPainter& painter) {
+    QFont font = withoutLigatures(QFont(QStringLiteral("Segoe UI")));
+    font.setPointSize(7);
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics metrics(font, &printer);
+    const QFontMetrics boldMetrics(bold, &printer);
+    const int gap = metrics.horizontalAdvance(QStringLiteral("  "));
+    const int lineHeight = boldMetrics.height() * 6 / 5;
+    std::vector<int> widths;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) {
+            if (c >= static_cast<int>(widths.size()))
+                widths.push_back(0);
+            const int width = (r == 0 ? boldMetrics : metrics).horizontalAdvance(rows[r][c]);
+            widths[static_cast<std::size_t>(c)] =
+                std::max(widths[static_cast<std::size_t>(c)], width);
+        }
+    // Narrowed evenly when the page is too small for the widest texts.
+    int total = 0;
+    for (int width : widths)
+        total += width + gap;
+    const int pageWidth = printer.width();
+    if (total > pageWidth)
+        for (int& width : widths)
+            width = width * pageWidth / total;
+    const auto drawRow = [&](const QStringList& row, int y, const QFont& f) {
+        painter.setFont(f);
+        int x = 0;
+        for (int c = 0; c < row.size(); ++c) {
+            const int width = widths[static_cast<std::size_t>(c)];
+            painter.drawText(QRect(x, y, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                             QFontMetrics(f, &printer).elidedText(row[c], Qt::ElideRight, width));
+            x += width + gap;
+        }
+    };
+    int y = 0;
+    const auto startPage = [&] {
+        painter.setFont(bold);
+        painter.drawText(QRect(0, 0, pageWidth, lineHeight), Qt::AlignLeft, title);
+        y = lineHeight * 2;
+        if (!rows.isEmpty())
+            drawRow(rows[0], y, bold);
+        y += lineHeight;
+    };
+    painter.setPen(Qt::black);
+    startPage();
+    for (int r = 1; r < rows.size(); ++r) {
+        if (y + lineHeight > printer.height()) {
+            startNewPage(printer);
+            startPage();
+        }
+        drawRow(rows[r], y, font);
+        y += lineHeight;
     }
 }
 

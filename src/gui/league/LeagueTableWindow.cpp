@@ -61,65 +61,6 @@ fs::path localPath(const QString& path) {
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
-// The rows as a simple grid on pages: a title, the headings on every page, columns as wide as
-// their widest text.
-void writeTablePages(const QList<QStringList>& rows, QPrinter& printer, QPainter& painter) {
-    QFont font = withoutLigatures(QFont(QStringLiteral("Segoe UI")));
-    font.setPointSize(7);
-    QFont bold = font;
-    bold.setBold(true);
-    const QFontMetrics metrics(font, &printer);
-    const QFontMetrics boldMetrics(bold, &printer);
-    const int gap = metrics.horizontalAdvance(QStringLiteral("  "));
-    const int lineHeight = boldMetrics.height() * 6 / 5;
-    std::vector<int> widths;
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c) {
-            if (c >= static_cast<int>(widths.size()))
-                widths.push_back(0);
-            const int width = (r == 0 ? boldMetrics : metrics).horizontalAdvance(rows[r][c]);
-            widths[static_cast<std::size_t>(c)] =
-                std::max(widths[static_cast<std::size_t>(c)], width);
-        }
-    // Narrowed evenly when the page is too small for the widest texts.
-    int total = 0;
-    for (int width : widths)
-        total += width + gap;
-    const int pageWidth = printer.width();
-    if (total > pageWidth)
-        for (int& width : widths)
-            width = width * pageWidth / total;
-    const auto drawRow = [&](const QStringList& row, int y, const QFont& f) {
-        painter.setFont(f);
-        int x = 0;
-        for (int c = 0; c < row.size(); ++c) {
-            const int width = widths[static_cast<std::size_t>(c)];
-            painter.drawText(QRect(x, y, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                             QFontMetrics(f, &printer).elidedText(row[c], Qt::ElideRight, width));
-            x += width + gap;
-        }
-    };
-    int y = 0;
-    const auto startPage = [&] {
-        painter.setFont(bold);
-        painter.drawText(QRect(0, 0, pageWidth, lineHeight), Qt::AlignLeft, Title);
-        y = lineHeight * 2;
-        if (!rows.isEmpty())
-            drawRow(rows[0], y, bold);
-        y += lineHeight;
-    };
-    painter.setPen(Qt::black);
-    startPage();
-    for (int r = 1; r < rows.size(); ++r) {
-        if (y + lineHeight > printer.height()) {
-            startNewPage(printer);
-            startPage();
-        }
-        drawRow(rows[r], y, font);
-        y += lineHeight;
-    }
-}
-
 } // namespace
 
 LeagueTableWindow::LeagueTableWindow(Prompts& prompts, QWidget* parent)
@@ -412,7 +353,7 @@ PrintJob LeagueTableWindow::job() const {
     job.suggestedName = Title;
     job.orientation = QPageLayout::Landscape;
     job.writePages = [rows = shownTexts()](QPrinter& printer, QPainter& painter) {
-        writeTablePages(rows, printer, painter);
+        writeTablePages(Title, rows, printer, painter);
     };
     return job;
 }

@@ -35,6 +35,7 @@ class SensitivityWindow;
 class LoggerImportDialog;
 class PressureManagementDialog;
 class LeagueTableWindow;
+class WaterBalanceWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -108,6 +109,9 @@ public:
     void editAlarmThreshold();
     // The league table's window, created when zones are first opened (null until then).
     LeagueTableWindow* leagueTableWindow() const { return leagueTableWindow_.get(); }
+    // Tools > Water balance…: the balance window, created when first asked for.
+    void showWaterBalance();
+    WaterBalanceWindow* waterBalanceWindow() const { return waterBalanceWindow_.get(); }
     void helpContents();
     void showAbout();
     void refreshTable();
@@ -186,6 +190,8 @@ private:
     QAction* exportWorkbookAction_ = nullptr;
     QAction* alarmThresholdAction_ = nullptr;
     std::unique_ptr<LeagueTableWindow> leagueTableWindow_;
+    QAction* waterBalanceAction_ = nullptr;
+    std::unique_ptr<WaterBalanceWindow> waterBalanceWindow_;
     std::unique_ptr<ZoneVariablesDialog> zoneVariablesDialog_;
     std::unique_ptr<ZoneConstantsDialog> zoneConstantsDialog_;
     std::unique_ptr<BackgroundLossesDialog> backgroundLossesDialog_;

@@ -28,6 +28,19 @@ for type in application/x-nivlaro-project application/x-nivlaro-water-balance; d
     fi
 done
 
+# What lintian takes no note of: the guide and examples, the completion, the icons' sizes.
+expected=(doc/nivlaro/user-guide.html doc/nivlaro/examples/riverside-zone.nfa
+    bash-completion/completions/nivlaro-cli icons/hicolor/scalable/apps/nivlaro.svg)
+for size in 16 22 24 32 48 64 128 256; do
+    expected+=("icons/hicolor/${size}x$size/apps/nivlaro.png")
+done
+for file in "${expected[@]}"; do
+    if [ ! -f "$share/$file" ]; then
+        echo "check-package.sh: the package has no /usr/share/$file" >&2
+        exit 1
+    fi
+done
+
 "$unpacked/usr/bin/nivlaro-cli" --version
 "$unpacked/usr/bin/nivlaro" --help
 echo "check-package.sh: $(basename "$package") passed"

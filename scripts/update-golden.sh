@@ -2,8 +2,9 @@
 # Regenerates tests/golden from a built nivlaro-cli: every fixture and example through
 # table, report, graph, indicators, sensitivity --seed and resave; every water balance fixture
 # through balance, alone and with --zones over two fixture projects (run from the root, so
-# that the projects' names stay relative). Run it only in a commit that
-# changes an output on purpose, and say so in the commit message.
+# that the projects' names stay relative); and the logger zone of tests/fixtures/logger (two
+# inlets, one outlet) through nights and import, run in its folder. Run it only in a commit
+# that changes an output on purpose, and say so in the commit message.
 # Usage: scripts/update-golden.sh PATH/TO/nivlaro-cli
 set -eu
 cli=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -42,4 +43,24 @@ for input in "$root"/tests/fixtures/*.nwb; do
         cp "$tmp/stdout" "$out/$name.$run.out"
         { echo "exit $status"; sed "s|$root/||g" "$tmp/stderr"; } >"$out/$name.$run.err"
     done
+done
+
+# The logger zone, run in its folder so that the file names stored are as typed.
+zone="north.csv --inlet east.csv --outlet outlet.csv:Outlet:m3/h"
+for command in nights import; do
+    rm -f "$tmp/imported.nfa" "$tmp/imported.nfa.json"
+    status=0
+    case $command in
+    nights) (cd "$root/tests/fixtures/logger" && "$cli" nights $zone) \
+        >"$tmp/stdout" 2>"$tmp/stderr" || status=$? ;;
+    import) (cd "$root/tests/fixtures/logger" &&
+        "$cli" import ../../../examples/riverside-zone.nfa $zone --out "$tmp/imported.nfa") \
+        >"$tmp/stdout" 2>"$tmp/stderr" || status=$? ;;
+    esac
+    for written in "$tmp/imported.nfa" "$tmp/imported.nfa.json"; do
+        if [ -f "$written" ]; then cat "$written" >>"$tmp/stdout"; fi
+    done
+    cp "$tmp/stdout" "$out/two_inlets_one_outlet.$command.out"
+    { echo "exit $status"; sed "s|$root/||g; s|$tmp/||g" "$tmp/stderr"; } \
+        >"$out/two_inlets_one_outlet.$command.err"
 done

@@ -131,9 +131,9 @@ ExportTable leagueTableExport(const std::vector<LeagueEntry>& entries) {
         const auto fields = summaryFields(*entry.summary);
         std::vector<ExportCell> row;
         for (std::size_t column = 0; column < SummaryColumns; ++column)
-            row.push_back(SummaryDecimals[column] >= 0 && !fields[column].empty()
-                              ? ExportCell::number(fields[column], SummaryDecimals[column])
-                              : ExportCell::plain(fields[column]));
+            // A sum with its currency, or a reason in place of a figure, stays text.
+            row.push_back(SummaryDecimals[column] >= 0 ? shownCell(fields[column])
+                                                       : ExportCell::plain(fields[column]));
         table.rows.push_back(std::move(row));
     }
     return table;

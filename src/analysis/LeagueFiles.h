@@ -3,6 +3,7 @@
 // and summarised on its own, so that one bad file never stops the others.
 
 #include "analysis/LeagueTable.h"
+#include "files/ProjectFile.h" // NotAProjectFileText
 
 #include <filesystem>
 #include <functional>
@@ -24,8 +25,6 @@ struct LeagueSource {
 // except hidden ones and a project's extension files; a folder that cannot be read is listed
 // with its reason. Links to folders are not followed.
 std::vector<LeagueSource> leagueSources(const std::vector<std::filesystem::path>& paths);
-
-inline constexpr const char* NotAProjectFileText = "Not a project file (.nfa)";
 
 struct LeagueEntry {
     std::filesystem::path path;

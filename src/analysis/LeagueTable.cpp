@@ -37,10 +37,13 @@ std::optional<std::size_t> latestRow(const std::vector<std::optional<double>>& d
 }
 
 std::optional<double> rateOfRise(const std::vector<std::optional<double>>& dates,
-                                 const std::vector<double>& excessNightFlows, double latestDate) {
+                                 const std::vector<double>& excessNightFlows, double latestDate,
+                                 const std::vector<bool>& leftOut) {
     // Days are counted from the latest date, which keeps the sums small and exact.
     std::vector<std::pair<Extended, Extended>> points;
     for (std::size_t i = 0; i < dates.size() && i < excessNightFlows.size(); ++i) {
+        if (i < leftOut.size() && leftOut[i])
+            continue;
         const std::optional<double> date = dates[i];
         if (date && *date > latestDate - TrendWindowDays && *date <= latestDate)
             points.emplace_back(static_cast<Extended>(*date) - latestDate, excessNightFlows[i]);
@@ -147,14 +150,12 @@ ProjectSummary summariseProject(const Project& project, std::string fileName,
     summary.rowCount = zones.size();
 
     std::vector<std::optional<double>> dates;
-    std::vector<double> excess, minimum;
+    std::vector<double> excess;
     dates.reserve(zones.size());
     excess.reserve(zones.size());
-    minimum.reserve(zones.size());
     for (const ZoneRecord& zone : zones) {
         dates.push_back(rowDate(zone.measureDate, currentYear));
         excess.push_back(zone.excessNightFlow);
-        minimum.push_back(zone.measuredMinimumNightFlow);
     }
     summary.latestRow = latestRow(dates);
     if (!summary.latestRow)
@@ -173,13 +174,42 @@ ProjectSummary summariseProject(const Project& project, std::string fileName,
     summary.infrastructureIndex = indicators.infrastructureIndex;
     summary.indicativeNote = indicators.indicativeNote;
 
+    const std::vector<RowAlarm> alarms = alarmsByRow(detectAlarms(project, currentYear));
+    std::vector<bool> inBurst(zones.size(), false);
+    for (const RowAlarm& row : alarms)
+        if (row.zoneIndex < inBurst.size())
+            inBurst[row.zoneIndex] = row.state == AlarmState::Burst;
     if (summary.latestDate)
-        summary.rateOfRise = rateOfRise(dates, excess, *summary.latestDate);
-    const double threshold = extension && extension->alarmThresholdPercent
-                                 ? *extension->alarmThresholdPercent
-                                 : DefaultAlarmThresholdPercent;
-    summary.alarm = alarmFlags(minimum, threshold)[latest];
+        summary.rateOfRise = rateOfRise(dates, excess, *summary.latestDate, inBurst);
+    if (latest < alarms.size()) {
+        summary.alarmState = alarms[latest].state;
+        summary.riseBursts = alarms[latest].riseBursts;
+    }
+    summary.alarm = summary.alarmState == AlarmState::Burst;
+    surveySummary(summary, project.extension, zone, indicators.pressureDay);
     return summary;
+}
+
+void surveySummary(ProjectSummary& summary, const ProjectExtension& extension,
+                   const ZoneRecord& latest, const RowPressureDay& pressureDay) {
+    summary.currency = extension.currency.value_or(std::string());
+    const std::optional<double> factor =
+        pressureDay.factors ? std::optional(pressureDay.factors->bursts) : std::nullopt;
+    if (factor && extension.waterCost)
+        summary.excessValue = dailyValue(latest.excessNightFlow, *factor, *extension.waterCost);
+    if (factor && summary.rateOfRise)
+        summary.riseRate = riseRate(*summary.rateOfRise, *factor, latest.mainsLength);
+    summary.survey = surveyEconomics(
+        summary.riseRate ? std::optional(summary.riseRate->dailyPerYear) : std::nullopt,
+        extension.surveyCost, extension.waterCost);
+    if (extension.lastSurvey && summary.latestDate)
+        summary.monthsSinceSurvey =
+            std::max(0.0, monthsBetween(*extension.lastSurvey, *summary.latestDate));
+    // Never surveyed counts as the interval passed.
+    const bool intervalPassed = summary.survey.intervalMonths &&
+                                (!summary.monthsSinceSurvey ||
+                                 *summary.monthsSinceSurvey >= *summary.survey.intervalMonths);
+    summary.surveyDue = summary.alarm || intervalPassed;
 }
 
 namespace {
@@ -214,6 +244,13 @@ std::string csvField(std::string_view text) {
     return field;
 }
 
+std::string summaryStateText(AlarmState state) {
+    // Only what sends a crew: a suspect night or the warm-up says nothing here.
+    return state == AlarmState::Burst || state == AlarmState::Rise
+               ? std::string(alarmStateWord(state))
+               : std::string();
+}
+
 std::string rateOfRiseText(double rate) {
     const std::string text = realToText(2, rate);
     return rate > 0 ? "+" + text : text;
@@ -232,7 +269,17 @@ const std::array<std::string, SummaryColumns>& summaryHeadings() {
         "Leakage (l/conn/day)",
         "ILI",
         "Trend (m\u00b3/hr/month)",
-        "Alarm"};
+        "Alarm",
+        "State",
+        "Rise (bursts)",
+        "Value per day",
+        "Rise rate (m\u00b3/day/year)",
+        "Rise rate (m\u00b3/km/day/year)",
+        "Survey interval (months)",
+        "Survey budget per year",
+        "Unreported leakage (m\u00b3/year)",
+        "Months since survey",
+        "Survey due"};
     return headings;
 }
 
@@ -248,7 +295,19 @@ std::array<std::string, SummaryColumns> summaryFields(const ProjectSummary& summ
             optionalText(0, summary.perConnection),
             optionalText(1, summary.infrastructureIndex),
             summary.rateOfRise ? rateOfRiseText(*summary.rateOfRise) : std::string(),
-            summary.alarm ? "ALARM" : ""};
+            summary.alarm ? "ALARM" : "",
+            summaryStateText(summary.alarmState),
+            optionalText(1, summary.riseBursts),
+            summary.excessValue ? moneyText(*summary.excessValue, summary.currency) : "",
+            summary.riseRate ? realToText(1, summary.riseRate->dailyPerYear) : "",
+            summary.riseRate ? optionalText(2, summary.riseRate->perKmPerYear) : "",
+            summary.survey.intervalMonths ? realToText(1, *summary.survey.intervalMonths)
+                                          : summary.survey.reason,
+            summary.survey.yearlyBudget ? moneyText(*summary.survey.yearlyBudget, summary.currency)
+                                        : "",
+            optionalText(0, summary.survey.unreportedLeakage),
+            optionalText(1, summary.monthsSinceSurvey),
+            summary.surveyDue ? SurveyDueText : ""};
 }
 
 std::string summaryHeader(SummaryFormat format) {

@@ -3,6 +3,8 @@
 // the excess night flow and the alarm flag, and the line's texts.
 
 #include "analysis/AlarmDetector.h"
+#include "analysis/DailyLeakage.h"
+#include "analysis/SurveyInterval.h"
 #include "model/Project.h"
 #include "model/ProjectExtension.h"
 
@@ -28,9 +30,11 @@ std::optional<std::size_t> latestRow(const std::vector<std::optional<double>>& d
 
 // The least-squares slope of the excess night flow against the date over the rows dated after
 // latestDate - 365 days up to it, in m3/hr per month; none with fewer than three such rows
-// (or when they all share one date).
+// (or when they all share one date). Rows marked in leftOut (those in a burst: the slope is
+// that of the leakage between repairs) are not counted.
 std::optional<double> rateOfRise(const std::vector<std::optional<double>>& dates,
-                                 const std::vector<double>& excessNightFlows, double latestDate);
+                                 const std::vector<double>& excessNightFlows, double latestDate,
+                                 const std::vector<bool>& leftOut = {});
 
 // In table order: a row is flagged when its minimum night flow exceeds L * (1 + threshold),
 // L the lowest minimum night flow of the (up to) ten nearest earlier rows not flagged.
@@ -65,29 +69,49 @@ struct ProjectSummary {
     std::optional<double> perConnection; // l/connection/day
     std::optional<double> infrastructureIndex;
     std::string indicativeNote;       // why the ILI is only indicative; empty otherwise
-    std::optional<double> rateOfRise; // m3/hr per month
+    std::optional<double> rateOfRise; // m3/hr per month, between repairs
     bool alarm = false;
+    // Where to send the crews: the latest row's alarm state and rise, the value of its excess
+    // night flow, and the survey interval from the rate of rise and the project's costs.
+    AlarmState alarmState = AlarmState::None;
+    std::optional<double> riseBursts;
+    std::optional<double> excessValue; // per day, in the project's currency
+    std::optional<RiseRate> riseRate;
+    SurveyEconomics survey;
+    std::optional<double> monthsSinceSurvey; // to the latest row's date
+    bool surveyDue = false;
+    std::string currency;
 };
 
-// project must be recalculated; extension may be null. currentYear settles two-digit years.
+// project must be recalculated; extension (the leakage data) may be null; the alarm and the
+// survey figures use the project's own. currentYear settles two-digit years.
 ProjectSummary summariseProject(const Project& project, std::string fileName,
                                 const ProjectExtension* extension, int currentYear);
 
+// The survey part of a summary whose latest row, date and rate of rise are set.
+void surveySummary(ProjectSummary& summary, const ProjectExtension& extension,
+                   const ZoneRecord& latest, const RowPressureDay& pressureDay);
+
 enum class SummaryFormat { TabSeparated, Csv };
 
-inline constexpr std::size_t SummaryColumns = 12;
+inline constexpr std::size_t SummaryColumns = 22;
 // The column headings and a project's fields as shown, empty where there is none.
 const std::array<std::string, SummaryColumns>& summaryHeadings();
 std::array<std::string, SummaryColumns> summaryFields(const ProjectSummary& summary);
-// The shown decimals of each column holding a number; -1 for a text column.
-inline constexpr std::array<int, SummaryColumns> SummaryDecimals = {-1, -1, 0, -1, 2, 2,
-                                                                    1,  1,  0, 1,  2, -1};
+// The shown decimals of each column holding a number; -1 for a text column. A sum of money is
+// followed by its currency; the survey interval may be a reason ("no rise").
+inline constexpr std::array<int, SummaryColumns> SummaryDecimals = {
+    -1, -1, 0, -1, 2, 2, 1, 1, 0, 1, 2, -1, -1, 1, 0, 1, 2, 1, 0, 0, 1, -1};
+inline constexpr std::size_t ValueColumn = 14; // the table's default order: the largest first
+inline constexpr const char* SurveyDueText = "survey due";
 
 // Lines without their line end; CSV lines end in CR LF, tab-separated ones as the output does.
 std::string summaryHeader(SummaryFormat format);
 std::string summaryLine(const ProjectSummary& summary, SummaryFormat format);
 // A field quoted as RFC 4180 needs it: where it holds a comma, a double quote, CR or LF.
 std::string csvField(std::string_view text);
+// "burst" or "rise" for those states, empty for the others.
+std::string summaryStateText(AlarmState state);
 // The rate of rise with its sign, 2 decimals ("+0.25", "-0.10").
 std::string rateOfRiseText(double rate);
 

@@ -1,5 +1,6 @@
 #include "analysis/LeakageConstants.h"
 
+#include "analysis/DailyLeakage.h"
 #include "analysis/Sensitivity.h"
 #include "model/Error.h"
 #include "model/NumberText.h"
@@ -81,6 +82,7 @@ LeakageConstantsTexts leakageConstantsFill(const ProjectExtension& e) {
     t.minimumNightFlowPercent = constantText(u.minimumNightFlowPercent);
     t.backgroundLossesPercent = constantText(u.backgroundLossesPercent);
     t.nightUsePercent = constantText(u.nightUsePercent);
+    t.dailyExponents = e.dailyExponents.value_or(DailyExponents::Components);
     return t;
 }
 
@@ -156,6 +158,8 @@ LeakageConstants readLeakageConstants(const LeakageConstantsTexts& t,
     }
     if (current.uncertainties || !allDefault)
         result.uncertainties = stated;
+    if (current.dailyExponents || t.dailyExponents != DailyExponents::Components)
+        result.dailyExponents = t.dailyExponents;
     return result;
 }
 
@@ -164,6 +168,32 @@ void applyLeakageConstants(ProjectExtension& extension, const LeakageConstants& 
     extension.typicalProfile = constants.typicalProfile;
     extension.typedNightDayFactor = constants.typedNightDayFactor;
     extension.uncertainties = constants.uncertainties;
+    extension.dailyExponents = constants.dailyExponents;
+}
+
+std::string pageNightDayFactors(const LeakageConstantsTexts& texts,
+                                const std::string& backgroundExponent,
+                                const std::string& burstExponent, double nightPressure) {
+    try {
+        const LeakageConstants constants = readLeakageConstants(texts, ProjectExtension{});
+        ProjectExtension day;
+        day.typicalProfile = constants.typicalProfile;
+        day.typedNightDayFactor = constants.typedNightDayFactor;
+        const NightDayFactorModel model(readNumber(backgroundExponent, "Background Leakage"),
+                                        readNumber(burstExponent, "Burst Leakage"), &day);
+        const RowPressureDay row = model.pressureDay(nightPressure);
+        std::string source(pressureSourceText(row.source));
+        if (row.source == PressureSource::TypicalProfile &&
+            constants.typicalProfile->kind == ProfileKind::Pressures)
+            source += " at the current row's " + realToText(2, nightPressure) + " m";
+        if (!row.factors)
+            return "No Night-Day Factors: the current row's night pressure is not above 0 m.";
+        return "Night-Day Factors: " + realToText(3, row.factors->background) +
+               " h/day background, " + realToText(3, row.factors->bursts) +
+               " h/day bursts; pressures: " + source + ".";
+    } catch (const Error& e) {
+        return std::string("No Night-Day Factors yet. ") + e.what();
+    }
 }
 
 } // namespace nivlaro

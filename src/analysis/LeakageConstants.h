@@ -25,6 +25,7 @@ struct LeakageConstantsTexts {
     std::string minimumNightFlowPercent;          // empty counts as the default
     std::string backgroundLossesPercent;
     std::string nightUsePercent;
+    DailyExponents dailyExponents = DailyExponents::Components;
 };
 
 // The project-wide data those texts stand for.
@@ -33,6 +34,7 @@ struct LeakageConstants {
     std::optional<PressureProfile> typicalProfile;
     std::optional<double> typedNightDayFactor;
     std::optional<StatedUncertainties> uncertainties;
+    std::optional<DailyExponents> dailyExponents;
 };
 
 // A value as the grid and the boxes show it: as few decimals as it needs, up to six.
@@ -46,6 +48,13 @@ LeakageConstantsTexts leakageConstantsFill(const ProjectExtension& extension);
 // uses none of this keeps an empty extension.
 LeakageConstants readLeakageConstants(const LeakageConstantsTexts& texts,
                                       const ProjectExtension& current);
+
+// What the page's profile or typed factor gives a row of that night pressure at the exponents
+// typed ("Night-Day Factors: 20.568 h/day background, 22.766 h/day bursts; pressures: ..."), or why
+// it gives none yet. Never raises.
+std::string pageNightDayFactors(const LeakageConstantsTexts& texts,
+                                const std::string& backgroundExponent,
+                                const std::string& burstExponent, double nightPressure);
 
 void applyLeakageConstants(ProjectExtension& extension, const LeakageConstants& constants);
 

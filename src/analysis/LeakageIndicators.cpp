@@ -1,5 +1,6 @@
 #include "analysis/LeakageIndicators.h"
 
+#include "analysis/PressureManagement.h"
 #include "model/DateText.h"
 #include "model/Error.h"
 #include "model/Extended.h"
@@ -77,13 +78,13 @@ RowIndicators leakageIndicators(const RowLeakageInputs& inputs, const RowPressur
     return row;
 }
 
-const HourlyValues* loggerPressures(const ProjectExtension* extension, std::size_t zoneIndex) {
+LoggedDay loggedDay(const ProjectExtension* extension, std::size_t zoneIndex) {
     if (!extension || zoneIndex >= extension->rows.size())
-        return nullptr;
+        return {};
     const auto& logger = extension->rows[zoneIndex].logger;
-    if (!logger || !logger->hourlyPressures)
-        return nullptr;
-    return &*logger->hourlyPressures;
+    if (!logger)
+        return {};
+    return {logger->hourlyPressures, logger->clockHours};
 }
 
 LeakageCalculator::LeakageCalculator(const Project& project, const ProjectExtension* extension)
@@ -92,17 +93,56 @@ LeakageCalculator::LeakageCalculator(const Project& project, const ProjectExtens
                    project.constants.burstPressureFactor, extension),
       privatePipeLength_(extension ? extension->privatePipeLength.value_or(0.0) : 0.0) {}
 
+bool LeakageCalculator::stepTestChosen() const {
+    return extension_ && extension_->dailyExponents == DailyExponents::StepTest;
+}
+
 RowIndicators LeakageCalculator::rowIndicators(std::size_t zoneIndex) const {
-    return zoneIndicators(project_.zones.at(zoneIndex), factorModel_,
-                          loggerPressures(extension_, zoneIndex), privatePipeLength_);
+    const ZoneRecord& zone = project_.zones.at(zoneIndex);
+    const LoggedDay pressures = loggedDay(extension_, zoneIndex);
+    const std::vector<StepTestPoint>* steps = extension_ && zoneIndex < extension_->rows.size() &&
+                                                      !extension_->rows[zoneIndex].stepTest.empty()
+                                                  ? &extension_->rows[zoneIndex].stepTest
+                                                  : nullptr;
+    const bool chosen = stepTestChosen();
+    if (!steps && !chosen)
+        return zoneIndicators(zone, factorModel_, pressures, privatePipeLength_);
+
+    const std::string components = "components " +
+                                   realToText(2, project_.constants.backgroundPressureFactor) +
+                                   " / " + realToText(2, project_.constants.burstPressureFactor);
+    std::string note;
+    std::optional<double> exponent;
+    if (!chosen) {
+        note = components + ", as the project chooses over the step test";
+    } else if (!steps) {
+        note = components + "; this row has no step test";
+    } else {
+        try {
+            exponent = leakageExponent(*steps, zone.normalNightUse);
+            note = "step test N1 = " + realToText(3, *exponent) + ", both parts";
+        } catch (const PressureManagementError& e) {
+            note = components + "; the step test gives no N1: " + e.what();
+        }
+    }
+    RowIndicators row = zoneIndicators(zone, factorModel_, pressures, privatePipeLength_, exponent);
+    row.dailyExponentsNote = std::move(note);
+    return row;
 }
 
 RowIndicators zoneIndicators(const ZoneRecord& zone, const NightDayFactorModel& factorModel,
-                             const HourlyValues* loggerPressures, double privatePipeLength) {
+                             const LoggedDay& logged, double privatePipeLength,
+                             std::optional<double> stepTestExponent) {
     const RowLeakageInputs inputs{zone.backgroundLosses, zone.excessNightFlow, zone.mainsLength,
                                   static_cast<double>(zone.connections), privatePipeLength};
-    return leakageIndicators(
-        inputs, factorModel.pressureDay(zone.averageZoneNightPressure, loggerPressures));
+    RowPressureDay day = factorModel.pressureDay(zone.averageZoneNightPressure, logged);
+    if (stepTestExponent) {
+        // One factor at N1 for both parts, from the same pressure day.
+        const std::optional<double> factor =
+            factorModel.factorFor(*stepTestExponent, zone.averageZoneNightPressure, logged);
+        day.factors = factor ? std::optional<NightDayFactors>({*factor, *factor}) : std::nullopt;
+    }
+    return leakageIndicators(inputs, day);
 }
 
 const std::array<const char*, IndicatorColumns> IndicatorColumnHeadings = {
@@ -170,9 +210,18 @@ std::array<std::string, IndicatorColumns> zoneTableIndicatorCells(const RowIndic
     return cells;
 }
 
+std::string pressureSourceWithExponents(const RowIndicators& row) {
+    std::string text(pressureSourceText(row.pressureDay.source));
+    if (!row.dailyExponentsNote.empty())
+        text += "; daily exponents: " + row.dailyExponentsNote;
+    return text;
+}
+
 std::string indicatorsTooltip(const RowIndicators& row) {
     std::string text = "Pressures: ";
     text += pressureSourceText(row.pressureDay.source);
+    if (!row.dailyExponentsNote.empty())
+        text += "\nDaily exponents: " + row.dailyExponentsNote;
     if (!row.indicativeNote.empty())
         text += "\nILI indicative: " + row.indicativeNote;
     return text;
@@ -196,7 +245,7 @@ std::string indicatorsLine(std::string_view reference, std::string_view date,
           optionalText(1, row.dailyLeakage), optionalText(0, row.perConnection),
           optionalText(2, row.perKm), optionalText(2, row.unavoidableLosses),
           optionalText(1, row.infrastructureIndex), row.indicativeNote,
-          std::string(pressureSourceText(row.pressureDay.source))}) {
+          pressureSourceWithExponents(row)}) {
         if (!first)
             line += '\t';
         first = false;

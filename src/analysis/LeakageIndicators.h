@@ -54,16 +54,21 @@ struct RowIndicators {
     std::optional<double> infrastructureIndex;
     unsigned indicativeLimits = 0; // IndicativeLimit bits; 0 where there is no ILI
     std::string indicativeNote;    // e.g. "800 connections"; empty unless indicative
+    // Which exponents made the daily figures, where a step test could have served: e.g.
+    // "step test N1 = 1.234, both parts". Empty where neither the project nor the row has one.
+    std::string dailyExponentsNote;
 };
 
 RowIndicators leakageIndicators(const RowLeakageInputs& inputs, const RowPressureDay& day);
 
-// The logger pressures the extension holds for a zone, or null.
-const HourlyValues* loggerPressures(const ProjectExtension* extension, std::size_t zoneIndex);
+// What the extension holds of a zone's logged day (pressures and clock hours; empty for none).
+LoggedDay loggedDay(const ProjectExtension* extension, std::size_t zoneIndex);
 
 // The indicators of one calculated zone, outside a project (the tool's table of a large file).
+// With stepTestExponent, that N1 serves both parts of the daily figures.
 RowIndicators zoneIndicators(const ZoneRecord& zone, const NightDayFactorModel& factorModel,
-                             const HourlyValues* loggerPressures, double privatePipeLength);
+                             const LoggedDay& logged, double privatePipeLength,
+                             std::optional<double> stepTestExponent = std::nullopt);
 
 // The indicators of every row of one (recalculated) project.
 class LeakageCalculator {
@@ -71,6 +76,8 @@ public:
     LeakageCalculator(const Project& project, const ProjectExtension* extension);
     RowIndicators rowIndicators(std::size_t zoneIndex) const;
     const NightDayFactorModel& factorModel() const { return factorModel_; }
+    // The project chose the rows' step tests (N1 on both parts) for the daily figures.
+    bool stepTestChosen() const;
 
 private:
     const Project& project_;
@@ -105,7 +112,10 @@ void appendIndicatorCells(std::string& out, const RowIndicators& row);
 inline constexpr const char* IndicativeMark = "*";
 // The cells as the zone table shows them: an indicative ILI is marked.
 std::array<std::string, IndicatorColumns> zoneTableIndicatorCells(const RowIndicators& row);
-// The tooltip of those cells: the pressure source, and why an ILI is indicative.
+// The pressure source, with the daily exponents where a step test could have served.
+std::string pressureSourceWithExponents(const RowIndicators& row);
+// The tooltip of those cells: the pressure source, the daily exponents where a step test could
+// have served, and why an ILI is indicative.
 std::string indicatorsTooltip(const RowIndicators& row);
 
 // One row's indicator texts in the zone table: its cells and their tooltip.

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <span>
 
 namespace nivlaro {
@@ -63,8 +64,96 @@ double sumInOrder(const std::vector<LoggerReading>& readings, std::span<const In
     return sum;
 }
 
+// Whether one series shows one value, as written, at stamps 2 hours or more apart without a
+// change between, inside the window: equal readings of a rate, or a totaliser's volume
+// unchanged (its flows zero).
+bool seriesStuck(const LoggerData& data, std::size_t series, std::int64_t realStart,
+                 std::int64_t realEnd) {
+    constexpr std::int64_t StuckSeconds = std::int64_t{2} * 3600;
+    const FlowSeriesReadings& source = data.series[series];
+    const std::vector<LoggerReading>& readings = data.seriesReadings(series);
+    const std::int64_t step = std::int64_t{source.intervalMinutes} * 60;
+    auto reading =
+        std::lower_bound(readings.begin(), readings.end(), realStart,
+                         [](const LoggerReading& r, std::int64_t t) { return r.realTime < t; });
+    std::int64_t run = 0;
+    const LoggerReading* previous = nullptr;
+    for (; reading != readings.end() && reading->realTime + step <= realEnd; ++reading) {
+        if (!reading->hasFlow()) {
+            run = 0;
+        } else if (source.totaliser) {
+            run = reading->flow == 0 ? run + step : 0;
+        } else {
+            const bool repeats = previous && previous->hasFlow() &&
+                                 reading->realTime - previous->realTime == step &&
+                                 previous->flow == reading->flow;
+            run = repeats ? run + step : 0;
+        }
+        if (run >= StuckSeconds)
+            return true;
+        previous = &*reading;
+    }
+    return false;
+}
+
+// More than 2 readings of the window each differing from both its neighbours (which may lie
+// outside the window) by more than half the window's median flow; none when that median is
+// not positive.
+bool hasSpikes(const LoggerData& data, std::span<const InWindow> group, std::int64_t step) {
+    const std::vector<LoggerReading>& readings = data.readings;
+    std::vector<double> flows;
+    for (const InWindow& in : group)
+        if (readings[in.reading].hasFlow())
+            flows.push_back(readings[in.reading].flow);
+    if (flows.empty())
+        return false;
+    const std::size_t middle = flows.size() / 2;
+    std::nth_element(flows.begin(), flows.begin() + static_cast<std::ptrdiff_t>(middle),
+                     flows.end());
+    double median = flows[middle];
+    if (flows.size() % 2 == 0)
+        median = (median + *std::max_element(flows.begin(),
+                                             flows.begin() + static_cast<std::ptrdiff_t>(middle))) /
+                 2;
+    if (!(median > 0))
+        return false;
+    const double limit = median / 2;
+    const auto far = [&](std::size_t at, std::size_t neighbour) {
+        const LoggerReading& a = readings[at];
+        const LoggerReading& b = readings[neighbour];
+        return b.hasFlow() && std::abs(a.realTime - b.realTime) == step &&
+               std::fabs(a.flow - b.flow) > limit;
+    };
+    int spikes = 0;
+    for (const InWindow& in : group) {
+        const std::size_t at = in.reading;
+        if (readings[at].hasFlow() && at > 0 && at + 1 < readings.size() && far(at, at - 1) &&
+            far(at, at + 1))
+            ++spikes;
+    }
+    return spikes > 2;
+}
+
+unsigned nightDataFaults(const LoggerData& data, std::span<const InWindow> group,
+                         std::int64_t realStart, std::int64_t realEnd) {
+    unsigned faults = 0;
+    for (std::size_t series = 0; series < data.series.size(); ++series)
+        if (seriesStuck(data, series, realStart, realEnd)) {
+            faults |= StuckSeries;
+            break;
+        }
+    for (const InWindow& in : group)
+        if (data.readings[in.reading].flow < 0) {
+            faults |= NegativeFlow;
+            break;
+        }
+    if (hasSpikes(data, group, std::int64_t{data.intervalMinutes} * 60))
+        faults |= FlowSpikes;
+    return faults;
+}
+
 NightResult analyseNight(const LoggerData& data, const NightWindow& window, std::int64_t night,
-                         std::span<const InWindow> group) {
+                         std::span<const InWindow> group, bool checkData) {
     const std::vector<LoggerReading>& readings = data.readings;
     const std::int64_t step = std::int64_t{data.intervalMinutes} * 60;
     const std::size_t k = static_cast<std::size_t>(60 / data.intervalMinutes);
@@ -142,6 +231,8 @@ NightResult analyseNight(const LoggerData& data, const NightWindow& window, std:
         static_cast<int>(std::max<std::int64_t>(0, (realEnd - realStart) / step));
     result.complete =
         result.hasMinimum() && result.readingsMissing() * 10 <= result.readingsSpanned;
+    if (checkData)
+        result.dataFaults = nightDataFaults(data, group, realStart, realEnd);
     return result;
 }
 
@@ -178,7 +269,8 @@ NightWindow parseNightWindow(std::string_view text) {
     return window;
 }
 
-std::vector<NightResult> findNightMinimums(const LoggerData& data, const NightWindow& window) {
+std::vector<NightResult> findNightMinimums(const LoggerData& data, const NightWindow& window,
+                                           bool checkData) {
     std::vector<NightResult> nights;
     if (data.readings.empty() || data.intervalMinutes <= 0 || 60 % data.intervalMinutes != 0)
         return nights;
@@ -207,7 +299,8 @@ std::vector<NightResult> findNightMinimums(const LoggerData& data, const NightWi
         while (end < inWindow.size() && inWindow[end].night == inWindow[i].night)
             ++end;
         nights.push_back(analyseNight(data, window, inWindow[i].night,
-                                      std::span<const InWindow>(inWindow).subspan(i, end - i)));
+                                      std::span<const InWindow>(inWindow).subspan(i, end - i),
+                                      checkData));
         i = end;
     }
     return nights;
@@ -220,7 +313,7 @@ std::vector<NightResult> weeklyFigures(const std::vector<NightResult>& nights) {
         const std::size_t first = last + 1 - Week;
         bool run = nights[last].date - nights[first].date == Week - 1;
         for (std::size_t i = first; run && i <= last; ++i)
-            run = nights[i].complete && !nights[i].weekly &&
+            run = nights[i].trusted() && !nights[i].weekly &&
                   (i == first || nights[i].date - nights[i - 1].date == 1);
         if (!run)
             continue;
@@ -249,36 +342,87 @@ std::vector<NightResult> weeklyFigures(const std::vector<NightResult>& nights) {
     return weeks;
 }
 
-std::optional<HourlyValues> hourlyMeanPressures(const LoggerData& data, double date) {
+namespace {
+
+// The readings whose clock time lies on the day starting at dayStart, in real time order.
+std::span<const LoggerReading> readingsOfDay(const LoggerData& data, std::int64_t dayStart) {
+    // Clock and real time differ by less than a day either way.
+    const auto byReal = [](const LoggerReading& r, std::int64_t t) { return r.realTime < t; };
+    const auto from = std::lower_bound(data.readings.begin(), data.readings.end(),
+                                       dayStart - SecondsPerDay, byReal);
+    const auto to =
+        std::lower_bound(from, data.readings.end(), dayStart + 2 * SecondsPerDay, byReal);
+    auto first = from;
+    while (first != to && first->clockTime() < dayStart)
+        ++first;
+    auto last = to;
+    while (last != first && (last - 1)->clockTime() >= dayStart + SecondsPerDay)
+        --last;
+    return {first, last};
+}
+
+int clockHourOf(std::int64_t clockTime) {
+    return static_cast<int>(clockTime - floorDiv(clockTime, SecondsPerDay) * SecondsPerDay) / 3600;
+}
+
+} // namespace
+
+std::vector<int> clockHoursOfDay(const LoggerData& data, double date) {
+    std::vector<int> hours(HoursPerDay);
+    std::iota(hours.begin(), hours.end(), 0);
+    const std::span<const LoggerReading> day = readingsOfDay(data, day1970(date) * SecondsPerDay);
+    for (std::size_t i = 1; i < day.size(); ++i) {
+        const std::int32_t before = day[i - 1].clockShift;
+        const std::int32_t after = day[i].clockShift;
+        if (before == after)
+            continue;
+        // The hours the clock would have shown without the change up to the hour it shows.
+        const int unchanged = clockHourOf(day[i].realTime + before);
+        const int shown = clockHourOf(day[i].realTime + after);
+        const auto at = [&](int hour) { return std::find(hours.begin(), hours.end(), hour); };
+        if (after > before) {
+            for (int hour = unchanged; hour < shown; ++hour)
+                if (const auto found = at(hour); found != hours.end())
+                    hours.erase(found);
+        } else {
+            for (int hour = shown; hour < unchanged; ++hour)
+                if (const auto found = at(hour); found != hours.end())
+                    hours.insert(found, hour);
+        }
+    }
+    return hours;
+}
+
+std::optional<std::vector<double>> hourlyMeanPressures(const LoggerData& data, double date) {
     if (!data.hasPressure())
         return std::nullopt;
-    const std::int64_t dayStart = day1970(date) * SecondsPerDay;
-    if (zoneChangesClock(data, dayStart))
-        return std::nullopt;
-    std::array<double, HoursPerDay> sums{};
-    std::array<int, HoursPerDay> counts{};
-    // Clock and real time differ by less than a day either way.
-    const auto from =
-        std::lower_bound(data.readings.begin(), data.readings.end(), dayStart - 2 * SecondsPerDay,
-                         [](const LoggerReading& r, std::int64_t t) { return r.realTime < t; });
-    std::optional<std::int32_t> shift;
-    for (auto reading = from;
-         reading != data.readings.end() && reading->realTime < dayStart + 3 * SecondsPerDay;
-         ++reading) {
-        const std::int64_t clock = reading->clockTime();
-        if (clock < dayStart || clock >= dayStart + SecondsPerDay)
-            continue;
-        if (shift && *shift != reading->clockShift)
-            return std::nullopt; // the stamps' own offsets change that day
-        shift = reading->clockShift;
-        if (!reading->hasPressure())
-            continue;
-        const auto hour = static_cast<std::size_t>((clock - dayStart) / 3600);
-        sums[hour] += reading->pressure;
-        ++counts[hour];
+    const std::vector<int> hours = clockHoursOfDay(data, date);
+    std::vector<double> sums(hours.size(), 0.0);
+    std::vector<int> counts(hours.size(), 0);
+    // Each run of readings of one clock hour and shift is the next of the day's hours with that
+    // number: the repeated hour's two passes are two hours.
+    std::size_t next = 0;
+    std::size_t bucket = 0;
+    std::optional<std::pair<int, std::int32_t>> current;
+    for (const LoggerReading& reading : readingsOfDay(data, day1970(date) * SecondsPerDay)) {
+        const std::pair<int, std::int32_t> key{clockHourOf(reading.clockTime()),
+                                               reading.clockShift};
+        if (!current || key != *current) {
+            const auto found = std::find(hours.begin() + static_cast<std::ptrdiff_t>(next),
+                                         hours.end(), key.first);
+            if (found == hours.end())
+                return std::nullopt; // an hour the day doesn't have
+            bucket = static_cast<std::size_t>(found - hours.begin());
+            next = bucket + 1;
+            current = key;
+        }
+        if (reading.hasPressure()) {
+            sums[bucket] += reading.pressure;
+            ++counts[bucket];
+        }
     }
-    HourlyValues means{};
-    for (std::size_t hour = 0; hour < HoursPerDay; ++hour) {
+    std::vector<double> means(hours.size());
+    for (std::size_t hour = 0; hour < hours.size(); ++hour) {
         if (counts[hour] == 0)
             return std::nullopt;
         means[hour] = sums[hour] / counts[hour];
@@ -294,13 +438,29 @@ std::string minimumTimeText(const NightResult& night) {
     return twoDigits(timeOfDay / 3600) + ":" + twoDigits(timeOfDay / 60 % 60);
 }
 
+std::string dataFaultText(unsigned faults) {
+    std::string text;
+    for (const auto& [fault, name] :
+         {std::pair{StuckSeries, "stuck"}, std::pair{NegativeFlow, "negative"},
+          std::pair{FlowSpikes, "spikes"}})
+        if (faults & fault) {
+            if (!text.empty())
+                text += ", ";
+            text += name;
+        }
+    return text;
+}
+
 std::string nightStatusText(const NightResult& night) {
+    std::string text;
     if (!night.hasMinimum())
-        return "incomplete: no complete hour";
-    if (!night.complete)
-        return "incomplete: " + std::to_string(night.readingsMissing()) + " of " +
+        text = "incomplete: no complete hour";
+    else if (!night.complete)
+        text = "incomplete: " + std::to_string(night.readingsMissing()) + " of " +
                std::to_string(night.readingsSpanned) + " readings missing";
-    return "complete";
+    if (night.dataFaults == 0)
+        return text.empty() ? "complete" : text;
+    return (text.empty() ? "" : text + "; ") + "suspect: " + dataFaultText(night.dataFaults);
 }
 
 std::string nightLineText(const NightResult& night) {
@@ -326,7 +486,13 @@ LoggerProvenance nightProvenance(const NightResult& night, const LoggerData& dat
     provenance.pressureFile = data.pressureFile;
     provenance.timeOfMinimum = minimumTimeText(night);
     provenance.readingsCounted = night.readingsFound;
-    provenance.hourlyPressures = hourlyMeanPressures(data, night.date);
+    if (auto pressures = hourlyMeanPressures(data, night.date))
+        provenance.hourlyPressures = std::move(*pressures);
+    if (std::vector<int> hours = clockHoursOfDay(data, night.date); hours.size() != HoursPerDay)
+        provenance.clockHours = std::move(hours);
+    provenance.dataCheck = dataFaultText(night.dataFaults);
+    for (const FlowSeriesReadings& series : data.series)
+        provenance.series.push_back(series.source);
     return provenance;
 }
 

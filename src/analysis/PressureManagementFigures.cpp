@@ -74,6 +74,8 @@ WhatIfFigures whatIfFigures(const Project& project, std::size_t zoneIndex,
                             const StepTestTexts& stepTexts, const std::string& targetText) {
     const ZoneRecord& zone = project.zones.at(zoneIndex);
     double target = 0;
+    if (blank(targetText))
+        throw Error("Type a target night pressure.");
     try {
         target = readCell(targetText);
     } catch (const Error& e) {
@@ -83,18 +85,23 @@ WhatIfFigures whatIfFigures(const Project& project, std::size_t zoneIndex,
     PressureReductionInputs inputs{zone.backgroundLosses, zone.excessNightFlow,
                                    zone.averageZoneNightPressure, target, std::nullopt};
     WhatIfFigures figures;
-    if (!steps.empty()) {
+    const LeakageCalculator calculator(project, &project.extension);
+    // The project's one choice of daily exponents, as the zone table and the report use it.
+    if (calculator.stepTestChosen() && !steps.empty()) {
         inputs.stepTestExponent = leakageExponent(steps, zone.normalNightUse);
         figures.exponents = "N1 = " + realToText(3, *inputs.stepTestExponent) +
-                            " from the step test, on both parts";
+                            " from the step test, on both parts, as the project chooses";
     } else {
         figures.exponents = "The project's exponents: " +
                             realToText(2, project.constants.backgroundPressureFactor) +
                             " background, " + realToText(2, project.constants.burstPressureFactor) +
                             " bursts";
+        if (!steps.empty())
+            figures.exponents += ", as the project chooses over the step test";
+        else if (calculator.stepTestChosen())
+            figures.exponents += "; there is no step test";
     }
-    const LeakageCalculator calculator(project, &project.extension);
-    const HourlyValues* pressures = loggerPressures(&project.extension, zoneIndex);
+    const LoggedDay pressures = loggedDay(&project.extension, zoneIndex);
     const PressureReduction reduction =
         pressureReduction(inputs, calculator.factorModel(), pressures);
     const RowPressureDay day =

@@ -42,9 +42,10 @@ struct WhatIfFigures {
 };
 
 // The what-if for the project's zone zoneIndex (results of the last refresh) at the typed
-// target night pressure; a grid with steps serves N1, a blank one the project's exponents.
-// Raises Error for a target that is not a number and PressureManagementError as the step test
-// or the reduction cannot be worked out.
+// target night pressure: where the project chose the step test for its daily figures, N1 of a
+// grid with steps; otherwise the project's two exponents.
+// Raises Error for an empty target or one that is not a number and PressureManagementError as the
+// step test or the reduction cannot be worked out.
 WhatIfFigures whatIfFigures(const Project& project, std::size_t zoneIndex,
                             const StepTestTexts& stepTexts, const std::string& targetText);
 

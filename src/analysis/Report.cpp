@@ -110,7 +110,7 @@ void produceReport(const Project& project, int start, int finish, Lines& lines) 
         }
         const auto& factors = row.pressureDay.factors;
         add("Private Pipe Length (km):", realToText(1, extension.privatePipeLength.value_or(0)));
-        add("Pressure Source:", std::string(pressureSourceText(row.pressureDay.source)));
+        add("Pressure Source:", pressureSourceWithExponents(row));
         add("Average Zone Pressure (m):", realToText(1, row.pressureDay.averagePressure));
         add("Night-Day Factor, Background (h/day):",
             factors ? realToText(3, factors->background) : std::string());

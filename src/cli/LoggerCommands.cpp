@@ -5,6 +5,7 @@
 #include "analysis/NightTable.h"
 #include "cli/CliMessages.h"
 #include "files/LoggerFile.h"
+#include "files/MeteredFlow.h"
 #include "files/ProjectStorage.h"
 #include "model/Error.h"
 #include "model/NumberText.h"
@@ -26,6 +27,8 @@ struct LoggerArguments {
     std::string pressureFile;
     NightWindow window;
     LoggerReadOptions read;
+    std::vector<FlowSeriesRequest> moreSeries; // --inlet and --outlet, in the order given
+    bool checkData = true;
     bool weekly = false;
     std::optional<long long> fromRow;
     std::string prefix;
@@ -34,7 +37,7 @@ struct LoggerArguments {
 
 bool takesValue(std::string_view option, bool forImport) {
     for (std::string_view name : {"--pressure", "--window", "--flow-unit", "--pressure-unit",
-                                  "--pressure-offset", "--time-zone"})
+                                  "--pressure-offset", "--time-zone", "--inlet", "--outlet"})
         if (option == name)
             return true;
     if (forImport)
@@ -53,8 +56,9 @@ LoggerArguments parseArguments(const std::vector<std::string>& args, bool forImp
             parsed.positional.push_back(arg);
             continue;
         }
+        const bool repeats = arg == "--inlet" || arg == "--outlet";
         for (const std::string& earlier : seen)
-            if (earlier == arg)
+            if (earlier == arg && !repeats)
                 throw LoggerUsageError{"'" + arg + "' is given twice"};
         seen.push_back(arg);
         if (arg == "--month-first") {
@@ -69,12 +73,23 @@ LoggerArguments parseArguments(const std::vector<std::string>& args, bool forImp
             parsed.weekly = true;
             continue;
         }
+        if (arg == "--no-checks") {
+            parsed.checkData = false;
+            continue;
+        }
         if (!takesValue(arg, forImport))
             throw LoggerUsageError{"unexpected argument '" + arg + "'"};
         if (i + 1 >= args.size())
             throw LoggerUsageError{"'" + arg + "' needs a value"};
         const std::string& value = args[++i];
-        if (arg == "--pressure") {
+        if (arg == "--inlet" || arg == "--outlet") {
+            try {
+                parsed.moreSeries.push_back(parseFlowSeries(
+                    value, arg == "--inlet" ? FlowDirection::Inlet : FlowDirection::Outlet));
+            } catch (const Error& error) {
+                throw LoggerUsageError{error.what()};
+            }
+        } else if (arg == "--pressure") {
             parsed.pressureFile = value;
         } else if (arg == "--window") {
             try {
@@ -147,7 +162,8 @@ void chooseUnnamedColumns(LoggerReadOptions& options, const std::string& path, b
         options.pressureColumn = firstFree(flow ? options.flowColumn : std::nullopt);
 }
 
-LoggerData readLogger(const LoggerArguments& parsed, const std::string& flowFile) {
+// The first flow series with the pressures, as a single logger file gives them.
+LoggerData readFirstSeries(const LoggerArguments& parsed, const std::string& flowFile) {
     LoggerReadOptions options = parsed.read;
     if (parsed.pressureFile.empty()) {
         chooseUnnamedColumns(options, flowFile, true, true);
@@ -160,8 +176,14 @@ LoggerData readLogger(const LoggerArguments& parsed, const std::string& flowFile
     return readLoggerFiles(flowFile, parsed.pressureFile, options);
 }
 
+LoggerData readLogger(const LoggerArguments& parsed, const std::string& flowFile) {
+    LoggerReadOptions more = parsed.read;
+    more.flowUnit.reset(); // --flow-unit is the first file's alone
+    return readMeteredZone(readFirstSeries(parsed, flowFile), parsed.moreSeries, more);
+}
+
 std::vector<NightResult> nightsOf(const LoggerArguments& parsed, const LoggerData& data) {
-    std::vector<NightResult> nights = findNightMinimums(data, parsed.window);
+    std::vector<NightResult> nights = findNightMinimums(data, parsed.window, parsed.checkData);
     return parsed.weekly ? weeklyFigures(nights) : nights;
 }
 
@@ -214,7 +236,7 @@ int importCommand(const std::vector<std::string>& args) {
     const LoggerData data = readLogger(parsed, parsed.positional[1]);
     std::vector<NightResult> complete;
     for (const NightResult& night : nightsOf(parsed, data))
-        if (night.complete)
+        if (night.trusted())
             complete.push_back(night);
     const LoggerImportResult result =
         appendLoggerNights(project, source, complete, data, parsed.prefix);

@@ -61,6 +61,22 @@ void readingFile(const std::string& fileName, const std::function<void()>& read)
     }
 }
 
+bool readsInBlocks(const std::string& fileName) {
+    if (fileName == StandardStream)
+        return true;
+    try {
+        return standsAlone(fileName);
+    } catch (const FileError&) {
+        return false; // the whole read reports it as opening does
+    }
+}
+
+std::unique_ptr<MappedFile> mapProjectInput(const std::string& fileName) {
+    if (fileName == StandardStream)
+        return std::make_unique<MappedFile>(StandardInputName, readStandardInput());
+    return std::make_unique<MappedFile>(fileName);
+}
+
 Project loadProject(const std::string& fileName, std::ostream& notes) {
     Project project;
     project.zones.clear();

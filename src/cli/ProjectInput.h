@@ -2,10 +2,12 @@
 // How the tool reads a project: from a file or from standard input, with the file's name
 // (and a rejected text's line) in every message.
 
+#include "files/MappedFile.h"
 #include "model/Project.h"
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,14 @@ void writeStandardOutput(std::string_view bytes);
 // Runs read. The reader's own file errors name the file already; the others are given its
 // name, and a rejected text also its line.
 void readingFile(const std::string& fileName, const std::function<void()>& read);
+
+// Whether the tool reads the file block by block (ProjectStream.h) rather than whole: any
+// project that stands alone, without an extension file whose rows' data is matched to the
+// rows once all are read (ProjectStorage.h); standard input has none.
+bool readsInBlocks(const std::string& fileName);
+
+// The bytes of a file mapped, or of standard input for "-" read whole.
+std::unique_ptr<MappedFile> mapProjectInput(const std::string& fileName);
 
 // The project of a file, or of standard input for "-". What the user is told about the
 // extension file goes to notes without failing; standard input has none.

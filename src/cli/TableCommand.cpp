@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <system_error>
@@ -67,55 +68,37 @@ void writeTableRows(const Project& project, const LeakageCalculator& leakage, st
 
 } // namespace
 
-bool streamsZoneTable(const std::string& fileName, std::uintmax_t streamFrom) {
-    if (fileName == StandardStream)
-        return false;
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(fileName, error);
-    if (error || size < streamFrom)
-        return false;
-    try {
-        const std::filesystem::path extension = extensionFileName(saveTarget(fileName));
-        return std::filesystem::status(extension, error).type() ==
-               std::filesystem::file_type::not_found;
-    } catch (const FileError&) {
-        return false; // the normal path reports it as opening does
-    }
-}
-
-void writeStreamedZoneTable(const std::string& fileName, std::ostream& out) {
-    std::string text;
+void writeStreamedZoneTable(const std::string& fileName, std::ostream& out,
+                            std::size_t blockBytes) {
+    const std::unique_ptr<MappedFile> file = mapProjectInput(fileName);
+    std::optional<ProjectStream> stream;
+    readingFile(fileName, [&] { stream.emplace(*file, blockBytes); });
+    const ZoneConstants& constants = stream->constants();
+    // As the file read whole: the model is made before any zone is calculated.
+    const NightDayFactorModel factors(constants.backgroundPressureFactor,
+                                      constants.burstPressureFactor, nullptr);
     std::exception_ptr failure; // the first failing zone's; the rows stop before it
-    ZoneConstants constants;
-    std::optional<NightDayFactorModel> factors; // from the constants, once they are read
-    readingFile(fileName, [&] {
-        streamProjectFile(
-            fileName, constants,
-            [&](ZoneRecord& zone) {
-                if (failure)
-                    return; // the rest is still read: a bad text later raises its error
-                const std::size_t rowStart = text.size();
+    stream->run(
+        [&](ZoneBlock& block) {
+            for (ZoneRecord& zone : block.zones) {
+                const std::size_t rowStart = block.text.size();
                 try {
                     calculateZone(zone, constants);
-                    if (!factors)
-                        factors.emplace(constants.backgroundPressureFactor,
-                                        constants.burstPressureFactor, nullptr);
-                    appendZoneRow(text, zone);
-                    appendIndicatorCells(text, zoneIndicators(zone, *factors, nullptr, 0.0));
+                    appendZoneRow(block.text, zone);
+                    appendIndicatorCells(block.text, zoneIndicators(zone, factors, {}, 0.0));
                 } catch (...) {
-                    text.resize(rowStart);
-                    failure = std::current_exception();
+                    block.text.resize(rowStart);
+                    block.failure = std::current_exception();
                     return;
                 }
-                text += '\n';
-            },
-            [&] {
-                text.clear();
-                failure = nullptr;
-                factors.reset();
-            });
-    });
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+                block.text += '\n';
+            }
+        },
+        [&](ZoneBlock& block) {
+            out.write(block.text.data(), static_cast<std::streamsize>(block.text.size()));
+            failure = block.failure;
+            return true;
+        });
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -10,6 +10,7 @@
 #include "cli/IndicatorsCommand.h"
 #include "cli/LoggerCommands.h"
 #include "cli/ProjectInput.h"
+#include "cli/ResaveCommand.h"
 #include "cli/SummaryCommand.h"
 #include "cli/TableCommand.h"
 #include "files/ProjectFile.h"
@@ -83,17 +84,27 @@ constexpr const char* HelpText =
     "                      its extension file (OUT.json) when the project has one\n"
     "  nights LOGGER       one line per night of a logger export, in date order: the date,\n"
     "                      minimum night flow (m3/hr), its time, AZNP (m), readings found\n"
-    "                      in the window, and complete or why not\n"
+    "                      in the window, and complete or why not (\"suspect: stuck\",\n"
+    "                      \"negative\" or \"spikes\" for a night failing the data checks)\n"
     "  import PROJECT LOGGER --out OUT\n"
-    "                      PROJECT with a new row for each complete night, copied from the\n"
-    "                      last row (or row N, counted from 0, with --from-row N), written\n"
-    "                      to OUT with its extension file; nights whose date a row has\n"
-    "                      already are skipped; --prefix P goes before each reference\n"
+    "                      PROJECT with a new row for each complete night that passes the\n"
+    "                      data checks, copied from the last row (or row N, counted from\n"
+    "                      0, with --from-row N), written to OUT with its extension file;\n"
+    "                      nights whose date a row has already are skipped; --prefix P\n"
+    "                      goes before each reference\n"
     "\n"
     "Logger options:\n"
+    "  --inlet FILE[:COLUMN[:UNIT]]\n"
+    "                          one more flow series added to the zone's flow (LOGGER's\n"
+    "                          first flow column is the first); COLUMN is a header text or a\n"
+    "                          number from 1, UNIT as for --flow-unit; may be repeated\n"
+    "  --outlet FILE[:COLUMN[:UNIT]]\n"
+    "                          a flow series taken from the zone's flow; may be repeated\n"
+    "  --no-checks             no data checks (stuck loggers, negative flow, spikes)\n"
     "  --pressure FILE         pressures from a separate file, joined on the timestamps\n"
     "  --window HH:MM-HH:MM    the night window (default 00:00-06:00)\n"
     "  --flow-unit U           l/s, m3/h, Ml/d or m3 (a totaliser), instead of the header's\n"
+    "                          (LOGGER's alone)\n"
     "  --pressure-unit U       m or bar, instead of the header's\n"
     "  --pressure-offset M     metres added to every pressure (default 0)\n"
     "  --time-zone TZ          the zone of the clock times, e.g. Europe/London\n"
@@ -157,7 +168,7 @@ int table(const std::vector<std::string>& args) {
     if (isTableExport(args))
         return tableExportCommand(args, std::cout);
     expect(args, 2, 2);
-    if (streamsZoneTable(args[1]))
+    if (readsInBlocks(args[1]))
         writeStreamedZoneTable(args[1], std::cout);
     else
         writeZoneTable(keptToTheEnd(loadProject(args[1], std::cerr)), std::cout);
@@ -264,6 +275,11 @@ int sensitivity(const std::vector<std::string>& args) {
 
 int resave(const std::vector<std::string>& args) {
     expect(args, 3, 3);
+    // Where a save would pair the project with an extension file, it is read whole.
+    if (readsInBlocks(args[1]) && (args[2] == StandardStream || readsInBlocks(args[2]))) {
+        resaveInBlocks(args[1], args[2]);
+        return 0;
+    }
     Project& project = keptToTheEnd(loadProject(args[1], std::cerr));
     // Standard output takes the project file alone: an extension file has no place there.
     if (args[2] == StandardStream)

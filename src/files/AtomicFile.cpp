@@ -5,6 +5,7 @@
 #include "model/Extended.h"
 #include "model/NumberText.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -102,18 +103,68 @@ bool siblingNameFits(const std::filesystem::path& target, std::string_view suffi
     return length <= longestNameIn(folderOf(target));
 }
 
+namespace {
+
+// The part of the target's name that a temporary with a tail of this length keeps.
+std::string_view temporaryStem(std::string_view name, std::size_t tailLength,
+                               std::size_t longestName) {
+    const std::size_t room = longestName > tailLength + 1 ? longestName - tailLength - 1 : 1;
+    if (name.size() <= room)
+        return name;
+    std::size_t cut = room;
+    // Not inside a UTF-8 sequence, so that the name still reads as text.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.substr(0, cut);
+}
+
+bool isTag(std::string_view text) {
+    return !text.empty() && text.size() <= 7 && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+    });
+}
+
+} // namespace
+
+bool isTemporaryNameOf(const std::filesystem::path& target, std::string_view leaf) {
+    constexpr std::string_view End = ".tmp";
+    if (leaf.size() < 2 + End.size() || leaf.front() != '.' || !leaf.ends_with(End))
+        return false;
+    const std::string_view inner = leaf.substr(1, leaf.size() - 1 - End.size());
+    const std::size_t dot = inner.rfind('.');
+    if (dot == std::string_view::npos || !isTag(inner.substr(dot + 1)))
+        return false;
+    const std::string_view tail = leaf.substr(1 + dot);
+    const std::string name = target.filename().native();
+    return inner.substr(0, dot) ==
+           temporaryStem(name, tail.size(), longestNameIn(folderOf(target)));
+}
+
+void removeStaleTemporaries(const std::filesystem::path& target) {
+    const std::filesystem::path folder = folderOf(target);
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error)
+        return;
+    const auto minuteAgo = std::chrono::system_clock::now() - std::chrono::minutes(1);
+    for (const auto& entry : entries) {
+        const std::string leaf = entry.path().filename().native();
+        if (!isTemporaryNameOf(target, leaf))
+            continue;
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        const auto changed = std::chrono::system_clock::from_time_t(info.st_mtime);
+        if (changed < minuteAgo)
+            ::unlink(entry.path().c_str());
+    }
+}
+
 std::string temporaryNameFor(const std::filesystem::path& target, std::size_t longestName) {
     std::string tail = ".";
     tail.append(uniqueTag()).append(".tmp");
-    std::string name = target.filename().native();
-    const std::size_t room = longestName > tail.size() + 1 ? longestName - tail.size() - 1 : 1;
-    if (name.size() > room) {
-        std::size_t cut = room;
-        // Not inside a UTF-8 sequence, so that the name still reads as text.
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-            --cut;
-        name.resize(cut);
-    }
+    const std::string whole = target.filename().native();
+    const std::string_view name = temporaryStem(whole, tail.size(), longestName);
     std::string leaf;
     leaf.reserve(1 + name.size() + tail.size());
     leaf.append(".").append(name).append(tail);
@@ -228,9 +279,13 @@ void AtomicFile::prepare() {
 }
 
 void AtomicFile::commit() {
+    commit(target_);
+}
+
+void AtomicFile::commit(const std::filesystem::path& finalName) {
     prepare();
-    if (::rename(temporaryName_.c_str(), target_.c_str()) != 0)
-        raiseFileError("replace", fileName_, errno);
+    if (::rename(temporaryName_.c_str(), finalName.c_str()) != 0)
+        raiseFileError("replace", finalName == target_ ? fileName_ : finalName, errno);
     committed_ = true;
     syncFolder(folder_);
 }

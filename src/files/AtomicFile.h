@@ -33,6 +33,31 @@ bool siblingNameFits(const std::filesystem::path& target, std::string_view suffi
 // a unique tag, its end cut where the whole would exceed longestName bytes.
 std::string temporaryNameFor(const std::filesystem::path& target, std::size_t longestName);
 
+// Whether leaf is the name of a temporary that temporaryNameFor gives for target
+// (".NAME.TAG.tmp", NAME cut as there).
+bool isTemporaryNameOf(const std::filesystem::path& target, std::string_view leaf);
+// Removes the temporaries that saves of target killed part-way left behind: regular files of
+// exactly that name pattern, last changed more than a minute ago (so that a save running now
+// keeps its own). Failures are left to the next save.
+void removeStaleTemporaries(const std::filesystem::path& target);
+
+// The steps of a save of several files, in order. A kill between two steps leaves the files
+// as they stand after the earlier one; tests stop a save there through a SaveSeam.
+enum class SaveStep {
+    TemporariesWritten, // every new file complete on the disk under a temporary name
+    BackupKept,         // a copy of an extension file that is not the project's own kept
+    ExtensionStaged,    // the new extension file under its second name, or a stale one aside
+    ProjectReplaced,    // the project file renamed into place
+    ExtensionPlaced,    // the extension file renamed into place, or the stale one removed
+};
+inline constexpr SaveStep SaveSteps[] = {SaveStep::TemporariesWritten, SaveStep::BackupKept,
+                                         SaveStep::ExtensionStaged, SaveStep::ProjectReplaced,
+                                         SaveStep::ExtensionPlaced};
+// Called after each step; a seam that throws SaveStopped ends the save on the spot, leaving
+// every file as a kill there would (temporaries included).
+using SaveSeam = std::function<void(SaveStep)>;
+struct SaveStopped {};
+
 // One file being saved. The constructor checks the target (an existing folder or any other
 // file that is not a regular one is refused) and creates the temporary; write adds bytes;
 // commit puts them in place. Destroyed without commit, it leaves the old file as it was and
@@ -53,6 +78,10 @@ public:
     void prepare();
     // Prepares the file unless that was done, and renames it over the target.
     void commit();
+    // The same, renamed to finalName (in the target's folder) instead.
+    void commit(const std::filesystem::path& finalName);
+    // Leaves the temporary where it is, as a kill would; the destructor then removes nothing.
+    void abandon() { committed_ = true; }
 
 private:
     void flush();

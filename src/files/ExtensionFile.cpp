@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -22,11 +23,13 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* FormatKey = "format";
 constexpr const char* VersionKey = "version";
+constexpr const char* ProjectDigestKey = "projectDigest";
 constexpr const char* PrivatePipeLengthKey = "privatePipeLength";
 constexpr const char* TypicalProfileKey = "typicalProfile";
 constexpr const char* TypedNightDayFactorKey = "typedNightDayFactor";
 constexpr const char* UncertaintiesKey = "uncertainties";
 constexpr const char* AlarmThresholdKey = "alarmThresholdPercent";
+constexpr const char* DailyExponentsKey = "dailyExponents";
 constexpr const char* AlarmRuleKey = "alarmRule";
 constexpr const char* AlarmSpreadMultipleKey = "alarmSpreadMultiple";
 constexpr const char* AlarmMinimumBurstsKey = "alarmMinimumBursts";
@@ -43,11 +46,13 @@ constexpr const char* StepTestKey = "stepTest";
 
 const std::set<std::string, std::less<>> KnownTopKeys = {FormatKey,
                                                          VersionKey,
+                                                         ProjectDigestKey,
                                                          PrivatePipeLengthKey,
                                                          TypicalProfileKey,
                                                          TypedNightDayFactorKey,
                                                          UncertaintiesKey,
                                                          AlarmThresholdKey,
+                                                         DailyExponentsKey,
                                                          AlarmRuleKey,
                                                          AlarmSpreadMultipleKey,
                                                          AlarmMinimumBurstsKey,
@@ -99,8 +104,14 @@ Json loggerJson(const LoggerProvenance& logger) {
     json["pressureFile"] = logger.pressureFile;
     json["timeOfMinimum"] = logger.timeOfMinimum;
     json["readingsCounted"] = logger.readingsCounted;
-    if (logger.hourlyPressures)
-        json["hourlyPressures"] = hourlyArray(*logger.hourlyPressures, "hourlyPressures");
+    if (!logger.hourlyPressures.empty()) {
+        Json pressures = Json::array();
+        for (double value : logger.hourlyPressures)
+            pressures.push_back(finiteNumber(value, "hourlyPressures"));
+        json["hourlyPressures"] = std::move(pressures);
+    }
+    if (!logger.clockHours.empty())
+        json["clockHours"] = logger.clockHours;
     if (!logger.dataCheck.empty())
         json["dataCheck"] = logger.dataCheck;
     if (!logger.series.empty()) {
@@ -310,8 +321,23 @@ LoggerProvenance readLogger(const Json& json) {
         logger.readingsCounted = static_cast<int>(
             readWholeNumber(v, "readingsCounted", std::numeric_limits<int>::max()));
     });
-    ifPresent(json, "hourlyPressures",
-              [&](const Json& v) { logger.hourlyPressures = readHourly(v, "hourlyPressures"); });
+    ifPresent(json, "clockHours", [&](const Json& v) {
+        if (!v.is_array() || (v.size() != HoursPerDay - 1 && v.size() != HoursPerDay + 1))
+            throw Damage{quoted("clockHours") + " does not hold 23 or 25 hours"};
+        for (const Json& hour : v)
+            logger.clockHours.push_back(
+                static_cast<int>(readWholeNumber(hour, "clockHours", HoursPerDay - 1)));
+    });
+    ifPresent(json, "hourlyPressures", [&](const Json& v) {
+        // One a clock hour of the row's day: 24, or as many as its clock hours.
+        const std::size_t hours =
+            logger.clockHours.empty() ? HoursPerDay : logger.clockHours.size();
+        if (!v.is_array() || v.size() != hours)
+            throw Damage{quoted("hourlyPressures") + " does not hold " + std::to_string(hours) +
+                         " numbers, one a clock hour of the day"};
+        for (const Json& value : v)
+            logger.hourlyPressures.push_back(readNumber(value, "hourlyPressures"));
+    });
     ifPresent(json, "dataCheck",
               [&](const Json& v) { logger.dataCheck = readText(v, "dataCheck"); });
     ifPresent(json, "series", [&](const Json& v) { logger.series = readSeries(v); });
@@ -407,6 +433,58 @@ ReadRow readRow(const Json& json) {
     return row;
 }
 
+// The zones that have each reference and date, by position.
+using ZonesByIdentity =
+    std::map<std::pair<std::string_view, std::string_view>, std::vector<std::size_t>>;
+
+// Data is applied only to a row with the reference and date it was saved with; anything else
+// would move it to another zone. Deleting or adding rows elsewhere keeps it with its row.
+void applyRows(std::vector<ReadRow>& rows, const std::vector<RowIdentity>& rowIdentities,
+               ExtensionFileContents& contents) {
+    ZonesByIdentity zones;
+    for (std::size_t index = 0; index < rowIdentities.size(); ++index)
+        zones[{rowIdentities[index].reference, rowIdentities[index].date}].push_back(index);
+    std::map<std::pair<std::string_view, std::string_view>, std::vector<ReadRow*>> saved;
+    for (ReadRow& row : rows)
+        if (!row.data.empty())
+            saved[{row.identity.reference, row.identity.date}].push_back(&row);
+    contents.rowsWithData = 0;
+    ProjectExtension& extension = contents.extension;
+    const auto apply = [&](ReadRow& row, std::size_t zone) {
+        if (extension.rows.size() <= zone)
+            extension.rows.resize(zone + 1);
+        extension.rows[zone] = std::move(row.data);
+    };
+    for (auto& [identity, savedRows] : saved) {
+        contents.rowsWithData += savedRows.size();
+        std::sort(savedRows.begin(), savedRows.end(),
+                  [](const ReadRow* a, const ReadRow* b) { return a->index < b->index; });
+        const auto found = zones.find(identity);
+        std::vector<std::size_t> free =
+            found == zones.end() ? std::vector<std::size_t>{} : found->second;
+        if (free.size() == savedRows.size()) {
+            for (std::size_t k = 0; k < free.size(); ++k)
+                apply(*savedRows[k], free[k]);
+            continue;
+        }
+        for (ReadRow* row : savedRows) {
+            if (free.empty()) {
+                ++contents.droppedRows;
+                continue;
+            }
+            const auto distance = [&](std::size_t zone) {
+                return zone > row->index ? zone - row->index : row->index - zone;
+            };
+            const auto nearest =
+                std::min_element(free.begin(), free.end(), [&](std::size_t a, std::size_t b) {
+                    return distance(a) < distance(b);
+                });
+            apply(*row, *nearest);
+            free.erase(nearest);
+        }
+    }
+}
+
 // Line and column of the byte at offset (counted from 1), for a parse error's place.
 std::string placeOf(std::string_view bytes, std::size_t offset) {
     const std::string_view before = bytes.substr(0, std::min(offset, bytes.size()));
@@ -440,6 +518,8 @@ ExtensionFileContents readContents(std::string_view bytes,
 
     ExtensionFileContents contents;
     ProjectExtension& extension = contents.extension;
+    ifPresent(root, ProjectDigestKey,
+              [&](const Json& v) { contents.projectDigest = readText(v, ProjectDigestKey); });
     ifPresent(root, PrivatePipeLengthKey, [&](const Json& v) {
         extension.privatePipeLength = readNumber(v, PrivatePipeLengthKey);
     });
@@ -452,6 +532,14 @@ ExtensionFileContents readContents(std::string_view bytes,
               [&](const Json& v) { extension.uncertainties = readUncertainties(v); });
     ifPresent(root, AlarmThresholdKey, [&](const Json& v) {
         extension.alarmThresholdPercent = readNonNegative(v, AlarmThresholdKey);
+    });
+    ifPresent(root, DailyExponentsKey, [&](const Json& v) {
+        if (v == "components")
+            extension.dailyExponents = DailyExponents::Components;
+        else if (v == "stepTest")
+            extension.dailyExponents = DailyExponents::StepTest;
+        else
+            throw Damage{quoted(DailyExponentsKey) + " is neither \"components\" nor \"stepTest\""};
     });
     readAlarmAndSurvey(root, extension);
     extension.unknownKeys = unknownKeysOf(root, KnownTopKeys);
@@ -467,23 +555,7 @@ ExtensionFileContents readContents(std::string_view bytes,
     for (const ReadRow& row : rows)
         if (!seen.insert(row.index).second)
             throw Damage{"row " + std::to_string(row.index) + " appears twice"};
-
-    // Data is applied only to the row it was saved with; anything else would move it to
-    // another zone.
-    for (ReadRow& row : rows) {
-        if (row.data.empty())
-            continue;
-        const bool matches = row.index < rowIdentities.size() &&
-                             rowIdentities[row.index].reference == row.identity.reference &&
-                             rowIdentities[row.index].date == row.identity.date;
-        if (!matches) {
-            ++contents.droppedRows;
-            continue;
-        }
-        if (extension.rows.size() <= row.index)
-            extension.rows.resize(row.index + 1);
-        extension.rows[row.index] = std::move(row.data);
-    }
+    applyRows(rows, rowIdentities, contents);
     return contents;
 }
 
@@ -498,10 +570,13 @@ std::string damagedCopyName(const std::filesystem::path& extensionFile) {
 }
 
 std::string extensionFileBytes(const ProjectExtension& extension,
-                               const std::vector<RowIdentity>& rowIdentities) {
+                               const std::vector<RowIdentity>& rowIdentities,
+                               std::string_view projectDigest) {
     Json root = Json::object();
     root[FormatKey] = ExtensionFormatName;
     root[VersionKey] = ExtensionFormatVersion;
+    if (!projectDigest.empty())
+        root[ProjectDigestKey] = projectDigest;
     if (extension.privatePipeLength)
         root[PrivatePipeLengthKey] =
             finiteNumber(*extension.privatePipeLength, PrivatePipeLengthKey);
@@ -525,6 +600,9 @@ std::string extensionFileBytes(const ProjectExtension& extension,
     }
     if (extension.alarmThresholdPercent)
         root[AlarmThresholdKey] = finiteNumber(*extension.alarmThresholdPercent, AlarmThresholdKey);
+    if (extension.dailyExponents)
+        root[DailyExponentsKey] =
+            *extension.dailyExponents == DailyExponents::StepTest ? "stepTest" : "components";
     writeAlarmAndSurvey(root, extension);
 
     Json rows = Json::array();
@@ -539,6 +617,14 @@ std::string extensionFileBytes(const ProjectExtension& extension,
     std::string bytes = root.dump(2, ' ', false, Json::error_handler_t::replace);
     bytes += '\n';
     return bytes;
+}
+
+std::string recordedProjectDigest(std::string_view bytes) {
+    const Json root = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (!root.is_object())
+        return {};
+    const auto found = root.find(ProjectDigestKey);
+    return found != root.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
 ExtensionFileContents parseExtensionFile(std::string_view bytes,

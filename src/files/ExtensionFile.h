@@ -3,12 +3,14 @@
 // ".nfa" fields, as JSON. This unit turns a ProjectExtension into the file's bytes and back;
 // reading, writing and replacing the files themselves is the caller's.
 //
-// The file: {"format": "nivlaro-extension", "version": 1, the project-wide keys, "rows": [...]}
-// with one object in "rows" for each row that has data: {"row": position from 0, "reference",
-// "date", the row's keys}. Keys this version does not know are kept, at the top level and in
-// each row, and written back after the known ones; objects inside those keys (a row's "logger",
-// the "uncertainties", ...) are read whole, so new data goes in new keys at those two levels.
-// New keys keep version 1; a higher version is an incompatible file and is not read.
+// The file: {"format": "nivlaro-extension", "version": 1, "projectDigest", the project-wide
+// keys, "rows": [...]} with one object in "rows" for each row that has data: {"row": position
+// from 0, "reference", "date", the row's keys}. "projectDigest" (ProjectDigest.h) names the
+// exact project-file bytes the file was saved with. Keys this version does not know are kept, at
+// the top level and in each row, and written back after the known ones; objects inside those keys
+// (a row's "logger", the "uncertainties", ...) are read whole, so new data goes in new keys at
+// those two levels. New keys keep version 1; a higher version is an incompatible file and is not
+// read.
 //
 // Rows: deleting a row deletes its data (ProjectExtension::removeRow); a copied row (Add Zone)
 // carries none, so appending a zone needs nothing here: rows may be shorter than the zones.
@@ -53,18 +55,27 @@ std::string damagedCopyName(const std::filesystem::path& extensionFile);
 // fixed order; numbers in the shortest form that reads back as the same double. rowIdentities
 // holds each zone's identity in table order; rows without data, and rows past the end of
 // rowIdentities (no such zone), are not written. A text that is not UTF-8 is written with
-// U+FFFD for its bad bytes. Raises ExtensionFileError for a number that is not finite.
+// U+FFFD for its bad bytes. projectDigest is recorded when not empty. Raises
+// ExtensionFileError for a number that is not finite.
 std::string extensionFileBytes(const ProjectExtension& extension,
-                               const std::vector<RowIdentity>& rowIdentities);
+                               const std::vector<RowIdentity>& rowIdentities,
+                               std::string_view projectDigest = {});
 
 struct ExtensionFileContents {
     ProjectExtension extension;
-    // Rows whose data was dropped because the row at their position has another reference or
-    // date, or is gone; the user is told how many.
+    std::string projectDigest; // as recorded; empty when the file records none
+    // Rows of the file that carry data, and those of them whose data was dropped because no
+    // row of the project has their reference and date any more; the user is told how many.
+    std::size_t rowsWithData = 0;
     std::size_t droppedRows = 0;
 };
 
+// The "projectDigest" the bytes record; empty when they record none or are not JSON.
+std::string recordedProjectDigest(std::string_view bytes);
+
 // Reads the bytes of fileName (named in messages only) against the project's current rows.
+// A row's data goes to the row with its reference and date; where several rows have both,
+// their positions choose (in order when the file has as many such rows, else the nearest).
 // Raises ExtensionFileError for a damaged file.
 ExtensionFileContents parseExtensionFile(std::string_view bytes,
                                          const std::vector<RowIdentity>& rowIdentities,

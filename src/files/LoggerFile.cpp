@@ -1,5 +1,7 @@
 #include "files/LoggerFile.h"
 
+#include "files/LoggerCells.h"
+
 #include <date/date.h>
 #include <date/tz.h>
 #include <fast_float/fast_float.h>
@@ -8,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -25,105 +28,9 @@
 
 namespace nivlaro {
 
+using namespace loggercells;
+
 namespace {
-
-constexpr double Missing = std::numeric_limits<double>::quiet_NaN();
-constexpr std::int64_t SecondsPerDay = 86400;
-
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
-std::string inFile(std::string_view fileName) {
-    return "'" + std::string(fileName) + "'";
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-std::string_view trimmed(std::string_view text) {
-    if (!text.empty() && !isBlank(text.front()) && !isBlank(text.back()) && text.front() != '"')
-        return text;
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
-        text = text.substr(1, text.size() - 2);
-    return text;
-}
-
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return result;
-}
-
-// Splits a line into cells (trimmed, quotes removed); reuses cells' storage.
-void splitCells(std::string_view line, char separator, std::vector<std::string_view>& cells) {
-    cells.clear();
-    // A tab separator must not be trimmed away as a blank before the split.
-    while (!line.empty() && (line.back() == '\r' || (line.back() == ' ' && separator != ' ')))
-        line.remove_suffix(1);
-    // Cells are short: a plain scan beats a library search per cell.
-    const char* cell = line.data();
-    const char* end = cell + line.size();
-    for (const char* p = cell; p != end; ++p)
-        if (*p == separator) {
-            cells.push_back(trimmed(std::string_view(cell, static_cast<std::size_t>(p - cell))));
-            cell = p + 1;
-        }
-    cells.push_back(trimmed(std::string_view(cell, static_cast<std::size_t>(end - cell))));
-}
-
-bool namesTime(std::string_view cell) {
-    const std::string text = lowered(cell);
-    return text.find("time") != std::string::npos || text.find("date") != std::string::npos;
-}
-
-// The unit words of a header: its parts between blanks, brackets and commas.
-std::vector<std::string_view> unitWords(std::string_view header) {
-    std::vector<std::string_view> words;
-    std::size_t start = 0;
-    const auto isBreak = [](char c) {
-        return c == ' ' || c == '\t' || c == '(' || c == ')' || c == '[' || c == ']' || c == '{' ||
-               c == '}' || c == ',' || c == ';' || c == '_' || c == '"';
-    };
-    for (std::size_t i = 0; i <= header.size(); ++i) {
-        if (i == header.size() || isBreak(header[i])) {
-            if (i > start)
-                words.push_back(header.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    return words;
-}
-
-template <typename Unit>
-std::optional<Unit> unitInHeader(std::string_view header,
-                                 std::optional<Unit> (*fromText)(std::string_view)) {
-    for (std::string_view word : unitWords(header))
-        if (const auto unit = fromText(word))
-            return unit;
-    return std::nullopt;
-}
-
-std::string columnList(const std::vector<LoggerColumn>& columns) {
-    std::string list;
-    for (const LoggerColumn& column : columns) {
-        if (!list.empty())
-            list += ", ";
-        list += quoted(column.header);
-    }
-    return list;
-}
-
-std::string columnName(const LoggerLayout& layout, std::size_t column) {
-    return "column " + std::to_string(column + 1) + " " + quoted(layout.columns[column].header);
-}
 
 [[noreturn]] void badCell(std::string_view fileName, std::size_t line, const LoggerLayout& layout,
                           std::size_t column, std::string_view text, std::string_view what) {
@@ -132,198 +39,22 @@ std::string columnName(const LoggerLayout& layout, std::size_t column) {
                           std::string(what));
 }
 
-// A plain decimal of at most 15 digits, such as loggers write: the digits as a whole number
-// and a power of ten are both exact, so their quotient is the correctly rounded value, the same
-// the full parser gives. False for anything else.
-bool parsePlainDecimal(std::string_view text, char decimalSign, double& value) {
-    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::size_t pos = 0;
-    const bool negative = text[0] == '-';
-    if (negative)
-        ++pos;
-    std::uint64_t digits = 0;
-    int count = 0;
-    int decimals = -1;
-    for (; pos < text.size(); ++pos) {
-        const char c = text[pos];
-        if (c >= '0' && c <= '9') {
-            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-            ++count;
-            if (decimals >= 0)
-                ++decimals;
-        } else if ((c == '.' || c == decimalSign) && decimals < 0) {
-            decimals = 0;
-        } else {
-            return false;
-        }
-    }
-    if (count == 0 || count > 15 || decimals == 0)
-        return false;
-    const double whole = static_cast<double>(digits);
-    value = decimals > 0 ? whole / PowersOfTen[decimals] : whole;
-    if (negative)
-        value = -value;
-    return true;
-}
-
-// A number cell: empty is a missing reading (NaN); false when the text is no number.
-bool parseNumber(std::string_view text, bool decimalComma, double& value) {
-    if (text.empty()) {
-        value = Missing;
-        return true;
-    }
-    if (parsePlainDecimal(text, decimalComma ? ',' : '.', value))
-        return true;
-    if (text.size() > 64)
-        return false;
-    char buffer[64];
-    std::size_t length = 0;
-    std::size_t start = text.front() == '+' ? 1 : 0;
-    if (start == text.size())
-        return false;
-    for (std::size_t i = start; i < text.size(); ++i)
-        buffer[length++] = decimalComma && text[i] == ',' ? '.' : text[i];
-    const auto result = fast_float::from_chars(buffer, buffer + length, value);
-    return result.ec == std::errc() && result.ptr == buffer + length && std::isfinite(value);
-}
-
-struct ParsedStamp {
-    std::int64_t clockTime = 0;         // as written
-    std::optional<std::int32_t> offset; // s east of UTC, when the stamp carries one
-};
-
-// Reads up to maxDigits digits (at least one); false when there is none.
-bool readDigits(std::string_view text, std::size_t& pos, int maxDigits, int& value, int& count) {
-    value = 0;
-    count = 0;
-    while (pos < text.size() && count < maxDigits && text[pos] >= '0' && text[pos] <= '9') {
-        value = value * 10 + (text[pos] - '0');
-        ++pos;
-        ++count;
-    }
-    return count > 0;
-}
-
-// The date part of the last stamp read: consecutive stamps mostly share it.
-struct DateCache {
-    std::string_view text;
-    std::int64_t days = 0;
-};
-
-// The date part (up to the blank or T before the time): its day from 1970 and its length.
-bool parseDate(std::string_view text, bool monthFirst, std::int64_t& days, std::size_t& length) {
-    std::size_t pos = 0;
-    int first = 0, second = 0, third = 0, count1 = 0, count2 = 0, count3 = 0;
-    if (!readDigits(text, pos, 4, first, count1) || pos >= text.size())
-        return false;
-    const char dateSeparator = text[pos];
-    if (dateSeparator != '/' && dateSeparator != '-' && dateSeparator != '.')
-        return false;
-    ++pos;
-    if (!readDigits(text, pos, 2, second, count2) || pos >= text.size() ||
-        text[pos] != dateSeparator)
-        return false;
-    ++pos;
-    if (!readDigits(text, pos, 4, third, count3))
-        return false;
-    int year, month, day;
-    if (count1 == 4) {
-        if (dateSeparator == '.' || count3 > 2)
-            return false;
-        year = first;
-        month = second;
-        day = third;
+// A column named by its header text or by its number from 1 (all digits).
+std::size_t columnNamed(const LoggerLayout& layout, std::string_view name,
+                        std::string_view fileName) {
+    if (std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::size_t number = 0;
+        const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
+        if (ec == std::errc() && end == name.data() + name.size() && number >= 1 &&
+            number <= layout.columns.size())
+            return number - 1;
     } else {
-        if (count1 > 2 || (count3 != 2 && count3 != 4))
-            return false;
-        year = count3 == 2 ? 2000 + third : third;
-        day = first;
-        month = second;
-        if (monthFirst && dateSeparator != '.')
-            std::swap(day, month);
+        for (std::size_t i = 0; i < layout.columns.size(); ++i)
+            if (layout.columns[i].header == name)
+                return i;
     }
-    const date::year_month_day calendarDate{date::year(year),
-                                            date::month(static_cast<unsigned>(month)),
-                                            date::day(static_cast<unsigned>(day))};
-    if (!calendarDate.ok())
-        return false;
-    days = date::sys_days(calendarDate).time_since_epoch().count();
-    length = pos;
-    return true;
-}
-
-// Whether text starts with the (short) prefix; a plain loop, cheaper than a library call.
-bool sameStart(std::string_view text, std::string_view prefix) {
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (text[i] != prefix[i])
-            return false;
-    return true;
-}
-
-bool parseStamp(std::string_view text, bool monthFirst, DateCache& cache, ParsedStamp& stamp) {
-    std::size_t pos = 0;
-    std::int64_t days = 0;
-    if (!cache.text.empty() && text.size() > cache.text.size() && sameStart(text, cache.text)) {
-        pos = cache.text.size();
-        days = cache.days;
-    } else {
-        if (!parseDate(text, monthFirst, days, pos))
-            return false;
-        cache = {text.substr(0, pos), days};
-    }
-    int hour = 0, minute = 0, secondOfMinute = 0, digits = 0;
-    if (pos >= text.size() || (text[pos] != ' ' && text[pos] != 'T'))
-        return false;
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == 'T'))
-        ++pos;
-    if (!readDigits(text, pos, 2, hour, digits) || pos >= text.size() || text[pos] != ':')
-        return false;
-    ++pos;
-    if (!readDigits(text, pos, 2, minute, digits) || digits != 2)
-        return false;
-    if (pos < text.size() && text[pos] == ':') {
-        ++pos;
-        if (!readDigits(text, pos, 2, secondOfMinute, digits) || digits != 2)
-            return false;
-        if (pos < text.size() && (text[pos] == '.' || text[pos] == ',')) {
-            ++pos; // a fraction of a second is dropped
-            int ignored = 0;
-            if (!readDigits(text, pos, 9, ignored, digits))
-                return false;
-        }
-    }
-    if (hour > 23 || minute > 59 || secondOfMinute > 59)
-        return false;
-
-    stamp.offset.reset();
-    while (pos < text.size() && text[pos] == ' ')
-        ++pos;
-    if (pos < text.size()) {
-        if (text[pos] == 'Z') {
-            stamp.offset = 0;
-            ++pos;
-        } else if (text[pos] == '+' || text[pos] == '-') {
-            const int sign = text[pos] == '-' ? -1 : 1;
-            ++pos;
-            int offsetHours = 0, offsetMinutes = 0;
-            if (!readDigits(text, pos, 2, offsetHours, digits) || digits != 2)
-                return false;
-            if (pos < text.size() && text[pos] == ':')
-                ++pos;
-            if (pos < text.size() &&
-                (!readDigits(text, pos, 2, offsetMinutes, digits) || digits != 2))
-                return false;
-            if (offsetHours > 18 || offsetMinutes > 59)
-                return false;
-            stamp.offset = sign * (offsetHours * 3600 + offsetMinutes * 60);
-        }
-        if (pos != text.size())
-            return false;
-    }
-    stamp.clockTime = days * SecondsPerDay + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 +
-                      secondOfMinute;
-    return true;
+    throw LoggerFileError(inFile(fileName) + ": there is no column " + quoted(name) +
+                          "; columns found: " + columnList(layout.columns));
 }
 
 const date::time_zone* findZone(const std::string& name) {
@@ -433,187 +164,7 @@ std::string stepText(std::int64_t seconds) {
     return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 
-std::size_t countLines(std::string_view text, char lineEnd) {
-    std::size_t lines = 1;
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while ((
-        p = static_cast<const char*>(std::memchr(p, lineEnd, static_cast<std::size_t>(end - p))))) {
-        ++lines;
-        ++p;
-    }
-    return lines;
-}
-
-// Calls visit(lineNumber, line) for every line from the given one; lines end at LF, CR LF or
-// a lone CR.
-class LineReader {
-public:
-    explicit LineReader(std::string_view text) : text_(text) {
-        if (text_.substr(0, 3) == "\xEF\xBB\xBF")
-            text_.remove_prefix(3);
-        // Old exports end lines with a lone CR; CR LF is trimmed by the cell split.
-        const std::size_t end = text_.find_first_of("\r\n");
-        if (end != std::string_view::npos && text_[end] == '\r' &&
-            (end + 1 == text_.size() || text_[end + 1] != '\n'))
-            lineEnd_ = '\r';
-    }
-    // A piece of a file whose lines end with lineEnd, after numberBefore lines.
-    LineReader(std::string_view text, char lineEnd, std::size_t numberBefore)
-        : text_(text), lineEnd_(lineEnd), number_(numberBefore) {}
-    // The text after the lines read.
-    std::string_view rest() const { return text_.substr(std::min(pos_, text_.size())); }
-    char lineEnd() const { return lineEnd_; }
-    bool next(std::string_view& line) {
-        if (pos_ >= text_.size())
-            return false;
-        const char* start = text_.data() + pos_;
-        const std::size_t left = text_.size() - pos_;
-        const void* end = std::memchr(start, lineEnd_, left);
-        const std::size_t length =
-            end ? static_cast<std::size_t>(static_cast<const char*>(end) - start) : left;
-        line = std::string_view(start, length);
-        pos_ += length + 1;
-        ++number_;
-        return true;
-    }
-    std::size_t number() const { return number_; }
-
-private:
-    std::string_view text_;
-    char lineEnd_ = '\n';
-    std::size_t pos_ = 0;
-    std::size_t number_ = 0;
-};
-
-bool allEmpty(const std::vector<std::string_view>& cells) {
-    return std::all_of(cells.begin(), cells.end(), [](std::string_view c) { return c.empty(); });
-}
-
 } // namespace
-
-double flowFactor(FlowUnit unit) {
-    switch (unit) {
-    case FlowUnit::LitresPerSecond:
-        return 3.6;
-    case FlowUnit::MegalitresPerDay:
-        return 1000.0 / 24.0;
-    case FlowUnit::CubicMetresPerHour:
-    case FlowUnit::CubicMetresTotal:
-        break;
-    }
-    return 1.0;
-}
-
-double pressureFactor(PressureUnit unit) {
-    return unit == PressureUnit::Bar ? 10.1972 : 1.0;
-}
-
-std::string_view unitText(FlowUnit unit) {
-    switch (unit) {
-    case FlowUnit::LitresPerSecond:
-        return "l/s";
-    case FlowUnit::CubicMetresPerHour:
-        return "m3/h";
-    case FlowUnit::MegalitresPerDay:
-        return "Ml/d";
-    case FlowUnit::CubicMetresTotal:
-        break;
-    }
-    return "m3";
-}
-
-std::string_view unitText(PressureUnit unit) {
-    return unit == PressureUnit::Bar ? "bar" : "m";
-}
-
-std::optional<FlowUnit> flowUnitFromText(std::string_view text) {
-    const std::string word = lowered(trimmed(text));
-    if (word == "l/s" || word == "lps")
-        return FlowUnit::LitresPerSecond;
-    if (word == "m3/h" || word == "m3/hr" || word == "m\xC2\xB3/h" || word == "m\xC2\xB3/hr" ||
-        word == "m\xB3/h" || word == "m\xB3/hr")
-        return FlowUnit::CubicMetresPerHour;
-    if (word == "ml/d")
-        return FlowUnit::MegalitresPerDay;
-    if (word == "m3" || word == "m\xC2\xB3" || word == "m\xB3")
-        return FlowUnit::CubicMetresTotal;
-    return std::nullopt;
-}
-
-std::optional<PressureUnit> pressureUnitFromText(std::string_view text) {
-    const std::string word = lowered(trimmed(text));
-    if (word == "m")
-        return PressureUnit::Metres;
-    if (word == "bar")
-        return PressureUnit::Bar;
-    return std::nullopt;
-}
-
-std::string clockTimeText(std::int64_t clockTime) {
-    const std::int64_t days = clockTime >= 0 ? clockTime / SecondsPerDay
-                                             : -((-clockTime + SecondsPerDay - 1) / SecondsPerDay);
-    const std::int64_t secondOfDay = clockTime - days * SecondsPerDay;
-    const date::year_month_day calendarDate{date::sys_days(date::days(days))};
-    char buffer[48];
-    const int hour = static_cast<int>(secondOfDay / 3600);
-    const int minute = static_cast<int>(secondOfDay / 60 % 60);
-    const int second = static_cast<int>(secondOfDay % 60);
-    int length = std::snprintf(buffer, sizeof buffer, "%02u/%02u/%04d %02d:%02d",
-                               static_cast<unsigned>(calendarDate.day()),
-                               static_cast<unsigned>(calendarDate.month()),
-                               static_cast<int>(calendarDate.year()), hour, minute);
-    if (second != 0)
-        std::snprintf(buffer + length, sizeof buffer - static_cast<std::size_t>(length), ":%02d",
-                      second);
-    return buffer;
-}
-
-LoggerLayout detectLoggerLayout(std::string_view text, std::string_view fileName) {
-    LineReader lines(text);
-    std::string_view line;
-    std::vector<std::string_view> cells;
-    while (lines.next(line)) {
-        for (const char separator : {'\t', ';', ','}) {
-            splitCells(line, separator, cells);
-            if (cells.size() < 2)
-                continue;
-            const auto time = std::find_if(cells.begin(), cells.end(), namesTime);
-            if (time == cells.end())
-                continue;
-            LoggerLayout layout;
-            layout.separator = separator;
-            layout.headerLine = lines.number();
-            layout.timeColumn = static_cast<std::size_t>(time - cells.begin());
-            std::optional<std::size_t> firstVolume;
-            for (std::size_t i = 0; i < cells.size(); ++i) {
-                LoggerColumn column;
-                column.header = std::string(cells[i]);
-                column.namesTime = namesTime(cells[i]);
-                if (i != layout.timeColumn) {
-                    column.flowUnit = unitInHeader<FlowUnit>(cells[i], flowUnitFromText);
-                    if (!column.flowUnit)
-                        column.pressureUnit =
-                            unitInHeader<PressureUnit>(cells[i], pressureUnitFromText);
-                }
-                if (column.flowUnit == FlowUnit::CubicMetresTotal) {
-                    if (!firstVolume)
-                        firstVolume = i;
-                } else if (column.flowUnit && !layout.defaultFlow) {
-                    layout.defaultFlow = i;
-                }
-                if (column.pressureUnit && !layout.defaultPressure)
-                    layout.defaultPressure = i;
-                layout.columns.push_back(std::move(column));
-            }
-            if (!layout.defaultFlow)
-                layout.defaultFlow = firstVolume;
-            return layout;
-        }
-    }
-    throw LoggerFileError(inFile(fileName) + ": no line names a time column (a header such as " +
-                          "\"Time\" or \"Date/Time\")");
-}
 
 LoggerData readLoggerText(std::string_view text, std::string_view fileName,
                           const LoggerReadOptions& options) {
@@ -630,11 +181,14 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
                                   std::to_string(*column + 1) +
                                   "; columns found: " + columnList(layout.columns));
     };
-    checkColumn(options.flowColumn);
+    std::optional<std::size_t> flowColumn = options.flowColumn;
+    if (!options.flowColumnText.empty())
+        flowColumn = columnNamed(layout, options.flowColumnText, fileName);
+    checkColumn(flowColumn);
     checkColumn(options.pressureColumn);
 
     if (options.channels != LoggerChannels::PressureOnly) {
-        data.flowColumn = options.flowColumn ? options.flowColumn : layout.defaultFlow;
+        data.flowColumn = flowColumn ? flowColumn : layout.defaultFlow;
         if (!data.flowColumn)
             throw LoggerFileError(
                 inFile(fileName) + ": no column names a flow unit (l/s, m3/h, " +
@@ -923,6 +477,13 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
             if (zoneClock)
                 reading.clockShift = zoneClock->offsetAt(reading.realTime);
         }
+    if (data.flowColumn) {
+        const std::string& header = layout.columns[*data.flowColumn].header;
+        LoggerSeries source{data.flowFile,
+                            header.empty() ? std::to_string(*data.flowColumn + 1) : header,
+                            std::string(unitText(*data.flowUnit)), FlowDirection::Inlet};
+        data.series.push_back({std::move(source), data.intervalMinutes, totaliser, {}});
+    }
     return data;
 }
 

@@ -7,6 +7,7 @@
 #include "model/Error.h"
 #include "model/Extended.h"
 #include "model/NumberText.h"
+#include "model/ProjectExtension.h"
 
 #include <cmath>
 #include <cstddef>
@@ -60,7 +61,8 @@ struct LoggerLayout {
 enum class LoggerChannels { FlowAndPressure, FlowOnly, PressureOnly };
 
 struct LoggerReadOptions {
-    std::optional<std::size_t> flowColumn;     // 0-based; none: the layout's default
+    std::optional<std::size_t> flowColumn; // 0-based; none: the layout's default
+    std::string flowColumnText; // a header text or a column number from 1; replaces flowColumn
     std::optional<std::size_t> pressureColumn; // 0-based; none: the default, if any
     bool withoutPressure = false;              // ignore any pressure column
     std::optional<FlowUnit> flowUnit;          // none: from the header
@@ -87,6 +89,15 @@ struct LoggerReading {
     bool hasPressure() const { return !std::isnan(pressure); }
 };
 
+// One metered flow series as read, on its own interval.
+struct FlowSeriesReadings {
+    LoggerSeries source; // file, the column's header, the unit's text, inlet or outlet
+    int intervalMinutes = 0;
+    bool totaliser = false;
+    // Its flows, m3/hr; empty when it is the data's only series, whose readings are its own.
+    std::vector<LoggerReading> readings;
+};
+
 struct LoggerData {
     std::string flowFile;
     std::string pressureFile; // empty when both came from one file
@@ -97,8 +108,13 @@ struct LoggerData {
     std::optional<PressureUnit> pressureUnit;
     std::string timeZone;
     int intervalMinutes = 0;
-    std::vector<LoggerReading> readings; // in real time order
+    std::vector<LoggerReading> readings;    // in real time order; the zone's net flow
+    std::vector<FlowSeriesReadings> series; // the flow series summed into the readings
     bool hasPressure() const { return pressureColumn.has_value(); }
+    // The readings of series i: its own, or the data's when it is the only one.
+    const std::vector<LoggerReading>& seriesReadings(std::size_t i) const {
+        return series[i].readings.empty() && series.size() == 1 ? readings : series[i].readings;
+    }
 };
 
 // The layout of a file's text; raises LoggerFileError when no line names a time column.

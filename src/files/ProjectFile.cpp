@@ -1,7 +1,10 @@
 #include "files/ProjectFile.h"
 
+#include "files/MappedFile.h"
+
 #include "files/AtomicFile.h"
 #include "files/Encoding.h"
+#include "files/ProjectLines.h"
 #include "files/RegularFile.h"
 #include "model/DateText.h"
 #include "model/Error.h"
@@ -30,39 +33,7 @@ namespace nivlaro {
 
 namespace {
 
-constexpr std::string_view ConstantsHeader = "[Zone Constants]";
-constexpr std::string_view ZoneHeader = "[Zone Variables]";
-constexpr std::string_view UnmeteredHeader = "[Non-Domestic unmetered night use]";
-constexpr std::string_view MeteredHeader = "[Non-Domestic metered night use]";
-constexpr char CtrlZ = '\x1A';
-
-// The numeric lines in the order the file holds them, with their keys; the reader takes the
-// lines by position, so one list serves both ways.
-template <typename Record, typename Field> struct KeyedField {
-    std::string_view key;
-    Field Record::*member;
-};
-constexpr KeyedField<ZoneConstants, double> ConstantReals[] = {
-    {"MainsLosses = ", &ZoneConstants::mainsLosses},
-    {"ConnectionLosses = ", &ZoneConstants::connectionLosses},
-    {"PropertyLosses = ", &ZoneConstants::propertyLosses},
-    {"ActivePopulation = ", &ZoneConstants::activePopulation},
-    {"UnitNightUse = ", &ZoneConstants::unitNightUse},
-    {"BackgroundPCF = ", &ZoneConstants::backgroundPressureFactor},
-    {"BurstPCF = ", &ZoneConstants::burstPressureFactor},
-    {"UnitESPB = ", &ZoneConstants::burstsPerUnit},
-};
-// After the reference and the date.
-constexpr KeyedField<ZoneRecord, double> ZoneReals[] = {
-    {"MeasuredAZNP = ", &ZoneRecord::averageZoneNightPressure},
-    {"MeasuredMinimumNightFlow = ", &ZoneRecord::measuredMinimumNightFlow},
-    {"MainsLength = ", &ZoneRecord::mainsLength},
-};
-constexpr KeyedField<ZoneRecord, std::int32_t> ZoneIntegers[] = {
-    {"NumberOfConnections = ", &ZoneRecord::connections},
-    {"NumberOfProperties = ", &ZoneRecord::properties},
-    {"Population = ", &ZoneRecord::population},
-};
+using namespace projectlines;
 
 // ---- Writing ----------------------------------------------------------------------------
 
@@ -139,39 +110,17 @@ template <class Look> auto lookOverZones(const Project& project, Look&& look) {
 // whole file, made from the texts alone. The rest of the file is ASCII, and no UTF-8
 // sequence can reach across it, so the whole is valid UTF-8 exactly when every text is.
 bool writesWindows1252(const Project& project) {
-    struct Texts {
-        bool narrowReadsBack = false; // some text's bytes would not pass for UTF-8
-        bool possible = true;
-        void look(const std::string& text) {
-            if (!possible || isAscii(text))
-                return;
-            const std::optional<std::string> narrow =
-                isValidUtf8(text) ? encodeWindows1252(text) : std::nullopt;
-            if (!narrow)
-                possible = false;
-            else if (!isValidUtf8(*narrow))
-                narrowReadsBack = true;
-        }
-    };
-    Texts whole;
+    SavedTextEncoding whole;
     whole.look(project.constants.zoneName);
-    for (const Texts& part : lookOverZones(project, [&](std::size_t first, std::size_t last) {
-             Texts texts;
-             for (std::size_t i = first; i < last && texts.possible; ++i) {
-                 const ZoneRecord& zone = project.zones[i];
-                 texts.look(zone.reference);
-                 texts.look(zone.measureDate);
-                 for (const UnmeteredUser& entry : zone.unmeteredUsers)
-                     texts.look(entry.description);
-                 for (const MeteredUser& entry : zone.meteredUsers)
-                     texts.look(entry.description);
-             }
+    for (const SavedTextEncoding& part :
+         lookOverZones(project, [&](std::size_t first, std::size_t last) {
+             SavedTextEncoding texts;
+             for (std::size_t i = first; i < last; ++i)
+                 texts.look(project.zones[i]);
              return texts;
-         })) {
-        whole.possible = whole.possible && part.possible;
-        whole.narrowReadsBack = whole.narrowReadsBack || part.narrowReadsBack;
-    }
-    return whole.possible && whole.narrowReadsBack;
+         }))
+        whole.join(part);
+    return whole.windows1252();
 }
 
 // Feeds lines of the file, as key and value, to out.Line; texts in Windows-1252 when narrow
@@ -439,156 +388,6 @@ struct ReadStart {
     bool dataSaved;
 };
 
-// The text's lines, from one piece in memory or from a file read a piece at a time.
-class LineReader {
-public:
-    // The next piece of the text; empty at its end. A piece lasts until the next call.
-    using Source = std::function<std::string_view()>;
-
-    explicit LineReader(std::string_view text, int linesBefore = 0)
-        : window_(text), lineNumber_(linesBefore) {}
-    explicit LineReader(Source source) : source_(std::move(source)) { refill(); }
-
-    bool atEnd() const { return position_ >= window_.size(); }
-    // The 1-based number of the line Next gave last; past the end the count goes on, as if
-    // empty lines followed.
-    int lineNumber() const { return lineNumber_; }
-
-    // The next line without its end; a CR anywhere in it is dropped. Past the end of the text
-    // an empty line. The view lasts until the next call.
-    std::string_view next() {
-        ++lineNumber_;
-        if (atEnd())
-            return {};
-        std::size_t lf = window_.find('\n', position_);
-        if (lf != std::string_view::npos && lf + 1 < window_.size()) {
-            const std::string_view line = window_.substr(position_, lf - position_);
-            position_ = lf + 1;
-            return withoutCr(line);
-        }
-        // The line reaches the end of the piece: gather it, then fetch the next piece, so
-        // that atEnd knows the truth without touching the line handed out.
-        held_.clear();
-        for (;;) {
-            if (lf != std::string_view::npos) {
-                held_.append(window_.substr(position_, lf - position_));
-                position_ = lf + 1;
-                break;
-            }
-            held_.append(window_.substr(position_));
-            position_ = window_.size();
-            if (!refill())
-                break;
-            lf = window_.find('\n');
-        }
-        if (atEnd())
-            refill();
-        return withoutCr(held_);
-    }
-
-private:
-    bool refill() {
-        if (!source_)
-            return false;
-        window_ = source_();
-        position_ = 0;
-        return !window_.empty();
-    }
-
-    std::string_view withoutCr(std::string_view line) {
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.find('\r') == std::string_view::npos)
-            return line;
-        stripped_.assign(line);
-        stripped_.erase(std::remove(stripped_.begin(), stripped_.end(), '\r'), stripped_.end());
-        return stripped_;
-    }
-
-    Source source_;
-    std::string_view window_;
-    std::size_t position_ = 0;
-    int lineNumber_ = 0;
-    std::string held_;
-    std::string stripped_;
-};
-
-// valueAfterEquals, without building a string for the usual " = " form.
-class Values {
-public:
-    std::string_view of(std::string_view line) {
-        const std::size_t equals = line.find('=');
-        if (equals != std::string_view::npos && equals + 1 < line.size() &&
-            static_cast<unsigned char>(line[equals + 1]) < 0x80)
-            return line.substr(equals + 2);
-        value_ = valueAfterEquals(line);
-        return value_;
-    }
-
-private:
-    std::string value_;
-};
-
-// The constants' lines and the first zone header; returns the line after that header.
-std::string_view readConstantLines(ZoneConstants& c, LineReader& in, Values& values) {
-    in.next();
-    c.zoneName = values.of(in.next());
-    for (const auto& field : ConstantReals)
-        c.*(field.member) = textToStorableReal(values.of(in.next()));
-    in.next();
-    return in.next();
-}
-
-// The zones from `line`, the line after a zone header, to the end of the text; current (when
-// given) follows the zone being read. In a piece of the text that ends with a zone header
-// (pieceEnds), the read stops where a zone's metered entries end on that last line, and
-// true tells that it did; any other end of such a piece is false or an error.
-template <class Zones>
-bool readZoneLines(Zones& zones, LineReader& in, std::string_view line, Values& values,
-                   std::optional<std::size_t>* current, bool pieceEnds) {
-    // A real the file could not give back again stops the read as a too large text does.
-    const auto real = [&](std::string_view text) { return textToStorableReal(values.of(text)); };
-    const auto integer = [&](std::string_view text) { return textToInt(values.of(text)); };
-    while (!in.atEnd()) {
-        ZoneRecord& zone = zones.emplace_back();
-        if (current)
-            *current = zones.size() - 1;
-        if (line != UnmeteredHeader) {
-            zone.reference = values.of(line);
-            zone.measureDate = values.of(in.next());
-            for (const auto& field : ZoneReals)
-                zone.*(field.member) = real(in.next());
-            for (const auto& field : ZoneIntegers)
-                zone.*(field.member) = integer(in.next());
-            in.next();
-        }
-        line = in.next();
-        // No end test: past the end the empty lines fail as whole numbers.
-        while (line != MeteredHeader) {
-            if (zone.unmeteredUsers.empty())
-                zone.unmeteredUsers.reserve(2);
-            UnmeteredUser& entry = zone.unmeteredUsers.emplace_back();
-            entry.description = values.of(line);
-            entry.count = integer(in.next());
-            entry.use = real(in.next());
-            line = in.next();
-        }
-        line = in.next();
-        while (line != ZoneHeader && !in.atEnd()) {
-            if (zone.meteredUsers.empty())
-                zone.meteredUsers.reserve(2);
-            MeteredUser& entry = zone.meteredUsers.emplace_back();
-            entry.description = values.of(line);
-            entry.use = real(in.next());
-            line = in.next();
-        }
-        if (pieceEnds && in.atEnd())
-            return line == ZoneHeader;
-        line = in.next();
-    }
-    return false;
-}
-
 void finishRead(Project& project) {
     if (project.zones.empty())
         project.currentZone.reset();
@@ -678,19 +477,6 @@ std::optional<WholeFile> readWhole(RegularFile& file, unsigned parts) {
     if (changed)
         return std::nullopt;
     return whole;
-}
-
-// Where the next line from `from` on begins that is a zone header ending in LF or CR LF.
-std::size_t nextHeaderLine(std::string_view text, std::size_t from) {
-    for (std::size_t at = text.find(ZoneHeader, from); at != std::string_view::npos;
-         at = text.find(ZoneHeader, at + 1)) {
-        const std::size_t after = at + ZoneHeader.size();
-        if (at > 0 && text[at - 1] == '\n' && after < text.size() &&
-            (text[after] == '\n' ||
-             (text[after] == '\r' && after + 1 < text.size() && text[after + 1] == '\n')))
-            return at;
-    }
-    return std::string_view::npos;
 }
 
 // One piece of the text: from a zone header (the text's start for the first) through the
@@ -800,6 +586,45 @@ void readSpread(Project& project, std::string_view text, unsigned workers) {
 
 } // namespace
 
+void SavedTextEncoding::look(std::string_view text) {
+    if (!possible_ || isAscii(text))
+        return;
+    const std::optional<std::string> narrow =
+        isValidUtf8(text) ? encodeWindows1252(text) : std::nullopt;
+    if (!narrow)
+        possible_ = false;
+    else if (!isValidUtf8(*narrow))
+        narrowReadsBack_ = true;
+}
+
+void SavedTextEncoding::look(const ZoneRecord& zone) {
+    look(zone.reference);
+    look(zone.measureDate);
+    for (const UnmeteredUser& entry : zone.unmeteredUsers)
+        look(entry.description);
+    for (const MeteredUser& entry : zone.meteredUsers)
+        look(entry.description);
+}
+
+void SavedTextEncoding::join(const SavedTextEncoding& other) {
+    possible_ = possible_ && other.possible_;
+    narrowReadsBack_ = narrowReadsBack_ || other.narrowReadsBack_;
+}
+
+void appendConstantsFileText(std::string& out, const ZoneConstants& constants, bool windows1252) {
+    TextOut text{std::move(out)};
+    ProjectEmitter<TextOut>(text, windows1252).constants(constants);
+    out = std::move(text.text);
+}
+
+void appendZonesFileText(std::string& out, std::span<const ZoneRecord> zones, bool windows1252) {
+    TextOut text{std::move(out)};
+    ProjectEmitter<TextOut> emit(text, windows1252);
+    for (const ZoneRecord& zone : zones)
+        emit.zone(zone);
+    out = std::move(text.text);
+}
+
 std::vector<std::string> projectFileLines(const Project& project) {
     LinesOut out;
     out.lines.reserve(10 + project.zones.size() * 21);
@@ -825,9 +650,15 @@ std::string projectFileBytes(const Project& project) {
 }
 
 void writeProjectFile(Project& project, const std::filesystem::path& fileName) {
+    AtomicFile file(fileName);
+    writeProjectTo(project, file);
+    file.commit();
+    project.dataSaved = true;
+}
+
+void writeProjectTo(const Project& project, AtomicFile& file) {
     requireStorable(project);
     const bool narrow = writesWindows1252(project);
-    AtomicFile file(fileName);
     struct {
         AtomicFile& file;
         void Line(std::string_view key, std::string_view value) {
@@ -842,11 +673,80 @@ void writeProjectFile(Project& project, const std::filesystem::path& fileName) {
         ProjectEmitter<decltype(out)>(out, narrow).constants(project.constants);
         emitZonesSpread(project, narrow, [&file](std::string_view bytes) { file.write(bytes); });
     }
-    file.commit();
-    project.dataSaved = true;
 }
 
+bool holdsSectionHeader(std::string_view text) {
+    text = text.substr(0, text.find(CtrlZ));
+    if (text.starts_with("\xEF\xBB\xBF")) // a byte-order mark before the first line
+        text.remove_prefix(3);
+    constexpr std::size_t LongestLine = 4096; // far beyond any header with CRs in it
+    std::string stripped;
+    for (std::size_t begin = 0; begin <= text.size();) {
+        const std::size_t lf = text.find('\n', begin);
+        const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
+        std::string_view line = text.substr(begin, end - begin);
+        if (line.size() <= LongestLine && line.size() >= ZoneHeader.size()) {
+            if (line.find('\r') != std::string_view::npos) {
+                stripped.assign(line);
+                std::erase(stripped, '\r');
+                line = stripped;
+            }
+            for (const std::string_view header :
+                 {ConstantsHeader, ZoneHeader, UnmeteredHeader, MeteredHeader})
+                if (line == header)
+                    return true;
+        }
+        if (lf == std::string_view::npos)
+            break;
+        begin = lf + 1;
+    }
+    return false;
+}
+
+namespace {
+
+// A read that failed or found no zone in a text without any section header was not of a
+// project file: the project is left as it was.
+template <typename Read>
+void refuseWithoutHeaders(Project& project, Read&& read, const std::function<bool()>& holdsHeader) {
+    const ReadStart start(project);
+    try {
+        read();
+    } catch (const FileError&) {
+        throw;
+    } catch (...) {
+        if (!holdsHeader()) {
+            start.restore(project);
+            throw NotAProjectFileError();
+        }
+        throw;
+    }
+    if (project.zones.size() == start.zoneCount && !holdsHeader()) {
+        start.restore(project);
+        throw NotAProjectFileError();
+    }
+}
+
+void readProjectFileAsItIs(Project& project, const std::filesystem::path& fileName);
+void readProjectBytesAsTheyAre(Project& project, std::string_view bytes);
+
+} // namespace
+
 void readProjectFile(Project& project, const std::filesystem::path& fileName) {
+    refuseWithoutHeaders(
+        project, [&] { readProjectFileAsItIs(project, fileName); },
+        [&] { return holdsSectionHeader(MappedFile(fileName).bytes()); });
+}
+
+void readProjectBytes(Project& project, std::string_view bytes) {
+    refuseWithoutHeaders(
+        project, [&] { readProjectBytesAsTheyAre(project, bytes); },
+        [&] { return holdsSectionHeader(bytes); });
+}
+
+namespace {
+
+void readProjectFileAsItIs(Project& project, const std::filesystem::path& fileName) {
     RegularFile file(fileName);
     const unsigned workers = std::min(availableProcessors(), 16u);
     if (file.size() >= SpreadReadFrom && file.size() <= SpreadReadUpTo && workers > 1) {
@@ -917,7 +817,7 @@ void readProjectFile(Project& project, const std::filesystem::path& fileName) {
     }
 }
 
-void readProjectBytes(Project& project, std::string_view bytes) {
+void readProjectBytesAsTheyAre(Project& project, std::string_view bytes) {
     // Ctrl-Z ends the text, whatever follows it.
     if (const std::size_t end = bytes.find(CtrlZ); end != std::string_view::npos)
         bytes = bytes.substr(0, end);
@@ -932,75 +832,6 @@ void readProjectBytes(Project& project, std::string_view bytes) {
     readProjectText(project, in, zoneHint);
 }
 
-namespace {
-
-// The zone list of a read that keeps one zone: each zone, once the next begins or the read
-// ends, goes to the caller.
-class ZoneStream {
-public:
-    explicit ZoneStream(const std::function<void(ZoneRecord&)>& zone) : zone_(zone) {}
-    ZoneRecord& emplace_back() {
-        hand();
-        current_ = ZoneRecord{};
-        held_ = true;
-        ++count_;
-        return current_;
-    }
-    std::size_t size() const { return count_; }
-    void hand() {
-        if (held_)
-            zone_(current_);
-        held_ = false;
-    }
-
-private:
-    const std::function<void(ZoneRecord&)>& zone_;
-    ZoneRecord current_;
-    bool held_ = false;
-    std::size_t count_ = 0;
-};
-
-void streamText(ZoneConstants& constants, LineReader& in,
-                const std::function<void(ZoneRecord&)>& zone) {
-    try {
-        Values values;
-        const std::string_view line = readConstantLines(constants, in, values);
-        ZoneStream zones(zone);
-        readZoneLines(zones, in, line, values, nullptr, false);
-        zones.hand();
-    } catch (ConvertError& error) {
-        error.setLine(in.lineNumber());
-        throw;
-    }
-}
-
 } // namespace
-
-void streamProjectFile(const std::filesystem::path& fileName, ZoneConstants& constants,
-                       const std::function<void(ZoneRecord&)>& zone,
-                       const std::function<void()>& restart) {
-    RegularFile file(fileName);
-    try {
-        ProjectFileReader reader(file, false);
-        LineReader in([&reader] { return reader.nextPiece(); });
-        try {
-            streamText(constants, in, zone);
-        } catch (const ProjectFileReader::NotUtf8&) {
-            throw;
-        } catch (...) {
-            if (reader.wholeIsUtf8())
-                throw;
-            throw ProjectFileReader::NotUtf8{};
-        }
-        if (reader.wholeIsUtf8())
-            return;
-    } catch (const ProjectFileReader::NotUtf8&) {
-    }
-    restart();
-    constants = ZoneConstants{};
-    ProjectFileReader reader(file, true);
-    LineReader in([&reader] { return reader.nextPiece(); });
-    streamText(constants, in, zone);
-}
 
 } // namespace nivlaro

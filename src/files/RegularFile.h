@@ -21,6 +21,7 @@ public:
     std::string_view readAt(std::size_t offset, char* buffer, std::size_t size);
     // The size the file had when it was opened.
     std::size_t size() const { return size_; }
+    int descriptor() const { return fd_; }
 
 private:
     std::filesystem::path fileName_;

@@ -7,7 +7,8 @@ namespace nivlaro {
 bool ProjectExtension::empty() const {
     return !privatePipeLength && !typicalProfile && !typedNightDayFactor && !uncertainties &&
            !alarmThresholdPercent && !alarmRule && !alarmSpreadMultiple && !alarmMinimumBursts &&
-           !surveyCost && !waterCost && !currency && !lastSurvey && unknownKeys.empty() &&
+           !surveyCost && !waterCost && !currency && !lastSurvey && !dailyExponents &&
+           unknownKeys.empty() &&
            std::all_of(rows.begin(), rows.end(),
                        [](const RowExtension& row) { return row.empty(); });
 }

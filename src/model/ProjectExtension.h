@@ -24,11 +24,16 @@ struct LoggerSeries {
 
 // Where a row imported from logger data came from.
 struct LoggerProvenance {
-    std::string flowFile;                        // the logger file as the user named it
-    std::string pressureFile;                    // empty when flow and pressure came in one file
-    std::string timeOfMinimum;                   // "hh:mm", empty for a weekly figure
-    int readingsCounted = 0;                     // readings found in the night window
-    std::optional<HourlyValues> hourlyPressures; // m, clock hours 00-23 of the night's date
+    std::string flowFile;      // the logger file as the user named it
+    std::string pressureFile;  // empty when flow and pressure came in one file
+    std::string timeOfMinimum; // "hh:mm", empty for a weekly figure
+    int readingsCounted = 0;   // readings found in the night window
+    // m, one a clock hour of the night's date as the day really has them: 23, 24 or 25;
+    // empty when not logged
+    std::vector<double> hourlyPressures;
+    // The clock hours of that day in order where the clock changed (0, 2, 3, ... in spring;
+    // 0, 1, 1, 2, ... in autumn); empty for 00-23 once each.
+    std::vector<int> clockHours;
     std::string dataCheck;            // empty when the night passed, else "stuck, spikes" etc.
     std::vector<LoggerSeries> series; // the flow series summed into the night's flow
 };
@@ -38,7 +43,7 @@ struct StepTestPoint {
     double minimumNightFlow = 0.0; // m3/hr
 };
 
-// A row's own data beyond the ".nfa"; rows are matched by position, reference and date.
+// A row's own data beyond the ".nfa"; rows are matched by reference and date.
 struct RowExtension {
     std::optional<LoggerProvenance> logger;
     std::vector<StepTestPoint> stepTest;
@@ -59,6 +64,10 @@ struct StatedUncertainties {
     double nightUsePercent = 30.0;
 };
 
+// Which exponents turn a row's night leakage into daily figures: the two components' (background
+// and bursts), or the row's step test N1 for both parts.
+enum class DailyExponents { Components, StepTest };
+
 // How a row's night flow is judged a burst: against the zone's own night-to-night spread, or
 // a fixed percentage above the lowest recent night.
 enum class AlarmRule { NoiseAware, FixedPercentage };
@@ -68,7 +77,8 @@ struct ProjectExtension {
     std::optional<PressureProfile> typicalProfile; // project-wide typical day
     std::optional<double> typedNightDayFactor;     // hours per day; replaces the profile's sum
     std::optional<StatedUncertainties> uncertainties;
-    std::optional<double> alarmThresholdPercent; // none means 20 %
+    std::optional<double> alarmThresholdPercent;  // none means 20 %
+    std::optional<DailyExponents> dailyExponents; // none means Components
     // None means noise-aware, except beside a stated alarmThresholdPercent: its user chose
     // the fixed rule.
     std::optional<AlarmRule> alarmRule;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <thread>
 
+#include <oneapi/tbb/parallel_pipeline.h>
 #include <oneapi/tbb/task_group.h>
 
 #if defined(__linux__)
@@ -59,6 +60,34 @@ void runEach(std::size_t count, unsigned threads, const std::function<void(std::
         for (std::size_t item = next++; item < count; item = next++)
             work(item);
     });
+}
+
+void runInOrder(std::size_t count, std::size_t inFlight,
+                const std::function<void(std::size_t)>& make,
+                const std::function<bool(std::size_t)>& deliver) {
+    std::size_t next = 0;
+    std::atomic<bool> stopped{false};
+    tbb::parallel_pipeline(
+        std::max<std::size_t>(inFlight, 1),
+        tbb::make_filter<void, std::size_t>(tbb::filter_mode::serial_in_order,
+                                            [&](tbb::flow_control& control) -> std::size_t {
+                                                if (next >= count || stopped) {
+                                                    control.stop();
+                                                    return 0;
+                                                }
+                                                return next++;
+                                            }) &
+            tbb::make_filter<std::size_t, std::size_t>(tbb::filter_mode::parallel,
+                                                       [&](std::size_t item) {
+                                                           if (!stopped)
+                                                               make(item);
+                                                           return item;
+                                                       }) &
+            tbb::make_filter<std::size_t, void>(tbb::filter_mode::serial_in_order,
+                                                [&](std::size_t item) {
+                                                    if (!stopped && !deliver(item))
+                                                        stopped = true;
+                                                }));
 }
 
 } // namespace nivlaro

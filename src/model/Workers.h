@@ -19,4 +19,12 @@ void runParts(unsigned parts, const std::function<void(unsigned)>& work);
 // whichever thread is free first, so that uneven items even out; as runParts otherwise.
 void runEach(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work);
 
+// Runs make(0) ... make(count - 1) on the pool's threads, at most `inFlight` items made and not
+// yet delivered at once, and deliver(i) on one thread at a time in the order of i as each is
+// made. Once deliver returns false, nothing more is made or delivered. An error raised by
+// either stops the rest and reaches the caller.
+void runInOrder(std::size_t count, std::size_t inFlight,
+                const std::function<void(std::size_t)>& make,
+                const std::function<bool(std::size_t)>& deliver);
+
 } // namespace nivlaro

@@ -364,6 +364,35 @@ TEST_F(Cli, FileErrorsCarryTheReadersMessage) {
     EXPECT_NE(result.err.find("no/such/dir.nfa"), std::string::npos) << result.err;
 }
 
+TEST_F(Cli, AFileWithoutAnySectionHeaderIsNotAProjectFile) {
+    const struct {
+        const char* name;
+        const char* bytes;
+    } files[] = {{"empty.nfa", ""},
+                 {"logger.nfa", "Time,Flow (m3/h)\n01/03/2024 00:00,12.5\n"},
+                 {"noise.nfa", "\x01\xff\x7f[Zone\r\n"}};
+    for (const auto& f : files) {
+        const fs::path file = dir_ / f.name;
+        std::ofstream(file, std::ios::binary) << f.bytes;
+        const std::string message =
+            "nivlaro-cli: " + file.string() + ": Not a project file (.nfa)\n";
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"table", file.string()},
+              {"table", file.string(), "--csv"},
+              {"report", file.string()},
+              {"graph", file.string()},
+              {"indicators", file.string()},
+              {"sensitivity", file.string()},
+              {"resave", file.string(), (dir_ / "out.nfa").string()},
+              {"summary", file.string()}}) {
+            const Outcome result = run(args);
+            EXPECT_EQ(result.status, 1) << f.name << ' ' << args[0];
+            EXPECT_EQ(result.err, message) << f.name << ' ' << args[0];
+            EXPECT_FALSE(fs::exists(dir_ / "out.nfa"));
+        }
+    }
+}
+
 TEST_F(Cli, BadUsageExitsWithTwo) {
     const std::string file = Example.string();
     const std::vector<std::vector<std::string>> cases = {
@@ -568,6 +597,6 @@ TEST_F(Cli, SensitivityOfAFileWithoutZonesFails) {
         EXPECT_EQ(result.err,
                   "nivlaro-cli: " + file.string() + ": the project holds no zone to analyse\n");
     }
-    EXPECT_EQ(run({"sensitivity", "-"}).err,
+    EXPECT_EQ(run({"sensitivity", "-"}, file).err,
               "nivlaro-cli: (standard input): the project holds no zone to analyse\n");
 }

@@ -155,7 +155,7 @@ TEST_F(CliLogger, ImportAddsTheCompleteNightsOnce) {
     ASSERT_TRUE(read.extension.rows[1].logger);
     EXPECT_EQ(read.extension.rows[1].logger->timeOfMinimum, "02:30");
     EXPECT_EQ(read.extension.rows[1].logger->readingsCounted, 24);
-    EXPECT_TRUE(read.extension.rows[1].logger->hourlyPressures);
+    EXPECT_EQ(read.extension.rows[1].logger->hourlyPressures.size(), 24u);
 
     const std::string again = (dir_ / "again.nfa").string();
     const Outcome second = run({"import", out, logger, "--out", again});
@@ -188,6 +188,29 @@ TEST_F(CliLogger, ABadLineStopsTheImportWithOneMessageAndWritesNothing) {
     EXPECT_FALSE(fs::exists(extensionFileName(out)));
 }
 
+TEST_F(CliLogger, SuspectNightsArePrintedWithTheirReasonAndNotImported) {
+    // The outlet stands still at 2.5 m3/h all along: every night is suspect.
+    std::string stuck = "Time,Flow (m3/h)\n";
+    for (int i = 0; i < 7 * 96; ++i)
+        stuck += clockTimeText(test::clockAt(2023, 1, 9) + std::int64_t{i} * 900) + ",2.5\n";
+    const std::string inlet = file("north.csv", test::makeLoggerText({}));
+    const std::string outlet = file("outlet.csv", stuck);
+    const Outcome checked = run({"nights", inlet, "--outlet", outlet});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.out.substr(0, checked.out.find('\n')),
+              "09/01/2023\t22.500\t02:30\t45.00\t24\tsuspect: stuck");
+    const Outcome unchecked = run({"nights", inlet, "--outlet", outlet, "--no-checks"});
+    EXPECT_EQ(unchecked.out.substr(0, unchecked.out.find('\n')),
+              "09/01/2023\t22.500\t02:30\t45.00\t24\tcomplete");
+
+    const std::string out = (dir_ / "out.nfa").string();
+    EXPECT_EQ(run({"import", project(), inlet, "--outlet", outlet, "--out", out}).out,
+              "0 nights added\n");
+    EXPECT_EQ(
+        run({"import", project(), inlet, "--outlet", outlet, "--no-checks", "--out", out}).out,
+        "7 nights added\n");
+}
+
 TEST_F(CliLogger, UsageErrors) {
     const std::string logger = file("north.csv", test::makeLoggerText({}));
     const std::vector<std::vector<std::string>> cases = {
@@ -197,6 +220,8 @@ TEST_F(CliLogger, UsageErrors) {
         {"import", project(), logger},
         {"import", project(), logger, "--out", "x.nfa", "--from-row", "-1"},
         {"nights", logger, "--weekly", "--weekly"},
+        {"nights", logger, "--outlet", logger + ":2:gallons"},
+        {"nights", logger, "--inlet"},
     };
     for (const auto& args : cases) {
         const Outcome result = run(args);

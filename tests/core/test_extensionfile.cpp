@@ -30,6 +30,7 @@ ProjectExtension everything() {
     extension.typedNightDayFactor = 20.568123456789012;
     extension.uncertainties = StatedUncertainties{5.5, 1e-300, 30};
     extension.alarmThresholdPercent = 25;
+    extension.dailyExponents = DailyExponents::StepTest;
     extension.alarmRule = AlarmRule::FixedPercentage;
     extension.alarmSpreadMultiple = 3.5;
     extension.alarmMinimumBursts = 0.0;
@@ -41,13 +42,17 @@ ProjectExtension everything() {
     extension.rows.resize(3);
     HourlyValues hourly = profile();
     hourly[5] = 1.0 / 3.0;
-    extension.rows[0].logger =
-        LoggerProvenance{"flow ü.csv", "pressure.csv", "03:15", 24, hourly, {}, {}};
+    extension.rows[0].logger = LoggerProvenance{
+        "flow ü.csv", "pressure.csv", "03:15", 24, {hourly.begin(), hourly.end()}, {}, {}, {}};
     extension.rows[0].logger->dataCheck = "stuck, spikes";
     extension.rows[0].logger->series = {{"flow ü.csv", "", "m3/hr", FlowDirection::Inlet},
                                         {"east.csv", "Flow:2", "l/s", FlowDirection::Outlet}};
-    extension.rows[2].logger = LoggerProvenance{"weekly.csv", "", "", 7, std::nullopt, {}, {}};
+    extension.rows[2].logger = LoggerProvenance{"weekly.csv", "", "", 7, {}, {}, {}, {}};
     extension.rows[2].stepTest = {{45, 25.0}, {35, 20.6}};
+    // An autumn day: 01:00-02:00 twice.
+    extension.rows[2].logger->clockHours = {0,  1,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                            12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+    extension.rows[2].logger->hourlyPressures.assign(25, 40.5);
     extension.rows[2].unknownKeys = R"({"burstsFound":3})";
     return extension;
 }
@@ -69,6 +74,7 @@ void expectEqual(const ProjectExtension& a, const ProjectExtension& b) {
         EXPECT_EQ(a.uncertainties->nightUsePercent, b.uncertainties->nightUsePercent);
     }
     EXPECT_EQ(a.alarmThresholdPercent, b.alarmThresholdPercent);
+    EXPECT_EQ(a.dailyExponents, b.dailyExponents);
     EXPECT_EQ(a.alarmRule, b.alarmRule);
     EXPECT_EQ(a.alarmSpreadMultiple, b.alarmSpreadMultiple);
     EXPECT_EQ(a.alarmMinimumBursts, b.alarmMinimumBursts);
@@ -89,6 +95,7 @@ void expectEqual(const ProjectExtension& a, const ProjectExtension& b) {
             EXPECT_EQ(x.logger->timeOfMinimum, y.logger->timeOfMinimum);
             EXPECT_EQ(x.logger->readingsCounted, y.logger->readingsCounted);
             EXPECT_EQ(x.logger->hourlyPressures, y.logger->hourlyPressures);
+            EXPECT_EQ(x.logger->clockHours, y.logger->clockHours);
             EXPECT_EQ(x.logger->dataCheck, y.logger->dataCheck);
             ASSERT_EQ(x.logger->series.size(), y.logger->series.size());
             for (std::size_t s = 0; s < x.logger->series.size(); ++s) {
@@ -125,6 +132,12 @@ TEST(ExtensionFile, RoundTripKeepsEveryFieldAndUnknownKeysAtBothLevels) {
     expectEqual(read.extension, original);
     // Written again, the file is the same bytes: the order of keys and numbers' forms are fixed.
     EXPECT_EQ(extensionFileBytes(read.extension, threeRows()), bytes);
+    // The project file's digest, when given, is kept as written.
+    const std::string paired = extensionFileBytes(original, threeRows(), "SHA-256:0a1b");
+    EXPECT_EQ(parse(paired).projectDigest, "SHA-256:0a1b");
+    EXPECT_EQ(recordedProjectDigest(paired), "SHA-256:0a1b");
+    EXPECT_EQ(recordedProjectDigest(bytes), "");
+    EXPECT_EQ(extensionFileBytes(parse(paired).extension, threeRows(), "SHA-256:0a1b"), paired);
 
     EXPECT_EQ(bytes.find('\r'), std::string::npos);
     EXPECT_EQ(bytes.back(), '\n');
@@ -189,8 +202,12 @@ TEST(ExtensionFile, DataOfRowsThatNoLongerMatchIsDroppedAndCounted) {
          {threeRows()[0], threeRows()[1], {"Night 3", "12/01/2023"}},
          1,
          {true}},
-        // Deleting the first row elsewhere moves every row up: nothing lands on another row.
-        {"first row deleted", {threeRows()[1], threeRows()[2]}, 2, {}},
+        // Rows deleted or added elsewhere keep every other row's data with its row.
+        {"first row deleted", {threeRows()[1], threeRows()[2]}, 1, {false, true}},
+        {"a row added in front",
+         {{"new", "01/01/2023"}, threeRows()[0], threeRows()[1], threeRows()[2]},
+         0,
+         {false, true, false, true}},
         {"rows gone", {threeRows()[0]}, 1, {true}},
         {"no rows", {}, 2, {}},
     };
@@ -206,6 +223,31 @@ TEST(ExtensionFile, DataOfRowsThatNoLongerMatchIsDroppedAndCounted) {
         // Project-wide data stays whatever the rows.
         EXPECT_EQ(read.extension.alarmThresholdPercent, 25.0);
     }
+}
+
+TEST(ExtensionFile, RowsWithTheSameReferenceAndDateAreToldApartByPosition) {
+    const std::vector<RowIdentity> saved = {
+        {"A", "01/01/2023"}, {"B", "01/01/2023"}, {"A", "01/01/2023"}, {"A", "01/01/2023"}};
+    ProjectExtension extension;
+    extension.rows.resize(4);
+    extension.rows[0].logger = LoggerProvenance{"first.csv", "", "", 1, {}, {}, {}, {}};
+    extension.rows[3].logger = LoggerProvenance{"last.csv", "", "", 1, {}, {}, {}, {}};
+    const std::string bytes = extensionFileBytes(extension, saved);
+    const auto flowFiles = [&](const std::vector<RowIdentity>& rows) {
+        const ExtensionFileContents read = parse(bytes, rows);
+        std::vector<std::string> files;
+        files.reserve(read.extension.rows.size());
+        for (const RowExtension& row : read.extension.rows)
+            files.push_back(row.logger ? row.logger->flowFile : "");
+        return files;
+    };
+    // As many such rows as were saved: in order, wherever they moved.
+    EXPECT_EQ(flowFiles({saved[1], saved[0], saved[2], saved[3]}),
+              (std::vector<std::string>{"", "first.csv", "", "last.csv"}));
+    // One of the three gone: each goes to the nearest row left.
+    EXPECT_EQ(flowFiles({saved[0], saved[1], saved[3]}),
+              (std::vector<std::string>{"first.csv", "", "last.csv"}));
+    EXPECT_EQ(flowFiles({saved[0]}), (std::vector<std::string>{"first.csv"}));
 }
 
 TEST(ExtensionFile, DamagedFilesRaiseWithTheFileAndTheReason) {
@@ -229,6 +271,8 @@ TEST(ExtensionFile, DamagedFilesRaiseWithTheFileAndTheReason) {
          "it was written by a newer version of the program (format version 2)"},
         {head + R"("privatePipeLength": "2"})", "\"privatePipeLength\" is not a number"},
         {head + R"("alarmThresholdPercent": 1e999})", "it holds a number too large to read"},
+        {head + R"("dailyExponents": "N1"})",
+         "\"dailyExponents\" is neither \"components\" nor \"stepTest\""},
         {head + R"("alarmThresholdPercent": -1})",
          "\"alarmThresholdPercent\" is not a number of 0 or more"},
         {head + R"("alarmRule": "loud"})", "the alarm rule \"loud\" is not known"},
@@ -268,6 +312,20 @@ TEST(ExtensionFile, DamagedFilesRaiseWithTheFileAndTheReason) {
         {head + R"("rows": [{"row": 0, "reference": "", "date": "",
                              "logger": {"series": {"file": "a.csv"}}}]})",
          "\"series\" is not a list"},
+        {head + R"("rows": [{"row": 0, "reference": "", "date": "",
+                             "logger": {"hourlyPressures": [40, 41]}}]})",
+         "\"hourlyPressures\" does not hold 24 numbers, one a clock hour of the day"},
+        {head + R"("rows": [{"row": 0, "reference": "", "date": "",
+                             "logger": {"clockHours": [0, 1, 2]}}]})",
+         "\"clockHours\" does not hold 23 or 25 hours"},
+        {head + R"("rows": [{"row": 0, "reference": "", "date": "", "logger": {"clockHours":
+            [0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24]}}]})",
+         "\"clockHours\" is not a whole number from 0 to 23"},
+        {head + R"("rows": [{"row": 0, "reference": "", "date": "", "logger": {"clockHours":
+            [0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23],
+            "hourlyPressures": [40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40,
+                                40, 40, 40, 40, 40, 40, 40, 40]}}]})",
+         "\"hourlyPressures\" does not hold 23 numbers, one a clock hour of the day"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -296,6 +354,7 @@ TEST(ExtensionFile, EmptyOnlyWhenNothingIsSet) {
         [](ProjectExtension& e) { e.typedNightDayFactor = 24; },
         [](ProjectExtension& e) { e.uncertainties = StatedUncertainties{}; },
         [](ProjectExtension& e) { e.alarmThresholdPercent = 20; },
+        [](ProjectExtension& e) { e.dailyExponents = DailyExponents::Components; },
         [](ProjectExtension& e) { e.alarmRule = AlarmRule::NoiseAware; },
         [](ProjectExtension& e) { e.alarmSpreadMultiple = 4; },
         [](ProjectExtension& e) { e.alarmMinimumBursts = 0.5; },

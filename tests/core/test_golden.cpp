@@ -42,11 +42,16 @@ std::vector<fs::path> inputs() {
     return paths;
 }
 
-TEST(Golden, CliOutputsOfEveryFixtureAndExampleMatchTheStoredCopies) {
-    const fs::path scratch =
-        fs::temp_directory_path() / ("nivlaro-golden-" + std::to_string(::getpid()));
+// An empty folder of this process's own under the temporary folder.
+fs::path freshScratch(const std::string& name) {
+    fs::path scratch = fs::temp_directory_path() / (name + std::to_string(::getpid()));
     fs::remove_all(scratch);
     fs::create_directories(scratch);
+    return scratch;
+}
+
+TEST(Golden, CliOutputsOfEveryFixtureAndExampleMatchTheStoredCopies) {
+    const fs::path scratch = freshScratch("nivlaro-golden-");
     const fs::path out = scratch / "stdout", err = scratch / "stderr",
                    resaved = scratch / "resaved.nfa";
     const std::vector<fs::path> files = inputs();
@@ -85,13 +90,41 @@ TEST(Golden, CliOutputsOfEveryFixtureAndExampleMatchTheStoredCopies) {
     fs::remove_all(scratch);
 }
 
+TEST(Golden, CliNightsAndImportOfAZoneOfTwoInletsAndOneOutletMatchTheStoredCopies) {
+    const fs::path scratch = freshScratch("nivlaro-golden-zone-");
+    const fs::path out = scratch / "stdout", err = scratch / "stderr",
+                   imported = scratch / "imported.nfa";
+    const std::string zone = " north.csv --inlet east.csv --outlet outlet.csv:Outlet:m3/h";
+    for (const std::string command : {"nights", "import"}) {
+        std::string line = "cd " + quote(std::string(NIVLARO_FIXTURES) + "/logger") + " && " +
+                           quote(NIVLARO_CLI) + " " + command;
+        if (command == "import")
+            line += " ../../../examples/riverside-zone.nfa";
+        line += zone;
+        if (command == "import")
+            line += " --out " + quote(imported.string());
+        line.append(" >").append(quote(out.string()));
+        line.append(" 2>").append(quote(err.string()));
+        const int status = std::system(line.c_str());
+        std::string output = readAll(out);
+        for (const fs::path& written : {imported, fs::path(imported.string() + ".json")})
+            if (fs::exists(written))
+                output += readAll(written);
+        std::string errors = replaceAll(readAll(err), scratch.string() + "/", "");
+        const std::string stem = "two_inlets_one_outlet." + command;
+        SCOPED_TRACE(stem);
+        EXPECT_EQ(output, readAll(GoldenFolder / (stem + ".out")));
+        EXPECT_EQ("exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "\n" +
+                      errors,
+                  readAll(GoldenFolder / (stem + ".err")));
+    }
+    fs::remove_all(scratch);
+}
+
 // Every water balance fixture through balance, alone and with --zones over two fixture
 // projects, run from the source root as scripts/update-golden.sh runs it.
 TEST(Golden, BalanceOfEveryWaterBalanceFixtureMatchesTheStoredCopies) {
-    const fs::path scratch =
-        fs::temp_directory_path() / ("nivlaro-golden-balance-" + std::to_string(::getpid()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
+    const fs::path scratch = freshScratch("nivlaro-golden-balance-");
     const fs::path out = scratch / "stdout", err = scratch / "stderr";
     int fixtures = 0;
     for (const auto& entry : fs::directory_iterator(NIVLARO_FIXTURES)) {

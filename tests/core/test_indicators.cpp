@@ -1,4 +1,5 @@
 #include "analysis/LeakageIndicators.h"
+#include "analysis/PressureManagement.h"
 
 #include "files/ExtensionFile.h"
 #include "files/ProjectFile.h"
@@ -55,6 +56,46 @@ TEST(LeakageIndicators, WorkedExampleWithTypicalProfile) {
               "connections\ttypical pressure profile");
     EXPECT_EQ(indicatorsTooltip(row),
               "Pressures: typical pressure profile\nILI indicative: 800 connections");
+}
+
+// The project's one choice of daily exponents; every output says which served where a step
+// test could have.
+TEST(LeakageIndicators, DailyExponentsFollowTheProjectsChoice) {
+    Project project = workedProject();
+    project.zones.push_back(project.zones[0]);
+    ProjectExtension extension = profileExtension(WorkedExampleDay);
+    extension.rows.resize(2);
+    extension.rows[0].stepTest = {{45, 25.0}, {35, 20.6}}; // N1 0.967
+    const auto row = [&](std::size_t i) {
+        return LeakageCalculator(project, &extension).rowIndicators(i);
+    };
+
+    EXPECT_EQ(indicatorCells(row(0))[0], "457.4");
+    EXPECT_EQ(row(0).dailyExponentsNote,
+              "components 1.50 / 0.50, as the project chooses over the step test");
+    EXPECT_EQ(row(1).dailyExponentsNote, ""); // nothing to choose between
+
+    extension.dailyExponents = DailyExponents::StepTest;
+    const RowIndicators stepped = row(0);
+    const PressureReduction same = pressureReduction(
+        {project.zones[0].backgroundLosses, project.zones[0].excessNightFlow, 45, 45, 0.967},
+        NightDayFactorModel(1.5, 0.5, &extension), {});
+    EXPECT_NEAR(*stepped.dailyLeakage, *same.dailyLeakageNow, 0.05);
+    EXPECT_NE(indicatorCells(stepped)[0], "457.4");
+    EXPECT_EQ(stepped.pressureDay.factors->background, stepped.pressureDay.factors->bursts);
+    EXPECT_EQ(stepped.dailyExponentsNote, "step test N1 = 0.967, both parts");
+    EXPECT_EQ(indicatorsTooltip(stepped),
+              "Pressures: typical pressure profile\nDaily exponents: step test N1 = 0.967, both "
+              "parts\nILI indicative: 800 connections");
+    EXPECT_TRUE(indicatorsLine("NF-01", "14/03/2024", stepped)
+                    .ends_with("\ttypical pressure profile; daily exponents: step test N1 = "
+                               "0.967, both parts"));
+    EXPECT_EQ(indicatorCells(row(1))[0], "457.4");
+    EXPECT_EQ(row(1).dailyExponentsNote, "components 1.50 / 0.50; this row has no step test");
+    extension.rows[0].stepTest.pop_back();
+    EXPECT_EQ(indicatorCells(row(0))[0], "457.4");
+    EXPECT_EQ(row(0).dailyExponentsNote, "components 1.50 / 0.50; the step test gives no N1: A "
+                                         "step test needs at least two steps.");
 }
 
 TEST(LeakageIndicators, HeaderHasOneColumnPerCell) {
@@ -133,7 +174,8 @@ TEST(LeakageIndicators, LoggerPressuresOfTheirOwnRow) {
     ProjectExtension extension;
     extension.rows.resize(2);
     extension.rows[1].logger = LoggerProvenance{};
-    extension.rows[1].logger->hourlyPressures = WorkedExampleDay;
+    extension.rows[1].logger->hourlyPressures.assign(WorkedExampleDay.begin(),
+                                                     WorkedExampleDay.end());
     const LeakageCalculator calculator(project, &extension);
     EXPECT_EQ(calculator.rowIndicators(0).pressureDay.source, PressureSource::AssumedFlat);
     const RowIndicators logged = calculator.rowIndicators(1);

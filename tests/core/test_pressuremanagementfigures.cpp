@@ -48,14 +48,28 @@ TEST(WhatIf, ProjectExponentsOrTheStepTests) {
     EXPECT_EQ(figures.exponents, "The project's exponents: 1.50 background, 0.50 bursts; "
                                  "pressures: typical pressure profile.");
 
-    figures = whatIfFigures(project, 0, {{"45", "25.0"}, {"35", "20.6"}}, "35");
-    EXPECT_EQ(figures.exponents, "N1 = 0.967 from the step test, on both parts; pressures: "
-                                 "typical pressure profile.");
+    // Steps typed, but the project's daily figures use the components: so does the what-if.
+    const StepTestTexts steps = {{"45", "25.0"}, {"35", "20.6"}};
+    figures = whatIfFigures(project, 0, steps, "35");
+    EXPECT_EQ(figures.dailyLeakageNow, "457.4");
+    EXPECT_EQ(figures.exponents, "The project's exponents: 1.50 background, 0.50 bursts, as the "
+                                 "project chooses over the step test; pressures: typical "
+                                 "pressure profile.");
+
+    project.extension.dailyExponents = DailyExponents::StepTest;
+    figures = whatIfFigures(project, 0, steps, "35");
+    EXPECT_EQ(figures.exponents, "N1 = 0.967 from the step test, on both parts, as the project "
+                                 "chooses; pressures: typical pressure profile.");
     // 20.4 x (35/45)^0.967
     EXPECT_EQ(figures.predictedNightLeakage, "16.00");
+    EXPECT_EQ(whatIfFigures(project, 0, {}, "35").exponents,
+              "The project's exponents: 1.50 background, 0.50 bursts; there is no step test; "
+              "pressures: typical pressure profile.");
 
     EXPECT_EQ(messageOf([&] { whatIfFigures(project, 0, {}, "abc"); }),
               "Target night pressure (m): 'abc' is not a valid floating point value");
+    EXPECT_EQ(messageOf([&] { whatIfFigures(project, 0, {}, " "); }),
+              "Type a target night pressure.");
     EXPECT_EQ(messageOf([&] { whatIfFigures(project, 0, {}, "0"); }),
               "The target night pressure must be above 0 m.");
     EXPECT_EQ(messageOf([&] {

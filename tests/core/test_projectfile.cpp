@@ -546,7 +546,10 @@ TEST(ProjectFileRead, LineEdgeCases) {
         std::string bytes;
         const char* outcome;
     } cases[] = {
-        {"empty file", "", "0 zones"},
+        {"empty file", "", "0 zones | Not a project file (.nfa)"},
+        {"constants header alone", "[Zone Constants]", "0 zones"},
+        {"no section header", "12\r\n[Zone Variable]\r\n[zone constants]\r\n",
+         "0 zones | Not a project file (.nfa)"},
         {"twelve lines", join(first(12)), "0 zones"},
         {"thirteen lines", join(first(13)), "1 zones 0u0m | '' is not a valid integer value"},
         {"last block only its header", join(first(32)), "1 zones 2u2m"},
@@ -590,15 +593,17 @@ TEST(ProjectFileRead, LineEdgeCases) {
     EXPECT_EQ(twoEmpty.zones[1].meteredUsers[0].use, 0.0);
 
     Project none = emptied();
-    readProjectBytes(none, "");
+    readProjectBytes(none, "[Zone Constants]\r\n");
     EXPECT_FALSE(none.currentZone.has_value());
     EXPECT_TRUE(none.dataSaved);
     EXPECT_EQ(none.constants.mainsLosses, 0.0);
 }
 
 TEST(ProjectFileRead, HugeLinesAndNoLineEnds) {
-    // One line of 3 MB and no line end: the constants read as 0 and there is no zone.
-    EXPECT_EQ(readOutcome(std::string(3'000'000, 'x')), "0 zones");
+    // One line of 3 MB and no line end: the constants read as 0 and there is no zone; without
+    // any section header that is no project file.
+    EXPECT_EQ(readOutcome("[Zone Constants]\n" + std::string(3'000'000, 'x')), "0 zones");
+    EXPECT_EQ(readOutcome(std::string(3'000'000, 'x')), "0 zones | Not a project file (.nfa)");
     std::string lines = Fixture("new_project.nfa");
     const std::string digits(1'000'000, '9');
     const std::size_t at = lines.find("NumberOfConnections = 0");
@@ -840,7 +845,7 @@ TEST(ProjectFileErrors, SaveKeepsPermissionsAndWritesThroughLinks) {
 // ---- Damaged input at large -----------------------------------------------------------------
 
 bool isReadMessage(const std::string& message, bool hasNul) {
-    if (message == "Floating point overflow")
+    if (message == "Floating point overflow" || message == NotAProjectFileText)
         return true;
     if (message.empty() || message.front() != '\'')
         return false;
@@ -1064,42 +1069,5 @@ TEST(ProjectFileRead, LargeFilesReadInPiecesLikeTheirBytes) {
         EXPECT_EQ(fromFile.currentZone, fromBytes.currentZone) << name;
         EXPECT_EQ(fromFile.dataSaved, fromBytes.dataSaved) << name;
         EXPECT_EQ(projectFileLines(fromFile), projectFileLines(fromBytes)) << name;
-    }
-}
-
-// Streamed, a file hands out the zones, constants and error that readProjectFile gives; a
-// text that proves to be Windows-1252, also after zones went out, starts the stream again.
-TEST(ProjectFileRead, StreamedLikeReadWhole) {
-    TempFolder folder;
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(NIVLARO_FIXTURES))
-        if (entry.path().extension() == ".nfa")
-            files.push_back(entry.path());
-    std::string late = Fixture("two_zones.nfa");
-    late.insert(late.find("Zone Name = ") + 12, "\xC3\xA9");
-    late += "[Zone Variables]\r\nNightFlowReference = \xE9\r\n";
-    files.push_back(folder.path() / "late.nfa");
-    std::ofstream(files.back(), std::ios::binary) << late;
-    for (const fs::path& file : files) {
-        Project whole = emptied();
-        const std::string wholeError = errorOf([&] { readProjectFile(whole, file); });
-        Project streamed = emptied();
-        int restarts = 0;
-        const std::string streamedError = errorOf([&] {
-            streamProjectFile(
-                file, streamed.constants, [&](ZoneRecord& zone) { streamed.zones.push_back(zone); },
-                [&] {
-                    ++restarts;
-                    streamed.zones.clear();
-                });
-        });
-        EXPECT_EQ(streamedError, wholeError) << file;
-        // A failing read keeps the zone it failed in; the stream hands out whole zones only.
-        if (!wholeError.empty() && !whole.zones.empty())
-            whole.zones.pop_back();
-        EXPECT_EQ(Outcome(streamed, {}), Outcome(whole, {})) << file;
-        EXPECT_EQ(projectFileLines(streamed), projectFileLines(whole)) << file;
-        const bool narrow = file.filename() == "late.nfa" || file.filename() == "windows1252.nfa";
-        EXPECT_EQ(restarts, narrow ? 1 : 0) << file;
     }
 }

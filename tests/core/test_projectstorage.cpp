@@ -4,6 +4,7 @@
 
 #include "files/AtomicFile.h"
 #include "files/ExtensionFile.h"
+#include "files/ProjectDigest.h"
 #include "files/ProjectFile.h"
 
 #include "CoreTestSupport.h"
@@ -20,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -51,7 +54,7 @@ Project twoZones(bool withData) {
         project.extension.privatePipeLength = 0.1 + 0.2;
         project.extension.rows.resize(2);
         project.extension.rows[1].logger =
-            LoggerProvenance{"flow.csv", "", "03:15", 24, {}, {}, {}};
+            LoggerProvenance{"flow.csv", "", "03:15", 24, {}, {}, {}, {}};
     }
     project.dataSaved = false;
     return project;
@@ -100,19 +103,19 @@ TEST(ProjectStorage, ExtensionDataIsWrittenBesideTheProjectAndReadBack) {
 TEST(ProjectStorage, ANameWhoseExtensionFileCannotFitIsRefusedBeforeAnythingIsWritten) {
     Folder folder;
     const std::size_t longest = longestNameIn(folder.path());
-    // The longest name whose ".json" fits is saved; one byte more is refused.
-    for (const std::size_t length : {longest - 5, longest - 4}) {
+    // The longest name whose ".json.new" fits is saved; one byte more is refused.
+    for (const std::size_t length : {longest - 9, longest - 8}) {
         const fs::path file = folder.path() / (std::string(length - 4, 'x') + ".nfa");
         Project project = twoZones(true);
         const std::string message = test::errorOf([&] { saveProject(project, file); });
-        if (length + 5 <= longest) {
+        if (length + 9 <= longest) {
             EXPECT_EQ(message, "") << length;
             EXPECT_TRUE(fs::exists(file.string() + ".json")) << length;
             fs::remove(file);
             fs::remove(file.string() + ".json");
         } else {
             EXPECT_EQ(message,
-                      "Cannot create file \"" + file.string() + ".json\". File name too long");
+                      "Cannot create file \"" + file.string() + ".json.new\". File name too long");
             EXPECT_FALSE(project.dataSaved);
         }
         EXPECT_TRUE(folder.names().empty()) << length;
@@ -230,6 +233,152 @@ TEST(ProjectStorage, AFailingSaveLeavesBothOldFilesAsTheyWere) {
         }
         EXPECT_EQ(folder.names(), oldNames) << c.what; // no temporary left behind
     }
+}
+
+// What a reopened project is: its project file's bytes and its extension data.
+std::string stateOf(const Project& project) {
+    std::vector<RowIdentity> rows;
+    rows.reserve(project.zones.size());
+    for (const ZoneRecord& zone : project.zones)
+        rows.push_back({zone.reference, zone.measureDate});
+    return projectFileBytes(project) + extensionFileBytes(project.extension, rows);
+}
+
+// Makes every file of the folder look a few minutes old, as a killed save's would be by the
+// time the program runs again.
+void ageFiles(const fs::path& folder) {
+    const struct timespec past[2] = {{::time(nullptr) - 300, 0}, {::time(nullptr) - 300, 0}};
+    for (const auto& entry : fs::directory_iterator(folder))
+        ::utimensat(AT_FDCWD, entry.path().c_str(), past, AT_SYMLINK_NOFOLLOW);
+}
+
+TEST(ProjectStorage, ASaveStoppedAfterAnyStepReopensAsTheOldOrTheNewProject) {
+    const struct {
+        const char* what;
+        bool oldData, newData;
+    } pairs[] = {{"data before and after", true, true},
+                 {"data removed", true, false},
+                 {"data added", false, true}};
+    const struct {
+        SaveStep stop;
+        bool reopensNew;
+    } steps[] = {{SaveStep::TemporariesWritten, false},
+                 {SaveStep::BackupKept, false},
+                 {SaveStep::ExtensionStaged, false},
+                 {SaveStep::ProjectReplaced, true},
+                 {SaveStep::ExtensionPlaced, true}};
+    for (const auto& pair : pairs) {
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(pair.what) + ", stopped after step " +
+                         std::to_string(static_cast<int>(step.stop)));
+            Folder folder;
+            const fs::path file = folder.path() / "zone.nfa";
+            Project before = twoZones(pair.oldData);
+            saveProject(before, file);
+            Project after = twoZones(pair.newData);
+            after.zones[1].measuredMinimumNightFlow += 1;
+            if (pair.newData)
+                after.extension.rows[0].stepTest = {{45, 25}};
+
+            const auto stopAt = [&](SaveStep done) {
+                if (done == step.stop)
+                    throw SaveStopped{};
+            };
+            EXPECT_THROW(saveProject(after, file, stopAt), SaveStopped);
+            Project reopened = opened(file);
+            EXPECT_EQ(stateOf(reopened), stateOf(step.reopensNew ? after : before));
+
+            ageFiles(folder.path());
+            saveProject(reopened, file);
+            std::vector<std::string> left = {"zone.nfa"};
+            if (!reopened.extension.empty())
+                left.push_back("zone.nfa.json");
+            EXPECT_EQ(folder.names(), left);
+            EXPECT_EQ(stateOf(opened(file)), stateOf(reopened));
+        }
+    }
+}
+
+TEST(ProjectStorage, TemporariesOfKilledSavesGoOnlyWhenTheyAreOfThisTargetAndOld) {
+    Folder folder;
+    const fs::path file = folder.path() / "zone.nfa";
+    const std::size_t longest = longestNameIn(folder.path());
+    const fs::path longFile = folder.path() / (std::string(longest - 4, 'z') + ".nfa");
+    const std::vector<std::string> stale = {
+        fs::path(temporaryNameFor(file, longest)).filename(),
+        fs::path(temporaryNameFor(file.string() + ".json", longest)).filename(),
+        fs::path(temporaryNameFor(longFile, longest)).filename()};
+    const std::vector<std::string> others = {".zone.nfa.1234.tmp.keep", ".zone.nfa.UPPER.tmp",
+                                             ".zone.nfa..tmp",          ".other.nfa.abc.tmp",
+                                             "zone.nfa.abc.tmp",        ".zone.nfa.toolongtag.tmp"};
+    for (const std::string& name : stale)
+        put(folder.path() / name, "old save");
+    for (const std::string& name : others)
+        put(folder.path() / name, "not ours");
+    fs::create_directory(folder.path() / ".zone.nfa.dir1.tmp"); // not a regular file
+    const std::string young = fs::path(temporaryNameFor(file, longest)).filename();
+    ageFiles(folder.path());
+    put(folder.path() / young, "a save running now");
+
+    Project project = twoZones(true);
+    saveProject(project, file);
+    Project other = twoZones(false);
+    saveProject(other, longFile);
+    std::vector<std::string> expected = others;
+    expected.insert(expected.end(), {".zone.nfa.dir1.tmp", young, "zone.nfa", "zone.nfa.json",
+                                     longFile.filename().string()});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.names(), expected);
+}
+
+TEST(ProjectStorage, TheDigestIsTheProjectFilesSha256) {
+    EXPECT_EQ(projectDigest("abc"),
+              "SHA-256:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    Folder folder;
+    const fs::path file = folder.path() / "zone.nfa";
+    Project project = twoZones(true);
+    saveProject(project, file);
+    EXPECT_EQ(fileDigest(file), projectDigest(bytesOf(file)));
+    EXPECT_EQ(recordedProjectDigest(bytesOf(file.string() + ".json")), fileDigest(file));
+}
+
+TEST(ProjectStorage, AnotherProjectsExtensionFileIsNotAppliedAndTheNextSaveKeepsIt) {
+    Folder folder;
+    const fs::path file = folder.path() / "zone.nfa";
+    const fs::path extension = file.string() + ".json";
+    Project other = twoZones(true);
+    other.zones[0].reference = "Elsewhere 1";
+    other.zones[1].reference = "Elsewhere 2";
+    other.extension.rows[0].stepTest = {{45, 25}};
+    saveProject(other, folder.path() / "other.nfa");
+    Project project = twoZones(false);
+    saveProject(project, file);
+    fs::copy_file(folder.path() / "other.nfa.json", extension);
+
+    std::vector<std::string> notes;
+    Project back = opened(file, &notes);
+    EXPECT_TRUE(back.extension.empty()); // project-wide keys neither
+    EXPECT_EQ(notes, std::vector<std::string>{
+                         "The extension file belongs to another project: \"" + extension.string() +
+                         "\". The project opens without it; the next save keeps it as \"" +
+                         extension.string() + ".bak\"."});
+    saveProject(back, file);
+    EXPECT_EQ(bytesOf(extension.string() + ".bak"), bytesOf(folder.path() / "other.nfa.json"));
+    EXPECT_FALSE(fs::exists(extension));
+}
+
+TEST(ProjectStorage, ADanglingLinkForTheExtensionFileIsNamedAsSuch) {
+    Folder folder;
+    const fs::path file = folder.path() / "zone.nfa";
+    Project project = twoZones(false);
+    saveProject(project, file);
+    fs::create_symlink("gone.json", file.string() + ".json");
+    std::vector<std::string> notes;
+    opened(file, &notes);
+    EXPECT_EQ(notes, std::vector<std::string>{"The extension file \"" + file.string() +
+                                              ".json\" is a link to \"gone.json\", which does "
+                                              "not exist. The project opens without its extension "
+                                              "data."});
 }
 
 } // namespace

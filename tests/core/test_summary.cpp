@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include <cstdio>
 #include <cstdlib>
@@ -272,7 +273,10 @@ TEST(ExportTables, ReportAndLeagueTableAsSheets) {
     const auto fields = summaryFields(*good.summary);
     for (std::size_t i = 0; i < SummaryColumns; ++i) {
         EXPECT_EQ(league.rows[0][i].text, fields[i]);
-        EXPECT_EQ(league.rows[0][i].isNumber, SummaryDecimals[i] >= 0 && !fields[i].empty());
+        // A sum with its currency or a reason in place of a figure stays text.
+        const bool plainNumber = SummaryDecimals[i] >= 0 && !fields[i].empty() &&
+                                 std::isdigit(static_cast<unsigned char>(fields[i].back()));
+        EXPECT_EQ(league.rows[0][i].isNumber, plainNumber) << fields[i];
     }
 }
 

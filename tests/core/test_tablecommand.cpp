@@ -1,8 +1,9 @@
-// The tool's zone table of a file read zone by zone against the same file read whole.
+// The tool's zone table of a file read block by block against the same file read whole.
 
 #include "CoreTestSupport.h"
 #include "ScratchFolder.h"
 #include "cli/ProjectInput.h"
+#include "cli/ResaveCommand.h"
 #include "cli/TableCommand.h"
 #include "files/ProjectFile.h"
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -40,10 +42,10 @@ Table whole(const std::string& file) {
     return table;
 }
 
-Table streamed(const std::string& file) {
+Table streamed(const std::string& file, std::size_t blockBytes) {
     Table table;
     std::ostringstream out;
-    table.error = test::errorOf([&] { writeStreamedZoneTable(file, out); });
+    table.error = test::errorOf([&] { writeStreamedZoneTable(file, out, blockBytes); });
     table.out = out.str();
     return table;
 }
@@ -96,14 +98,46 @@ TEST(StreamedZoneTable, SameRowsAndErrorAsTheFileReadWhole) {
     for (const Case& c : cases) {
         std::ofstream(file, std::ios::binary) << c.bytes;
         const Table expected = whole(file.string());
-        EXPECT_EQ(streamed(file.string()), expected) << c.name;
+        for (const std::size_t blockBytes :
+             {std::size_t{1}, std::size_t{700}, std::size_t{1} << 20})
+            EXPECT_EQ(streamed(file.string(), blockBytes), expected)
+                << c.name << ", " << blockBytes;
         EXPECT_EQ(lines(expected.out), c.rows) << c.name;
         EXPECT_TRUE(expected.error.ends_with(c.error)) << c.name << ": " << expected.error;
     }
-    // Only large files without an extension file are tabled zone by zone.
-    EXPECT_FALSE(streamsZoneTable(file.string()));
-    EXPECT_TRUE(streamsZoneTable(file.string(), 1));
+    // Files with an extension file are read whole, their rows' data matched once all are read.
+    EXPECT_TRUE(readsInBlocks(file.string()));
+    EXPECT_TRUE(readsInBlocks(StandardStream.data()));
     std::ofstream(fs::path(file) += ".json") << "{}";
-    EXPECT_FALSE(streamsZoneTable(file.string(), 1));
-    EXPECT_FALSE(streamsZoneTable(StandardStream.data(), 1));
+    EXPECT_FALSE(readsInBlocks(file.string()));
+}
+
+TEST(ResaveInBlocks, WritesWhatASaveOfTheWholeReadWrites) {
+    test::ScratchFolder folder;
+    const fs::path in = folder.path() / "in.nfa";
+    const fs::path out = folder.path() / "out.nfa";
+    Project project;
+    project.zones.assign(40, project.zones.front());
+    for (std::size_t i = 0; i < project.zones.size(); ++i)
+        project.zones[i].reference = std::to_string(i);
+    for (const char* late : {"North", "\xC3\x89tang", "\xE2\x82\xAC and \xC4\x80"}) {
+        project.zones[35].reference = late; // one text late in the file decides the encoding
+        writeProjectFile(project, in);
+        for (const std::size_t blockBytes : {std::size_t{1}, std::size_t{900}}) {
+            resaveInBlocks(in.string(), out.string(), blockBytes);
+            std::ifstream saved(out, std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(saved), {}};
+            EXPECT_EQ(bytes, projectFileBytes(project)) << late << ", " << blockBytes;
+        }
+    }
+    // A file that does not read leaves the file at OUT as it was.
+    std::string bad = projectFileBytes(project);
+    bad.replace(bad.rfind("NumberOfConnections = ") + 22, 1, "2.5");
+    std::ofstream(in, std::ios::binary) << bad;
+    const std::string before = projectFileBytes(project);
+    EXPECT_TRUE(test::errorOf([&] {
+                    resaveInBlocks(in.string(), out.string(), 1);
+                }).ends_with("'2.5' is not a valid integer value"));
+    std::ifstream saved(out, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), before);
 }

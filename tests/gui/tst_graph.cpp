@@ -12,9 +12,12 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QGuiApplication>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
@@ -84,6 +87,54 @@ private Q_SLOTS:
         QCOMPARE(chart.areas[0]->name(), QStringLiteral("Excess Night Flow"));
         QVERIFY(chart.areas[1]->isVisible());
         QCOMPARE(chart.flowAxis->titleText(), QStringLiteral("Flow (m\u00b3/hr)"));
+    }
+
+    // The alarm's band runs behind the night flow from the expected level to the threshold,
+    // each alarm night is marked, and the text alternative says where; in the daily view the
+    // band is moved into m3/day with each row's factor (a flat day here: 24 hours).
+    void alarmBandAndNights() {
+        std::vector<ZoneRecord> zones;
+        for (int day = 1; day <= 5; ++day)
+            zones.push_back(sampleZone("N" + std::to_string(day),
+                                       "0" + std::to_string(day) + "/03/2020", 50,
+                                       day == 4 ? 30.0 : 20.0));
+        setZones(project, zones);
+        project.extension.alarmRule = AlarmRule::FixedPercentage;
+        project.extension.alarmThresholdPercent = 20;
+        GraphWindow graph(project, prompts, nullptr);
+        graph.show();
+        const GraphWindow::ChartParts chart = graph.screenChart();
+        const QList<QPointF> top = chart.alarmBand->upperSeries()->points();
+        const QList<QPointF> foot = chart.alarmBand->lowerSeries()->points();
+        QCOMPARE(top.size(), 4); // the first row has nothing to compare with
+        QCOMPARE(dateOf(top[0].x()), QStringLiteral("02/03/2020"));
+        QCOMPARE(top[2].y(), 24.0);
+        QCOMPARE(foot[2].y(), 20.0);
+        const QList<QPointF> nights = chart.alarmNights->points();
+        QCOMPARE(nights.size(), 1);
+        QCOMPARE(dateOf(nights[0].x()), QStringLiteral("04/03/2020"));
+        QCOMPARE(nights[0].y(), 30.0);
+        QVERIFY(chart.alarmBand->isVisible());
+        for (QLegendMarker* marker : chart.chart->legend()->markers(chart.alarmBand))
+            QVERIFY(!marker->isVisible());
+        const auto description = [&graph] {
+            return child<QChartView>(graph, QStringLiteral("leakageChart"))
+                ->accessibleDescription();
+        };
+        QVERIFY2(description().endsWith(QStringLiteral(
+                     "The shaded band runs from the expected level to the alarm threshold. Alarm "
+                     "nights: 04/03/2020 (30.00 above 24.00 m\u00b3/hr).")),
+                 qPrintable(description()));
+
+        graph.setDailyLeakage(true);
+        const ZoneRecord& burst = project.zones[3];
+        const double leakage = 24 * (burst.backgroundLosses + burst.excessNightFlow);
+        const QList<QPointF> dailyTop = chart.alarmBand->upperSeries()->points();
+        QCOMPARE(dailyTop.size(), 4);
+        QVERIFY(std::abs(dailyTop[2].y() - (leakage + (24.0 - 30.0) * 24)) < 1e-9);
+        QVERIFY(std::abs(chart.alarmNights->points()[0].y() - leakage) < 1e-9);
+        QVERIFY2(description().contains(QStringLiteral("moved into daily leakage")),
+                 qPrintable(description()));
     }
 
     void pointsSortedUndatedSkippedRunningSums() {

@@ -19,9 +19,11 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -157,6 +159,39 @@ private Q_SLOTS:
         QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("League table"));
     }
 
+    // The rows come sorted by the value of their excess night flow, largest first, as numbers
+    // (a text order would put "9 GBP" above "40 GBP").
+    void sortedByValueLargestFirst() {
+        QTemporaryDir costs;
+        const struct {
+            const char* name;
+            double waterCost;
+        } zones[] = {{"Cheap", 0.02}, {"Dear", 1.5}, {"Middle", 0.3}, {"Unpriced", -1}};
+        std::vector<std::pair<double, QString>> values;
+        for (const auto& zone : zones) {
+            Project project = projectWith(zone.name, {10, 10.5, 11});
+            if (zone.waterCost >= 0) {
+                project.extension.waterCost = zone.waterCost;
+                project.extension.currency = "GBP";
+            }
+            write(costs, QString::fromLatin1(zone.name) + QStringLiteral(".nfa"), project);
+            const auto summary = summariseProject(project, "", nullptr, currentYear());
+            values.emplace_back(summary.excessValue.value_or(-1), QString::fromLatin1(zone.name));
+        }
+        std::sort(values.rbegin(), values.rend());
+        QStringList expected;
+        for (const auto& [value, name] : values)
+            expected << name;
+        QCOMPARE(expected.back(), QStringLiteral("Unpriced"));
+        LeagueTableWindow window(prompts);
+        window.openFiles({costs.path()});
+        waitForRows(window);
+        QCOMPARE(window.table()->horizontalHeader()->sortIndicatorSection(), int(ValueColumn));
+        QCOMPARE(column(window, 0), expected);
+        QVERIFY2(column(window, int(ValueColumn))[0].endsWith(QStringLiteral(" GBP")),
+                 qPrintable(column(window, int(ValueColumn))[0]));
+    }
+
     void outputsTakeTheRowsAsShown() {
         LeagueTableWindow window(prompts);
         window.openFiles({folder()});
@@ -241,25 +276,17 @@ private Q_SLOTS:
 
         // A higher threshold clears it.
         prompts.onModal = [](QDialog& dialog) {
+            auto* rule = child<QComboBox>(dialog, QStringLiteral("ruleBox"));
+            rule->setCurrentIndex(rule->findText(QStringLiteral("Fixed percentage")));
             child<QLineEdit>(dialog, QStringLiteral("thresholdBox"))->setText(QStringLiteral("50"));
             child<QPushButton>(dialog, QStringLiteral("okButton"))->click();
             return dialog.result();
         };
-        main.findChild<QAction*>(QStringLiteral("alarmThresholdAction"))->trigger();
+        main.findChild<QAction*>(QStringLiteral("alarmSettingsAction"))->trigger();
         QTRY_COMPARE(project.extension.alarmThresholdPercent.value_or(0), 50.0);
         QVERIFY(!project.dataSaved);
         QVERIFY(!model.alarmLimit(2));
         QVERIFY(!model.index(2, 0).data(Qt::BackgroundRole).isValid());
-
-        // A bad threshold is refused with a message.
-        prompts.onModal = [](QDialog& dialog) {
-            child<QLineEdit>(dialog, QStringLiteral("thresholdBox"))->setText(QStringLiteral("-1"));
-            child<QPushButton>(dialog, QStringLiteral("okButton"))->click();
-            return QDialog::Rejected;
-        };
-        main.findChild<QAction*>(QStringLiteral("alarmThresholdAction"))->trigger();
-        QTRY_COMPARE(prompts.errors.size(), 1);
-        QCOMPARE(project.extension.alarmThresholdPercent.value_or(0), 50.0);
 
         // The zone table's CSV is the table's texts.
         const QString csv = dir.filePath(QStringLiteral("zones.csv"));

@@ -335,16 +335,18 @@ private Q_SLOTS:
                                                  : entry->text() + (entry->isVisible() ? "" : "*"));
             menus << top->text().remove('&') + ": " + entries.join(", ");
         }
-        QCOMPARE(menus, QStringList({
-                            "File: New, Open, Save, -, Import logger data\u2026, Open zones\u2026, "
-                            "Export CSV\u2026, Export Excel workbook\u2026, -, Exit",
-                            "Edit: Zone constants, Zone variables, Alarm threshold\u2026, -, "
-                            "Normal night use, "
-                            "Background losses, -, Add Zone",
-                            "Tools: Reports, Graphs, Sensitivity analysis, Pressure management, "
-                            "Water balance\u2026",
-                            "Help: Help contents*, -, Help about", // * hidden
-                        }));
+        QCOMPARE(
+            menus,
+            QStringList({
+                "File: New, Open, Save, -, Import logger data\u2026, Open zones\u2026, "
+                "Export CSV\u2026, Export Excel workbook\u2026, -, Exit",
+                "Edit: Zone constants, Zone variables, Alarm settings\u2026, Survey done\u2026, -, "
+                "Normal night use, "
+                "Background losses, -, Add Zone",
+                "Tools: Reports, Graphs, Sensitivity analysis, Pressure management, "
+                "Water balance\u2026",
+                "Help: Help contents*, -, Help about", // * hidden
+            }));
         QStringList items;
         auto* bar = f.window->findChild<QToolBar*>("toolBar");
         for (QAction* item : bar->actions()) {
@@ -523,6 +525,24 @@ private Q_SLOTS:
         QCOMPARE(f.window->statusPanelText(0), QString("Data file: five.nfa"));
         f.trigger("saveAction");
         QCOMPARE(f.prompts.asked, QStringList({"saveas"}));
+    }
+
+    void aFileThatIsNoProjectLeavesTheOpenProjectAsItWas() {
+        Fixture f;
+        writeProject(f.file("good.nfa"), 3);
+        writeLines(f.file("flow.csv"), {"Time,Flow (m3/h)", "01/03/2024 00:00,12.5"});
+        f.open();
+        f.prompts.openNames = {f.file("good.nfa")};
+        f.trigger("openAction");
+        f.prompts.openNames = {f.file("flow.csv")};
+        f.trigger("openAction");
+        QCOMPARE(f.prompts.errors, QStringList({"Not a project file (.nfa)"}));
+        QCOMPARE(f.project.zones.size(), std::size_t(3));
+        QCOMPARE(f.model().tableRowCount(), 5);
+        QCOMPARE(f.window->statusPanelText(0), QString("Data file: good.nfa"));
+        f.prompts.saveNames = {QString()}; // cancelled: only the suggestion matters
+        f.trigger("saveAction");
+        QCOMPARE(f.prompts.saveSuggestions.last(), f.file("good.nfa"));
     }
 
     void damagedFileKeepsWhatWasRead() {

@@ -9,6 +9,7 @@
 #include "support/Widgets.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void stepTestAndWhatIfOfTheWorkedExample();
     void refusedEntriesReachTheErrorBox();
     void openedFromTheToolsMenu();
+    void keyboardEscTabAndEnter();
 };
 
 void TestPressureManagement::stepTestAndWhatIfOfTheWorkedExample() {
@@ -94,6 +96,12 @@ void TestPressureManagement::stepTestAndWhatIfOfTheWorkedExample() {
     QCOMPARE(readOut(child(dialog, "N1")), QString("0.967"));
     QCOMPARE(readOut(child<QLabel>(dialog, "N1Note")), QString("From 2 steps."));
     QCOMPARE(readOut(child(dialog, "PredictedNightLeakage")), QString());
+    // The project's daily figures use the components, and so does the what-if, saying so.
+    child<QPushButton>(dialog, "calculateButton")->click();
+    QCOMPARE(readOut(child(dialog, "PredictedNightLeakage")), QString("17.36"));
+    QVERIFY(readOut(child<QLabel>(dialog, "ExponentsNote"))
+                .contains("as the project chooses over the step test"));
+    project.extension.dailyExponents = DailyExponents::StepTest;
     child<QPushButton>(dialog, "calculateButton")->click();
     QCOMPARE(readOut(child(dialog, "PredictedNightLeakage")), QString("16.00"));
     QVERIFY(readOut(child<QLabel>(dialog, "ExponentsNote")).startsWith("N1 = 0.967"));
@@ -128,6 +136,7 @@ void TestPressureManagement::refusedEntriesReachTheErrorBox() {
     ScriptedPrompts prompts;
     PressureManagementDialog dialog(project, prompts);
     dialog.show();
+    child<QPushButton>(dialog, "calculateButton")->click(); // the target still empty
     child(dialog, "TargetPressure")->setText("abc");
     child<QPushButton>(dialog, "calculateButton")->click();
     setStep(dialog, 0, "45", "25");
@@ -135,12 +144,44 @@ void TestPressureManagement::refusedEntriesReachTheErrorBox() {
     setStep(dialog, 1, "35", "4.6");
     child<QPushButton>(dialog, "okButton")->click();
     QCOMPARE(prompts.errors,
-             QStringList({"Target night pressure (m): 'abc' is not a valid floating point value",
+             QStringList({"Type a target night pressure.",
+                          "Target night pressure (m): 'abc' is not a valid floating point value",
                           "A step test needs at least two steps.",
                           "Every step needs a minimum night flow above the normal night use."}));
     QVERIFY(dialog.isVisible());
     QVERIFY(project.extension.rows.empty());
     QVERIFY(project.dataSaved);
+}
+
+// One Esc closes the dialog from the step grid, Tab leaves the grid, Enter presses OK except
+// on another button.
+void TestPressureManagement::keyboardEscTabAndEnter() {
+    Project project;
+    workedExample(project);
+    ScriptedPrompts prompts;
+    PressureManagementDialog dialog(project, prompts);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* grid = child<QTableWidget>(dialog, "stepGrid");
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClicks(grid, "45"); // typing edits the cell; Esc then ends only the edit
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QPushButton>(dialog, "addStepButton"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // presses Add step
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(grid->rowCount(), 7);
+    child(dialog, "TargetPressure")->setFocus();
+    QTest::keyClick(child(dialog, "TargetPressure"), Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
 void TestPressureManagement::openedFromTheToolsMenu() {

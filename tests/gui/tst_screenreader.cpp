@@ -2,6 +2,8 @@
 // screen reader uses: each value speaks its current text, labelled by its caption.
 
 #include "analysis/Sensitivity.h"
+#include "gui/help/HelpWindow.h"
+#include "gui/league/LeagueTableWindow.h"
 #include "gui/nightuse/NightUseDialog.h"
 #include "gui/outputs/GraphWindow.h"
 #include "gui/outputs/SensitivityWindow.h"
@@ -116,6 +118,17 @@ private Q_SLOTS:
                                       .arg(toQString(realToText(2, first.x)))),
                  qPrintable(chart));
         QVERIFY2(chart.contains(QStringLiteral("Probability of exceeding ")), qPrintable(chart));
+    }
+
+    // Windows made of plain widgets read as windows, not as a bare client area.
+    void helpAndLeagueTableAreWindows() {
+        HelpWindow help;
+        LeagueTableWindow league(prompts);
+        for (QWidget* window : {static_cast<QWidget*>(&help), static_cast<QWidget*>(&league)}) {
+            window->show();
+            QCOMPARE(reader(window)->role(), QAccessible::Window);
+            QCOMPARE(name(window), window->windowTitle());
+        }
     }
 
     void graphIsADialogWithItsChartInWords() {

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void refusedEntryWritesNothing_data();
     void refusedEntryWritesNothing();
     void leakagePageByKeyboard();
+    void factorsLiveAndTheDailyExponentsChoice();
 };
 
 void TestZoneConstantsLeakage::defaultsStoreNothing() {
@@ -171,15 +173,15 @@ void TestZoneConstantsLeakage::leakagePageByKeyboard() {
              QString("leakagePage"));
     child(dialog, "PrivatePipeLength")->setFocus();
     QStringList seen;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 10; ++i) {
         QWidget* focus = QApplication::focusWidget();
         seen << focus->objectName();
         QTest::keyClick(focus, Qt::Key_Tab);
     }
     // The grid is skipped while no profile is chosen; the hidden page's boxes are skipped.
-    QCOMPARE(seen, (QStringList{"PrivatePipeLength", "profileKind", "TypedNDF", "MNFUncertainty",
-                                "BackgroundUncertainty", "NightUseUncertainty", "okButton",
-                                "cancelButton", "PrivatePipeLength"}));
+    QCOMPARE(seen, (QStringList{"PrivatePipeLength", "profileKind", "TypedNDF", "dailyExponents",
+                                "MNFUncertainty", "BackgroundUncertainty", "NightUseUncertainty",
+                                "okButton", "cancelButton", "PrivatePipeLength"}));
     // Every box of the page is named, its hint its description.
     for (const char* name : {"PrivatePipeLength", "TypedNDF", "MNFUncertainty",
                              "BackgroundUncertainty", "NightUseUncertainty"}) {
@@ -189,6 +191,44 @@ void TestZoneConstantsLeakage::leakagePageByKeyboard() {
     }
     QVERIFY(!child<QComboBox>(dialog, "profileKind")->accessibleName().isEmpty());
     QVERIFY(!profileGrid(dialog)->accessibleName().isEmpty());
+}
+
+// The factors follow the profile and the exponents as they are typed; the choice of daily
+// exponents is the project's, kept only once it is made.
+void TestZoneConstantsLeakage::factorsLiveAndTheDailyExponentsChoice() {
+    Project project;
+    project.zones[0].averageZoneNightPressure = 45;
+    ScriptedPrompts prompts;
+    ZoneConstantsDialog dialog(project, prompts);
+    dialog.show();
+    showLeakagePage(dialog);
+    const auto factors = [&] {
+        return QAccessible::queryAccessibleInterface(child<QLabel>(dialog, "NightDayFactors"))
+            ->text(QAccessible::Name);
+    };
+    QCOMPARE(factors(), QString("Night-Day Factors: 24.000 h/day background, 24.000 h/day bursts"
+                                "; pressures: flat profile (assumed)."));
+    child<QComboBox>(dialog, "profileKind")->setCurrentIndex(1);
+    QCOMPARE(factors(), QString("No Night-Day Factors yet. Pressure profile, hour 00 is empty."));
+    for (int h = 0; h < HoursPerDay; ++h)
+        profileGrid(dialog)->item(h, 0)->setText(QString::fromLatin1(WorkedDay[h]));
+    QCOMPARE(factors(),
+             QString("Night-Day Factors: 20.568 h/day background, 22.766 h/day bursts"
+                     "; pressures: typical pressure profile at the current row's 45.00 m."));
+    child(dialog, "backgroundFactorBox")->setText("x");
+    QCOMPARE(factors(), QString("No Night-Day Factors yet. Background Leakage: 'x' is not a valid "
+                                "floating point value"));
+    child(dialog, "backgroundFactorBox")->setText("1.5");
+
+    auto* choice = child<QComboBox>(dialog, "dailyExponents");
+    QCOMPARE(choice->currentIndex(), 0);
+    QVERIFY(!choice->accessibleDescription().isEmpty());
+    choice->setCurrentIndex(1);
+    click(dialog, "okButton");
+    QVERIFY(prompts.errors.isEmpty());
+    QCOMPARE(project.extension.dailyExponents, std::optional(DailyExponents::StepTest));
+    dialog.show();
+    QCOMPARE(child<QComboBox>(dialog, "dailyExponents")->currentIndex(), 1);
 }
 
 QTEST_MAIN(TestZoneConstantsLeakage)

@@ -131,10 +131,13 @@ void TestZoneDialogs::frameAndButtons() {
     QVERIFY(dialog->height() >= size.height());
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
     QCOMPARE(QApplication::focusWidget(), child<QPushButton>(*dialog, "cancelButton"));
+    // Enter presses OK in the zone constants (a focused button itself); elsewhere nothing.
+    const bool enterAccepts = kind == "constants";
     for (const char* name : {"okButton", "cancelButton"}) {
         auto* button = child<QPushButton>(*dialog, name);
-        QVERIFY(!button->isDefault());
-        QVERIFY(!button->autoDefault());
+        if (!enterAccepts)
+            QVERIFY(!button->isDefault());
+        QCOMPARE(button->autoDefault(), enterAccepts);
         QVERIFY(!button->accessibleName().isEmpty());
     }
     QCOMPARE(child<QPushButton>(*dialog, "okButton")->text(), QString("OK"));
@@ -148,7 +151,16 @@ void TestZoneDialogs::frameAndButtons() {
         QVERIFY2(!box->accessibleName().isEmpty(), qPrintable(box->objectName()));
         QCOMPARE(box->toolTip(), box->accessibleDescription());
     }
-    // Enter presses no button.
+    if (enterAccepts) {
+        QLineEdit* name = child(*dialog, "zoneNameBox");
+        name->setFocus();
+        QVERIFY(child<QPushButton>(*dialog, "okButton")->isDefault());
+        name->setText("Typed, then Enter");
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(project.constants.zoneName, std::string("Typed, then Enter"));
+        return;
+    }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(dialog->isVisible());
     QVERIFY(project.dataSaved);

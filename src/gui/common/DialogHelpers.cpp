@@ -50,6 +50,12 @@ void wrapAtBlanks(QLabel* caption) {
     caption->setWordWrap(true);
 }
 
+void letEnterPressOk(QPushButton* ok) {
+    for (QPushButton* button : ok->window()->findChildren<QPushButton*>())
+        button->setAutoDefault(true);
+    ok->setDefault(true);
+}
+
 QPushButton* makeDialogButton(QWidget* parent, const QString& objectName, const QString& caption,
                               const QString& hint) {
     auto* button = new QPushButton(caption, parent);

@@ -39,6 +39,10 @@ QPushButton* makeDialogButton(QWidget* parent, const QString& objectName, const 
 // The strip of OK and Cancel at the foot of a dialog, right-aligned.
 QHBoxLayout* buttonStrip(QPushButton* ok, QPushButton* cancel);
 
+// Enter presses OK wherever the focus is, except on another button (which Enter then presses)
+// or in a control that takes Enter itself. Call once the dialog's buttons are made.
+void letEnterPressOk(QPushButton* ok);
+
 // Tab moves through the widgets in this order.
 void setTabChain(std::initializer_list<QWidget*> chain);
 

@@ -55,8 +55,9 @@ QString suggestedFileName(const QString& zoneName, const QString& fallback);
 // without ligatures.
 void printDocumentPages(const QTextDocument& document, QPrinter& printer, QPainter& painter);
 
-// The rows as a simple grid on pages: the title, the first row as headings on every page,
-// columns as wide as their widest text (narrowed evenly when the page is too small).
+// The rows as a simple grid on pages: the title, the first row as headings on every page
+// (wrapped at their blanks), columns as wide as their widest text or heading word; the text
+// gets smaller, down to 5 points, until the rows fit, and is narrowed evenly below that.
 void writeTablePages(const QString& title, const QList<QStringList>& rows, QPrinter& printer,
                      QPainter& painter);
 

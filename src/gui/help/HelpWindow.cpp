@@ -1,5 +1,7 @@
 #include "gui/help/HelpWindow.h"
 
+#include "gui/common/WindowRole.h"
+
 #include "gui/common/DialogHelpers.h"
 
 #include <QDesktopServices>
@@ -14,6 +16,7 @@
 namespace nivlaro {
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    exposeAsWindow(*this); // before anything asks for the accessible interface
     setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(QStringLiteral("Help"));
     setAccessibleName(QStringLiteral("Help"));

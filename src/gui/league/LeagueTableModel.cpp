@@ -33,8 +33,13 @@ QVariant LeagueTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return text;
     case SortRole:
-        if (figure) // a row without the figure sorts below every figure
-            return text.isEmpty() ? std::numeric_limits<double>::lowest() : text.toDouble();
+        if (figure) {
+            // A sum sorts by its number, before its currency; a row without the figure (or
+            // with a reason in its place) sorts below every figure.
+            bool number = false;
+            const double value = text.section(QLatin1Char(' '), 0, 0).toDouble(&number);
+            return number ? value : std::numeric_limits<double>::lowest();
+        }
         return text.toLower();
     case PathRole:
         return QFile::decodeName(entry.path.string().c_str());

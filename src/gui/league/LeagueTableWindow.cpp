@@ -7,6 +7,7 @@
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/Printing.h"
 #include "gui/common/SpreadsheetExport.h"
+#include "gui/common/WindowRole.h"
 #include "gui/league/LeagueTableModel.h"
 #include "model/DateText.h"
 
@@ -65,6 +66,7 @@ fs::path localPath(const QString& path) {
 
 LeagueTableWindow::LeagueTableWindow(Prompts& prompts, QWidget* parent)
     : QWidget(parent, Qt::Window), prompts_(prompts) {
+    exposeAsWindow(*this); // before anything asks for the accessible interface
     setObjectName(QStringLiteral("frmLeagueTable"));
     setWindowTitle(Title);
     setAccessibleName(Title);
@@ -144,10 +146,12 @@ LeagueTableWindow::LeagueTableWindow(Prompts& prompts, QWidget* parent)
     table_->setObjectName(QStringLiteral("leagueGrid"));
     table_->setAccessibleName(Title);
     table_->setAccessibleDescription(
-        QStringLiteral("Click a heading to sort; Enter or a double-click opens the project"));
+        QStringLiteral("Sorted by the value of the excess night flow, largest first; click a "
+                       "heading to sort by it; Enter or a double-click opens the project"));
     table_->setModel(proxy_);
     table_->setSortingEnabled(true);
-    table_->sortByColumn(-1, Qt::AscendingOrder); // the order read until a heading is clicked
+    // The most valuable excess first: where the crews go.
+    table_->sortByColumn(static_cast<int>(ValueColumn), Qt::DescendingOrder);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -102,7 +102,11 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
         {QString::fromUtf8(StepTestHeadings[0]), QString::fromUtf8(StepTestHeadings[1])});
     stepGrid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     stepGrid_->verticalHeader()->setDefaultSectionSize(20);
-    stepGrid_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // Typing, F2 or a click edits a cell; arriving at one opens no editor, so Esc closes the
+    // dialog at once unless a cell is really being edited.
+    stepGrid_->setEditTriggers(
+        QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+        QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     stepGrid_->setTabKeyNavigation(false);
     stepGrid_->setFixedHeight(128);
     stepLayout->addWidget(stepGrid_, 0, 0, 1, 2);
@@ -147,6 +151,7 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
     cancelButton_ =
         makeDialogButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Cancel"));
     outer->addLayout(buttonStrip(okButton_, cancelButton_));
+    letEnterPressOk(okButton_);
 
     connect(addStepButton_, &QPushButton::clicked, this, &PressureManagementDialog::addStep);
     connect(stepGrid_, &QTableWidget::itemChanged, this, &PressureManagementDialog::updateExponent);

@@ -24,8 +24,9 @@
 #include "gui/outputs/GraphWindow.h"
 #include "gui/outputs/ReportWindow.h"
 #include "gui/outputs/SensitivityWindow.h"
-#include "gui/zone/AlarmThresholdDialog.h"
+#include "gui/zone/AlarmSettingsDialog.h"
 #include "gui/zone/BackgroundLossesDialog.h"
+#include "gui/zone/SurveyDoneDialog.h"
 #include "gui/zone/ZoneConstantsDialog.h"
 #include "gui/zone/ZoneVariablesDialog.h"
 #include "model/ZoneTable.h"
@@ -247,8 +248,11 @@ void MainWindow::createActions() {
          "Zone table as a CSV file", -1, nullptr},
         {&exportWorkbookAction_, "exportWorkbookAction", "File", "Export Excel workbook\u2026",
          "Zone table as an Excel workbook", -1, nullptr},
-        {&alarmThresholdAction_, "alarmThresholdAction", "Edit", "Alarm threshold\u2026",
-         "When a row's minimum night flow raises an alarm", -1, nullptr},
+        {&alarmSettingsAction_, "alarmSettingsAction", "Edit", "Alarm settings\u2026",
+         "When a row's night flow raises an alarm, and the costs of a survey and of water", -1,
+         nullptr},
+        {&surveyDoneAction_, "surveyDoneAction", "Edit", "Survey done\u2026",
+         "Record the date of the zone's last leak detection survey", -1, nullptr},
     };
     for (const ActionDef& def : defs) {
         auto* action = new QAction(QString::fromUtf8(def.caption), this);
@@ -305,7 +309,8 @@ void MainWindow::createActions() {
     connectGuarded(openZonesAction_, this, &MainWindow::openZones, commands_);
     connectGuarded(exportCsvAction_, this, &MainWindow::exportZoneTableCsv, commands_);
     connectGuarded(exportWorkbookAction_, this, &MainWindow::exportZoneTableWorkbook, commands_);
-    connectGuarded(alarmThresholdAction_, this, &MainWindow::editAlarmThreshold, commands_);
+    connectGuarded(alarmSettingsAction_, this, &MainWindow::editAlarmSettings, commands_);
+    connectGuarded(surveyDoneAction_, this, &MainWindow::recordSurvey, commands_);
     // The help contents entry is hidden; F1 still opens the guide.
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, helpContentsAction_, &QAction::trigger);
@@ -323,7 +328,8 @@ void MainWindow::createMenus() {
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));
-    edit->addActions({zoneConstantsAction_, zoneVariablesAction_, alarmThresholdAction_});
+    edit->addActions(
+        {zoneConstantsAction_, zoneVariablesAction_, alarmSettingsAction_, surveyDoneAction_});
     edit->addSeparator();
     edit->addActions({nightUseAction_, backgroundLossesAction_});
     edit->addSeparator();
@@ -699,6 +705,10 @@ QString MainWindow::openFolder() const {
 }
 
 void MainWindow::loadProject(const QString& path) {
+    const QString previousLast = settings_.readLastFile();
+    const QString previousStatus = statusPanel0_->text();
+    const QString previousFile = projectFile_;
+    const QString previousFolder = projectFolder_;
     // The settings first: when they can't be written nothing has been released yet.
     settings_.writeLastFile(path);
     statusPanel0_->setText(QStringLiteral("Data file: ") + QFileInfo(path).fileName());
@@ -709,6 +719,13 @@ void MainWindow::loadProject(const QString& path) {
     std::vector<std::string> notes;
     try {
         notes = loadProjectFile(project_, localPath(path));
+    } catch (const nivlaro::NotAProjectFileError&) {
+        // The open project stays, under its own name, so that a Save can't overwrite the file.
+        projectFile_ = previousFile;
+        projectFolder_ = previousFolder;
+        statusPanel0_->setText(previousStatus);
+        settings_.writeLastFile(previousLast);
+        throw;
     } catch (...) {
         readError = std::current_exception();
     }
@@ -895,10 +912,15 @@ void MainWindow::exportZoneTableWorkbook() {
         SpreadsheetFormat::Workbook);
 }
 
-void MainWindow::editAlarmThreshold() {
-    AlarmThresholdDialog dialog(project_, prompts_, this);
+void MainWindow::editAlarmSettings() {
+    AlarmSettingsDialog dialog(project_, prompts_, this);
     prompts_.execModal(dialog);
     refreshTable();
+}
+
+void MainWindow::recordSurvey() {
+    SurveyDoneDialog dialog(project_, prompts_, this);
+    prompts_.execModal(dialog);
 }
 
 } // namespace nivlaro

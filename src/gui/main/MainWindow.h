@@ -106,7 +106,8 @@ public:
     void openProjectFromList(const QString& path);
     void exportZoneTableCsv();
     void exportZoneTableWorkbook();
-    void editAlarmThreshold();
+    void editAlarmSettings();
+    void recordSurvey();
     // The league table's window, created when zones are first opened (null until then).
     LeagueTableWindow* leagueTableWindow() const { return leagueTableWindow_.get(); }
     // Tools > Water balance…: the balance window, created when first asked for.
@@ -188,7 +189,8 @@ private:
     QAction* openZonesAction_ = nullptr;
     QAction* exportCsvAction_ = nullptr;
     QAction* exportWorkbookAction_ = nullptr;
-    QAction* alarmThresholdAction_ = nullptr;
+    QAction* alarmSettingsAction_ = nullptr;
+    QAction* surveyDoneAction_ = nullptr;
     std::unique_ptr<LeagueTableWindow> leagueTableWindow_;
     QAction* waterBalanceAction_ = nullptr;
     std::unique_ptr<WaterBalanceWindow> waterBalanceWindow_;

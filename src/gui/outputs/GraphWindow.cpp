@@ -1,9 +1,9 @@
 #include "gui/outputs/GraphWindow.h"
 
+#include "analysis/AlarmDetector.h"
 #include "analysis/ChartSummary.h"
 #include "analysis/DailyLeakageSeries.h"
 #include "analysis/GraphAxes.h"
-#include "analysis/LeagueTable.h"
 #include "gui/common/DataCopy.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ErrorGuard.h"
@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QLegend>
 #include <QLegendMarker>
@@ -27,6 +28,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
@@ -178,27 +180,76 @@ GraphWindow::ChartParts GraphWindow::makeChart() {
     c.chart->addSeries(c.bursts);
     c.bursts->attachAxis(c.dateAxis);
     c.bursts->attachAxis(c.burstAxis);
-    c.alarmThreshold = new QLineSeries;
-    c.alarmThreshold->setName(QStringLiteral("Alarm threshold"));
-    c.alarmThreshold->setPen(QPen(QColor(200, 0, 0), 1, Qt::DashLine));
-    c.chart->addSeries(c.alarmThreshold);
-    c.alarmThreshold->attachAxis(c.dateAxis);
-    c.alarmThreshold->attachAxis(c.flowAxis);
-    // Kept out of the legend, whose four entries fill its width; the description names it.
-    for (QLegendMarker* marker : c.chart->legend()->markers(c.alarmThreshold))
-        marker->setVisible(false);
+    auto* bandTop = new QLineSeries;
+    auto* bandFoot = new QLineSeries;
+    c.alarmBand = new QAreaSeries(bandTop, bandFoot);
+    bandTop->setParent(c.alarmBand);
+    bandFoot->setParent(c.alarmBand);
+    c.alarmBand->setName(QStringLiteral("Expected to alarm threshold"));
+    c.alarmBand->setBrush(QColor(120, 120, 220, 90));
+    c.alarmBand->setPen(QPen(QColor(70, 70, 180), 1, Qt::DashLine));
+    c.nightFlowLine = new QLineSeries;
+    c.nightFlowLine->setName(QStringLiteral("Min. night flow"));
+    c.nightFlowLine->setPen(QPen(Qt::black, 1.5));
+    c.alarmNights = new QScatterSeries;
+    c.alarmNights->setName(QStringLiteral("Alarm night"));
+    c.alarmNights->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    c.alarmNights->setMarkerSize(9);
+    c.alarmNights->setColor(QColor(200, 0, 0));
+    c.alarmNights->setBorderColor(Qt::black);
+    for (QAbstractSeries* series :
+         std::initializer_list<QAbstractSeries*>{c.alarmBand, c.nightFlowLine, c.alarmNights}) {
+        c.chart->addSeries(series);
+        series->attachAxis(c.dateAxis);
+        series->attachAxis(c.flowAxis);
+    }
+    for (QAbstractSeries* series :
+         std::initializer_list<QAbstractSeries*>{c.alarmBand, c.nightFlowLine, c.alarmNights})
+        for (QLegendMarker* marker : c.chart->legend()->markers(series))
+            marker->setVisible(false);
+    c.bandKey = new QGraphicsSimpleTextItem(c.chart);
+    QFont keyFont = c.chart->font();
+    keyFont.setPointSizeF(keyFont.pointSizeF() * 0.85);
+    c.bandKey->setFont(keyFont);
+    QObject::connect(c.chart, &QChart::plotAreaChanged, c.chart,
+                     [c](const QRectF& area) { placeBandKey(c, area); });
     return c;
 }
 
-void GraphWindow::fillAlarmThreshold(const ChartParts& c,
-                                     const std::vector<std::pair<double, double>>& line,
-                                     std::span<const GraphPoint> points) {
-    QList<QPointF> shown;
+void GraphWindow::fillAlarmBand(const ChartParts& c, const AlarmBand& band,
+                                std::span<const GraphPoint> points) {
+    QList<QPointF> top, foot, nights;
     if (!points.empty())
-        for (const auto& [date, threshold] : line)
-            if (date >= points.front().x && date <= points.back().x)
-                shown.append(QPointF(static_cast<qreal>(dateMs(date)), threshold));
-    c.alarmThreshold->replace(shown);
+        for (const AlarmBandPoint& point : bandWithin(band, points.front().x, points.back().x)) {
+            const auto x = static_cast<qreal>(dateMs(point.date));
+            top.append(QPointF(x, point.threshold));
+            foot.append(QPointF(x, point.expected));
+            if (point.alarm)
+                nights.append(QPointF(x, point.plotted));
+        }
+    c.alarmBand->upperSeries()->replace(top);
+    c.alarmBand->lowerSeries()->replace(foot);
+    c.alarmBand->setVisible(!top.isEmpty());
+    c.alarmNights->replace(nights);
+    c.alarmNights->setVisible(!nights.isEmpty());
+    // Showing a series shows its legend entry again.
+    for (QAbstractSeries* series :
+         std::initializer_list<QAbstractSeries*>{c.alarmBand, c.alarmNights})
+        for (QLegendMarker* marker : c.chart->legend()->markers(series))
+            marker->setVisible(false);
+    // The legend's four entries fill its width: a line above the plot says what these are.
+    QString key;
+    if (!top.isEmpty())
+        key = QStringLiteral("Shaded: expected level to alarm threshold");
+    if (!nights.isEmpty())
+        key += QStringLiteral(" \u00b7 red squares: alarm nights");
+    c.bandKey->setText(key);
+    placeBandKey(c, c.chart->plotArea());
+}
+
+void GraphWindow::placeBandKey(const ChartParts& c, const QRectF& plotArea) {
+    const QRectF box = c.bandKey->boundingRect();
+    c.bandKey->setPos(plotArea.right() - box.width(), plotArea.top() - box.height() - 2);
 }
 
 void GraphWindow::fillChart(const ChartParts& c, const QString& title,
@@ -219,6 +270,7 @@ void GraphWindow::fillChart(const ChartParts& c, const QString& title,
     }
     for (int s = 0; s < 3; ++s)
         c.upper[s]->replace(series[s]);
+    c.nightFlowLine->replace(series[0]);
     c.bursts->replace(series[3]);
 
     const GraphAxes axes = computeGraphAxes(points, today());
@@ -258,7 +310,13 @@ void GraphWindow::fillFromProject() {
     } catch (const std::exception& e) {
         error = QString::fromStdString(e.what());
     }
-    alarmThresholdLine_ = alarmThresholdLine(project_, currentYear());
+    alarmBand_ = AlarmBand{};
+    try {
+        alarmBand_ = alarmBand(project_, detectAlarms(project_, currentYear()), dailyLeakage_);
+    } catch (const std::exception& e) {
+        if (error.isEmpty())
+            error = QString::fromStdString(e.what());
+    }
     showPage();
     if (!error.isEmpty()) {
         // Shown once the window is on the screen, over it.
@@ -281,15 +339,19 @@ std::span<const GraphPoint> GraphWindow::pagePoints() const {
 void GraphWindow::showPage() {
     page_ = std::clamp(page_, 1, pageCount());
     fillChart(chart_, toQString(data_.title), pagePoints(), dailyLeakage_);
-    fillAlarmThreshold(chart_, alarmThresholdLine_, pagePoints());
+    fillAlarmBand(chart_, alarmBand_, pagePoints());
     // The chart draws its figures only as a picture; a screen reader reads these instead.
     chartView_->setAccessibleName(toQString(graphChartName(data_.title, page_, pageCount())));
-    chartView_->setAccessibleDescription(
-        toQString(dailyLeakage_ ? dailyLeakageChartDescription(pagePoints())
-                                : graphChartDescription(pagePoints())) +
-        (chart_.alarmThreshold->count() > 0
-             ? QStringLiteral(" The dashed red line is the alarm threshold.")
-             : QString()));
+    const std::span<const GraphPoint> points = pagePoints();
+    std::string description =
+        dailyLeakage_ ? dailyLeakageChartDescription(points) : graphChartDescription(points);
+    const std::string band = alarmBandDescription(
+        points.empty() ? std::vector<AlarmBandPoint>{}
+                       : bandWithin(alarmBand_, points.front().x, points.back().x),
+        dailyLeakage_, alarmBand_.rowsWithoutFactor);
+    if (!band.empty())
+        description += ' ' + band;
+    chartView_->setAccessibleDescription(toQString(description));
 }
 
 void GraphWindow::nextPage() {
@@ -318,11 +380,11 @@ PrintJob GraphWindow::job() const {
     const std::span<const GraphPoint> points = pagePoints();
     const QSizeF screenSize = chartView_->size();
     const bool daily = dailyLeakage_;
-    job.writePages = [title, points, screenSize, daily,
-                      line = alarmThresholdLine_](QPrinter& printer, QPainter& painter) {
+    job.writePages = [title, points, screenSize, daily, band = alarmBand_](QPrinter& printer,
+                                                                           QPainter& painter) {
         const ChartParts c = makeChart();
         fillChart(c, title, points, daily);
-        fillAlarmThreshold(c, line, points);
+        fillAlarmBand(c, band, points);
         drawChart(painter, c.chart, QRectF(0, 0, printer.width(), printer.height()), screenSize);
     };
     return job;

@@ -3,6 +3,7 @@
 // burst line over the measurement dates, ten dates a page. Not modal; a snapshot of the project
 // until it is shown again. A dialog in its own window, so a screen reader reads it as one.
 
+#include "analysis/AlarmBand.h"
 #include "analysis/GraphData.h"
 #include "gui/common/Prompts.h"
 #include "model/Project.h"
@@ -17,7 +18,9 @@ class QChart;
 class QChartView;
 class QDateTimeAxis;
 class QLineSeries;
+class QGraphicsSimpleTextItem;
 class QPushButton;
+class QScatterSeries;
 class QValueAxis;
 
 namespace nivlaro {
@@ -52,7 +55,11 @@ public:
         std::array<QLineSeries*, 3> upper{};
         std::array<QAreaSeries*, 3> areas{};
         QLineSeries* bursts = nullptr;
-        QLineSeries* alarmThreshold = nullptr; // the alarm's threshold over the rows
+        // The alarm: expected level to threshold behind the night flow's line, and its nights.
+        QAreaSeries* alarmBand = nullptr;
+        QLineSeries* nightFlowLine = nullptr; // the top of the stacked bands, over the band
+        QScatterSeries* alarmNights = nullptr;
+        QGraphicsSimpleTextItem* bandKey = nullptr; // what the band and the marks are
         QDateTimeAxis* dateAxis = nullptr;
         QValueAxis* flowAxis = nullptr;
         QValueAxis* burstAxis = nullptr;
@@ -75,16 +82,16 @@ private:
     static void fillChart(const ChartParts& chart, const QString& title,
                           std::span<const GraphPoint> points, bool dailyLeakage);
     void showPage();
-    // The part of the threshold line within the dates of points.
-    static void fillAlarmThreshold(const ChartParts& chart,
-                                   const std::vector<std::pair<double, double>>& line,
-                                   std::span<const GraphPoint> points);
+    // The part of the band within the dates of points.
+    static void fillAlarmBand(const ChartParts& chart, const AlarmBand& band,
+                              std::span<const GraphPoint> points);
+    static void placeBandKey(const ChartParts& chart, const QRectF& plotArea);
     PrintJob job() const;
 
     Project& project_;
     Prompts& prompts_;
     GraphData data_;
-    std::vector<std::pair<double, double>> alarmThresholdLine_;
+    AlarmBand alarmBand_;
     ChartParts chart_;
     int page_ = 1;
     bool placed_ = false;

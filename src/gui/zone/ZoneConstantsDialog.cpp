@@ -169,6 +169,7 @@ ZoneConstantsDialog::ZoneConstantsDialog(Project& project, Prompts& prompts, QWi
     auto* previousPage = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
     connect(previousPage, &QShortcut::activated, this, &ZoneConstantsDialog::switchPage);
 
+    letEnterPressOk(okButton_);
     connect(okButton_, &QPushButton::clicked, this, &ZoneConstantsDialog::save);
     connect(cancelButton_, &QPushButton::clicked, this, &ZoneConstantsDialog::cancel);
 
@@ -177,7 +178,8 @@ ZoneConstantsDialog::ZoneConstantsDialog(Project& project, Prompts& prompts, QWi
                  activePopulationBox_, unitNightUseBox_});
     // The other page's boxes follow; Tab skips them while their page is hidden.
     setTabChain({unitNightUseBox_, privatePipeBox_, profileChoice_, profileGrid_, typedFactorBox_,
-                 nightFlowPercentBox_, backgroundPercentBox_, nightUsePercentBox_, okButton_});
+                 dailyExponentsChoice_, nightFlowPercentBox_, backgroundPercentBox_,
+                 nightUsePercentBox_, okButton_});
 
     setClientSize(348, 530);
     keepControlsReachable(*this, okButton_);
@@ -262,8 +264,36 @@ void ZoneConstantsDialog::buildLeakagePage() {
         boxRow(day, 2, QStringLiteral("Night-Day Factor (hours/day)"), QStringLiteral("TypedNDF"),
                QStringLiteral("A factor typed in hours per day replaces the profile's sum; "
                               "leave it empty to work it out"));
+    nightDayFactorsLabel_ = new QLabel(day->parentWidget());
+    nightDayFactorsLabel_->setObjectName(QStringLiteral("NightDayFactors"));
+    nightDayFactorsLabel_->setWordWrap(true);
+    // Room for the longest text the factors or a refused value give, so the fixed-size dialog
+    // is laid out tall enough before it is filled.
+    nightDayFactorsLabel_->setMinimumHeight(4 * nightDayFactorsLabel_->fontMetrics().lineSpacing());
+    nightDayFactorsLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    nightDayFactorsLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    nightDayFactorsLabel_->setAccessibleDescription(
+        QStringLiteral("Worked out from the profile or the typed factor as they stand"));
+    day->addWidget(nightDayFactorsLabel_, 3, 0, 1, 2);
     connect(profileChoice_, &QComboBox::currentIndexChanged, this,
             &ZoneConstantsDialog::profileChoiceChanged);
+    connect(profileGrid_, &QTableWidget::itemChanged, this,
+            &ZoneConstantsDialog::showNightDayFactors);
+    for (QLineEdit* box : {typedFactorBox_, backgroundFactorBox_, burstFactorBox_})
+        connect(box, &QLineEdit::textChanged, this, &ZoneConstantsDialog::showNightDayFactors);
+
+    QGridLayout* daily =
+        makeGroup(QStringLiteral("Daily Figures"), QStringLiteral("DailyFiguresGroup"));
+    auto* exponentsCaption = new QLabel(QStringLiteral("Daily exponents"), daily->parentWidget());
+    dailyExponentsChoice_ = new QComboBox(daily->parentWidget());
+    dailyExponentsChoice_->setObjectName(QStringLiteral("dailyExponents"));
+    dailyExponentsChoice_->addItems({QStringLiteral("Components"), QStringLiteral("Step test N1")});
+    describe(exponentsCaption, dailyExponentsChoice_,
+             QStringLiteral("The exponents that turn a row's night leakage into daily figures in "
+                            "the table, report, graph and what-if: the two components', or the "
+                            "row's step test N1 for both parts"));
+    daily->addWidget(exponentsCaption, 0, 0);
+    daily->addWidget(dailyExponentsChoice_, 0, 1);
 
     QGridLayout* stated = makeGroup(QStringLiteral("Stated Uncertainties (\u00b1 % at 95 %)"),
                                     QStringLiteral("UncertaintyGroup"));
@@ -288,6 +318,17 @@ void ZoneConstantsDialog::switchPage() {
 
 void ZoneConstantsDialog::profileChoiceChanged() {
     profileGrid_->setEnabled(profileChoice_->currentIndex() != 0);
+    showNightDayFactors();
+}
+
+void ZoneConstantsDialog::showNightDayFactors() {
+    // The row the other dialogs work on: the current one, else the first.
+    const std::size_t row = project_.currentZone.value_or(0);
+    const double nightPressure =
+        row < project_.zones.size() ? project_.zones[row].averageZoneNightPressure : 0.0;
+    nightDayFactorsLabel_->setText(
+        toQString(pageNightDayFactors(leakageTexts(), toStdString(backgroundFactorBox_->text()),
+                                      toStdString(burstFactorBox_->text()), nightPressure)));
 }
 
 LeakageConstantsTexts ZoneConstantsDialog::leakageTexts() const {
@@ -300,6 +341,8 @@ LeakageConstantsTexts ZoneConstantsDialog::leakageTexts() const {
     t.minimumNightFlowPercent = toStdString(nightFlowPercentBox_->text());
     t.backgroundLossesPercent = toStdString(backgroundPercentBox_->text());
     t.nightUsePercent = toStdString(nightUsePercentBox_->text());
+    t.dailyExponents = dailyExponentsChoice_->currentIndex() == 1 ? DailyExponents::StepTest
+                                                                  : DailyExponents::Components;
     return t;
 }
 
@@ -331,6 +374,9 @@ void ZoneConstantsDialog::fillFromProject() {
         nightFlowPercentBox_->setText(toQString(leakage.minimumNightFlowPercent));
         backgroundPercentBox_->setText(toQString(leakage.backgroundLossesPercent));
         nightUsePercentBox_->setText(toQString(leakage.nightUsePercent));
+        dailyExponentsChoice_->setCurrentIndex(
+            leakage.dailyExponents == DailyExponents::StepTest ? 1 : 0);
+        showNightDayFactors();
     });
 }
 

@@ -6,6 +6,7 @@
 #include "model/Project.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
@@ -38,6 +39,7 @@ private:
     LeakageConstantsTexts leakageTexts() const;
     void buildLeakagePage();
     void profileChoiceChanged();
+    void showNightDayFactors(); // as the page's texts stand
     void switchPage();
 
     QLineEdit* zoneNameBox_ = nullptr;
@@ -56,6 +58,8 @@ private:
     QComboBox* profileChoice_ = nullptr;
     QTableWidget* profileGrid_ = nullptr;
     QLineEdit* typedFactorBox_ = nullptr;
+    QLabel* nightDayFactorsLabel_ = nullptr;
+    QComboBox* dailyExponentsChoice_ = nullptr;
     QLineEdit* nightFlowPercentBox_ = nullptr;
     QLineEdit* backgroundPercentBox_ = nullptr;
     QLineEdit* nightUsePercentBox_ = nullptr;

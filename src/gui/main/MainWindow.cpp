@@ -17,6 +17,7 @@
 #include "gui/league/LeagueTableWindow.h"
 #include "gui/leakage/PressureManagementDialog.h"
 #include "gui/logger/LoggerImportDialog.h"
+#include "gui/main/ContextHelp.h"
 #include "gui/main/ZoneTableHeader.h"
 #include "gui/nightuse/MeteredEntryDialog.h"
 #include "gui/nightuse/NightUseDialog.h"
@@ -196,6 +197,8 @@ void MainWindow::buildUi() {
     bar->addWidget(statusPanel1_, 1);
 
     createActions();
+    new ContextHelp([this](QWidget* window, const QString& section) { helpAt(window, section); },
+                    this);
     createMenus();
     createToolBar();
 
@@ -855,6 +858,24 @@ void MainWindow::helpContents() {
     if (!helpWindow_)
         helpWindow_ = std::make_unique<HelpWindow>(this);
     helpWindow_->showGuide(guide);
+}
+
+void MainWindow::helpAt(QWidget* window, const QString& section) {
+    guarded(prompts_, window, [this, window, &section] {
+        const QString guide = userGuidePath();
+        if (guide.isEmpty())
+            throw Error("The user guide " + UserGuideFile.toStdString() + " was not found");
+        // Over a modal dialog only a window of its own takes input: it closes with the dialog.
+        if (QApplication::activeModalWidget() == window && window != this) {
+            auto* help = new HelpWindow(window);
+            help->setAttribute(Qt::WA_DeleteOnClose);
+            help->showGuide(guide, section);
+            return;
+        }
+        if (!helpWindow_)
+            helpWindow_ = std::make_unique<HelpWindow>(this);
+        helpWindow_->showGuide(guide, section);
+    });
 }
 
 void MainWindow::showAbout() {

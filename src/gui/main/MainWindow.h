@@ -205,6 +205,8 @@ private:
     std::unique_ptr<SensitivityWindow> sensitivityWindow_;
     std::unique_ptr<PressureManagementDialog> pressureManagementDialog_;
     std::unique_ptr<HelpWindow> helpWindow_;
+    // F1 in any window: the guide at that window's section.
+    void helpAt(QWidget* window, const QString& section);
     std::unique_ptr<LoggerImportDialog> loggerImportDialog_;
 };
 

@@ -1,5 +1,8 @@
 #include "analysis/DailyLeakage.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace nivlaro {
 
 std::string_view pressureSourceText(PressureSource source) {
@@ -16,19 +19,12 @@ std::string_view pressureSourceText(PressureSource source) {
     return "flat profile (assumed)";
 }
 
-Extended nightDayFactor(const HourlyValues& pressures, double nightPressure, Extended exponent) {
+Extended nightDayFactor(std::span<const double> pressures, double nightPressure,
+                        Extended exponent) {
     const Exponent n(exponent);
     Extended sum = 0;
     for (const double pressure : pressures)
         sum += PowersOf(divide(pressure, nightPressure))(n);
-    return checked(sum);
-}
-
-Extended nightDayFactorOfRatios(const HourlyValues& ratios, Extended exponent) {
-    const Exponent n(exponent);
-    Extended sum = 0;
-    for (const double ratio : ratios)
-        sum += PowersOf(ratio)(n);
     return checked(sum);
 }
 
@@ -40,18 +36,28 @@ double dailyLeakage(double backgroundLosses, double excessNightFlow,
 
 namespace {
 
-Extended powerSum(const HourlyValues& values, const Exponent& exponent) {
+Extended powerSum(std::span<const double> values, const Exponent& exponent) {
     Extended sum = 0;
     for (const double value : values)
         sum += PowersOf(value)(exponent);
     return checked(sum);
 }
 
-Extended average(const HourlyValues& values) {
+Extended average(std::span<const double> values) {
     Extended sum = 0;
     for (const double value : values)
         sum += value;
-    return sum / HoursPerDay;
+    return sum / static_cast<Extended>(values.size());
+}
+
+// The typical day's values for the clock hours a day really has: the hour the clock skipped
+// left out, the repeated hour twice.
+std::vector<double> byClockHour(const HourlyValues& values, std::span<const int> clockHours) {
+    std::vector<double> day;
+    day.reserve(clockHours.size());
+    for (const int hour : clockHours)
+        day.push_back(values[static_cast<std::size_t>(hour)]);
+    return day;
 }
 
 } // namespace
@@ -93,15 +99,18 @@ std::optional<double> NightDayFactorModel::profileAverage(double nightPressure) 
 }
 
 RowPressureDay NightDayFactorModel::pressureDay(double nightPressure,
-                                                const HourlyValues* loggerPressures) const {
+                                                const LoggedDay& logged) const {
     RowPressureDay day;
-    if (loggerPressures) {
+    if (!logged.pressures.empty()) {
         day.source = PressureSource::LoggerPressures;
-        day.averagePressure = toDouble(average(*loggerPressures));
-        if (nightPressure > 0) {
+        day.averagePressure = toDouble(average(logged.pressures));
+        // An hour at or below 0 m has no power to take: no daily figures, as without an AZNP.
+        const bool positive = std::all_of(logged.pressures.begin(), logged.pressures.end(),
+                                          [](double pressure) { return pressure > 0; });
+        if (nightPressure > 0 && positive) {
             // One logarithm an hour serves both exponents.
             Extended background = 0, bursts = 0;
-            for (const double pressure : *loggerPressures) {
+            for (const double pressure : logged.pressures) {
                 PowersOf ratio(static_cast<Extended>(pressure) / nightPressure);
                 background += ratio(backgroundExponent_);
                 bursts += ratio(burstExponent_);
@@ -112,6 +121,28 @@ RowPressureDay NightDayFactorModel::pressureDay(double nightPressure,
     }
     day.source = sharedSource();
     day.averagePressure = profileAverage(nightPressure).value_or(nightPressure);
+    if (!logged.clockHours.empty()) {
+        // A day of 23 or 25 clock hours: the profile by clock hour, summed on the spot.
+        const auto hours = static_cast<double>(logged.clockHours.size());
+        if (!profile_) {
+            day.factors = typedFactor_ ? NightDayFactors{*typedFactor_, *typedFactor_}
+                                       : NightDayFactors{hours, hours};
+            return day;
+        }
+        const std::vector<double> values = byClockHour(profile_->values, logged.clockHours);
+        const bool ratios = profile_->kind == ProfileKind::RatiosToNightPressure;
+        day.averagePressure = toDouble(average(values) * (ratios ? nightPressure : 1.0));
+        if (typedFactor_)
+            day.factors = NightDayFactors{*typedFactor_, *typedFactor_};
+        else if (ratios)
+            day.factors = NightDayFactors{toDouble(powerSum(values, backgroundExponent_)),
+                                          toDouble(powerSum(values, burstExponent_))};
+        else if (nightPressure > 0)
+            day.factors = NightDayFactors{
+                toDouble(nightDayFactor(values, nightPressure, backgroundExponent_.value())),
+                toDouble(nightDayFactor(values, nightPressure, burstExponent_.value()))};
+        return day;
+    }
     switch (day.source) {
     case PressureSource::TypedFactor:
         day.factors = NightDayFactors{*typedFactor_, *typedFactor_};
@@ -134,20 +165,27 @@ RowPressureDay NightDayFactorModel::pressureDay(double nightPressure,
 }
 
 std::optional<double> NightDayFactorModel::factorFor(Extended exponent, double nightPressure,
-                                                     const HourlyValues* loggerPressures) const {
-    const HourlyValues* pressures = loggerPressures;
-    if (!pressures) {
+                                                     const LoggedDay& logged) const {
+    std::span<const double> pressures = logged.pressures;
+    std::vector<double> values;
+    if (pressures.empty()) {
         if (typedFactor_)
             return *typedFactor_;
         if (!profile_)
-            return FlatNightDayFactor;
+            return logged.clockHours.empty() ? FlatNightDayFactor
+                                             : static_cast<double>(logged.clockHours.size());
+        if (logged.clockHours.empty())
+            values.assign(profile_->values.begin(), profile_->values.end());
+        else
+            values = byClockHour(profile_->values, logged.clockHours);
         if (profile_->kind == ProfileKind::RatiosToNightPressure)
-            return toDouble(nightDayFactorOfRatios(profile_->values, exponent));
-        pressures = &profile_->values;
+            return toDouble(powerSum(values, Exponent(exponent)));
+        pressures = values;
     }
-    if (!(nightPressure > 0))
+    if (!(nightPressure > 0) || std::any_of(pressures.begin(), pressures.end(),
+                                            [](double pressure) { return !(pressure > 0); }))
         return std::nullopt;
-    return toDouble(nightDayFactor(*pressures, nightPressure, exponent));
+    return toDouble(nightDayFactor(pressures, nightPressure, exponent));
 }
 
 } // namespace nivlaro

@@ -8,6 +8,7 @@
 #include "model/ProjectExtension.h"
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace nivlaro {
@@ -25,13 +26,21 @@ std::string_view pressureSourceText(PressureSource source);
 inline constexpr double FlatNightDayFactor = HoursPerDay;
 
 // Sum over the hours of (pressure / nightPressure)^exponent, in hours per day.
-Extended nightDayFactor(const HourlyValues& pressures, double nightPressure, Extended exponent);
-// Sum over the hours of ratio^exponent, the ratios being pressure / night pressure.
-Extended nightDayFactorOfRatios(const HourlyValues& ratios, Extended exponent);
+Extended nightDayFactor(std::span<const double> pressures, double nightPressure, Extended exponent);
 
 struct NightDayFactors {
     double background = FlatNightDayFactor; // at the background exponent
     double bursts = FlatNightDayFactor;     // at the burst exponent
+};
+
+// What a row's logger data tells of its own day: its hourly mean pressures (none: empty) and,
+// on a day the clock changed, its clock hours (empty: 00-23 once each).
+struct LoggedDay {
+    LoggedDay() = default;
+    LoggedDay(std::span<const double> hourlyPressures, std::span<const int> hours = {})
+        : pressures(hourlyPressures), clockHours(hours) {}
+    std::span<const double> pressures;
+    std::span<const int> clockHours;
 };
 
 // The pressure day of one row.
@@ -39,7 +48,7 @@ struct RowPressureDay {
     PressureSource source = PressureSource::AssumedFlat;
     // None where the source needs the night pressure and it is not positive.
     std::optional<NightDayFactors> factors;
-    // Average of the 24 hourly pressures, m; the night pressure where there is no profile.
+    // Average of the day's hourly pressures, m; the night pressure where there is no profile.
     double averagePressure = 0.0;
 };
 
@@ -55,10 +64,10 @@ public:
     NightDayFactorModel(double backgroundExponent, double burstExponent,
                         const ProjectExtension* extension);
 
-    RowPressureDay pressureDay(double nightPressure, const HourlyValues* loggerPressures) const;
+    RowPressureDay pressureDay(double nightPressure, const LoggedDay& logged = {}) const;
     // The factor for any other exponent (a step test's), from the same source as pressureDay.
     std::optional<double> factorFor(Extended exponent, double nightPressure,
-                                    const HourlyValues* loggerPressures) const;
+                                    const LoggedDay& logged = {}) const;
     const Exponent& backgroundExponent() const { return backgroundExponent_; }
     const Exponent& burstExponent() const { return burstExponent_; }
 

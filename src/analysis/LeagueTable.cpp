@@ -152,6 +152,12 @@ void surveySummary(ProjectSummary& summary, const ProjectExtension& extension,
                                 (!summary.monthsSinceSurvey ||
                                  *summary.monthsSinceSurvey >= *summary.survey.intervalMonths);
     summary.surveyDue = summary.alarm || intervalPassed;
+    if (summary.alarm)
+        summary.surveyDueReason = "A burst is open";
+    else if (intervalPassed)
+        summary.surveyDueReason = summary.monthsSinceSurvey
+                                      ? "The economic survey interval has passed"
+                                      : "An interval is known and no survey is recorded";
 }
 
 namespace {

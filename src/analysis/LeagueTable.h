@@ -69,6 +69,7 @@ struct ProjectSummary {
     SurveyEconomics survey;
     std::optional<double> monthsSinceSurvey; // to the latest row's date
     bool surveyDue = false;
+    std::string surveyDueReason; // why it is due: "a burst is open", ...; empty when not due
     std::string currency;
 };
 

@@ -181,7 +181,7 @@ std::string pageNightDayFactors(const LeakageConstantsTexts& texts,
         day.typedNightDayFactor = constants.typedNightDayFactor;
         const NightDayFactorModel model(readNumber(backgroundExponent, "Background Leakage"),
                                         readNumber(burstExponent, "Burst Leakage"), &day);
-        const RowPressureDay row = model.pressureDay(nightPressure, nullptr);
+        const RowPressureDay row = model.pressureDay(nightPressure);
         std::string source(pressureSourceText(row.source));
         if (row.source == PressureSource::TypicalProfile &&
             constants.typicalProfile->kind == ProfileKind::Pressures)

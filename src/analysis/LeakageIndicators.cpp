@@ -78,13 +78,13 @@ RowIndicators leakageIndicators(const RowLeakageInputs& inputs, const RowPressur
     return row;
 }
 
-const HourlyValues* loggerPressures(const ProjectExtension* extension, std::size_t zoneIndex) {
+LoggedDay loggedDay(const ProjectExtension* extension, std::size_t zoneIndex) {
     if (!extension || zoneIndex >= extension->rows.size())
-        return nullptr;
+        return {};
     const auto& logger = extension->rows[zoneIndex].logger;
-    if (!logger || !logger->hourlyPressures)
-        return nullptr;
-    return &*logger->hourlyPressures;
+    if (!logger)
+        return {};
+    return {logger->hourlyPressures, logger->clockHours};
 }
 
 LeakageCalculator::LeakageCalculator(const Project& project, const ProjectExtension* extension)
@@ -99,7 +99,7 @@ bool LeakageCalculator::stepTestChosen() const {
 
 RowIndicators LeakageCalculator::rowIndicators(std::size_t zoneIndex) const {
     const ZoneRecord& zone = project_.zones.at(zoneIndex);
-    const HourlyValues* pressures = loggerPressures(extension_, zoneIndex);
+    const LoggedDay pressures = loggedDay(extension_, zoneIndex);
     const std::vector<StepTestPoint>* steps = extension_ && zoneIndex < extension_->rows.size() &&
                                                       !extension_->rows[zoneIndex].stepTest.empty()
                                                   ? &extension_->rows[zoneIndex].stepTest
@@ -131,15 +131,15 @@ RowIndicators LeakageCalculator::rowIndicators(std::size_t zoneIndex) const {
 }
 
 RowIndicators zoneIndicators(const ZoneRecord& zone, const NightDayFactorModel& factorModel,
-                             const HourlyValues* loggerPressures, double privatePipeLength,
+                             const LoggedDay& logged, double privatePipeLength,
                              std::optional<double> stepTestExponent) {
     const RowLeakageInputs inputs{zone.backgroundLosses, zone.excessNightFlow, zone.mainsLength,
                                   static_cast<double>(zone.connections), privatePipeLength};
-    RowPressureDay day = factorModel.pressureDay(zone.averageZoneNightPressure, loggerPressures);
+    RowPressureDay day = factorModel.pressureDay(zone.averageZoneNightPressure, logged);
     if (stepTestExponent) {
         // One factor at N1 for both parts, from the same pressure day.
-        const std::optional<double> factor = factorModel.factorFor(
-            *stepTestExponent, zone.averageZoneNightPressure, loggerPressures);
+        const std::optional<double> factor =
+            factorModel.factorFor(*stepTestExponent, zone.averageZoneNightPressure, logged);
         day.factors = factor ? std::optional<NightDayFactors>({*factor, *factor}) : std::nullopt;
     }
     return leakageIndicators(inputs, day);

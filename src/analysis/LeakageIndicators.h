@@ -61,13 +61,13 @@ struct RowIndicators {
 
 RowIndicators leakageIndicators(const RowLeakageInputs& inputs, const RowPressureDay& day);
 
-// The logger pressures the extension holds for a zone, or null.
-const HourlyValues* loggerPressures(const ProjectExtension* extension, std::size_t zoneIndex);
+// What the extension holds of a zone's logged day (pressures and clock hours; empty for none).
+LoggedDay loggedDay(const ProjectExtension* extension, std::size_t zoneIndex);
 
 // The indicators of one calculated zone, outside a project (the tool's table of a large file).
 // With stepTestExponent, that N1 serves both parts of the daily figures.
 RowIndicators zoneIndicators(const ZoneRecord& zone, const NightDayFactorModel& factorModel,
-                             const HourlyValues* loggerPressures, double privatePipeLength,
+                             const LoggedDay& logged, double privatePipeLength,
                              std::optional<double> stepTestExponent = std::nullopt);
 
 // The indicators of every row of one (recalculated) project.

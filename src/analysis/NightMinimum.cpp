@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <span>
 
 namespace nivlaro {
@@ -341,36 +342,87 @@ std::vector<NightResult> weeklyFigures(const std::vector<NightResult>& nights) {
     return weeks;
 }
 
-std::optional<HourlyValues> hourlyMeanPressures(const LoggerData& data, double date) {
+namespace {
+
+// The readings whose clock time lies on the day starting at dayStart, in real time order.
+std::span<const LoggerReading> readingsOfDay(const LoggerData& data, std::int64_t dayStart) {
+    // Clock and real time differ by less than a day either way.
+    const auto byReal = [](const LoggerReading& r, std::int64_t t) { return r.realTime < t; };
+    const auto from = std::lower_bound(data.readings.begin(), data.readings.end(),
+                                       dayStart - SecondsPerDay, byReal);
+    const auto to =
+        std::lower_bound(from, data.readings.end(), dayStart + 2 * SecondsPerDay, byReal);
+    auto first = from;
+    while (first != to && first->clockTime() < dayStart)
+        ++first;
+    auto last = to;
+    while (last != first && (last - 1)->clockTime() >= dayStart + SecondsPerDay)
+        --last;
+    return {first, last};
+}
+
+int clockHourOf(std::int64_t clockTime) {
+    return static_cast<int>(clockTime - floorDiv(clockTime, SecondsPerDay) * SecondsPerDay) / 3600;
+}
+
+} // namespace
+
+std::vector<int> clockHoursOfDay(const LoggerData& data, double date) {
+    std::vector<int> hours(HoursPerDay);
+    std::iota(hours.begin(), hours.end(), 0);
+    const std::span<const LoggerReading> day = readingsOfDay(data, day1970(date) * SecondsPerDay);
+    for (std::size_t i = 1; i < day.size(); ++i) {
+        const std::int32_t before = day[i - 1].clockShift;
+        const std::int32_t after = day[i].clockShift;
+        if (before == after)
+            continue;
+        // The hours the clock would have shown without the change up to the hour it shows.
+        const int unchanged = clockHourOf(day[i].realTime + before);
+        const int shown = clockHourOf(day[i].realTime + after);
+        const auto at = [&](int hour) { return std::find(hours.begin(), hours.end(), hour); };
+        if (after > before) {
+            for (int hour = unchanged; hour < shown; ++hour)
+                if (const auto found = at(hour); found != hours.end())
+                    hours.erase(found);
+        } else {
+            for (int hour = shown; hour < unchanged; ++hour)
+                if (const auto found = at(hour); found != hours.end())
+                    hours.insert(found, hour);
+        }
+    }
+    return hours;
+}
+
+std::optional<std::vector<double>> hourlyMeanPressures(const LoggerData& data, double date) {
     if (!data.hasPressure())
         return std::nullopt;
-    const std::int64_t dayStart = day1970(date) * SecondsPerDay;
-    if (zoneChangesClock(data, dayStart))
-        return std::nullopt;
-    std::array<double, HoursPerDay> sums{};
-    std::array<int, HoursPerDay> counts{};
-    // Clock and real time differ by less than a day either way.
-    const auto from =
-        std::lower_bound(data.readings.begin(), data.readings.end(), dayStart - 2 * SecondsPerDay,
-                         [](const LoggerReading& r, std::int64_t t) { return r.realTime < t; });
-    std::optional<std::int32_t> shift;
-    for (auto reading = from;
-         reading != data.readings.end() && reading->realTime < dayStart + 3 * SecondsPerDay;
-         ++reading) {
-        const std::int64_t clock = reading->clockTime();
-        if (clock < dayStart || clock >= dayStart + SecondsPerDay)
-            continue;
-        if (shift && *shift != reading->clockShift)
-            return std::nullopt; // the stamps' own offsets change that day
-        shift = reading->clockShift;
-        if (!reading->hasPressure())
-            continue;
-        const auto hour = static_cast<std::size_t>((clock - dayStart) / 3600);
-        sums[hour] += reading->pressure;
-        ++counts[hour];
+    const std::vector<int> hours = clockHoursOfDay(data, date);
+    std::vector<double> sums(hours.size(), 0.0);
+    std::vector<int> counts(hours.size(), 0);
+    // Each run of readings of one clock hour and shift is the next of the day's hours with that
+    // number: the repeated hour's two passes are two hours.
+    std::size_t next = 0;
+    std::size_t bucket = 0;
+    std::optional<std::pair<int, std::int32_t>> current;
+    for (const LoggerReading& reading : readingsOfDay(data, day1970(date) * SecondsPerDay)) {
+        const std::pair<int, std::int32_t> key{clockHourOf(reading.clockTime()),
+                                               reading.clockShift};
+        if (!current || key != *current) {
+            const auto found = std::find(hours.begin() + static_cast<std::ptrdiff_t>(next),
+                                         hours.end(), key.first);
+            if (found == hours.end())
+                return std::nullopt; // an hour the day doesn't have
+            bucket = static_cast<std::size_t>(found - hours.begin());
+            next = bucket + 1;
+            current = key;
+        }
+        if (reading.hasPressure()) {
+            sums[bucket] += reading.pressure;
+            ++counts[bucket];
+        }
     }
-    HourlyValues means{};
-    for (std::size_t hour = 0; hour < HoursPerDay; ++hour) {
+    std::vector<double> means(hours.size());
+    for (std::size_t hour = 0; hour < hours.size(); ++hour) {
         if (counts[hour] == 0)
             return std::nullopt;
         means[hour] = sums[hour] / counts[hour];
@@ -434,7 +486,10 @@ LoggerProvenance nightProvenance(const NightResult& night, const LoggerData& dat
     provenance.pressureFile = data.pressureFile;
     provenance.timeOfMinimum = minimumTimeText(night);
     provenance.readingsCounted = night.readingsFound;
-    provenance.hourlyPressures = hourlyMeanPressures(data, night.date);
+    if (auto pressures = hourlyMeanPressures(data, night.date))
+        provenance.hourlyPressures = std::move(*pressures);
+    if (std::vector<int> hours = clockHoursOfDay(data, night.date); hours.size() != HoursPerDay)
+        provenance.clockHours = std::move(hours);
     provenance.dataCheck = dataFaultText(night.dataFaults);
     for (const FlowSeriesReadings& series : data.series)
         provenance.series.push_back(series.source);

@@ -58,9 +58,13 @@ std::vector<NightResult> findNightMinimums(const LoggerData& data, const NightWi
 // pressures (none when one has none).
 std::vector<NightResult> weeklyFigures(const std::vector<NightResult>& nights);
 
-// The means of the pressures in clock hours 00-23 of date D; none when an hour has no pressure
-// or the clocks change that day.
-std::optional<HourlyValues> hourlyMeanPressures(const LoggerData& data, double date);
+// The clock hours of date D as the day really has them, in order: 00-23 once each, but on a day
+// the clock goes forward the skipped hour left out (23) and on a day it goes back the repeated
+// hour twice (25); from the readings' clock shifts (a named time zone's or the stamps' own).
+std::vector<int> clockHoursOfDay(const LoggerData& data, double date);
+
+// The means of the pressures in each of those clock hours; none when an hour has no pressure.
+std::optional<std::vector<double>> hourlyMeanPressures(const LoggerData& data, double date);
 
 // "hh:mm" of the minimum, empty for a weekly figure or a night without a minimum.
 std::string minimumTimeText(const NightResult& night);

@@ -39,8 +39,7 @@ double leakageExponent(const std::vector<StepTestPoint>& steps, double normalNig
 }
 
 PressureReduction pressureReduction(const PressureReductionInputs& inputs,
-                                    const NightDayFactorModel& factors,
-                                    const HourlyValues* loggerPressures) {
+                                    const NightDayFactorModel& factors, const LoggedDay& logged) {
     if (!(inputs.nightPressure > 0))
         throw PressureManagementError("The row needs a night pressure above 0 m.");
     if (!(inputs.targetPressure > 0))
@@ -54,7 +53,7 @@ PressureReduction pressureReduction(const PressureReductionInputs& inputs,
         const Extended nightNow = background + excess;
         const Extended nightAtTarget = nightNow * scale(n);
         result.predictedNightLeakage = toDouble(nightAtTarget);
-        if (const auto factor = factors.factorFor(n, inputs.nightPressure, loggerPressures)) {
+        if (const auto factor = factors.factorFor(n, inputs.nightPressure, logged)) {
             result.dailyLeakageNow = toDouble(nightNow * *factor);
             result.dailyLeakageAtTarget = toDouble(nightAtTarget * *factor);
         }
@@ -62,7 +61,7 @@ PressureReduction pressureReduction(const PressureReductionInputs& inputs,
         const Extended backgroundAtTarget = background * scale(factors.backgroundExponent());
         const Extended excessAtTarget = excess * scale(factors.burstExponent());
         result.predictedNightLeakage = toDouble(backgroundAtTarget + excessAtTarget);
-        const RowPressureDay day = factors.pressureDay(inputs.nightPressure, loggerPressures);
+        const RowPressureDay day = factors.pressureDay(inputs.nightPressure, logged);
         if (day.factors) {
             result.dailyLeakageNow =
                 dailyLeakage(inputs.backgroundLosses, inputs.excessNightFlow, *day.factors);

@@ -48,7 +48,6 @@ struct PressureReduction {
 // row's Night-Day Factors stay and only the night figures change. Raises
 // PressureManagementError when the night or the target pressure is not positive.
 PressureReduction pressureReduction(const PressureReductionInputs& inputs,
-                                    const NightDayFactorModel& factors,
-                                    const HourlyValues* loggerPressures);
+                                    const NightDayFactorModel& factors, const LoggedDay& logged);
 
 } // namespace nivlaro

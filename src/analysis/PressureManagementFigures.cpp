@@ -101,7 +101,7 @@ WhatIfFigures whatIfFigures(const Project& project, std::size_t zoneIndex,
         else if (calculator.stepTestChosen())
             figures.exponents += "; there is no step test";
     }
-    const HourlyValues* pressures = loggerPressures(&project.extension, zoneIndex);
+    const LoggedDay pressures = loggedDay(&project.extension, zoneIndex);
     const PressureReduction reduction =
         pressureReduction(inputs, calculator.factorModel(), pressures);
     const RowPressureDay day =

@@ -85,7 +85,7 @@ void writeStreamedZoneTable(const std::string& fileName, std::ostream& out,
                 try {
                     calculateZone(zone, constants);
                     appendZoneRow(block.text, zone);
-                    appendIndicatorCells(block.text, zoneIndicators(zone, factors, nullptr, 0.0));
+                    appendIndicatorCells(block.text, zoneIndicators(zone, factors, {}, 0.0));
                 } catch (...) {
                     block.text.resize(rowStart);
                     block.failure = std::current_exception();

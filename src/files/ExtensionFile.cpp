@@ -104,8 +104,14 @@ Json loggerJson(const LoggerProvenance& logger) {
     json["pressureFile"] = logger.pressureFile;
     json["timeOfMinimum"] = logger.timeOfMinimum;
     json["readingsCounted"] = logger.readingsCounted;
-    if (logger.hourlyPressures)
-        json["hourlyPressures"] = hourlyArray(*logger.hourlyPressures, "hourlyPressures");
+    if (!logger.hourlyPressures.empty()) {
+        Json pressures = Json::array();
+        for (double value : logger.hourlyPressures)
+            pressures.push_back(finiteNumber(value, "hourlyPressures"));
+        json["hourlyPressures"] = std::move(pressures);
+    }
+    if (!logger.clockHours.empty())
+        json["clockHours"] = logger.clockHours;
     if (!logger.dataCheck.empty())
         json["dataCheck"] = logger.dataCheck;
     if (!logger.series.empty()) {
@@ -315,8 +321,23 @@ LoggerProvenance readLogger(const Json& json) {
         logger.readingsCounted = static_cast<int>(
             readWholeNumber(v, "readingsCounted", std::numeric_limits<int>::max()));
     });
-    ifPresent(json, "hourlyPressures",
-              [&](const Json& v) { logger.hourlyPressures = readHourly(v, "hourlyPressures"); });
+    ifPresent(json, "clockHours", [&](const Json& v) {
+        if (!v.is_array() || (v.size() != HoursPerDay - 1 && v.size() != HoursPerDay + 1))
+            throw Damage{quoted("clockHours") + " does not hold 23 or 25 hours"};
+        for (const Json& hour : v)
+            logger.clockHours.push_back(
+                static_cast<int>(readWholeNumber(hour, "clockHours", HoursPerDay - 1)));
+    });
+    ifPresent(json, "hourlyPressures", [&](const Json& v) {
+        // One a clock hour of the row's day: 24, or as many as its clock hours.
+        const std::size_t hours =
+            logger.clockHours.empty() ? HoursPerDay : logger.clockHours.size();
+        if (!v.is_array() || v.size() != hours)
+            throw Damage{quoted("hourlyPressures") + " does not hold " + std::to_string(hours) +
+                         " numbers, one a clock hour of the day"};
+        for (const Json& value : v)
+            logger.hourlyPressures.push_back(readNumber(value, "hourlyPressures"));
+    });
     ifPresent(json, "dataCheck",
               [&](const Json& v) { logger.dataCheck = readText(v, "dataCheck"); });
     ifPresent(json, "series", [&](const Json& v) { logger.series = readSeries(v); });

@@ -24,11 +24,16 @@ struct LoggerSeries {
 
 // Where a row imported from logger data came from.
 struct LoggerProvenance {
-    std::string flowFile;                        // the logger file as the user named it
-    std::string pressureFile;                    // empty when flow and pressure came in one file
-    std::string timeOfMinimum;                   // "hh:mm", empty for a weekly figure
-    int readingsCounted = 0;                     // readings found in the night window
-    std::optional<HourlyValues> hourlyPressures; // m, clock hours 00-23 of the night's date
+    std::string flowFile;      // the logger file as the user named it
+    std::string pressureFile;  // empty when flow and pressure came in one file
+    std::string timeOfMinimum; // "hh:mm", empty for a weekly figure
+    int readingsCounted = 0;   // readings found in the night window
+    // m, one a clock hour of the night's date as the day really has them: 23, 24 or 25;
+    // empty when not logged
+    std::vector<double> hourlyPressures;
+    // The clock hours of that day in order where the clock changed (0, 2, 3, ... in spring;
+    // 0, 1, 1, 2, ... in autumn); empty for 00-23 once each.
+    std::vector<int> clockHours;
     std::string dataCheck;            // empty when the night passed, else "stuck, spikes" etc.
     std::vector<LoggerSeries> series; // the flow series summed into the night's flow
 };

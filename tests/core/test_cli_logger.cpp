@@ -155,7 +155,7 @@ TEST_F(CliLogger, ImportAddsTheCompleteNightsOnce) {
     ASSERT_TRUE(read.extension.rows[1].logger);
     EXPECT_EQ(read.extension.rows[1].logger->timeOfMinimum, "02:30");
     EXPECT_EQ(read.extension.rows[1].logger->readingsCounted, 24);
-    EXPECT_TRUE(read.extension.rows[1].logger->hourlyPressures);
+    EXPECT_EQ(read.extension.rows[1].logger->hourlyPressures.size(), 24u);
 
     const std::string again = (dir_ / "again.nfa").string();
     const Outcome second = run({"import", out, logger, "--out", again});
@@ -181,9 +181,8 @@ TEST_F(CliLogger, ABadLineStopsTheImportWithOneMessageAndWritesNothing) {
     const Outcome result = run({"import", project(), logger, "--out", out});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    for (const char* part : {"bad.csv", "line 50", "Flow (l/s)", "7.1x3"})
-        EXPECT_NE(result.err.find(part), std::string::npos) << part << " in " << result.err;
+    EXPECT_EQ(result.err, "nivlaro-cli: " + logger +
+                              ":50: column 2 \"Flow (l/s)\": \"7.1x3\" is not a number\n");
     EXPECT_FALSE(fs::exists(out));
     EXPECT_FALSE(fs::exists(extensionFileName(out)));
 }

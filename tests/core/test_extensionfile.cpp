@@ -42,13 +42,17 @@ ProjectExtension everything() {
     extension.rows.resize(3);
     HourlyValues hourly = profile();
     hourly[5] = 1.0 / 3.0;
-    extension.rows[0].logger =
-        LoggerProvenance{"flow ü.csv", "pressure.csv", "03:15", 24, hourly, {}, {}};
+    extension.rows[0].logger = LoggerProvenance{
+        "flow ü.csv", "pressure.csv", "03:15", 24, {hourly.begin(), hourly.end()}, {}, {}, {}};
     extension.rows[0].logger->dataCheck = "stuck, spikes";
     extension.rows[0].logger->series = {{"flow ü.csv", "", "m3/hr", FlowDirection::Inlet},
                                         {"east.csv", "Flow:2", "l/s", FlowDirection::Outlet}};
-    extension.rows[2].logger = LoggerProvenance{"weekly.csv", "", "", 7, std::nullopt, {}, {}};
+    extension.rows[2].logger = LoggerProvenance{"weekly.csv", "", "", 7, {}, {}, {}, {}};
     extension.rows[2].stepTest = {{45, 25.0}, {35, 20.6}};
+    // An autumn day: 01:00-02:00 twice.
+    extension.rows[2].logger->clockHours = {0,  1,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                            12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+    extension.rows[2].logger->hourlyPressures.assign(25, 40.5);
     extension.rows[2].unknownKeys = R"({"burstsFound":3})";
     return extension;
 }
@@ -91,6 +95,7 @@ void expectEqual(const ProjectExtension& a, const ProjectExtension& b) {
             EXPECT_EQ(x.logger->timeOfMinimum, y.logger->timeOfMinimum);
             EXPECT_EQ(x.logger->readingsCounted, y.logger->readingsCounted);
             EXPECT_EQ(x.logger->hourlyPressures, y.logger->hourlyPressures);
+            EXPECT_EQ(x.logger->clockHours, y.logger->clockHours);
             EXPECT_EQ(x.logger->dataCheck, y.logger->dataCheck);
             ASSERT_EQ(x.logger->series.size(), y.logger->series.size());
             for (std::size_t s = 0; s < x.logger->series.size(); ++s) {
@@ -225,8 +230,8 @@ TEST(ExtensionFile, RowsWithTheSameReferenceAndDateAreToldApartByPosition) {
         {"A", "01/01/2023"}, {"B", "01/01/2023"}, {"A", "01/01/2023"}, {"A", "01/01/2023"}};
     ProjectExtension extension;
     extension.rows.resize(4);
-    extension.rows[0].logger = LoggerProvenance{"first.csv", "", "", 1, std::nullopt, {}, {}};
-    extension.rows[3].logger = LoggerProvenance{"last.csv", "", "", 1, std::nullopt, {}, {}};
+    extension.rows[0].logger = LoggerProvenance{"first.csv", "", "", 1, {}, {}, {}, {}};
+    extension.rows[3].logger = LoggerProvenance{"last.csv", "", "", 1, {}, {}, {}, {}};
     const std::string bytes = extensionFileBytes(extension, saved);
     const auto flowFiles = [&](const std::vector<RowIdentity>& rows) {
         const ExtensionFileContents read = parse(bytes, rows);
@@ -307,6 +312,20 @@ TEST(ExtensionFile, DamagedFilesRaiseWithTheFileAndTheReason) {
         {head + R"("rows": [{"row": 0, "reference": "", "date": "",
                              "logger": {"series": {"file": "a.csv"}}}]})",
          "\"series\" is not a list"},
+        {head + R"("rows": [{"row": 0, "reference": "", "date": "",
+                             "logger": {"hourlyPressures": [40, 41]}}]})",
+         "\"hourlyPressures\" does not hold 24 numbers, one a clock hour of the day"},
+        {head + R"("rows": [{"row": 0, "reference": "", "date": "",
+                             "logger": {"clockHours": [0, 1, 2]}}]})",
+         "\"clockHours\" does not hold 23 or 25 hours"},
+        {head + R"("rows": [{"row": 0, "reference": "", "date": "", "logger": {"clockHours":
+            [0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24]}}]})",
+         "\"clockHours\" is not a whole number from 0 to 23"},
+        {head + R"("rows": [{"row": 0, "reference": "", "date": "", "logger": {"clockHours":
+            [0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23],
+            "hourlyPressures": [40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40,
+                                40, 40, 40, 40, 40, 40, 40, 40]}}]})",
+         "\"hourlyPressures\" does not hold 23 numbers, one a clock hour of the day"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);

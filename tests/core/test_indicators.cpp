@@ -79,7 +79,7 @@ TEST(LeakageIndicators, DailyExponentsFollowTheProjectsChoice) {
     const RowIndicators stepped = row(0);
     const PressureReduction same = pressureReduction(
         {project.zones[0].backgroundLosses, project.zones[0].excessNightFlow, 45, 45, 0.967},
-        NightDayFactorModel(1.5, 0.5, &extension), nullptr);
+        NightDayFactorModel(1.5, 0.5, &extension), {});
     EXPECT_NEAR(*stepped.dailyLeakage, *same.dailyLeakageNow, 0.05);
     EXPECT_NE(indicatorCells(stepped)[0], "457.4");
     EXPECT_EQ(stepped.pressureDay.factors->background, stepped.pressureDay.factors->bursts);
@@ -174,7 +174,8 @@ TEST(LeakageIndicators, LoggerPressuresOfTheirOwnRow) {
     ProjectExtension extension;
     extension.rows.resize(2);
     extension.rows[1].logger = LoggerProvenance{};
-    extension.rows[1].logger->hourlyPressures = WorkedExampleDay;
+    extension.rows[1].logger->hourlyPressures.assign(WorkedExampleDay.begin(),
+                                                     WorkedExampleDay.end());
     const LeakageCalculator calculator(project, &extension);
     EXPECT_EQ(calculator.rowIndicators(0).pressureDay.source, PressureSource::AssumedFlat);
     const RowIndicators logged = calculator.rowIndicators(1);

@@ -183,6 +183,11 @@ TEST(LeagueTable, WhereToSendTheCrews) {
     EXPECT_EQ(summarised(withSurvey(6), true), with({"6.0", "survey due"})); // a burst is open
     EXPECT_EQ(summarised(withSurvey(6.5), false), with({"6.5", "survey due"}));
     EXPECT_EQ(summarised(withSurvey(-2), false), with({"0.0", ""})); // after the latest row
+    ProjectSummary due;
+    due.latestDate = latestDate;
+    due.rateOfRise = 0.5;
+    surveySummary(due, withSurvey(6.5), latest, pressureDay);
+    EXPECT_EQ(due.surveyDueReason, "The economic survey interval has passed");
 
     ProjectExtension noWater = withSurvey(6);
     noWater.waterCost.reset();

@@ -21,7 +21,7 @@ Project loggedProject(const std::vector<double>& flows) {
         zone.measuredMinimumNightFlow = flows[i];
         project.zones.push_back(zone);
         RowExtension row;
-        row.logger = LoggerProvenance{"north.csv", "", "02:30", 24, std::nullopt, {}, {}};
+        row.logger = LoggerProvenance{"north.csv", "", "02:30", 24, {}, {}, {}, {}};
         project.extension.rows.push_back(row);
     }
     return project;

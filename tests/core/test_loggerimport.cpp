@@ -57,7 +57,7 @@ TEST(LoggerImport, NightsBecomeRowsInDateOrderAndOnlyOnce) {
         EXPECT_EQ(provenance.flowFile, "north.csv");
         EXPECT_EQ(provenance.timeOfMinimum, "02:30");
         EXPECT_EQ(provenance.readingsCounted, 24);
-        EXPECT_TRUE(provenance.hourlyPressures);
+        EXPECT_EQ(provenance.hourlyPressures.size(), 24u);
     }
 
     // The same file again adds nothing.
@@ -86,7 +86,7 @@ TEST(LoggerImport, WithoutPressureTheSourceRowsAznpStays) {
     ASSERT_EQ(result.addedRows.size(), 1u);
     EXPECT_EQ(project.zones.back().averageZoneNightPressure, 52.5);
     EXPECT_EQ(project.zones.back().reference, "2023-01-09");
-    EXPECT_FALSE(result.addedRows[0].second.hourlyPressures);
+    EXPECT_TRUE(result.addedRows[0].second.hourlyPressures.empty());
 
     EXPECT_EQ(test::messageOf([&] { appendLoggerNights(project, 3, nights, data); }),
               "There is no row 3 to copy; the project has 3 rows, counted from 0");

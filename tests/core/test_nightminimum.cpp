@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -146,7 +147,7 @@ TEST(NightMinimum, DaylightSavingNightsInANamedZone) {
 
     // Taken as written, the repeated hour is a duplicated time and the spring night lacks an hour.
     EXPECT_EQ(test::messageOf([&] { read(autumn); }),
-              "'zone.csv': lines 102 and 106 have the same time 27/10/2024 01:00");
+              "zone.csv: lines 102 and 106 have the same time 27/10/2024 01:00");
     EXPECT_EQ(nightLineText(findNightMinimums(read(spring))[1]),
               "31/03/2024\t25.000\t02:30\t45.00\t20\tincomplete: 4 of 24 readings missing");
 }
@@ -189,8 +190,51 @@ TEST(NightMinimum, HourlyMeanPressuresOfADay) {
     LoggerReadOptions london;
     london.timeZone = "Europe/London";
     const LoggerData changing = read(spring, london);
-    EXPECT_FALSE(hourlyMeanPressures(changing, encodeDate(2024, 3, 31)));
-    EXPECT_TRUE(hourlyMeanPressures(changing, encodeDate(2024, 4, 1)));
+    EXPECT_EQ(hourlyMeanPressures(changing, encodeDate(2024, 4, 1))->size(), 24u);
+    EXPECT_EQ(clockHoursOfDay(changing, encodeDate(2024, 4, 1)).size(), 24u);
+
+    // The clock-change days: one mean a clock hour the day has, the night window in clock time.
+    LoggerTestOptions autumn = spring;
+    autumn.start = clockAt(2024, 10, 25, 23);
+    LoggerTestOptions offsets = autumn;
+    offsets.withOffsets = true;
+    struct Day {
+        const char* what;
+        LoggerData data;
+        double date;
+        std::vector<int> hours;
+    };
+    std::vector<int> springHours = {0}, autumnHours = {0, 1};
+    for (int hour = 2; hour < 24; ++hour)
+        springHours.push_back(hour);
+    for (int hour = 1; hour < 24; ++hour)
+        autumnHours.push_back(hour);
+    const std::vector<Day> days = {
+        {"spring", changing, encodeDate(2024, 3, 31), springHours},
+        {"autumn", read(autumn, london), encodeDate(2024, 10, 27), autumnHours},
+        {"autumn, offsets in the stamps", read(offsets), encodeDate(2024, 10, 27), autumnHours}};
+    for (const Day& day : days) {
+        SCOPED_TRACE(day.what);
+        EXPECT_EQ(clockHoursOfDay(day.data, day.date), day.hours);
+        const auto means = hourlyMeanPressures(day.data, day.date);
+        ASSERT_TRUE(means);
+        ASSERT_EQ(means->size(), day.hours.size());
+        for (std::size_t i = 0; i < day.hours.size(); ++i) {
+            const auto hour = static_cast<std::size_t>(day.hours[i]);
+            EXPECT_NEAR((*means)[i],
+                        (test::HourlyPressures[hour] + test::HourlyPressures[(hour + 1) % 24]) / 2,
+                        0.005)
+                << i;
+        }
+        // The imported row keeps them, so its daily figures use them and not a flat day.
+        const std::vector<NightResult> nights = findNightMinimums(day.data);
+        const auto night = std::find_if(nights.begin(), nights.end(),
+                                        [&](const NightResult& n) { return n.date == day.date; });
+        ASSERT_NE(night, nights.end());
+        const LoggerProvenance provenance = nightProvenance(*night, day.data);
+        EXPECT_EQ(provenance.hourlyPressures, *means);
+        EXPECT_EQ(provenance.clockHours, day.hours);
+    }
 
     LoggerReadOptions noPressure;
     noPressure.withoutPressure = true;
@@ -239,8 +283,8 @@ TEST(NightMinimum, ProvenanceOfANight) {
     EXPECT_EQ(provenance.pressureFile, "");
     EXPECT_EQ(provenance.timeOfMinimum, "02:30");
     EXPECT_EQ(provenance.readingsCounted, 24);
-    ASSERT_TRUE(provenance.hourlyPressures);
-    EXPECT_NEAR((*provenance.hourlyPressures)[7], 37.25, 0.005);
+    ASSERT_EQ(provenance.hourlyPressures.size(), 24u);
+    EXPECT_NEAR(provenance.hourlyPressures[7], 37.25, 0.005);
 }
 
 } // namespace

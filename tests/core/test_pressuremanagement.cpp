@@ -67,13 +67,13 @@ PressureReductionInputs workedInputs(double target) {
 TEST(PressureReduction, ProjectExponentsOnTheirParts) {
     const ProjectExtension extension = profileExtension(WorkedExampleDay);
     const NightDayFactorModel model(1.5, 0.5, &extension);
-    const PressureReduction result = pressureReduction(workedInputs(35), model, nullptr);
+    const PressureReduction result = pressureReduction(workedInputs(35), model, {});
     EXPECT_NEAR(result.predictedNightLeakage, 17.363615, 1e-6);
     EXPECT_EQ(realToText(1, *result.dailyLeakageNow), "457.4");
     EXPECT_NEAR(*result.dailyLeakageAtTarget, 390.472033, 1e-5);
     EXPECT_NEAR(*result.dailySaving, 66.915955, 1e-5);
 
-    const PressureReduction unchanged = pressureReduction(workedInputs(45), model, nullptr);
+    const PressureReduction unchanged = pressureReduction(workedInputs(45), model, {});
     EXPECT_EQ(*unchanged.dailySaving, 0.0);
 }
 
@@ -82,7 +82,7 @@ TEST(PressureReduction, StepTestExponentOnBoth) {
     const NightDayFactorModel model(1.5, 0.5, &extension);
     PressureReductionInputs inputs = workedInputs(35);
     inputs.stepTestExponent = leakageExponent({{45, 25.0}, {35, 20.6}}, 4.6);
-    const PressureReduction result = pressureReduction(inputs, model, nullptr);
+    const PressureReduction result = pressureReduction(inputs, model, {});
     // At the step's own lower pressure the prediction is that step's leakage.
     EXPECT_NEAR(result.predictedNightLeakage, 16.0, 1e-9);
     EXPECT_NEAR(*result.dailyLeakageNow, 442.633958, 1e-5);
@@ -92,10 +92,10 @@ TEST(PressureReduction, StepTestExponentOnBoth) {
 TEST(PressureReduction, InvalidPressures) {
     const NightDayFactorModel model(1.5, 0.5, nullptr);
     PressureReductionInputs inputs = workedInputs(0);
-    EXPECT_EQ(messageOf([&] { pressureReduction(inputs, model, nullptr); }),
+    EXPECT_EQ(messageOf([&] { pressureReduction(inputs, model, {}); }),
               "The target night pressure must be above 0 m.");
     inputs = workedInputs(35);
     inputs.nightPressure = 0;
-    EXPECT_EQ(messageOf([&] { pressureReduction(inputs, model, nullptr); }),
+    EXPECT_EQ(messageOf([&] { pressureReduction(inputs, model, {}); }),
               "The row needs a night pressure above 0 m.");
 }

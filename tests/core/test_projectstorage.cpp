@@ -54,7 +54,7 @@ Project twoZones(bool withData) {
         project.extension.privatePipeLength = 0.1 + 0.2;
         project.extension.rows.resize(2);
         project.extension.rows[1].logger =
-            LoggerProvenance{"flow.csv", "", "03:15", 24, {}, {}, {}};
+            LoggerProvenance{"flow.csv", "", "03:15", 24, {}, {}, {}, {}};
     }
     project.dataSaved = false;
     return project;

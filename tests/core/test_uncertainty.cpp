@@ -69,7 +69,7 @@ TEST(StatedUncertainty, WorkedExampleRanges) {
               "11.33 +- 1.62");
 
     const ProjectExtension extension = profileExtension(WorkedExampleDay);
-    const auto profiled = NightDayFactorModel(1.5, 0.5, &extension).pressureDay(45, nullptr);
+    const auto profiled = NightDayFactorModel(1.5, 0.5, &extension).pressureDay(45);
     EXPECT_EQ(realToText(1, dailyLeakageRange(figures, *profiled.factors, defaults)), "42.5");
     EXPECT_EQ(realToText(1, dailyLeakageRange(figures, NightDayFactors{}, defaults)), "44.7");
 }
@@ -91,7 +91,7 @@ TEST(StatedUncertainty, RowRangeTexts) {
     const ZoneConstants constants;
     calculateZone(zone, constants);
     const ProjectExtension extension = profileExtension(WorkedExampleDay);
-    const auto day = NightDayFactorModel(1.5, 0.5, &extension).pressureDay(45, nullptr);
+    const auto day = NightDayFactorModel(1.5, 0.5, &extension).pressureDay(45);
     const double daily = dailyLeakage(zone.backgroundLosses, zone.excessNightFlow, *day.factors);
     const StatedUncertainties defaults;
     EXPECT_EQ(rowRangeTexts(zone, daily, rowRanges(zone, constants, day.factors, defaults)),

@@ -4,6 +4,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/Widgets.h"
 
+#include <QAccessible>
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
@@ -117,9 +118,10 @@ private Q_SLOTS:
         QVERIFY(chart.alarmBand->isVisible());
         for (QLegendMarker* marker : chart.chart->legend()->markers(chart.alarmBand))
             QVERIFY(!marker->isVisible());
-        const auto description = [&graph] {
-            return child<QChartView>(graph, QStringLiteral("leakageChart"))
-                ->accessibleDescription();
+        const auto description = [&graph] { // as a screen reader reads it
+            return QAccessible::queryAccessibleInterface(
+                       child<QChartView>(graph, QStringLiteral("leakageChart")))
+                ->text(QAccessible::Description);
         };
         QVERIFY2(description().endsWith(QStringLiteral(
                      "The shaded band runs from the expected level to the alarm threshold. Alarm "

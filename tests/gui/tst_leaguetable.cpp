@@ -190,8 +190,12 @@ private Q_SLOTS:
         waitForRows(window);
         QCOMPARE(window.table()->horizontalHeader()->sortIndicatorSection(), int(ValueColumn));
         QCOMPARE(column(window, 0), expected);
-        QVERIFY2(column(window, int(ValueColumn))[0].endsWith(QStringLiteral(" GBP")),
-                 qPrintable(column(window, int(ValueColumn))[0]));
+        // A screen reader reads the sum with its currency.
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(window.table());
+        const QString value =
+            grid->tableInterface()->cellAt(0, int(ValueColumn))->text(QAccessible::Name);
+        QCOMPARE(value, column(window, int(ValueColumn))[0]);
+        QVERIFY2(value.endsWith(QStringLiteral(" GBP")), qPrintable(value));
     }
 
     void outputsTakeTheRowsAsShown() {

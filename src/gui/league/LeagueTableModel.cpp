@@ -58,6 +58,8 @@ QVariant LeagueTableModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleDescriptionRole:
         if (!entry.summary)
             return rows_[static_cast<std::size_t>(index.row())].texts[MessageColumn];
+        if (index.column() == static_cast<int>(SummaryColumns) - 1 && entry.summary->surveyDue)
+            return QString::fromStdString(entry.summary->surveyDueReason);
         if (index.column() == 9 && !entry.summary->indicativeNote.empty())
             return QStringLiteral("Indicative: ") +
                    QString::fromStdString(entry.summary->indicativeNote);

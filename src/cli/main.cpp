@@ -1,5 +1,6 @@
 // nivlaro-cli: the engine's tables, reports, graph data and sensitivity runs for batch work.
 
+#include "analysis/AlarmDetector.h"
 #include "analysis/GraphData.h"
 #include "analysis/LeakageIndicators.h"
 #include "analysis/Report.h"
@@ -14,6 +15,7 @@
 #include "cli/ResaveCommand.h"
 #include "cli/SummaryCommand.h"
 #include "cli/TableCommand.h"
+#include "files/LoggerFile.h"
 #include "files/ProjectFile.h"
 #include "files/ProjectStorage.h"
 #include "model/DateText.h"
@@ -58,6 +60,7 @@ constexpr const char* UsageText =
     "  nivlaro-cli import PROJECT LOGGER [LOGGER OPTIONS] [--from-row N]\n"
     "              [--prefix P] --out OUT\n"
     "  nivlaro-cli summary FILE... [--csv]\n"
+    "  nivlaro-cli alarms FILE\n"
     "  nivlaro-cli balance FILE [--zones FILE...] [--csv]\n"
     "  nivlaro-cli --help | --version\n";
 
@@ -118,6 +121,10 @@ constexpr const char* HelpText =
     "                      the league table: a header line, then one line per project\n"
     "                      (a folder: the project files in it and its subfolders) with\n"
     "                      its latest row, trend and alarm; tab-separated, or CSV\n"
+    "  alarms FILE         a header line, then one line per row in date order: the date,\n"
+    "                      reference, minimum night flow, the level expected, the\n"
+    "                      threshold (m3/hr), the rise in burst equivalents, ALARM for a\n"
+    "                      burst, and the state (burst, rise, suspect data, warm-up)\n"
     "  balance FILE [--zones FILE...] [--csv]\n"
     "                      the water balance of FILE (.nwb): a line per figure with\n"
     "                      its value and 95 % range; with --zones, the projects' (or\n"
@@ -304,6 +311,15 @@ int resave(const std::vector<std::string>& args) {
     return 0;
 }
 
+int alarms(const std::vector<std::string>& args) {
+    expect(args, 2, 2);
+    const Project& project = keptToTheEnd(loadProject(args[1], std::cerr));
+    std::cout << alarmsHeader() << '\n';
+    for (const RowAlarm& alarm : detectAlarms(project, currentYear()))
+        std::cout << alarmLine(project.zones[alarm.zoneIndex], alarm) << '\n';
+    return 0;
+}
+
 int run(const std::vector<std::string>& args) {
     if (args.empty())
         throw UsageError{"no command given"};
@@ -335,12 +351,16 @@ int run(const std::vector<std::string>& args) {
             return command == "nights" ? nightsCommand(args) : importCommand(args);
         } catch (const LoggerUsageError& error) {
             throw UsageError{error.message};
+        } catch (const LoggerFileError& error) {
+            throw Error(std::string("nivlaro-cli: ") + error.what()); // FILE[:LINE]: message
         }
     }
     if (command == "summary")
         return summaryCommand(args, std::cout, std::cerr, currentYear());
     if (command == "balance")
         return balanceCommand(args, std::cout, std::cerr, currentYear());
+    if (command == "alarms")
+        return alarms(args);
     throw UsageError{"unknown command '" + command + "'"};
 }
 

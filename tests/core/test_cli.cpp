@@ -406,6 +406,7 @@ TEST_F(Cli, EveryCommandPrintsItsOwnPartOfTheHelp) {
         {"import", "--no-checks", "  summary"},
         {"summary", "league table", "  import"},
         {"balance", "water balance", "  summary"},
+        {"alarms", "warm-up", "  table"},
     };
     for (const auto& c : cases) {
         for (const char* flag : {"--help", "-h"}) {

@@ -6,6 +6,7 @@
 #include "files/ProjectLoad.h"
 #include "files/ProjectStorage.h"
 #include "files/SettingsPath.h"
+#include "gui/balance/WaterBalanceWindow.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ElidedLabel.h"
 #include "gui/common/ErrorGuard.h"
@@ -300,6 +301,14 @@ void MainWindow::createActions() {
     pressureManagementAction_->setToolTip(pressureManagementAction_->statusTip());
     connectGuarded(pressureManagementAction_, this, &MainWindow::showPressureManagement, commands_);
     addAction(pressureManagementAction_);
+    waterBalanceAction_ = new QAction(QStringLiteral("Water balance\u2026"), this);
+    waterBalanceAction_->setObjectName(QStringLiteral("waterBalanceAction"));
+    waterBalanceAction_->setProperty("category", QStringLiteral("Tools"));
+    waterBalanceAction_->setStatusTip(
+        QStringLiteral("A system's annual water balance, checked against the zones"));
+    waterBalanceAction_->setToolTip(waterBalanceAction_->statusTip());
+    connectGuarded(waterBalanceAction_, this, &MainWindow::showWaterBalance, commands_);
+    addAction(waterBalanceAction_);
     connectGuarded(openZonesAction_, this, &MainWindow::openZones, commands_);
     connectGuarded(exportCsvAction_, this, &MainWindow::exportZoneTableCsv, commands_);
     connectGuarded(exportWorkbookAction_, this, &MainWindow::exportZoneTableWorkbook, commands_);
@@ -333,6 +342,7 @@ void MainWindow::createMenus() {
     tools->setObjectName(QStringLiteral("toolsMenu"));
     tools->addActions({reportAction_, graphAction_, sensitivityAction_});
     tools->addAction(pressureManagementAction_);
+    tools->addAction(waterBalanceAction_);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
@@ -469,6 +479,11 @@ void MainWindow::fillFromProject() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A balance with unsaved changes asks first; its Cancel keeps the program open.
+    if (waterBalanceWindow_ && !waterBalanceWindow_->close()) {
+        event->ignore();
+        return;
+    }
     bool mayClose = false;
     guard([&] { mayClose = confirmClose(); });
     if (!mayClose) {
@@ -882,6 +897,14 @@ void MainWindow::openZones() {
     leagueTableWindow_->show();
     leagueTableWindow_->raise();
     leagueTableWindow_->activateWindow();
+}
+
+void MainWindow::showWaterBalance() {
+    if (!waterBalanceWindow_)
+        waterBalanceWindow_ = std::make_unique<WaterBalanceWindow>(prompts_, this);
+    waterBalanceWindow_->show();
+    waterBalanceWindow_->raise();
+    waterBalanceWindow_->activateWindow();
 }
 
 void MainWindow::openProjectFromList(const QString& path) {

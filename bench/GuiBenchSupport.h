@@ -22,6 +22,7 @@ public:
     explicit SilentPrompts(Answer saveAnswer = Answer::Cancel) : saveAnswer_(saveAnswer) {}
     Answer askSaveChanges(QWidget*) override { return saveAnswer_; }
     QString openFileName(QWidget*, const QString&) override { return {}; }
+    QString openBalanceFileName(QWidget*, const QString&) override { return {}; }
     QString saveFileName(QWidget*, const QString&) override { return {}; }
     QString pdfFileName(QWidget*, const QString&) override { return {}; }
     void showError(QWidget*, const QString& message) override { errors << message; }

@@ -1,5 +1,6 @@
 #include "analysis/DailyLeakage.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace nivlaro {
@@ -103,7 +104,10 @@ RowPressureDay NightDayFactorModel::pressureDay(double nightPressure,
     if (!logged.pressures.empty()) {
         day.source = PressureSource::LoggerPressures;
         day.averagePressure = toDouble(average(logged.pressures));
-        if (nightPressure > 0) {
+        // An hour at or below 0 m has no power to take: no daily figures, as without an AZNP.
+        const bool positive = std::all_of(logged.pressures.begin(), logged.pressures.end(),
+                                          [](double pressure) { return pressure > 0; });
+        if (nightPressure > 0 && positive) {
             // One logarithm an hour serves both exponents.
             Extended background = 0, bursts = 0;
             for (const double pressure : logged.pressures) {
@@ -178,7 +182,8 @@ std::optional<double> NightDayFactorModel::factorFor(Extended exponent, double n
             return toDouble(powerSum(values, Exponent(exponent)));
         pressures = values;
     }
-    if (!(nightPressure > 0))
+    if (!(nightPressure > 0) || std::any_of(pressures.begin(), pressures.end(),
+                                            [](double pressure) { return !(pressure > 0); }))
         return std::nullopt;
     return toDouble(nightDayFactor(pressures, nightPressure, exponent));
 }

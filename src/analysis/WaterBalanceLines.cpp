@@ -103,6 +103,29 @@ std::vector<BalanceLine> balanceLines(const WaterBalanceInputs& inputs,
     return lines;
 }
 
+std::string balanceSummary(const std::vector<BalanceLine>& lines) {
+    constexpr std::size_t Percent = 8, PerConnection = 10, Index = 14, Band = 15;
+    std::vector<std::string> parts;
+    if (lines.size() <= Band)
+        return {};
+    if (!lines[Index].value.empty()) {
+        std::string part = "ILI " + lines[Index].value;
+        if (!lines[Index].range.empty())
+            part += " (" + lines[Index].range + ")";
+        if (!lines[Band].value.empty())
+            part += ", band " + lines[Band].value;
+        parts.push_back(part);
+    }
+    if (!lines[Percent].value.empty())
+        parts.push_back("non-revenue water " + lines[Percent].value + " % of the system input");
+    if (!lines[PerConnection].value.empty())
+        parts.push_back("real losses " + lines[PerConnection].value + " l/connection/day");
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : "; ") + part;
+    return text;
+}
+
 std::string balanceText(const std::vector<BalanceLine>& lines, SummaryFormat format) {
     const char separator = format == SummaryFormat::Csv ? ',' : '\t';
     const char* lineEnd = format == SummaryFormat::Csv ? "\r\n" : "\n";

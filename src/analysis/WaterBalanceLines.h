@@ -33,6 +33,11 @@ BalanceLine volumeLine(std::string label, const BalanceFigure& figure);
 std::vector<BalanceLine> balanceLines(const WaterBalanceInputs& inputs,
                                       const WaterBalanceFigures& figures);
 
+// The indicators in one line under the diagram: "ILI 1.88 (1.70–2.06), band A; non-revenue
+// water 28.0 % of the system input; real losses 135 l/connection/day"; a part without its
+// figure is left out.
+std::string balanceSummary(const std::vector<BalanceLine>& lines);
+
 // The lines joined: label, value and range tab-separated with "\n", or RFC 4180 CSV with
 // CR LF; no header line.
 std::string balanceText(const std::vector<BalanceLine>& lines, SummaryFormat format);

@@ -13,6 +13,7 @@
 #include "cli/ResaveCommand.h"
 #include "cli/SummaryCommand.h"
 #include "cli/TableCommand.h"
+#include "files/LoggerFile.h"
 #include "files/ProjectFile.h"
 #include "files/ProjectStorage.h"
 #include "model/DateText.h"
@@ -320,6 +321,8 @@ int run(const std::vector<std::string>& args) {
             return command == "nights" ? nightsCommand(args) : importCommand(args);
         } catch (const LoggerUsageError& error) {
             throw UsageError{error.message};
+        } catch (const LoggerFileError& error) {
+            throw Error(std::string("nivlaro-cli: ") + error.what()); // FILE[:LINE]: message
         }
     }
     if (command == "summary")

@@ -30,11 +30,21 @@ inline std::string quoted(std::string_view text) {
     return result;
 }
 
-inline std::string inFile(std::string_view fileName) {
-    std::string result(1, '\'');
-    result.append(fileName);
-    result += '\'';
+// The file's name as a message starts with it: "FILE" or "FILE:LINE".
+inline std::string inFile(std::string_view fileName, std::size_t line = 0) {
+    std::string result(fileName);
+    if (line > 0)
+        result.append(":").append(std::to_string(line));
     return result;
+}
+
+// The longest line a logger file may hold, and the most columns of its header: a file beyond
+// them is no logger export, and refused before it costs time or memory.
+constexpr std::size_t MaxLineBytes = std::size_t{1} << 20;
+constexpr std::size_t MaxColumns = 10000;
+
+[[noreturn]] inline void lineTooLong(std::string_view fileName, std::size_t line) {
+    throw LoggerFileError(inFile(fileName, line) + ": the line is longer than 1 MB");
 }
 
 inline bool isBlank(char c) {

@@ -32,11 +32,14 @@ using namespace loggercells;
 
 namespace {
 
+constexpr double MaximumFlow = 1e6;     // m3/hr
+constexpr double MinimumPressure = -10; // m
+constexpr double MaximumPressure = 1e4; // m
+
 [[noreturn]] void badCell(std::string_view fileName, std::size_t line, const LoggerLayout& layout,
                           std::size_t column, std::string_view text, std::string_view what) {
-    throw LoggerFileError(inFile(fileName) + " line " + std::to_string(line) + ", " +
-                          columnName(layout, column) + ": " + quoted(text) + " is not " +
-                          std::string(what));
+    throw LoggerFileError(inFile(fileName, line) + ": " + columnName(layout, column) + ": " +
+                          quoted(text) + " is not " + std::string(what));
 }
 
 // A column named by its header text or by its number from 1 (all digits).
@@ -224,7 +227,14 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
     const bool totaliser = data.flowUnit == FlowUnit::CubicMetresTotal;
     const double toFlow = data.flowUnit ? flowFactor(*data.flowUnit) : 1.0;
     const double toPressure = data.pressureUnit ? pressureFactor(*data.pressureUnit) : 1.0;
-    const date::time_zone* zone = options.timeZone.empty() ? nullptr : findZone(options.timeZone);
+    const date::time_zone* zone = nullptr;
+    if (!options.timeZone.empty()) {
+        try {
+            zone = findZone(options.timeZone);
+        } catch (const LoggerFileError& error) {
+            throw LoggerFileError(inFile(fileName) + ": " + error.what());
+        }
+    }
     std::optional<ZoneClock> zoneClock;
     if (zone)
         zoneClock.emplace(zone);
@@ -236,6 +246,14 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
     const std::string_view body = lines.rest();
     const char lineEnd = lines.lineEnd();
 
+    // A flow reading's size beyond any zone's; negative ones pass, as an outlet's may be.
+    const auto checkedFlow = [&](double flow, std::string_view text, std::size_t line) {
+        if (std::fabs(flow) > MaximumFlow)
+            throw LoggerFileError(inFile(fileName, line) + ": " +
+                                  columnName(layout, *data.flowColumn) + ": " + quoted(text) +
+                                  " is a flow beyond 1,000,000 m3/hr");
+        return flow;
+    };
     const auto checkDuplicate = [&](const LoggerReading& a, const LoggerReading& b) {
         if (a.realTime != b.realTime)
             return;
@@ -279,7 +297,10 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
         const std::size_t chunkLines =
             countLines(chunk.text, lineEnd) - (chunk.text.back() == lineEnd ? 1 : 0);
         linesBefore += chunkLines;
-        readingSpace += chunkLines;
+        // A reading's line holds at least a stamp ("1/1/23 0:00") and its line end: blank
+        // lines take no room.
+        constexpr std::size_t ShortestReadingLine = 12;
+        readingSpace += std::min(chunkLines, chunk.text.size() / ShortestReadingLine + 1);
         chunks.push_back(std::move(chunk));
         start = end;
     }
@@ -310,6 +331,8 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
                     if (reportsProgress)
                         options.progress(bytesDone.load(), body.size());
                 }
+                if (line.size() > MaxLineBytes)
+                    lineTooLong(fileName, chunkLines.number());
                 splitCells(line, layout.separator, cells);
                 if (allEmpty(cells))
                     continue;
@@ -349,12 +372,11 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
                 reading.pressure = Missing;
                 if (data.flowColumn) {
                     const std::string_view flowText = cell(*data.flowColumn);
-                    if (!parseNumber(flowText, decimalComma, reading.flow) ||
-                        std::isinf(reading.flow * toFlow))
+                    if (!parseNumber(flowText, decimalComma, reading.flow))
                         badCell(fileName, lineNumber, layout, *data.flowColumn, flowText,
                                 "a number");
                     if (!totaliser)
-                        reading.flow *= toFlow;
+                        reading.flow = checkedFlow(reading.flow * toFlow, flowText, lineNumber);
                     else if (const std::size_t point = flowText.find_first_of(".,");
                              point != std::string_view::npos)
                         chunk.volumeDecimals =
@@ -367,6 +389,12 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
                         badCell(fileName, lineNumber, layout, *data.pressureColumn, pressureText,
                                 "a number");
                     reading.pressure = reading.pressure * toPressure + options.pressureOffset;
+                    if (reading.pressure < MinimumPressure || reading.pressure > MaximumPressure)
+                        throw LoggerFileError(inFile(fileName, lineNumber) + ": " +
+                                              columnName(layout, *data.pressureColumn) + ": " +
+                                              quoted(pressureText) + " is a pressure of " +
+                                              realToText(2, reading.pressure) +
+                                              " m (with the offset), outside -10 to 10,000 m");
                 }
                 // Files in time order, as most are, are checked while they are read.
                 if (chunk.inOrder && chunk.count > 0) {
@@ -465,8 +493,17 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
             if (i + 1 < readings.size() &&
                 readings[i + 1].realTime - readings[i].realTime == step) {
                 const double passed = readings[i + 1].flow - readings[i].flow;
-                if (passed >= 0) // NaN and a reset or roll-over give no flow
+                if (passed < 0)
+                    throw LoggerFileError(inFile(fileName) +
+                                          ": the totaliser runs backwards at line " +
+                                          std::to_string(readings[i + 1].line));
+                if (passed >= 0) { // NaN gives no flow
                     flow = std::round(passed * scale) / scale * perHour;
+                    if (flow > MaximumFlow)
+                        throw LoggerFileError(inFile(fileName, readings[i + 1].line) +
+                                              ": the volume passed since the reading before is a "
+                                              "flow beyond 1,000,000 m3/hr");
+                }
             }
             readings[i].flow = flow;
         }
@@ -490,14 +527,15 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
 LoggerData readLoggerFile(const std::string& path, const LoggerReadOptions& options) {
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0)
-        throw LoggerFileError("Cannot open the logger file " + inFile(path));
+        throw LoggerFileError(inFile(path) + ": cannot open the logger file (" +
+                              std::strerror(errno) + ")");
     struct Closer {
         int file;
         ~Closer() { ::close(file); }
     } closer{file};
     struct stat status {};
     if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode))
-        throw LoggerFileError("Cannot read the logger file " + inFile(path));
+        throw LoggerFileError(inFile(path) + ": cannot read the logger file");
     const auto size = static_cast<std::size_t>(status.st_size);
     // An uninitialised buffer (a string would first clear it all), filled by several reads at
     // once on a large file.
@@ -531,7 +569,7 @@ LoggerData readLoggerFile(const std::string& path, const LoggerReadOptions& opti
     for (std::thread& reader : readers)
         reader.join();
     if (std::find(failed.begin(), failed.end(), 1) != failed.end())
-        throw LoggerFileError("Cannot read the logger file " + inFile(path));
+        throw LoggerFileError(inFile(path) + ": cannot read the logger file");
     return readLoggerText(std::string_view(buffer.get(), size), path, options);
 }
 

@@ -126,6 +126,8 @@ LoggerLayout detectLoggerLayout(std::string_view text, std::string_view fileName
     std::string_view line;
     std::vector<std::string_view> cells;
     while (lines.next(line)) {
+        if (line.size() > MaxLineBytes)
+            lineTooLong(fileName, lines.number());
         for (const char separator : {'\t', ';', ','}) {
             splitCells(line, separator, cells);
             if (cells.size() < 2)
@@ -133,6 +135,9 @@ LoggerLayout detectLoggerLayout(std::string_view text, std::string_view fileName
             const auto time = std::find_if(cells.begin(), cells.end(), namesTime);
             if (time == cells.end())
                 continue;
+            if (cells.size() > MaxColumns)
+                throw LoggerFileError(inFile(fileName, lines.number()) +
+                                      ": the header has more than 10,000 columns");
             LoggerLayout layout;
             layout.separator = separator;
             layout.headerLine = lines.number();

@@ -181,9 +181,8 @@ TEST_F(CliLogger, ABadLineStopsTheImportWithOneMessageAndWritesNothing) {
     const Outcome result = run({"import", project(), logger, "--out", out});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    for (const char* part : {"bad.csv", "line 50", "Flow (l/s)", "7.1x3"})
-        EXPECT_NE(result.err.find(part), std::string::npos) << part << " in " << result.err;
+    EXPECT_EQ(result.err, "nivlaro-cli: " + logger +
+                              ":50: column 2 \"Flow (l/s)\": \"7.1x3\" is not a number\n");
     EXPECT_FALSE(fs::exists(out));
     EXPECT_FALSE(fs::exists(extensionFileName(out)));
 }

@@ -166,3 +166,15 @@ TEST(DailyLeakage, ADayOfTwentyThreeOrTwentyFiveClockHoursSumsTheHoursItHas) {
                   static_cast<double>(hours->size()));
     }
 }
+
+TEST(DailyLeakage, ALoggedHourAtOrBelowZeroGivesNoDailyFiguresRatherThanAFailure) {
+    for (const double low : {0.0, -3.5}) {
+        std::vector<double> day(WorkedExampleDay.begin(), WorkedExampleDay.end());
+        day[3] = low;
+        const NightDayFactorModel model(1.5, 0.5, nullptr);
+        const RowPressureDay row = model.pressureDay(45, {day});
+        EXPECT_EQ(row.source, PressureSource::LoggerPressures);
+        EXPECT_FALSE(row.factors);
+        EXPECT_FALSE(model.factorFor(1.5, 45, {day}));
+    }
+}

@@ -79,7 +79,7 @@ TEST(LoggerFile, UnitsAreConvertedAndCanBeOverridden) {
                             o.flowColumn = 1;
                             return o;
                         }()),
-              "'log.csv': the unit of column 2 \"Flow\" is not known; choose l/s, m3/h, Ml/d or m3 "
+              "log.csv: the unit of column 2 \"Flow\" is not known; choose l/s, m3/h, Ml/d or m3 "
               "(a totaliser)");
 }
 
@@ -119,7 +119,7 @@ TEST(LoggerFile, TimestampFormats) {
           "09/01/202 02:30", "2023.01.09 02:30"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(readError(std::string("Time,Flow (l/s)\n") + bad + ",1\n"),
-                  "'log.csv' line 2, column 1 \"Time\": \"" + std::string(bad) +
+                  "log.csv:2: column 1 \"Time\": \"" + std::string(bad) +
                       "\" is not a date and time");
     }
 }
@@ -127,31 +127,30 @@ TEST(LoggerFile, TimestampFormats) {
 TEST(LoggerFile, BadInputNamesFileLineColumnAndText) {
     const std::string header = "Time,Flow (l/s),Pressure (m)\n";
     EXPECT_EQ(readError(header + "09/01/2023 00:00,1.5,40\n09/01/2023 00:15,1.5x,40\n"),
-              "'log.csv' line 3, column 2 \"Flow (l/s)\": \"1.5x\" is not a number");
+              "log.csv:3: column 2 \"Flow (l/s)\": \"1.5x\" is not a number");
     EXPECT_EQ(readError(header + "09/01/2023 00:00,1.5,4,0\n"), // a comma is no decimal sign here
-              "'log.csv': fewer than two readings, so no interval");
+              "log.csv: fewer than two readings, so no interval");
     EXPECT_EQ(readError("Time;Flow (l/s);Pressure (m)\n09/01/2023 00:00;1,5;4.0.1\n"),
-              "'log.csv' line 2, column 3 \"Pressure (m)\": \"4.0.1\" is not a number");
+              "log.csv:2: column 3 \"Pressure (m)\": \"4.0.1\" is not a number");
     EXPECT_EQ(readError(header + "09/01/2023 00:00,1e400,40\n"),
-              "'log.csv' line 2, column 2 \"Flow (l/s)\": \"1e400\" is not a number");
+              "log.csv:2: column 2 \"Flow (l/s)\": \"1e400\" is not a number");
     EXPECT_EQ(readError(header + "09/01/2023 00:00,1,40\n09/01/2023 00:15,1,40\n"
                                  "09/01/2023 00:00,1,40\n"),
-              "'log.csv': lines 2 and 4 have the same time 09/01/2023 00:00");
-    EXPECT_EQ(
-        readError("Logger 7\nFlow (l/s),Pressure (m)\n1,2\n"),
-        "'log.csv': no line names a time column (a header such as \"Time\" or \"Date/Time\")");
+              "log.csv: lines 2 and 4 have the same time 09/01/2023 00:00");
+    EXPECT_EQ(readError("Logger 7\nFlow (l/s),Pressure (m)\n1,2\n"),
+              "log.csv: no line names a time column (a header such as \"Time\" or \"Date/Time\")");
     EXPECT_EQ(readError("Time,Battery (V),Level\n09/01/2023 00:00,1,2\n"),
-              "'log.csv': no column names a flow unit (l/s, m3/h, Ml/d, or m3 for a totaliser); "
+              "log.csv: no column names a flow unit (l/s, m3/h, Ml/d, or m3 for a totaliser); "
               "columns found: \"Time\", \"Battery (V)\", \"Level\"");
     LoggerReadOptions missingColumn;
     missingColumn.pressureColumn = 5;
     EXPECT_EQ(readError(header, missingColumn),
-              "'log.csv': there is no data column 6; columns found: \"Time\", \"Flow (l/s)\", "
+              "log.csv: there is no data column 6; columns found: \"Time\", \"Flow (l/s)\", "
               "\"Pressure (m)\"");
     LoggerReadOptions mars;
     mars.timeZone = "Mars/Olympus";
     EXPECT_EQ(readError(header + "09/01/2023 00:00,1,2\n", mars),
-              "Unknown time zone \"Mars/Olympus\"");
+              "log.csv: Unknown time zone \"Mars/Olympus\"");
 }
 
 TEST(LoggerFile, IntervalIsTheMostCommonStep) {
@@ -168,12 +167,11 @@ TEST(LoggerFile, IntervalIsTheMostCommonStep) {
     EXPECT_EQ(read(withSteps({5, 5, 10, 5, 60})).intervalMinutes, 5);
     EXPECT_EQ(read(withSteps({60, 60, 120})).intervalMinutes, 60);
     EXPECT_EQ(read(withSteps({2, 3})).intervalMinutes, 2); // a tie: the shorter
-    EXPECT_EQ(
-        readError(withSteps({7, 7, 14})),
-        "'log.csv': the readings are mostly 7 minutes apart; the interval must be 1, 2, 3, 4, "
-        "5, 6, 10, 12, 15, 20, 30 or 60 minutes");
+    EXPECT_EQ(readError(withSteps({7, 7, 14})),
+              "log.csv: the readings are mostly 7 minutes apart; the interval must be 1, 2, 3, 4, "
+              "5, 6, 10, 12, 15, 20, 30 or 60 minutes");
     EXPECT_EQ(readError("Time,Flow (l/s)\n09/01/2023 00:00:00,1\n09/01/2023 00:00:30,1\n"),
-              "'log.csv': the readings are mostly 30 seconds apart; the interval must be 1, 2, 3, "
+              "log.csv: the readings are mostly 30 seconds apart; the interval must be 1, 2, 3, "
               "4, 5, 6, 10, 12, 15, 20, 30 or 60 minutes");
 
     // Stamps at the end of their interval move back one interval; order in the file is free.
@@ -188,16 +186,19 @@ TEST(LoggerFile, IntervalIsTheMostCommonStep) {
 }
 
 TEST(LoggerFile, TotaliserAndMissingCells) {
-    const LoggerData data = read("Time,Total (m3),Pressure (m)\n"
-                                 "09/01/2023 00:00,100.00,40\n"
-                                 "09/01/2023 00:15,106.25,\n"
-                                 "09/01/2023 00:30,,41\n"
-                                 "09/01/2023 00:45,118.75,41\n"
-                                 "09/01/2023 01:00,125.00,41\n"
-                                 "09/01/2023 01:15,3.00,41\n" // a reset
-                                 "09/01/2023 01:30,9.25\n");  // a short line: no pressure
+    const std::string start = "Time,Total (m3),Pressure (m)\n"
+                              "09/01/2023 00:00,100.00,40\n"
+                              "09/01/2023 00:15,106.25,\n"
+                              "09/01/2023 00:30,,41\n"
+                              "09/01/2023 00:45,118.75,41\n"
+                              "09/01/2023 01:00,125.00,41\n";
+    // A volume lower than the one before is no flow to guess at.
+    EXPECT_EQ(readError(start + "09/01/2023 01:15,3.00,41\n"),
+              "log.csv: the totaliser runs backwards at line 7");
+    const LoggerData data = read(start + "09/01/2023 01:15,131.25,41\n"
+                                         "09/01/2023 01:30,137.5\n"); // a short line: no pressure
     ASSERT_EQ(data.readings.size(), 7u);
-    const std::vector<double> flows = {25.0, NAN, NAN, 25.0, NAN, 25.0, NAN};
+    const std::vector<double> flows = {25.0, NAN, NAN, 25.0, 25.0, 25.0, NAN};
     for (std::size_t i = 0; i < flows.size(); ++i) {
         SCOPED_TRACE(i);
         if (std::isnan(flows[i]))
@@ -235,7 +236,8 @@ TEST(LoggerFile, SeparatePressureFileIsJoinedOnTimes) {
     EXPECT_DOUBLE_EQ(data.readings[1].pressure, 4.5 * 10.1972 + 1);
     EXPECT_DOUBLE_EQ(data.readings[2].pressure, 4 * 10.1972 + 1);
     EXPECT_EQ(test::messageOf([&] { readLoggerFile((folder / "absent.csv").string(), {}); }),
-              "Cannot open the logger file '" + (folder / "absent.csv").string() + "'");
+              (folder / "absent.csv").string() +
+                  ": cannot open the logger file (No such file or directory)");
     fs::remove_all(folder);
 }
 
@@ -256,7 +258,7 @@ TEST(LoggerFile, ClockTimesInANamedZone) {
     EXPECT_EQ(data.readings[2].clockShift, 3600);
 
     EXPECT_EQ(readError("Time,Flow (m3/h)\n31/03/2024 00:30,1\n31/03/2024 01:30,1\n", london),
-              "'log.csv' line 3, column 1 \"Time\": \"31/03/2024 01:30\" is not a time the clocks "
+              "log.csv:3: column 1 \"Time\": \"31/03/2024 01:30\" is not a time the clocks "
               "show in Europe/London");
     // Offsets are kept; a zone gives the clock times there.
     const LoggerData utc =
@@ -301,7 +303,7 @@ TEST(LoggerFile, LargeFileIsReadInPiecesAsInOne) {
     const std::size_t last = bad.rfind('\n', bad.size() - 2) + 1;
     bad.replace(bad.find(',', last) + 1, 1, "x");
     const std::string expected =
-        "'log.csv' line " + std::to_string(lineNumber) + ", column 2 \"Flow (l/s)\": \"x";
+        "log.csv:" + std::to_string(lineNumber) + ": column 2 \"Flow (l/s)\": \"x";
     EXPECT_EQ(readError(bad).substr(0, expected.size()), expected);
     // A line moved to the end is put back in time order; repeated, it is a duplicate.
     const std::size_t firstStart = text.find('\n') + 1;
@@ -313,7 +315,7 @@ TEST(LoggerFile, LargeFileIsReadInPiecesAsInOne) {
     const LoggerData reordered = read(moved);
     EXPECT_EQ(reordered.readings.front().line, lineNumber);
     EXPECT_EQ(reordered.readings.size(), data.readings.size());
-    EXPECT_EQ(readError(text + firstLine), "'log.csv': lines 2 and " +
+    EXPECT_EQ(readError(text + firstLine), "log.csv: lines 2 and " +
                                                std::to_string(lineNumber + 1) +
                                                " have the same time 09/01/2023 00:00");
 }
@@ -338,6 +340,63 @@ TEST(LoggerFile, AnyBytesGiveDataOrAnError) {
         }
     }
     SUCCEED();
+}
+
+} // namespace
+} // namespace nivlaro
+
+namespace nivlaro {
+namespace {
+
+TEST(LoggerFile, ReadingsNoZoneCouldGiveAndHugeLinesAreRefusedWithFileAndLine) {
+    const std::string header = "Time,Flow (l/s),Pressure (m)\n09/01/2023 00:00,1,40\n";
+    LoggerReadOptions offset;
+    offset.pressureOffset = -50.5;
+    struct Case {
+        std::string text;
+        LoggerReadOptions options;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {header + "09/01/2023 00:15,277778,40\n",
+         {},
+         "log.csv:3: column 2 \"Flow (l/s)\": \"277778\" is a flow beyond 1,000,000 m3/hr"},
+        {header + "09/01/2023 00:15,1e308,40\n",
+         {},
+         "log.csv:3: column 2 \"Flow (l/s)\": \"1e308\" is a flow beyond 1,000,000 m3/hr"},
+        {header + "09/01/2023 00:15,1,10001\n",
+         {},
+         "log.csv:3: column 3 \"Pressure (m)\": \"10001\" is a pressure of 10001.00 m (with "
+         "the offset), outside -10 to 10,000 m"},
+        {header, offset,
+         "log.csv:2: column 3 \"Pressure (m)\": \"40\" is a pressure of -10.50 m (with the "
+         "offset), outside -10 to 10,000 m"},
+        {header + "09/01/2023 00:15,1,nan\n",
+         {},
+         "log.csv:3: column 3 \"Pressure (m)\": \"nan\" is not a number"},
+        {"Time,Total (m3)\n09/01/2023 00:00,0\n09/01/2023 00:15,250001\n",
+         {},
+         "log.csv:3: the volume passed since the reading before is a flow beyond 1,000,000 m3/hr"},
+        {header + "09/01/2023 00:15," + std::string((std::size_t{1} << 20) + 1, '1') + "\n",
+         {},
+         "log.csv:3: the line is longer than 1 MB"},
+        {std::string((std::size_t{1} << 20) + 1, ' ') + "\n" + header,
+         {},
+         "log.csv:1: the line is longer than 1 MB"},
+        {"Time" + std::string(10000, ',') + "\n09/01/2023 00:00\n",
+         {},
+         "log.csv:1: the header has more than 10,000 columns"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(readError(c.text, c.options), c.message);
+    }
+    // A single negative flow is an outlet's, and -10 m with the offset still a pressure.
+    offset.pressureOffset = -40;
+    const LoggerData data =
+        read(header + "09/01/2023 00:15,-2.5,40\n09/01/2023 00:30,-277777,30\n", offset);
+    EXPECT_EQ(data.readings[1].flow, -9.0);
+    EXPECT_EQ(data.readings[2].pressure, -10.0);
 }
 
 } // namespace

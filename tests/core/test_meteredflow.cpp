@@ -144,7 +144,7 @@ TEST(MeteredFlow, AColumnByHeaderOrNumber) {
     for (const std::string column : {"Outlet", "4", "0"}) {
         options.flowColumnText = column;
         EXPECT_EQ(test::messageOf([&] { readLoggerText(text, "two.csv", options); }),
-                  "'two.csv': there is no column \"" + column +
+                  "two.csv: there is no column \"" + column +
                       "\"; columns found: \"Time\", \"Inlet (l/s)\", \"Outlet (m3/h)\"");
     }
 }

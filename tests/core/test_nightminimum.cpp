@@ -147,7 +147,7 @@ TEST(NightMinimum, DaylightSavingNightsInANamedZone) {
 
     // Taken as written, the repeated hour is a duplicated time and the spring night lacks an hour.
     EXPECT_EQ(test::messageOf([&] { read(autumn); }),
-              "'zone.csv': lines 102 and 106 have the same time 27/10/2024 01:00");
+              "zone.csv: lines 102 and 106 have the same time 27/10/2024 01:00");
     EXPECT_EQ(nightLineText(findNightMinimums(read(spring))[1]),
               "31/03/2024\t25.000\t02:30\t45.00\t20\tincomplete: 4 of 24 readings missing");
 }

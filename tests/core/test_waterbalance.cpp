@@ -5,6 +5,8 @@
 #include "CliRunner.h"
 #include "ScratchFolder.h"
 #include "analysis/WaterBalance.h"
+#include "analysis/WaterBalanceDiagram.h"
+#include "analysis/WaterBalanceForm.h"
 #include "analysis/WaterBalanceLines.h"
 #include "analysis/WaterBalanceZones.h"
 #include "files/WaterBalanceFile.h"
@@ -240,6 +242,67 @@ TEST(WaterBalance, NoMinusZeroAndSignedTexts) {
     EXPECT_EQ(signedText(1, 12.34), "+12.3");
     EXPECT_EQ(signedText(1, 0.01), "0.0");
     EXPECT_EQ(signedText(0, -7), "-7");
+}
+
+TEST(WaterBalance, DiagramCoversTheStandardLayoutAndSummaryReadsTheIndicators) {
+    const WaterBalanceInputs inputs = workedExample();
+    const WaterBalanceFigures figures = waterBalanceFigures(inputs);
+    const auto boxes = balanceDiagram(figures);
+    // Every cell of the five columns of eight rows belongs to exactly one box.
+    int covered[DiagramColumns][DiagramRows] = {};
+    for (const DiagramBox& box : boxes)
+        for (int row = box.firstRow; row < box.firstRow + box.rows; ++row)
+            ++covered[box.column][row];
+    for (const auto& column : covered)
+        for (int count : column)
+            EXPECT_EQ(count, 1);
+    EXPECT_EQ(diagramBoxText(boxes[6]), "Real losses: 245612 m\u00b3 \u00b1 23610");
+    EXPECT_EQ(diagramBoxText(boxes.back()), "Non-revenue water: 280000 m\u00b3 \u00b1 21564");
+    EXPECT_EQ(balanceSummary(balanceLines(inputs, figures)),
+              "ILI 1.88 (1.70\u20132.06), band A; non-revenue water 28.0 % of the system input; "
+              "real losses 135 l/connection/day");
+}
+
+TEST(WaterBalanceForm, TextsRoundTripAndRefusalsNameTheBox) {
+    const WaterBalanceInputs inputs = workedExample();
+    BalanceFormTexts texts = balanceFormTexts(inputs);
+    EXPECT_EQ(texts["billedMetered.volume"], "700000");
+    EXPECT_EQ(texts["unauthorized.volume"], "default");
+    EXPECT_EQ(texts["meterUnderRegistration.percent"], "2");
+    EXPECT_EQ(texts["start"], "2023-01-01");
+    EXPECT_EQ(waterBalanceBytes(balanceFromForm(texts, {})), waterBalanceBytes(inputs));
+    // An empty box is 0; blanks around a number are no fault.
+    texts["billedUnmetered.volume"] = "";
+    texts["billedMetered.volume"] = " 650000.5 ";
+    const WaterBalanceInputs edited = balanceFromForm(texts, {});
+    EXPECT_EQ(edited.billedUnmetered.volume, 0);
+    EXPECT_EQ(edited.billedMetered.volume, 650000.5);
+
+    const struct {
+        const char* key;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"billedMetered.volume", "12x", "Billed metered: '12x' is not a number"},
+        {"ownSources.meterError", "100",
+         "Own sources meter error (%): must be above -100 and below 100"},
+        {"imported.uncertainty", "-1", "Water imported \u00b1 %: must not be negative"},
+        {"meterUnderRegistration.percent", "100",
+         "Customer meter under-registration: must be at least 0 and below 100"},
+        {"connections", "1e400", "Service connections: '1e400' is not a number"},
+        {"days", "0", "Days: must be a whole number from 1 to 3660"},
+        {"start", "2023-02-30", "First day: must be a date in the form YYYY-MM-DD"},
+    };
+    for (const auto& c : cases) {
+        BalanceFormTexts bad = balanceFormTexts(inputs);
+        bad[c.key] = c.text;
+        try {
+            balanceFromForm(bad, {});
+            ADD_FAILURE() << c.key << " accepted";
+        } catch (const BalanceInputError& error) {
+            EXPECT_EQ(formMessage(error.key(), error.reason()), c.message);
+        }
+    }
 }
 
 constexpr const char* MinimalFile = R"({"format": "nivlaro-water-balance", "version": 1,

@@ -2,6 +2,7 @@
 // caption and describes its hint, each button, grid and chart has a name.
 
 #include "analysis/Sensitivity.h"
+#include "gui/balance/WaterBalanceWindow.h"
 #include "gui/help/HelpWindow.h"
 #include "gui/main/MainWindow.h"
 #include "gui/outputs/GraphWindow.h"
@@ -185,17 +186,22 @@ private Q_SLOTS:
         run(test::child<QAction>(main, QStringLiteral("graphAction")));
         walk(main.graphWindow());
         main.graphWindow().close();
+        run(test::child<QAction>(main, QStringLiteral("waterBalanceAction")));
+        QVERIFY(main.waterBalanceWindow());
+        walk(*main.waterBalanceWindow());
+        main.waterBalanceWindow()->close();
         run(test::child<QAction>(main, QStringLiteral("helpContentsAction")));
         QVERIFY(main.helpWindow());
         walk(*main.helpWindow());
         main.helpWindow()->close();
 
         QCOMPARE(prompts.errors, QStringList());
-        QCOMPARE(faults.keys(),
-                 QStringList({"backgroundLossesDialog", "graphWindow", "helpWindow", "mainWindow",
-                              "meteredEntryDialog", "nightUseDialog", "reportWindow",
-                              "sensitivityWindow", "splashScreen", "unmeteredEntryDialog",
-                              "zoneConstantsDialog", "zoneVariablesDialog"}));
+        QCOMPARE(
+            faults.keys(),
+            QStringList({"backgroundLossesDialog", "frmWaterBalance", "graphWindow", "helpWindow",
+                         "mainWindow", "meteredEntryDialog", "nightUseDialog", "reportWindow",
+                         "sensitivityWindow", "splashScreen", "unmeteredEntryDialog",
+                         "zoneConstantsDialog", "zoneVariablesDialog"}));
         for (auto it = controls.cbegin(); it != controls.cend(); ++it)
             QVERIFY2(it.value() > 0, qPrintable(it.key()));
         QStringList all;

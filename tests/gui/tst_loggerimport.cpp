@@ -168,7 +168,7 @@ private Q_SLOTS:
         waitForNights(dialog);
         QCOMPARE(prompts.errors.size(), 1);
         QVERIFY2(prompts.errors[0].contains(QStringLiteral("bad.csv")) &&
-                     prompts.errors[0].contains(QStringLiteral("line 6")) &&
+                     prompts.errors[0].contains(QStringLiteral("bad.csv:6: column 2")) &&
                      prompts.errors[0].contains(QStringLiteral("7.1x3")),
                  qPrintable(prompts.errors[0]));
         dialog.accept();

@@ -343,7 +343,8 @@ private Q_SLOTS:
                 "Edit: Zone constants, Zone variables, Alarm settings\u2026, Survey done\u2026, -, "
                 "Normal night use, "
                 "Background losses, -, Add Zone",
-                "Tools: Reports, Graphs, Sensitivity analysis, Pressure management",
+                "Tools: Reports, Graphs, Sensitivity analysis, Pressure management, "
+                "Water balance\u2026",
                 "Help: Help contents*, -, Help about", // * hidden
             }));
         QStringList items;

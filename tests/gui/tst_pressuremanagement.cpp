@@ -5,6 +5,7 @@
 #include "gui/leakage/PressureManagementDialog.h"
 #include "gui/main/MainWindow.h"
 #include "model/Project.h"
+#include "support/MainWindowKit.h"
 #include "support/ScriptedPrompts.h"
 #include "support/Widgets.h"
 
@@ -185,15 +186,9 @@ void TestPressureManagement::keyboardEscTabAndEnter() {
 }
 
 void TestPressureManagement::openedFromTheToolsMenu() {
-    QTemporaryDir dir;
-    Project project;
-    ScriptedPrompts prompts;
-    RandomGenerator random{1};
-    MainWindow window(project, prompts, random);
-    window.setExecutablePath(dir.filePath("nivlaro"));
-    window.setConfigFolder(dir.filePath("config"));
-    window.setSplashTicks([] { return qint64(0); });
-    window.show();
+    nivlaro::test::MainWindowKit kit;
+    MainWindow& window = kit.window;
+    ScriptedPrompts& prompts = kit.prompts;
     auto* action = window.findChild<QAction*>("pressureManagementAction");
     QVERIFY(action);
     QCOMPARE(action->text(), QString("Pressure management"));

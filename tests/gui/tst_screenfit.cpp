@@ -3,6 +3,7 @@
 // and output window must keep each control in reach, also with a large font.
 
 #include "analysis/Sensitivity.h"
+#include "gui/balance/WaterBalanceWindow.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ElidedLabel.h"
 #include "gui/help/HelpWindow.h"
@@ -163,6 +164,11 @@ struct Windows {
             return std::make_unique<ReportWindow>(project, prompts, nullptr);
         if (kind == "sensitivity")
             return std::make_unique<SensitivityWindow>(project, prompts, random, nullptr);
+        if (kind == "balance") {
+            auto window = std::make_unique<WaterBalanceWindow>(prompts);
+            window->openFile(QStringLiteral(NIVLARO_FIXTURES "/balance_worked.nwb"));
+            return window;
+        }
         return std::make_unique<HelpWindow>();
     }
 };
@@ -222,8 +228,9 @@ private Q_SLOTS:
     void everyControlInReach_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("pointSize");
-        for (const char* kind : {"constants", "variables", "background", "nightuse", "metered",
-                                 "unmetered", "graph", "report", "sensitivity", "help"}) {
+        for (const char* kind :
+             {"constants", "variables", "background", "nightuse", "metered", "unmetered", "graph",
+              "report", "sensitivity", "balance", "help"}) {
             QTest::addRow("%s", kind) << kind << 0;
             QTest::addRow("%s at 16 pt", kind) << kind << 16;
         }

@@ -11,6 +11,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QChart>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLegend>
@@ -19,7 +20,9 @@
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace nivlaro {
 
@@ -163,6 +166,101 @@ void printDocumentPages(const QTextDocument& document, QPrinter& printer, QPaint
         painter.setClipRect(context.clip);
         copy->documentLayout()->draw(&painter, context);
         painter.restore();
+    }
+}
+
+void writeTablePages(const QString& title, const QList<QStringList>& rows, QPrinter& printer,
+                     QPainter& painter) {
+    QFont font = withoutLigatures(QFont(QStringLiteral("Segoe UI")));
+    QFont bold = font;
+    bold.setBold(true);
+    std::vector<int> widths;
+    int gap = 0;
+    const int pageWidth = printer.width();
+    // The widths at a size; the text gets smaller, down to 5 points, until the rows fit.
+    const auto measure = [&](qreal points) {
+        font.setPointSizeF(points);
+        bold.setPointSizeF(points);
+        const QFontMetrics metrics(font, &printer);
+        const QFontMetrics boldMetrics(bold, &printer);
+        gap = metrics.horizontalAdvance(QStringLiteral("  "));
+        widths.clear();
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c) {
+                if (c >= static_cast<int>(widths.size()))
+                    widths.push_back(0);
+                int width = 0;
+                if (r == 0) {
+                    // A heading may wrap at a blank or after a slash ("m³/km/day/year").
+                    QString heading = rows[r][c];
+                    heading.replace(QLatin1Char('/'), QStringLiteral("/ "));
+                    for (const QString& word : heading.split(QLatin1Char(' ')))
+                        width = std::max(width, boldMetrics.horizontalAdvance(word));
+                } else {
+                    // A little over the advance, which eliding measures more finely.
+                    width = metrics.horizontalAdvance(rows[r][c]) + gap / 4;
+                }
+                widths[static_cast<std::size_t>(c)] =
+                    std::max(widths[static_cast<std::size_t>(c)], width);
+            }
+        int total = 0;
+        for (int width : widths)
+            total += width + gap;
+        return total;
+    };
+    int total = 0;
+    for (qreal points = 7; points >= 5; points -= 0.5) {
+        total = measure(points);
+        if (total <= pageWidth)
+            break;
+    }
+    // Narrowed evenly when even the smallest text is too wide.
+    if (total > pageWidth)
+        for (int& width : widths)
+            width = width * pageWidth / total;
+    const QFontMetrics boldMetrics(bold, &printer);
+    const int lineHeight = boldMetrics.height() * 6 / 5;
+    int headingHeight = lineHeight;
+    if (!rows.isEmpty())
+        for (int c = 0; c < rows[0].size(); ++c)
+            headingHeight = std::max(
+                headingHeight,
+                boldMetrics
+                    .boundingRect(QRect(0, 0, widths[static_cast<std::size_t>(c)], 10 * lineHeight),
+                                  Qt::TextWordWrap, rows[0][c])
+                    .height());
+    const auto drawRow = [&](const QStringList& row, int y, const QFont& f, int height, int flags) {
+        painter.setFont(f);
+        int x = 0;
+        for (int c = 0; c < row.size(); ++c) {
+            const int width = widths[static_cast<std::size_t>(c)];
+            const QString text =
+                flags & Qt::TextWordWrap
+                    ? row[c]
+                    : QFontMetrics(f, &printer).elidedText(row[c], Qt::ElideRight, width);
+            painter.drawText(QRect(x, y, width, height), flags, text);
+            x += width + gap;
+        }
+    };
+    int y = 0;
+    const auto startPage = [&] {
+        painter.setFont(bold);
+        painter.drawText(QRect(0, 0, pageWidth, lineHeight), Qt::AlignLeft, title);
+        y = lineHeight * 2;
+        if (!rows.isEmpty())
+            drawRow(rows[0], y, bold, headingHeight,
+                    Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap);
+        y += headingHeight;
+    };
+    painter.setPen(Qt::black);
+    startPage();
+    for (int r = 1; r < rows.size(); ++r) {
+        if (y + lineHeight > printer.height()) {
+            startNewPage(printer);
+            startPage();
+        }
+        drawRow(rows[r], y, font, lineHeight, Qt::AlignLeft | Qt::AlignVCenter);
+        y += lineHeight;
     }
 }
 

@@ -2,8 +2,10 @@
 // The one print path of the report, graph and sensitivity windows: the default printer without
 // a dialog, or a PDF that the user names when no printer is installed or for "Export PDF...".
 
+#include <QList>
 #include <QPageLayout>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QChart;
@@ -52,5 +54,11 @@ QString suggestedFileName(const QString& zoneName, const QString& fallback);
 // Lays out a copy of the document on the printer's printable area and draws every page,
 // without ligatures.
 void printDocumentPages(const QTextDocument& document, QPrinter& printer, QPainter& painter);
+
+// The rows as a simple grid on pages: the title, the first row as headings on every page
+// (wrapped at their blanks), columns as wide as their widest text or heading word; the text
+// gets smaller, down to 5 points, until the rows fit, and is narrowed evenly below that.
+void writeTablePages(const QString& title, const QList<QStringList>& rows, QPrinter& printer,
+                     QPainter& painter);
 
 } // namespace nivlaro

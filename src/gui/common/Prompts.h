@@ -37,7 +37,10 @@ public:
     // Open zones: several project files, or one folder (its subfolders are read too), started
     // in folder. Empty when cancelled.
     virtual QStringList openZoneFiles(QWidget* parent, const QString& folder) = 0;
-    // The export dialog for a table: suffix "csv" or "xlsx", started on suggestedName.
+    // The open dialog for a water balance file (.nwb), started in folder. Empty when cancelled.
+    virtual QString openBalanceFileName(QWidget* parent, const QString& folder) = 0;
+    // The export dialog for a table: suffix "csv" or "xlsx" (or "nwb", a water balance to
+    // save), started on suggestedName.
     // Empty when cancelled.
     virtual QString exportFileName(QWidget* parent, const QString& suggestedName,
                                    const QString& suffix) = 0;

@@ -13,6 +13,7 @@ namespace nivlaro {
 
 namespace {
 const QString DataFilter = QStringLiteral("Data Files (*.nfa *.NFA)");
+const QString BalanceFilter = QStringLiteral("Water Balance Files (*.nwb *.NWB)");
 const QString Title = QStringLiteral("Nivlaro");
 
 // selected: a file name to select, or a path whose folder the dialog starts in and whose
@@ -63,8 +64,9 @@ QStringList QtPrompts::openZoneFiles(QWidget* parent, const QString& folder) {
 
 QString QtPrompts::exportFileName(QWidget* parent, const QString& suggestedName,
                                   const QString& suffix) {
-    const QString filter = suffix == QLatin1String("csv")
-                               ? QStringLiteral("CSV Files (*.csv)")
+    const QString filter = suffix == QLatin1String("csv") ? QStringLiteral("CSV Files (*.csv)")
+                           : suffix == QLatin1String("nwb")
+                               ? BalanceFilter
                                : QStringLiteral("Excel Workbooks (*.xlsx)");
     return askFileName(parent, QFileDialog::AcceptSave, filter, suffix, suggestedName);
 }
@@ -86,6 +88,11 @@ Prompts::Answer QtPrompts::askSaveChanges(QWidget* parent) {
 
 QString QtPrompts::openFileName(QWidget* parent, const QString& folder) {
     return askFileName(parent, QFileDialog::AcceptOpen, DataFilter, QStringLiteral("nfa"), {},
+                       folder);
+}
+
+QString QtPrompts::openBalanceFileName(QWidget* parent, const QString& folder) {
+    return askFileName(parent, QFileDialog::AcceptOpen, BalanceFilter, QStringLiteral("nwb"), {},
                        folder);
 }
 

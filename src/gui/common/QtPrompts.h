@@ -9,6 +9,7 @@ class QtPrompts : public Prompts {
 public:
     Answer askSaveChanges(QWidget* parent) override;
     QString openFileName(QWidget* parent, const QString& folder) override;
+    QString openBalanceFileName(QWidget* parent, const QString& folder) override;
     QString saveFileName(QWidget* parent, const QString& suggestedPath) override;
     QString pdfFileName(QWidget* parent, const QString& suggestedName) override;
     void showError(QWidget* parent, const QString& message) override;

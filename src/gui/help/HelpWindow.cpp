@@ -66,13 +66,19 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     keepControlsReachable(*this, closeButton_);
 }
 
-void HelpWindow::showGuide(const QString& guidePath) {
+void HelpWindow::showGuide(const QString& guidePath, const QString& section) {
     if (guidePath != guidePath_) {
         guidePath_ = guidePath;
         // The guide's pictures lie beside it.
         browser_->setSearchPaths({QFileInfo(guidePath).absolutePath()});
         browser_->setSource(QUrl::fromLocalFile(guidePath));
         browser_->clearHistory();
+    }
+    if (!section.isEmpty()) {
+        QUrl at = QUrl::fromLocalFile(guidePath);
+        at.setFragment(section);
+        if (browser_->source() != at)
+            browser_->setSource(at);
     }
     if (!isVisible()) {
         show();

@@ -16,9 +16,9 @@ class HelpWindow : public QWidget {
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
-    // Shows the guide at guidePath (an HTML file); a second call only brings the window to
-    // the front.
-    void showGuide(const QString& guidePath);
+    // Shows the guide at guidePath (an HTML file), at the section of that anchor if one is
+    // given; a second call for the same section only brings the window to the front.
+    void showGuide(const QString& guidePath, const QString& section = {});
     QTextBrowser& browser() const { return *browser_; }
 
 protected:

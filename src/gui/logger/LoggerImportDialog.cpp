@@ -61,8 +61,8 @@ std::optional<LoggerLayout> layoutOf(const QString& path) {
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw LoggerFileError("Cannot open the logger file '" + toStdString(path) +
-                              "': " + toStdString(file.errorString()));
+        throw LoggerFileError(toStdString(path) + ": cannot open the logger file (" +
+                              toStdString(file.errorString()) + ")");
     constexpr qint64 HeaderBytes = 1 << 16;
     const QByteArray start = file.read(HeaderBytes);
     return detectLoggerLayout(std::string_view(start.constData(), start.size()), toStdString(path));

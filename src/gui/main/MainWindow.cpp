@@ -6,6 +6,7 @@
 #include "files/ProjectLoad.h"
 #include "files/ProjectStorage.h"
 #include "files/SettingsPath.h"
+#include "gui/balance/WaterBalanceWindow.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ElidedLabel.h"
 #include "gui/common/ErrorGuard.h"
@@ -16,6 +17,7 @@
 #include "gui/league/LeagueTableWindow.h"
 #include "gui/leakage/PressureManagementDialog.h"
 #include "gui/logger/LoggerImportDialog.h"
+#include "gui/main/ContextHelp.h"
 #include "gui/main/ZoneTableHeader.h"
 #include "gui/nightuse/MeteredEntryDialog.h"
 #include "gui/nightuse/NightUseDialog.h"
@@ -195,6 +197,8 @@ void MainWindow::buildUi() {
     bar->addWidget(statusPanel1_, 1);
 
     createActions();
+    new ContextHelp([this](QWidget* window, const QString& section) { helpAt(window, section); },
+                    this);
     createMenus();
     createToolBar();
 
@@ -297,6 +301,14 @@ void MainWindow::createActions() {
     pressureManagementAction_->setToolTip(pressureManagementAction_->statusTip());
     connectGuarded(pressureManagementAction_, this, &MainWindow::showPressureManagement, commands_);
     addAction(pressureManagementAction_);
+    waterBalanceAction_ = new QAction(QStringLiteral("Water balance\u2026"), this);
+    waterBalanceAction_->setObjectName(QStringLiteral("waterBalanceAction"));
+    waterBalanceAction_->setProperty("category", QStringLiteral("Tools"));
+    waterBalanceAction_->setStatusTip(
+        QStringLiteral("A system's annual water balance, checked against the zones"));
+    waterBalanceAction_->setToolTip(waterBalanceAction_->statusTip());
+    connectGuarded(waterBalanceAction_, this, &MainWindow::showWaterBalance, commands_);
+    addAction(waterBalanceAction_);
     connectGuarded(openZonesAction_, this, &MainWindow::openZones, commands_);
     connectGuarded(exportCsvAction_, this, &MainWindow::exportZoneTableCsv, commands_);
     connectGuarded(exportWorkbookAction_, this, &MainWindow::exportZoneTableWorkbook, commands_);
@@ -330,6 +342,7 @@ void MainWindow::createMenus() {
     tools->setObjectName(QStringLiteral("toolsMenu"));
     tools->addActions({reportAction_, graphAction_, sensitivityAction_});
     tools->addAction(pressureManagementAction_);
+    tools->addAction(waterBalanceAction_);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
@@ -466,6 +479,11 @@ void MainWindow::fillFromProject() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A balance with unsaved changes asks first; its Cancel keeps the program open.
+    if (waterBalanceWindow_ && !waterBalanceWindow_->close()) {
+        event->ignore();
+        return;
+    }
     bool mayClose = false;
     guard([&] { mayClose = confirmClose(); });
     if (!mayClose) {
@@ -842,6 +860,24 @@ void MainWindow::helpContents() {
     helpWindow_->showGuide(guide);
 }
 
+void MainWindow::helpAt(QWidget* window, const QString& section) {
+    guarded(prompts_, window, [this, window, &section] {
+        const QString guide = userGuidePath();
+        if (guide.isEmpty())
+            throw Error("The user guide " + UserGuideFile.toStdString() + " was not found");
+        // Over a modal dialog only a window of its own takes input: it closes with the dialog.
+        if (QApplication::activeModalWidget() == window && window != this) {
+            auto* help = new HelpWindow(window);
+            help->setAttribute(Qt::WA_DeleteOnClose);
+            help->showGuide(guide, section);
+            return;
+        }
+        if (!helpWindow_)
+            helpWindow_ = std::make_unique<HelpWindow>(this);
+        helpWindow_->showGuide(guide, section);
+    });
+}
+
 void MainWindow::showAbout() {
     // A new window each time, closed by a click only: okToClose stays false.
     SplashScreen about(this, splashTicks_);
@@ -861,6 +897,14 @@ void MainWindow::openZones() {
     leagueTableWindow_->show();
     leagueTableWindow_->raise();
     leagueTableWindow_->activateWindow();
+}
+
+void MainWindow::showWaterBalance() {
+    if (!waterBalanceWindow_)
+        waterBalanceWindow_ = std::make_unique<WaterBalanceWindow>(prompts_, this);
+    waterBalanceWindow_->show();
+    waterBalanceWindow_->raise();
+    waterBalanceWindow_->activateWindow();
 }
 
 void MainWindow::openProjectFromList(const QString& path) {

@@ -35,6 +35,7 @@ class SensitivityWindow;
 class LoggerImportDialog;
 class PressureManagementDialog;
 class LeagueTableWindow;
+class WaterBalanceWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -109,6 +110,9 @@ public:
     void recordSurvey();
     // The league table's window, created when zones are first opened (null until then).
     LeagueTableWindow* leagueTableWindow() const { return leagueTableWindow_.get(); }
+    // Tools > Water balance…: the balance window, created when first asked for.
+    void showWaterBalance();
+    WaterBalanceWindow* waterBalanceWindow() const { return waterBalanceWindow_.get(); }
     void helpContents();
     void showAbout();
     void refreshTable();
@@ -188,6 +192,8 @@ private:
     QAction* alarmSettingsAction_ = nullptr;
     QAction* surveyDoneAction_ = nullptr;
     std::unique_ptr<LeagueTableWindow> leagueTableWindow_;
+    QAction* waterBalanceAction_ = nullptr;
+    std::unique_ptr<WaterBalanceWindow> waterBalanceWindow_;
     std::unique_ptr<ZoneVariablesDialog> zoneVariablesDialog_;
     std::unique_ptr<ZoneConstantsDialog> zoneConstantsDialog_;
     std::unique_ptr<BackgroundLossesDialog> backgroundLossesDialog_;
@@ -199,6 +205,8 @@ private:
     std::unique_ptr<SensitivityWindow> sensitivityWindow_;
     std::unique_ptr<PressureManagementDialog> pressureManagementDialog_;
     std::unique_ptr<HelpWindow> helpWindow_;
+    // F1 in any window: the guide at that window's section.
+    void helpAt(QWidget* window, const QString& section);
     std::unique_ptr<LoggerImportDialog> loggerImportDialog_;
 };
 

@@ -27,6 +27,12 @@ QString ScriptedPrompts::openFileName(QWidget*, const QString& folder) {
     return take(openNames, QString());
 }
 
+QString ScriptedPrompts::openBalanceFileName(QWidget*, const QString& folder) {
+    asked << QStringLiteral("openbalance");
+    openFolders << folder;
+    return take(openNames, QString());
+}
+
 QString ScriptedPrompts::saveFileName(QWidget*, const QString& suggestedPath) {
     asked << QStringLiteral("saveas");
     saveSuggestions << suggestedPath;

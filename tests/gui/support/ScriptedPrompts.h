@@ -30,6 +30,8 @@ public:
 
     Answer askSaveChanges(QWidget* parent) override;
     QString openFileName(QWidget* parent, const QString& folder) override;
+    // Answered from openNames, asked as "openbalance".
+    QString openBalanceFileName(QWidget* parent, const QString& folder) override;
     QString saveFileName(QWidget* parent, const QString& suggestedPath) override;
     QString pdfFileName(QWidget* parent, const QString& suggestedName) override;
     void showError(QWidget* parent, const QString& message) override;

@@ -1,10 +1,10 @@
 #!/bin/sh
 # Regenerates tests/golden from a built nivlaro-cli: every fixture and example through
-# table, report, graph, indicators, sensitivity --seed and resave; every water balance fixture
-# through balance, alone and with --zones over two fixture projects (run from the root, so
-# that the projects' names stay relative); and the logger zone of tests/fixtures/logger (two
-# inlets, one outlet) through nights and import, run in its folder. Run it only in a commit
-# that changes an output on purpose, and say so in the commit message.
+# table, report, graph, indicators, sensitivity --seed, resave, summary and alarms; every water
+# balance fixture through balance, alone and with --zones over two fixture projects (run from
+# the root, so that the projects' names stay relative); and the logger zone of
+# tests/fixtures/logger (two inlets, one outlet) through nights and import, run in its folder.
+# Run it only in a commit that changes an output on purpose, and say so in the commit message.
 # Usage: scripts/update-golden.sh PATH/TO/nivlaro-cli
 set -eu
 cli=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -15,7 +15,7 @@ trap 'rm -rf "$tmp"' EXIT
 rm -f "$out"/*.out "$out"/*.err
 for input in "$root"/tests/fixtures/*.nfa "$root"/examples/*.nfa; do
     name=$(basename "$input" .nfa)
-    for command in table report graph indicators sensitivity resave; do
+    for command in table report graph indicators sensitivity resave summary alarms; do
         case $command in
         sensitivity) set -- sensitivity "$input" --seed 12345 ;;
         resave) set -- resave "$input" "$tmp/resaved.nfa" ;;
@@ -27,7 +27,12 @@ for input in "$root"/tests/fixtures/*.nfa "$root"/examples/*.nfa; do
         if [ "$command" = resave ] && [ -f "$tmp/resaved.nfa" ]; then
             cat "$tmp/resaved.nfa" >>"$tmp/stdout"
         fi
-        cp "$tmp/stdout" "$out/$name.$command.out"
+        if [ "$command" = summary ]; then
+            # its File column is the path as given
+            sed "s|$root/||g" "$tmp/stdout" >"$out/$name.$command.out"
+        else
+            cp "$tmp/stdout" "$out/$name.$command.out"
+        fi
         { echo "exit $status"; sed "s|$root/||g; s|$tmp/||g" "$tmp/stderr"; } >"$out/$name.$command.err"
     done
 done

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -60,8 +61,22 @@ double burstEquivalentFlow(double averageZoneNightPressure, const ZoneConstants&
 // dated ones, in table order). nights are in table order.
 std::vector<RowAlarm> detectAlarms(const std::vector<AlarmNight>& nights,
                                    const AlarmSettings& settings);
-// The same for a project's rows; currentYear settles two-digit years.
+// What the detector needs of a project's rows, in table order; currentYear settles two-digit
+// years. A row is suspect where its logger data failed a check.
+std::vector<AlarmNight> alarmNights(const Project& project, int currentYear);
+// Whether a row's logger data failed a check.
+bool isSuspect(const ProjectExtension& extension, std::size_t row);
+// detectAlarms of alarmNights with the project's own settings.
 std::vector<RowAlarm> detectAlarms(const Project& project, int currentYear);
+
+// By table row: the threshold each row in the burst state exceeded; none for the others.
+std::vector<std::optional<double>> burstThresholds(const Project& project, int currentYear);
+
+// The alarm list's heading line and a row's line (tab-separated, without a line end): date,
+// reference, minimum night flow, expected level, threshold, rise in burst equivalents,
+// "ALARM" for a burst, and the state's word.
+std::string alarmsHeader();
+std::string alarmLine(const ZoneRecord& zone, const RowAlarm& alarm);
 
 // The same verdicts by table row.
 std::vector<RowAlarm> alarmsByRow(std::vector<RowAlarm> alarms);

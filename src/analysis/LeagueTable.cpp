@@ -67,69 +67,11 @@ std::optional<double> rateOfRise(const std::vector<std::optional<double>>& dates
     return toDouble(sxy / sxx * DaysPerMonth);
 }
 
-namespace {
-
-struct AlarmWalk {
-    std::vector<std::optional<double>> thresholds;
-    std::vector<bool> flags;
-};
-
-// The comparison is made in extended precision; the thresholds are rounded only for showing.
-AlarmWalk walkAlarms(const std::vector<double>& minimumNightFlows, double thresholdPercent) {
-    const Extended factor = 1 + static_cast<Extended>(thresholdPercent) / 100;
-    AlarmWalk walk{std::vector<std::optional<double>>(minimumNightFlows.size()),
-                   std::vector<bool>(minimumNightFlows.size(), false)};
-    std::vector<double> unflagged; // minimum night flows of the rows not flagged, in order
-    for (std::size_t i = 0; i < minimumNightFlows.size(); ++i) {
-        if (!unflagged.empty()) {
-            const auto first =
-                unflagged.end() -
-                static_cast<std::ptrdiff_t>(std::min(unflagged.size(), AlarmReferenceRows));
-            const Extended limit = *std::min_element(first, unflagged.end()) * factor;
-            walk.flags[i] = minimumNightFlows[i] > limit;
-            walk.thresholds[i] = toDouble(limit);
-        }
-        if (!walk.flags[i])
-            unflagged.push_back(minimumNightFlows[i]);
-    }
-    return walk;
-}
-
-} // namespace
-
-std::vector<std::optional<double>> alarmThresholds(const std::vector<double>& minimumNightFlows,
-                                                   double thresholdPercent) {
-    return walkAlarms(minimumNightFlows, thresholdPercent).thresholds;
-}
-
-std::vector<std::optional<double>> alarmLimits(const std::vector<double>& minimumNightFlows,
-                                               double thresholdPercent) {
-    AlarmWalk walk = walkAlarms(minimumNightFlows, thresholdPercent);
-    for (std::size_t i = 0; i < walk.flags.size(); ++i)
-        if (!walk.flags[i])
-            walk.thresholds[i].reset();
-    return walk.thresholds;
-}
-
-std::vector<bool> alarmFlags(const std::vector<double>& minimumNightFlows,
-                             double thresholdPercent) {
-    return walkAlarms(minimumNightFlows, thresholdPercent).flags;
-}
-
 std::vector<std::pair<double, double>> alarmThresholdLine(const Project& project, int currentYear) {
-    std::vector<double> minimum;
-    minimum.reserve(project.zones.size());
-    for (const ZoneRecord& zone : project.zones)
-        minimum.push_back(zone.measuredMinimumNightFlow);
-    const auto thresholds = alarmThresholds(minimum, alarmThreshold(project.extension));
     std::vector<std::pair<double, double>> line;
-    for (std::size_t i = 0; i < project.zones.size(); ++i) {
-        const std::optional<double>& threshold = thresholds[i];
-        if (const auto date = rowDate(project.zones[i].measureDate, currentYear); date && threshold)
-            line.emplace_back(*date, *threshold);
-    }
-    std::stable_sort(line.begin(), line.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const RowAlarm& alarm : detectAlarms(project, currentYear))
+        if (alarm.date && alarm.threshold)
+            line.emplace_back(*alarm.date, *alarm.threshold);
     return line;
 }
 

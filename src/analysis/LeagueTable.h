@@ -1,6 +1,6 @@
 #pragma once
 // One line of the league table of many projects: the latest row's figures, the rate of rise of
-// the excess night flow and the alarm flag, and the line's texts.
+// the excess night flow, the alarm, where the survey crews are due, and the line's texts.
 
 #include "analysis/AlarmDetector.h"
 #include "analysis/DailyLeakage.h"
@@ -36,21 +36,10 @@ std::optional<double> rateOfRise(const std::vector<std::optional<double>>& dates
                                  const std::vector<double>& excessNightFlows, double latestDate,
                                  const std::vector<bool>& leftOut = {});
 
-// In table order: a row is flagged when its minimum night flow exceeds L * (1 + threshold),
-// L the lowest minimum night flow of the (up to) ten nearest earlier rows not flagged.
-std::vector<bool> alarmFlags(const std::vector<double>& minimumNightFlows, double thresholdPercent);
-// The same walk, giving each row the flow it is compared with, L * (1 + threshold); none for
-// a row without an earlier row to compare with.
-std::vector<std::optional<double>> alarmThresholds(const std::vector<double>& minimumNightFlows,
-                                                   double thresholdPercent);
-// The same walk, giving each flagged row the flow it exceeded, L * (1 + threshold); none for a
-// row not flagged.
-std::vector<std::optional<double>> alarmLimits(const std::vector<double>& minimumNightFlows,
-                                               double thresholdPercent);
-// The threshold line of a recalculated project's graph: (day number, threshold) of each dated
-// row that has one, in date order (rows of one date in table order).
+// The alarm's threshold line of a project's graph: (day number, threshold) of each dated row
+// that has one, in date order (rows of one date in table order).
 std::vector<std::pair<double, double>> alarmThresholdLine(const Project& project, int currentYear);
-// The threshold of a project: its own, or the default.
+// The fixed rule's percentage of a project: its own, or the default.
 double alarmThreshold(const ProjectExtension& extension);
 // What a flagged row says: "Alarm: minimum night flow above 12.34 m³/hr".
 std::string alarmText(double limit);

@@ -1,5 +1,6 @@
 // nivlaro-cli: the engine's tables, reports, graph data and sensitivity runs for batch work.
 
+#include "analysis/AlarmDetector.h"
 #include "analysis/GraphData.h"
 #include "analysis/LeakageIndicators.h"
 #include "analysis/Report.h"
@@ -10,6 +11,7 @@
 #include "cli/IndicatorsCommand.h"
 #include "cli/LoggerCommands.h"
 #include "cli/ProjectInput.h"
+#include "cli/ReportCommand.h"
 #include "cli/ResaveCommand.h"
 #include "cli/SummaryCommand.h"
 #include "cli/TableCommand.h"
@@ -21,6 +23,7 @@
 #include "model/NumberText.h"
 #include "model/Project.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -30,6 +33,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <malloc.h>
@@ -56,6 +60,7 @@ constexpr const char* UsageText =
     "  nivlaro-cli import PROJECT LOGGER [LOGGER OPTIONS] [--from-row N]\n"
     "              [--prefix P] --out OUT\n"
     "  nivlaro-cli summary FILE... [--csv]\n"
+    "  nivlaro-cli alarms FILE\n"
     "  nivlaro-cli balance FILE [--zones FILE...] [--csv]\n"
     "  nivlaro-cli --help | --version\n";
 
@@ -116,6 +121,10 @@ constexpr const char* HelpText =
     "                      the league table: a header line, then one line per project\n"
     "                      (a folder: the project files in it and its subfolders) with\n"
     "                      its latest row, trend and alarm; tab-separated, or CSV\n"
+    "  alarms FILE         a header line, then one line per row in date order: the date,\n"
+    "                      reference, minimum night flow, the level expected, the\n"
+    "                      threshold (m3/hr), the rise in burst equivalents, ALARM for a\n"
+    "                      burst, and the state (burst, rise, suspect data, warm-up)\n"
     "  balance FILE [--zones FILE...] [--csv]\n"
     "                      the water balance of FILE (.nwb): a line per figure with\n"
     "                      its value and 95 % range; with --zones, the projects' (or\n"
@@ -153,10 +162,10 @@ Project& keptToTheEnd(Project project) {
     return *kept;
 }
 
-std::size_t zoneIndex(const Project& project, long long index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= project.zones.size())
+std::size_t zoneIndex(std::size_t zones, long long index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= zones)
         throw UsageError{"zone " + std::to_string(index) + " does not exist (the project has " +
-                         std::to_string(project.zones.size()) + " zones)"};
+                         std::to_string(zones) + " zones)"};
     return static_cast<std::size_t>(index);
 }
 
@@ -176,16 +185,14 @@ int table(const std::vector<std::string>& args) {
     return 0;
 }
 
-int Report(const std::vector<std::string>& args) {
-    expect(args, 2, 4);
-    Project project = loadProject(args[1], std::cerr);
-    calculateAll(project);
-    const long long last = static_cast<long long>(project.zones.size()) - 1;
+// The zones FIRST..LAST of the report's arguments, of a project of `zones` zones.
+std::pair<std::size_t, std::size_t> reportRange(const std::vector<std::string>& args,
+                                                std::size_t zones) {
+    const long long last = static_cast<long long>(zones) - 1;
     long long first = 0;
     long long finish = last;
     if (args.size() > 2)
-        first =
-            static_cast<long long>(zoneIndex(project, parseNumber<long long>(args[2], "FIRST")));
+        first = static_cast<long long>(zoneIndex(zones, parseNumber<long long>(args[2], "FIRST")));
     if (args.size() > 3) {
         finish = parseNumber<long long>(args[3], "LAST");
         if (finish < first)
@@ -193,6 +200,20 @@ int Report(const std::vector<std::string>& args) {
         if (finish > last)
             finish = last; // the report ends at the last zone
     }
+    // The first zone is always reported.
+    return {static_cast<std::size_t>(first), static_cast<std::size_t>(std::max(first, finish))};
+}
+
+int Report(const std::vector<std::string>& args) {
+    expect(args, 2, 4);
+    if (readsInBlocks(args[1])) {
+        writeReportInBlocks(
+            args[1], [&](std::size_t zones) { return reportRange(args, zones); }, std::cout);
+        return 0;
+    }
+    Project project = loadProject(args[1], std::cerr);
+    calculateAll(project);
+    const auto [first, finish] = reportRange(args, project.zones.size());
     // Line by line, never holding the whole report.
     streamReport(project, static_cast<int>(first), static_cast<int>(finish),
                  [](const std::string& line) { std::cout << line << '\n'; });
@@ -249,7 +270,7 @@ int sensitivity(const std::vector<std::string>& args) {
     if (project.zones.empty())
         throw Error(fileMessage(shownFileName(args[1]), 0, "the project holds no zone to analyse"));
     calculateAll(project);
-    project.currentZone = zoneIndex(project, zoneArg.value_or(0));
+    project.currentZone = zoneIndex(project.zones.size(), zoneArg.value_or(0));
 
     ParamTable table;
     labelParamTable(table);
@@ -287,6 +308,15 @@ int resave(const std::vector<std::string>& args) {
         writeStandardOutput(projectFileBytes(project));
     else
         saveProject(project, args[2]);
+    return 0;
+}
+
+int alarms(const std::vector<std::string>& args) {
+    expect(args, 2, 2);
+    const Project& project = keptToTheEnd(loadProject(args[1], std::cerr));
+    std::cout << alarmsHeader() << '\n';
+    for (const RowAlarm& alarm : detectAlarms(project, currentYear()))
+        std::cout << alarmLine(project.zones[alarm.zoneIndex], alarm) << '\n';
     return 0;
 }
 
@@ -329,6 +359,8 @@ int run(const std::vector<std::string>& args) {
         return summaryCommand(args, std::cout, std::cerr, currentYear());
     if (command == "balance")
         return balanceCommand(args, std::cout, std::cerr, currentYear());
+    if (command == "alarms")
+        return alarms(args);
     throw UsageError{"unknown command '" + command + "'"};
 }
 

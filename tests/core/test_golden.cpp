@@ -57,8 +57,8 @@ TEST(Golden, CliOutputsOfEveryFixtureAndExampleMatchTheStoredCopies) {
     const std::vector<fs::path> files = inputs();
     ASSERT_FALSE(files.empty());
     for (const fs::path& input : files) {
-        for (const std::string command :
-             {"table", "report", "graph", "indicators", "sensitivity", "resave"}) {
+        for (const std::string command : {"table", "report", "graph", "indicators", "sensitivity",
+                                          "resave", "summary", "alarms"}) {
             std::vector<std::string> args{command, input.string()};
             if (command == "sensitivity")
                 args.insert(args.end(), {"--seed", "12345"});
@@ -74,6 +74,8 @@ TEST(Golden, CliOutputsOfEveryFixtureAndExampleMatchTheStoredCopies) {
             std::string output = readAll(out);
             if (command == "resave" && fs::exists(resaved))
                 output += readAll(resaved);
+            if (command == "summary") // its File column is the path as given
+                output = replaceAll(output, SourceRoot.string() + "/", "");
             std::string errors = readAll(err);
             errors = replaceAll(errors, SourceRoot.string() + "/", "");
             errors = replaceAll(errors, scratch.string() + "/", "");

@@ -61,41 +61,6 @@ TEST(LeagueTable, RateOfRise) {
     EXPECT_EQ(rateOfRiseText(0), "0.00");
 }
 
-TEST(LeagueTable, AlarmFlags) {
-    using Flows = std::vector<double>;
-    using Flags = std::vector<bool>;
-    const Flows ten59(10, 5.9), nine59(9, 5.9);
-    Flows slowRise = {5.0};
-    slowRise.insert(slowRise.end(), ten59.begin(), ten59.end());
-    slowRise.push_back(6.5);
-    Flows nearRise = {5.0};
-    nearRise.insert(nearRise.end(), nine59.begin(), nine59.end());
-    nearRise.push_back(6.5);
-    struct Case {
-        const char* name;
-        Flows flows;
-        double threshold;
-        Flags flags;
-    };
-    const std::vector<Case> cases = {
-        {"the first row has nothing to compare with", {100}, 20, {false}},
-        {"above 1.2 x the lowest earlier", {10, 12, 12.1}, 20, {false, false, true}},
-        {"flagged rows are no reference", {10, 13, 13, 11.9}, 20, {false, true, true, false}},
-        {"only the ten nearest unflagged rows", slowRise, 20, Flags(12, false)},
-        {"the eleventh row back is one of ten here", nearRise, 20,
-         [] {
-             Flags f(11, false);
-             f.back() = true;
-             return f;
-         }()},
-        {"strictly above", {10, 10, 10.01}, 0, {false, false, true}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(alarmFlags(c.flows, c.threshold), c.flags);
-    }
-}
-
 namespace {
 
 ZoneRecord Row(const char* date, double minimumNightFlow) {
@@ -109,6 +74,8 @@ Project threeRowProject() {
     Project project;
     project.constants.zoneName = "North, \"Hill\"";
     project.zones = {Row("01/01/2024", 25), Row("01/03/2024", 31), Row("01/02/2024", 27)};
+    // Three rows are the noise-aware alarm's warm-up: these keep the fixed rule at 20 %.
+    project.extension.alarmThresholdPercent = DefaultAlarmThresholdPercent;
     calculateAll(project);
     return project;
 }
@@ -118,6 +85,8 @@ Project threeRowProject() {
 TEST(LeagueTable, SummaryOfAProject) {
     const Project project = threeRowProject();
     ProjectExtension extension = profileExtension(WorkedExampleDay);
+    extension.alarmThresholdPercent =
+        20; // the fixed rule: three rows are the noise-aware's warm-up
     const ProjectSummary summary = summariseProject(project, "north.nfa", &extension, Year);
     ASSERT_EQ(summary.latestRow, 1u);
     EXPECT_EQ(summary.latestDateText, "01/03/2024");

@@ -49,10 +49,12 @@ std::string readAll(const QString& file) {
     return bytes.str();
 }
 
-// A project whose latest minimum night flows are these, one zone a month.
+// A project whose latest minimum night flows are these, one zone a month. Three rows are the
+// noise-aware alarm's warm-up, so these projects keep the fixed-percentage rule at 20 %.
 Project projectWith(const std::string& name, const std::vector<double>& flows) {
     Project project;
     project.reset();
+    project.extension.alarmThresholdPercent = DefaultAlarmThresholdPercent;
     project.constants.zoneName = name;
     project.zones.clear();
     for (std::size_t i = 0; i < flows.size(); ++i) {
@@ -129,7 +131,7 @@ private Q_SLOTS:
         // The row's texts are the summary's.
         Project west = projectWith("West", {10, 10.5, 14});
         const auto fields =
-            summaryFields(summariseProject(west, "west.nfa", nullptr, currentYear()));
+            summaryFields(summariseProject(west, "west.nfa", &west.extension, currentYear()));
         QStringList expected;
         for (const std::string& field : fields)
             expected << QString::fromStdString(field);

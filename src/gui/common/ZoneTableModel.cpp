@@ -1,6 +1,8 @@
 #include "gui/common/ZoneTableModel.h"
 
+#include "analysis/AlarmDetector.h"
 #include "analysis/LeagueTable.h"
+#include "model/DateText.h"
 
 #include <QColor>
 
@@ -204,11 +206,7 @@ void ZoneTableModel::refresh() {
     // Alarms come from the measured flows, which every row shows whatever the calculation did.
     const bool hadAlarm = std::any_of(alarmLimits_.begin(), alarmLimits_.end(),
                                       [](auto& l) { return l.has_value(); });
-    std::vector<double> minimumFlows;
-    minimumFlows.reserve(project_.zones.size());
-    for (const ZoneRecord& zone : project_.zones)
-        minimumFlows.push_back(zone.measuredMinimumNightFlow);
-    alarmLimits_ = alarmLimits(minimumFlows, alarmThreshold(project_.extension));
+    alarmLimits_ = burstThresholds(project_, currentYear());
     const bool hasAlarm = std::any_of(alarmLimits_.begin(), alarmLimits_.end(),
                                       [](auto& l) { return l.has_value(); });
     const int oldFailure = failedRow_;

@@ -260,8 +260,18 @@ private Q_SLOTS:
         QCOMPARE(action->text(), QStringLiteral("Water balance\u2026"));
         action->trigger();
         QCoreApplication::sendPostedEvents(&main, QEvent::MetaCall);
-        QVERIFY(main.waterBalanceWindow());
-        QVERIFY(main.waterBalanceWindow()->isVisible());
+        WaterBalanceWindow* balance = main.waterBalanceWindow();
+        QVERIFY(balance);
+        QVERIFY(balance->isVisible());
+        // Closing the program asks for the balance's unsaved changes too; Cancel keeps both.
+        type(child<QLineEdit>(*balance, "ownSources.volume"), QStringLiteral("10"));
+        prompts.saveAnswers = {Prompts::Answer::Cancel};
+        QVERIFY(!main.close());
+        QVERIFY(balance->isVisible());
+        QVERIFY(main.isVisible());
+        prompts.saveAnswers = {Prompts::Answer::No};
+        QVERIFY(main.close());
+        QVERIFY(!balance->isVisible());
     }
 };
 

@@ -638,9 +638,9 @@ PrintJob WaterBalanceWindow::job() const {
         painter.drawText(QRect(0, 0, printer.width(), line), Qt::AlignLeft, heading);
         painter.setFont(font);
         painter.drawText(QRect(0, line, printer.width(), line), Qt::AlignLeft, summary);
-        paintBalanceDiagram(
-            painter, QRectF(0, line * 5 / 2, printer.width(), printer.height() - line * 5 / 2),
-            boxes, font);
+        const qreal top = line * 2.5; // below the heading, the indicators and a gap
+        paintBalanceDiagram(painter, QRectF(0, top, printer.width(), printer.height() - top), boxes,
+                            font);
         startNewPage(printer);
         writeTablePages(heading, rows, printer, painter);
         if (chart) {

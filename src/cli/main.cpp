@@ -28,6 +28,7 @@
 #include <charconv>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -311,6 +312,50 @@ int resave(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The lines of text from the first that starts with one of the starts, up to the first line
+// after it that ends the block (and without that line).
+std::string linesFrom(std::string_view text, std::string_view start,
+                      const std::function<bool(std::string_view line)>& endsBlock) {
+    std::string block;
+    bool inside = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        if (inside && endsBlock(line))
+            break;
+        if (!inside)
+            inside = line.substr(0, start.size()) == start &&
+                     (line.size() == start.size() || line[start.size()] == ' ');
+        if (inside)
+            block.append(line).append("\n");
+    }
+    return block;
+}
+
+// A command's part of the help: its usage lines, what it does and, for the logger commands,
+// their options. Empty for a name that is no command.
+std::string commandHelp(const std::string& command) {
+    const std::string own = "  " + command + " ";
+    const auto nextCommand = [&](std::string_view line) {
+        return line.size() < 3 || line[0] != ' ' ||
+               (line[2] != ' ' && line[2] != '-' && line.substr(0, own.size()) != own);
+    };
+    const auto nextUsage = [](std::string_view line) {
+        return line.substr(0, 14) != "              ";
+    };
+    const std::string usage = linesFrom(UsageText, "  nivlaro-cli " + command, nextUsage);
+    const std::string text = linesFrom(HelpText, "  " + command, nextCommand);
+    if (usage.empty() || text.empty())
+        return {};
+    std::string help = "Usage:\n" + usage + "\n" + text;
+    if (command == "nights" || command == "import")
+        help += "\n" + linesFrom(HelpText, "Logger options:", [](std::string_view line) {
+                    return line.size() > 2 && line[0] == ' ' && line[2] != ' ' && line[2] != '-';
+                });
+    return help;
+}
+
 int alarms(const std::vector<std::string>& args) {
     expect(args, 2, 2);
     const Project& project = keptToTheEnd(loadProject(args[1], std::cerr));
@@ -324,6 +369,12 @@ int run(const std::vector<std::string>& args) {
     if (args.empty())
         throw UsageError{"no command given"};
     const std::string& command = args[0];
+    if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
+        if (const std::string help = commandHelp(command); !help.empty()) {
+            std::cout << help;
+            return 0;
+        }
+    }
     if (command == "--help" || command == "-h") {
         expect(args, 1, 1);
         std::cout << HelpText << '\n' << UsageText;

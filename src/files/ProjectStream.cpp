@@ -138,7 +138,7 @@ void ProjectStream::cutBlocks(std::size_t blockBytes) {
             return;
         }
         const std::size_t lineEnd = text_.find('\n', next);
-        cut.end = lineEnd + 1; // a header line found ends in LF
+        cut.end = lineEnd + 1;         // a header line found ends in LF
         file_.release(start, cut.end); // the pages looked through, until the blocks are read
         begin = next;
     }

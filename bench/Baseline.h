@@ -68,6 +68,21 @@ inline std::string programFolder() {
     return self.substr(0, self.rfind('/') + 1);
 }
 
+// Runs the program once for each iteration of the benchmark, as its manual time; returns the
+// runs' total seconds and the largest peak memory among them.
+inline ProcessRun runEachIteration(benchmark::State& state, const std::vector<std::string>& args) {
+    ProcessRun total;
+    for (auto _ : state) {
+        const ProcessRun run = runProcess(args);
+        if (run.status != 0)
+            state.SkipWithError((args[0] + " failed").c_str());
+        total.seconds += run.seconds;
+        total.peakMB = std::max(total.peakMB, run.peakMB);
+        state.SetIterationTime(run.seconds);
+    }
+    return total;
+}
+
 // Sets the counter x_wc: the benchmark's mean time per iteration over the baseline's time.
 inline void reportRatio(benchmark::State& state, double seconds, double baselineSeconds,
                         const char* name = "x_wc") {

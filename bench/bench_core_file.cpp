@@ -5,6 +5,7 @@
 #include "model/Project.h"
 
 #include "Baseline.h"
+#include "ZoneFileWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,53 +43,8 @@ fs::path inputFile() {
     return Folder() / "zones.nfa";
 }
 
-std::string three(long thousandths) {
-    return std::to_string(thousandths / 1000) + "." +
-           std::to_string(1000 + thousandths % 1000).substr(1);
-}
-
-// Streams the file in the writer's form, so that no project is held while it is made and the
-// memory figure below sees only the one that is read.
 void generateInput() {
-    std::ofstream out(inputFile(), std::ios::binary);
-    std::string text;
-    const auto line = [&](const std::string& s) { text += s + "\r\n"; };
-    line("[Zone Constants]");
-    line("Zone Name = North Hill DMA 12");
-    for (const char* constant :
-         {"MainsLosses = 40.000", "ConnectionLosses = 3.000", "PropertyLosses = 1.000",
-          "ActivePopulation = 6.000", "UnitNightUse = 10.000", "BackgroundPCF = 1.500",
-          "BurstPCF = 0.500", "UnitESPB = 1.600"})
-        line(constant);
-    for (int i = 0; i < ZoneCount; ++i) {
-        line("[Zone Variables]");
-        line("NightFlowReference = NH-" + std::to_string(100000 + i));
-        line("MeasurementDate = " + std::to_string(10 + i % 18) + "/0" + std::to_string(1 + i % 9) +
-             "/" + std::to_string(2000 + i % 25));
-        line("MeasuredAZNP = " + three(35000 + (i * 37) % 30000));
-        line("MeasuredMinimumNightFlow = " + three(5000 + (i * 7919) % 90000));
-        line("MainsLength = " + three(2000 + (i * 131) % 60000));
-        line("NumberOfConnections = " + std::to_string(200 + i % 4000));
-        line("NumberOfProperties = " + std::to_string(220 + i % 4100));
-        line("Population = " + std::to_string(600 + i % 12000));
-        line("[Non-Domestic unmetered night use]");
-        line("Description = Schools");
-        line("NumberOff = " + std::to_string(1 + i % 5));
-        line("Use = " + three(150000 + i % 1000));
-        line("Description = Care homes");
-        line("NumberOff = " + std::to_string(1 + i % 3));
-        line("Use = " + three(500000));
-        line("[Non-Domestic metered night use]");
-        line("Description = Hospital");
-        line("Use = " + three(1200 + i % 700));
-        line("Description = Bakery");
-        line("Use = " + three(800));
-        if (text.size() > (1 << 20)) {
-            out << text;
-            text.clear();
-        }
-    }
-    out << text;
+    bench::writeZoneFile(inputFile(), ZoneCount);
 }
 
 double residentMB() {
@@ -172,14 +128,7 @@ BENCHMARK(BM_ProjectFileBytes)->Unit(benchmark::kMillisecond);
 // The command-line tool on the same file, as its own process; x_wc as above.
 double cliOnInput(benchmark::State& state, const std::vector<std::string>& args) {
     const double wc = bench::wcLinesSeconds(inputFile().string());
-    double seconds = 0;
-    for (auto _ : state) {
-        const bench::ProcessRun run = bench::runProcess(args);
-        if (run.status != 0)
-            state.SkipWithError("nivlaro-cli failed");
-        seconds += run.seconds;
-        state.SetIterationTime(run.seconds);
-    }
+    const double seconds = bench::runEachIteration(state, args).seconds;
     bench::reportRatio(state, seconds, wc);
     return seconds;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // One line of the league table of many projects: the latest row's figures, the rate of rise of
-// the excess night flow and the alarm flag, and the line's texts.
+// the excess night flow, the alarm, where the survey crews are due, and the line's texts.
 
 #include "analysis/AlarmDetector.h"
 #include "analysis/DailyLeakage.h"

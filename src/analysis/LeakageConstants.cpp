@@ -5,6 +5,7 @@
 #include "model/Error.h"
 #include "model/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace nivlaro {
@@ -44,6 +45,12 @@ double readOrKeep(const std::string& text, double shown, const std::string& box,
 void requireAtLeastZero(double value, const std::string& box) {
     if (value < 0)
         throw Error(box + " must be 0 or more.");
+}
+
+// The upper bounds the extension file reads back (ExtensionFile.h).
+void requireAtMost(double value, double most, const std::string& box) {
+    if (value > most)
+        throw Error(box + " must be " + constantText(most) + " or less.");
 }
 
 std::optional<double> storedUnlessDefault(std::optional<double> stored, double value,
@@ -87,7 +94,8 @@ LeakageConstantsTexts leakageConstantsFill(const ProjectExtension& e) {
 }
 
 LeakageConstants readLeakageConstants(const LeakageConstantsTexts& t,
-                                      const ProjectExtension& current) {
+                                      const ProjectExtension& current,
+                                      std::int64_t mostConnections) {
     LeakageConstants result;
 
     const std::string pipeBox = "Private pipe length (km)";
@@ -95,6 +103,8 @@ LeakageConstants readLeakageConstants(const LeakageConstantsTexts& t,
                                    current.privatePipeLength.value_or(DefaultPrivatePipeLength),
                                    pipeBox, DefaultPrivatePipeLength);
     requireAtLeastZero(pipe, pipeBox);
+    requireAtMost(pipe, 10.0 * static_cast<double>(std::max<std::int64_t>(mostConnections, 1)),
+                  pipeBox);
     result.privatePipeLength =
         storedUnlessDefault(current.privatePipeLength, pipe, DefaultPrivatePipeLength);
 
@@ -114,6 +124,7 @@ LeakageConstants readLeakageConstants(const LeakageConstantsTexts& t,
                 sameKind ? readOrKeep(t.profile[h], current.typicalProfile->values[h], box)
                          : readNumber(t.profile[h], box);
             requireAtLeastZero(value, box);
+            requireAtMost(value, profile.kind == ProfileKind::Pressures ? 1e4 : 10, box);
             profile.values[h] = value;
             sum += value;
         }
@@ -130,6 +141,7 @@ LeakageConstants readLeakageConstants(const LeakageConstantsTexts& t,
                 : readNumber(t.typedNightDayFactor, box);
         if (!(factor > 0))
             throw Error(box + " must be above 0.");
+        requireAtMost(factor, 25, box);
         result.typedNightDayFactor = factor;
     }
 
@@ -153,6 +165,7 @@ LeakageConstants readLeakageConstants(const LeakageConstantsTexts& t,
         const double value =
             readOrKeep(*percent.text, shown.*percent.field, percent.box, defaults.*percent.field);
         requireAtLeastZero(value, percent.box);
+        requireAtMost(value, 1000, percent.box);
         stated.*percent.field = value;
         allDefault = allDefault && value == defaults.*percent.field;
     }

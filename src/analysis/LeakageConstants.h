@@ -7,6 +7,7 @@
 #include "model/ProjectExtension.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -43,11 +44,13 @@ std::string constantText(double value);
 LeakageConstantsTexts leakageConstantsFill(const ProjectExtension& extension);
 
 // Reads and checks every text; raises Error naming the first box that is not a number or is
-// out of range. A text as leakageConstantsFill showed it keeps the value it stands for bit for
-// bit; a value that is not stored and equals its default stays unstored, so a project that
-// uses none of this keeps an empty extension.
+// out of range (the ranges the extension file takes back: ExtensionFile.h, the private pipe
+// length's counting mostConnections). A text as leakageConstantsFill showed it keeps the value it
+// stands for bit for bit; a value that is not stored and equals its default stays unstored, so a
+// project that uses none of this keeps an empty extension.
 LeakageConstants readLeakageConstants(const LeakageConstantsTexts& texts,
-                                      const ProjectExtension& current);
+                                      const ProjectExtension& current,
+                                      std::int64_t mostConnections = 1);
 
 // What the page's profile or typed factor gives a row of that night pressure at the exponents
 // typed ("Night-Day Factors: 20.568 h/day background, 22.766 h/day bursts; pressures: ..."), or why

@@ -6,6 +6,9 @@
 #include "model/Error.h"
 #include "model/NumberText.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace nivlaro {
 
 namespace {
@@ -68,6 +71,67 @@ StepTestFigures stepTestFigures(const StepTestTexts& texts, double normalNightUs
         figures.note = e.what();
     }
     return figures;
+}
+
+StepTestChart stepTestChart(const StepTestTexts& texts, double normalNightUse) {
+    StepTestChart chart;
+    chart.title = "Step test";
+    std::vector<StepTestPoint> steps;
+    try {
+        steps = readStepTest(texts);
+    } catch (const Error& e) {
+        chart.description = std::string("No chart: ") + e.what();
+        return chart;
+    }
+    std::string text =
+        "ln(leakage) against ln(pressure), each step a dot, the fitted line through them.";
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const double leakage = steps[i].minimumNightFlow - normalNightUse;
+        text += " Step " + std::to_string(i + 1) + ": " + realToText(2, steps[i].nightPressure) +
+                " m, leakage " + realToText(2, leakage) + " m\u00b3/hr";
+        if (steps[i].nightPressure > 0 && leakage > 0) {
+            chart.steps.push_back({std::log(steps[i].nightPressure), std::log(leakage)});
+            text += ".";
+        } else {
+            text += ", not drawn.";
+        }
+    }
+    try {
+        const double slope = leakageExponent(steps, normalNightUse);
+        double meanX = 0, meanY = 0, lowX = chart.steps[0].lnPressure, highX = lowX;
+        for (const StepTestChart::Point& p : chart.steps) {
+            meanX += p.lnPressure;
+            meanY += p.lnLeakage;
+            lowX = std::min(lowX, p.lnPressure);
+            highX = std::max(highX, p.lnPressure);
+        }
+        meanX /= static_cast<double>(chart.steps.size());
+        meanY /= static_cast<double>(chart.steps.size());
+        const auto at = [&](double x) { return meanY + slope * (x - meanX); };
+        chart.lineStart = StepTestChart::Point{lowX, at(lowX)};
+        chart.lineEnd = StepTestChart::Point{highX, at(highX)};
+        chart.title = "Step test: N1 = " + realToText(3, slope);
+        text += " Fitted line: N1 = " + realToText(3, slope) + ".";
+        if (chart.steps.size() > 2) {
+            // Where a bad step shows: the step furthest from the line.
+            std::size_t furthest = 0;
+            double departure = -1;
+            for (std::size_t i = 0; i < chart.steps.size(); ++i) {
+                const double off =
+                    std::abs(chart.steps[i].lnLeakage - at(chart.steps[i].lnPressure));
+                if (off > departure) {
+                    departure = off;
+                    furthest = i;
+                }
+            }
+            text += " Furthest from the line: step " + std::to_string(furthest + 1) + ", by " +
+                    realToText(3, departure) + " in ln(leakage).";
+        }
+    } catch (const PressureManagementError& e) {
+        text += std::string(" No fitted line: ") + e.what();
+    }
+    chart.description = text;
+    return chart;
 }
 
 WhatIfFigures whatIfFigures(const Project& project, std::size_t zoneIndex,

@@ -33,6 +33,21 @@ struct StepTestFigures {
 };
 StepTestFigures stepTestFigures(const StepTestTexts& texts, double normalNightUse);
 
+// The step test drawn: ln(leakage) against ln(pressure) of each step, the fitted line and its
+// slope N1, and the same in words for a screen reader. Never raises.
+struct StepTestChart {
+    struct Point {
+        double lnPressure;
+        double lnLeakage;
+    };
+    std::vector<Point> steps;       // the steps with a pressure and a leakage above 0
+    std::optional<Point> lineStart; // the fitted line over the steps' pressures; none
+    std::optional<Point> lineEnd;   // before N1 can be worked out
+    std::string title;              // "Step test: N1 = 0.967", or "Step test"
+    std::string description;
+};
+StepTestChart stepTestChart(const StepTestTexts& texts, double normalNightUse);
+
 struct WhatIfFigures {
     std::string predictedNightLeakage; // m3/hr, 2 decimals
     std::string dailyLeakageNow;       // m3/day, 1 decimal; empty where there is none

@@ -1,6 +1,7 @@
 #pragma once
 // The zone report's lines with their character formats.
 
+#include "analysis/LeakageIndicators.h"
 #include "model/Project.h"
 
 #include <cstdint>
@@ -34,5 +35,11 @@ std::string reportPlainText(const std::vector<ReportLine>& lines); // lines join
 // reportPlainText is each line's text with '\n' between them.
 void streamReport(const Project& project, int start, int finish,
                   const std::function<void(const std::string&)>& line);
+
+// The same text for a project without extension data, made zone by zone: the first line,
+// then each calculated zone's lines, every line followed by '\n'.
+std::string reportTitleText(const ZoneConstants& constants);
+void appendZoneReportText(std::string& out, const ZoneRecord& zone, const ZoneConstants& constants,
+                          const NightDayFactorModel& factorModel);
 
 } // namespace nivlaro

@@ -11,6 +11,7 @@
 #include "cli/IndicatorsCommand.h"
 #include "cli/LoggerCommands.h"
 #include "cli/ProjectInput.h"
+#include "cli/ReportCommand.h"
 #include "cli/ResaveCommand.h"
 #include "cli/SummaryCommand.h"
 #include "cli/TableCommand.h"
@@ -22,15 +23,18 @@
 #include "model/NumberText.h"
 #include "model/Project.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <malloc.h>
@@ -159,10 +163,10 @@ Project& keptToTheEnd(Project project) {
     return *kept;
 }
 
-std::size_t zoneIndex(const Project& project, long long index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= project.zones.size())
+std::size_t zoneIndex(std::size_t zones, long long index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= zones)
         throw UsageError{"zone " + std::to_string(index) + " does not exist (the project has " +
-                         std::to_string(project.zones.size()) + " zones)"};
+                         std::to_string(zones) + " zones)"};
     return static_cast<std::size_t>(index);
 }
 
@@ -182,16 +186,14 @@ int table(const std::vector<std::string>& args) {
     return 0;
 }
 
-int Report(const std::vector<std::string>& args) {
-    expect(args, 2, 4);
-    Project project = loadProject(args[1], std::cerr);
-    calculateAll(project);
-    const long long last = static_cast<long long>(project.zones.size()) - 1;
+// The zones FIRST..LAST of the report's arguments, of a project of `zones` zones.
+std::pair<std::size_t, std::size_t> reportRange(const std::vector<std::string>& args,
+                                                std::size_t zones) {
+    const long long last = static_cast<long long>(zones) - 1;
     long long first = 0;
     long long finish = last;
     if (args.size() > 2)
-        first =
-            static_cast<long long>(zoneIndex(project, parseNumber<long long>(args[2], "FIRST")));
+        first = static_cast<long long>(zoneIndex(zones, parseNumber<long long>(args[2], "FIRST")));
     if (args.size() > 3) {
         finish = parseNumber<long long>(args[3], "LAST");
         if (finish < first)
@@ -199,6 +201,20 @@ int Report(const std::vector<std::string>& args) {
         if (finish > last)
             finish = last; // the report ends at the last zone
     }
+    // The first zone is always reported.
+    return {static_cast<std::size_t>(first), static_cast<std::size_t>(std::max(first, finish))};
+}
+
+int Report(const std::vector<std::string>& args) {
+    expect(args, 2, 4);
+    if (readsInBlocks(args[1])) {
+        writeReportInBlocks(
+            args[1], [&](std::size_t zones) { return reportRange(args, zones); }, std::cout);
+        return 0;
+    }
+    Project project = loadProject(args[1], std::cerr);
+    calculateAll(project);
+    const auto [first, finish] = reportRange(args, project.zones.size());
     // Line by line, never holding the whole report.
     streamReport(project, static_cast<int>(first), static_cast<int>(finish),
                  [](const std::string& line) { std::cout << line << '\n'; });
@@ -255,7 +271,7 @@ int sensitivity(const std::vector<std::string>& args) {
     if (project.zones.empty())
         throw Error(fileMessage(shownFileName(args[1]), 0, "the project holds no zone to analyse"));
     calculateAll(project);
-    project.currentZone = zoneIndex(project, zoneArg.value_or(0));
+    project.currentZone = zoneIndex(project.zones.size(), zoneArg.value_or(0));
 
     ParamTable table;
     labelParamTable(table);
@@ -296,6 +312,50 @@ int resave(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The lines of text from the first that starts with one of the starts, up to the first line
+// after it that ends the block (and without that line).
+std::string linesFrom(std::string_view text, std::string_view start,
+                      const std::function<bool(std::string_view line)>& endsBlock) {
+    std::string block;
+    bool inside = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        if (inside && endsBlock(line))
+            break;
+        if (!inside)
+            inside = line.substr(0, start.size()) == start &&
+                     (line.size() == start.size() || line[start.size()] == ' ');
+        if (inside)
+            block.append(line).append("\n");
+    }
+    return block;
+}
+
+// A command's part of the help: its usage lines, what it does and, for the logger commands,
+// their options. Empty for a name that is no command.
+std::string commandHelp(const std::string& command) {
+    const std::string own = "  " + command + " ";
+    const auto nextCommand = [&](std::string_view line) {
+        return line.size() < 3 || line[0] != ' ' ||
+               (line[2] != ' ' && line[2] != '-' && line.substr(0, own.size()) != own);
+    };
+    const auto nextUsage = [](std::string_view line) {
+        return line.substr(0, 14) != "              ";
+    };
+    const std::string usage = linesFrom(UsageText, "  nivlaro-cli " + command, nextUsage);
+    const std::string text = linesFrom(HelpText, "  " + command, nextCommand);
+    if (usage.empty() || text.empty())
+        return {};
+    std::string help = "Usage:\n" + usage + "\n" + text;
+    if (command == "nights" || command == "import")
+        help += "\n" + linesFrom(HelpText, "Logger options:", [](std::string_view line) {
+                    return line.size() > 2 && line[0] == ' ' && line[2] != ' ' && line[2] != '-';
+                });
+    return help;
+}
+
 int alarms(const std::vector<std::string>& args) {
     expect(args, 2, 2);
     const Project& project = keptToTheEnd(loadProject(args[1], std::cerr));
@@ -309,6 +369,12 @@ int run(const std::vector<std::string>& args) {
     if (args.empty())
         throw UsageError{"no command given"};
     const std::string& command = args[0];
+    if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
+        if (const std::string help = commandHelp(command); !help.empty()) {
+            std::cout << help;
+            return 0;
+        }
+    }
     if (command == "--help" || command == "-h") {
         expect(args, 1, 1);
         std::cout << HelpText << '\n' << UsageText;

@@ -177,9 +177,13 @@ void writeAlarmAndSurvey(Json& root, const ProjectExtension& extension) {
 
 // ---- Reading ------------------------------------------------------------------------------
 
-// Why the file cannot be read; the caller adds the file's name.
+// Why the file cannot be read; the caller adds the file's name. A value out of its range
+// also tells where it stands (as "rows[3].logger.hourlyPressures[5]") and why.
 struct Damage {
+    explicit Damage(std::string why) : reason(std::move(why)) {}
+    Damage(std::string why, std::string where) : reason(std::move(why)), place(std::move(where)) {}
     std::string reason;
+    std::string place;
 };
 
 std::string quoted(std::string_view key) {
@@ -433,6 +437,76 @@ ReadRow readRow(const Json& json) {
     return row;
 }
 
+// ---- Ranges -------------------------------------------------------------------------------
+
+// The limits of the values a project can use; a value past them would make the project fail
+// later, far from its cause.
+constexpr double MostPressure = 1e4;         // m
+constexpr double MostPressureRatio = 10;     // to the night pressure
+constexpr double MostPipePerConnection = 10; // km (10^4 m)
+constexpr double MostNightDayFactor = 25;    // h/day
+constexpr double MostUncertaintyPercent = 1000;
+
+std::string numberText(double value) {
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return std::to_string(static_cast<long long>(value));
+    return Json(value).dump();
+}
+
+void requireWithin(double value, const std::string& place, double lowest, double highest,
+                   std::string_view unit, bool aboveLowest = false) {
+    if ((aboveLowest ? value > lowest : value >= lowest) && value <= highest)
+        return;
+    const std::string end = unit.empty() ? std::string() : " " + std::string(unit);
+    throw Damage{"a value is out of range",
+                 place + ": " + numberText(value) + end + " is not " +
+                     (aboveLowest ? "above " + numberText(lowest) + end + " and at most "
+                                  : "from " + numberText(lowest) + " to ") +
+                     numberText(highest) + end};
+}
+
+template <typename Values>
+void requireEachWithin(const Values& values, const std::string& place, double lowest,
+                       double highest, std::string_view unit) {
+    std::size_t index = 0;
+    for (const double value : values)
+        requireWithin(value, place + "[" + std::to_string(index++) + "]", lowest, highest, unit);
+}
+
+void checkRanges(const ProjectExtension& extension, const std::vector<ReadRow>& rows,
+                 std::int64_t mostConnections) {
+    if (extension.privatePipeLength)
+        requireWithin(*extension.privatePipeLength, PrivatePipeLengthKey, 0,
+                      MostPipePerConnection *
+                          static_cast<double>(std::max<std::int64_t>(mostConnections, 1)),
+                      "km");
+    if (const auto& profile = extension.typicalProfile) {
+        if (profile->kind == ProfileKind::Pressures)
+            requireEachWithin(profile->values, "typicalProfile.values", 0, MostPressure, "m");
+        else
+            requireEachWithin(profile->values, "typicalProfile.values", 0, MostPressureRatio, "");
+    }
+    if (extension.typedNightDayFactor)
+        requireWithin(*extension.typedNightDayFactor, TypedNightDayFactorKey, 0, MostNightDayFactor,
+                      "h/day", true);
+    if (const auto& stated = extension.uncertainties) {
+        const std::string place = std::string(UncertaintiesKey) + ".";
+        requireWithin(stated->minimumNightFlowPercent, place + "minimumNightFlowPercent", 0,
+                      MostUncertaintyPercent, "%");
+        requireWithin(stated->backgroundLossesPercent, place + "backgroundLossesPercent", 0,
+                      MostUncertaintyPercent, "%");
+        requireWithin(stated->nightUsePercent, place + "nightUsePercent", 0, MostUncertaintyPercent,
+                      "%");
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const auto& logger = rows[k].data.logger;
+        if (logger)
+            requireEachWithin(logger->hourlyPressures,
+                              "rows[" + std::to_string(k) + "].logger.hourlyPressures", 0,
+                              MostPressure, "m");
+    }
+}
+
 // The zones that have each reference and date, by position.
 using ZonesByIdentity =
     std::map<std::pair<std::string_view, std::string_view>, std::vector<std::size_t>>;
@@ -496,7 +570,8 @@ std::string placeOf(std::string_view bytes, std::size_t offset) {
 }
 
 ExtensionFileContents readContents(std::string_view bytes,
-                                   const std::vector<RowIdentity>& rowIdentities) {
+                                   const std::vector<RowIdentity>& rowIdentities,
+                                   std::int64_t mostConnections) {
     Json root;
     try {
         root = Json::parse(bytes.begin(), bytes.end());
@@ -555,6 +630,7 @@ ExtensionFileContents readContents(std::string_view bytes,
     for (const ReadRow& row : rows)
         if (!seen.insert(row.index).second)
             throw Damage{"row " + std::to_string(row.index) + " appears twice"};
+    checkRanges(extension, rows, mostConnections);
     applyRows(rows, rowIdentities, contents);
     return contents;
 }
@@ -629,11 +705,14 @@ std::string recordedProjectDigest(std::string_view bytes) {
 
 ExtensionFileContents parseExtensionFile(std::string_view bytes,
                                          const std::vector<RowIdentity>& rowIdentities,
-                                         const std::filesystem::path& fileName) {
+                                         const std::filesystem::path& fileName,
+                                         std::int64_t mostConnections) {
     try {
-        return readContents(bytes, rowIdentities);
+        return readContents(bytes, rowIdentities, mostConnections);
     } catch (const Damage& damage) {
-        throw ExtensionFileError("Cannot read the extension file \"" + fileName.string() +
+        const std::string where =
+            damage.place.empty() ? std::string() : fileName.string() + ": " + damage.place + "\n";
+        throw ExtensionFileError(where + "Cannot read the extension file \"" + fileName.string() +
                                  "\": " + damage.reason +
                                  ". The project opens without its extension data; the next save "
                                  "keeps the file as \"" +

@@ -22,6 +22,7 @@
 #include "model/ProjectExtension.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -76,9 +77,14 @@ std::string recordedProjectDigest(std::string_view bytes);
 // Reads the bytes of fileName (named in messages only) against the project's current rows.
 // A row's data goes to the row with its reference and date; where several rows have both,
 // their positions choose (in order when the file has as many such rows, else the nearest).
-// Raises ExtensionFileError for a damaged file.
+// Raises ExtensionFileError for a damaged file, and for a value out of its range (hourly
+// pressures 0 to 10^4 m, a profile's ratios 0 to 10, the private pipe length up to 10 km for
+// each of mostConnections, the project's largest number of connections, a typed Night-Day
+// Factor above 0 and at most 25 h/day, uncertainties 0 to 1,000 %); the message then starts
+// with a line "FILE: PLACE: why", PLACE as "rows[3].logger.hourlyPressures[5]".
 ExtensionFileContents parseExtensionFile(std::string_view bytes,
                                          const std::vector<RowIdentity>& rowIdentities,
-                                         const std::filesystem::path& fileName);
+                                         const std::filesystem::path& fileName,
+                                         std::int64_t mostConnections = 1);
 
 } // namespace nivlaro

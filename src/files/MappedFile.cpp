@@ -3,6 +3,7 @@
 #include "files/AtomicFile.h"
 #include "files/RegularFile.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -138,9 +139,12 @@ MappedFile::~MappedFile() {
 void MappedFile::release(std::size_t from, std::size_t to) const {
     if (mappedLength_ == 0)
         return;
-    const std::size_t page = pageSize();
-    from = (from + page - 1) / page * page;
-    to = to / page * page;
+    // A fault maps the pages of the aligned 64 KiB around it (the kernel's fault-around), so
+    // those go too: a neighbour still reading one of them only faults it in again, from the
+    // same file.
+    constexpr std::size_t FaultAround = std::size_t{64} << 10;
+    from = from / FaultAround * FaultAround;
+    to = std::min(mappedLength_, (to + FaultAround - 1) / FaultAround * FaultAround);
     if (from < to)
         ::madvise(data_ + from, to - from, MADV_DONTNEED);
 }

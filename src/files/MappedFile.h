@@ -22,8 +22,8 @@ public:
 
     std::string_view bytes() const { return {data_, size_}; }
 
-    // Gives back the pages wholly inside [from, to) that the process has read; they are read
-    // from the file again should they be needed. Keeps a long read at a fixed memory.
+    // Gives back the pages of [from, to) (and a few beside it) that the process has read; they
+    // are read from the file again should they be needed. Keeps a long read at a fixed memory.
     void release(std::size_t from, std::size_t to) const;
 
     // Raises FileError ("Cannot read file ... The file became shorter while it was being

@@ -7,7 +7,9 @@
 #include "files/RegularFile.h"
 #include "model/Error.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -126,8 +128,8 @@ std::vector<std::string> applyMatching(Project& project, const PairNames& names,
                                        const Candidate& matching) {
     std::vector<std::string> notes;
     try {
-        ExtensionFileContents contents =
-            parseExtensionFile(matching.bytes, rowIdentitiesOf(project), names.extension);
+        ExtensionFileContents contents = parseExtensionFile(
+            matching.bytes, rowIdentitiesOf(project), names.extension, mostConnections(project));
         project.extension = std::move(contents.extension);
         if (contents.droppedRows > 0)
             notes.push_back(droppedRowsMessage(contents.droppedRows));
@@ -183,8 +185,8 @@ std::vector<std::string> openExtension(Project& project, const PairNames& names)
     if (!extensionBytes)
         return {};
     try {
-        ExtensionFileContents contents =
-            parseExtensionFile(*extensionBytes, rowIdentitiesOf(project), names.extension);
+        ExtensionFileContents contents = parseExtensionFile(
+            *extensionBytes, rowIdentitiesOf(project), names.extension, mostConnections(project));
         if (contents.rowsWithData > 0 && contents.droppedRows == contents.rowsWithData)
             return {anotherProjectMessage(names.extension)};
         project.extension = std::move(contents.extension);
@@ -209,8 +211,8 @@ std::optional<std::string> extensionToKeep(const PairNames& names, const Project
         return std::nullopt;
     std::string bytes = readWholeFile(names.extension);
     try {
-        const ExtensionFileContents contents =
-            parseExtensionFile(bytes, rowIdentitiesOf(project), names.extension);
+        const ExtensionFileContents contents = parseExtensionFile(
+            bytes, rowIdentitiesOf(project), names.extension, mostConnections(project));
         if (!contents.projectDigest.empty()) {
             if (isRegularFile(names.target) && fileDigest(names.target) == contents.projectDigest)
                 return std::nullopt;

@@ -353,4 +353,11 @@ void calculateAll(Project& project) {
     project.currentZone.reset();
 }
 
+std::int64_t mostConnections(const Project& project) {
+    std::int64_t most = 1;
+    for (const ZoneRecord& zone : project.zones)
+        most = std::max<std::int64_t>(most, zone.connections);
+    return most;
+}
+
 } // namespace nivlaro

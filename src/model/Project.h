@@ -91,4 +91,8 @@ void calculateZone(ZoneRecord& zone, const ZoneConstants& constants);
 // On success currentZone is none.
 void calculateAll(Project& project);
 
+// The largest number of connections of the project's rows, at least 1: the private pipe
+// length is bounded by 10 km for each.
+std::int64_t mostConnections(const Project& project);
+
 } // namespace nivlaro

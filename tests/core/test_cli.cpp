@@ -393,6 +393,37 @@ TEST_F(Cli, AFileWithoutAnySectionHeaderIsNotAProjectFile) {
     }
 }
 
+TEST_F(Cli, EveryCommandPrintsItsOwnPartOfTheHelp) {
+    // The command, a text its part holds, and one it must not (another command's).
+    const std::vector<std::vector<std::string>> cases = {
+        {"table", "table FILE --xlsx OUT", "  report"},
+        {"report", "counted from 0", "  graph"},
+        {"graph", "four series values", "  table"},
+        {"indicators", "Night-Day Factors", "  sensitivity"},
+        {"sensitivity", "P(bursts >= 1)", "  resave"},
+        {"resave", "OUT.json", "  nights"},
+        {"nights", "--inlet FILE[:COLUMN[:UNIT]]", "  import"},
+        {"import", "--no-checks", "  summary"},
+        {"summary", "league table", "  import"},
+        {"balance", "water balance", "  summary"},
+        {"alarms", "warm-up", "  table"},
+    };
+    for (const auto& c : cases) {
+        for (const char* flag : {"--help", "-h"}) {
+            SCOPED_TRACE(c[0] + " " + flag);
+            const Outcome result = run({c[0], flag});
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(result.out.rfind("Usage:\n  nivlaro-cli " + c[0] + " ", 0), 0u);
+            EXPECT_NE(result.out.find(c[1]), std::string::npos);
+            EXPECT_EQ(result.out.find(c[2]), std::string::npos);
+        }
+    }
+    // --help after other arguments, or of no command, is still bad usage.
+    EXPECT_EQ(run({"table", Example.string(), "--help"}).status, 2);
+    EXPECT_EQ(run({"tabel", "--help"}).status, 2);
+}
+
 TEST_F(Cli, BadUsageExitsWithTwo) {
     const std::string file = Example.string();
     const std::vector<std::vector<std::string>> cases = {

@@ -26,7 +26,10 @@ HourlyValues profile() {
 ProjectExtension everything() {
     ProjectExtension extension;
     extension.privatePipeLength = 0.1 + 0.2;
-    extension.typicalProfile = PressureProfile{ProfileKind::RatiosToNightPressure, profile()};
+    HourlyValues ratios = profile();
+    for (double& ratio : ratios)
+        ratio /= 40;
+    extension.typicalProfile = PressureProfile{ProfileKind::RatiosToNightPressure, ratios};
     extension.typedNightDayFactor = 20.568123456789012;
     extension.uncertainties = StatedUncertainties{5.5, 1e-300, 30};
     extension.alarmThresholdPercent = 25;
@@ -338,6 +341,59 @@ TEST(ExtensionFile, DamagedFilesRaiseWithTheFileAndTheReason) {
         EXPECT_EQ(message, "Cannot read the extension file \"/data/zone.nfa.json\": " + c.reason +
                                ". The project opens without its extension data; the next save "
                                "keeps the file as \"/data/zone.nfa.json.bak\".");
+    }
+}
+
+TEST(ExtensionFile, ValuesOutOfTheirRangeRefuseTheFileSayingWhere) {
+    const std::string head = R"({"format": "nivlaro-extension", "version": 1, )";
+    const auto hours = [](const std::string& hour5) {
+        std::string list = "[";
+        for (int hour = 0; hour < HoursPerDay; ++hour)
+            list += (hour ? ", " : "") + (hour == 5 ? hour5 : std::string("40"));
+        return list + "]";
+    };
+    const auto row = [&](const std::string& pressures) {
+        return R"("rows": [{"row": 0, "reference": "a", "date": "d"}, {"row": 1, "reference": )"
+               R"("b", "date": "d", "logger": {"hourlyPressures": )" +
+               pressures + "}}]";
+    };
+    const struct {
+        std::string keys;
+        std::string firstLine; // empty: the file reads
+    } cases[] = {
+        {row(hours("-1")), "rows[1].logger.hourlyPressures[5]: -1 m is not from 0 to 10000 m"},
+        {row(hours("10000.5")),
+         "rows[1].logger.hourlyPressures[5]: 10000.5 m is not from 0 to 10000 m"},
+        {row(hours("0")), ""},
+        {R"("typicalProfile": {"kind": "pressures", "values": )" + hours("1e4") + "}", ""},
+        {R"("typicalProfile": {"kind": "ratiosToNightPressure", "values": )" + hours("1") + "}",
+         "typicalProfile.values[0]: 40 is not from 0 to 10"},
+        {R"("privatePipeLength": 30)", ""}, // 10 km for each of 3 connections
+        {R"("privatePipeLength": 30.5)", "privatePipeLength: 30.5 km is not from 0 to 30 km"},
+        {R"("privatePipeLength": -0.1)", "privatePipeLength: -0.1 km is not from 0 to 30 km"},
+        {R"("typedNightDayFactor": 1e308)",
+         "typedNightDayFactor: 1e+308 h/day is not above 0 h/day and at most 25 h/day"},
+        {R"("typedNightDayFactor": 0)",
+         "typedNightDayFactor: 0 h/day is not above 0 h/day and at most 25 h/day"},
+        {R"("typedNightDayFactor": 25)", ""},
+        {R"("uncertainties": {"nightUsePercent": 1000.1})",
+         "uncertainties.nightUsePercent: 1000.1 % is not from 0 to 1000 %"},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = head + c.keys + "}";
+        const std::string message = test::errorOf([&] {
+            parseExtensionFile(bytes, {{"a", "d"}, {"b", "d"}}, FileName, 3);
+        });
+        if (c.firstLine.empty()) {
+            EXPECT_EQ(message, "") << c.keys;
+            continue;
+        }
+        EXPECT_EQ(message, FileName.string() + ": " + c.firstLine +
+                               "\nCannot read the extension file \"/data/zone.nfa.json\": a "
+                               "value is out of range. The project opens without its extension "
+                               "data; the next save keeps the file as "
+                               "\"/data/zone.nfa.json.bak\".")
+            << c.keys;
     }
 }
 

@@ -107,11 +107,30 @@ TEST(LeakageConstants, InvalidEntriesAreRefusedByName) {
          "Uncertainty of the night use (\u00b1 %) must be 0 or more."},
         {[](LeakageConstantsTexts& t) { t.backgroundLossesPercent = std::string("1e999"); },
          "Uncertainty of the background losses (\u00b1 %): Floating point overflow"},
+
+        // The ceilings the extension file reads back; the pipe's counts 3 connections.
+        {[](LeakageConstantsTexts& t) { t.privatePipeLength = std::string("30.001"); },
+         "Private pipe length (km) must be 30 or less."},
+        {[](LeakageConstantsTexts& t) {
+             withProfile(t);
+             t.profile[4] = std::string("10000.5");
+         },
+         "Pressure profile, hour 04 must be 10000 or less."},
+        {[](LeakageConstantsTexts& t) {
+             t.profileChoice = ProfileChoice::RatiosToNightPressure;
+             t.profile.fill(std::string("1"));
+             t.profile[2] = std::string("11");
+         },
+         "Pressure profile, hour 02 must be 10 or less."},
+        {[](LeakageConstantsTexts& t) { t.typedNightDayFactor = std::string("25.01"); },
+         "Night-Day Factor (hours/day) must be 25 or less."},
+        {[](LeakageConstantsTexts& t) { t.nightUsePercent = std::string("1001"); },
+         "Uncertainty of the night use (\u00b1 %) must be 1000 or less."},
     };
     const ProjectExtension none;
     for (const Case& c : cases) {
         LeakageConstantsTexts texts = leakageConstantsFill(none);
         c.edit(texts);
-        EXPECT_EQ(messageOf([&] { readLeakageConstants(texts, none); }), c.message);
+        EXPECT_EQ(messageOf([&] { readLeakageConstants(texts, none, 3); }), c.message);
     }
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace nivlaro;
 using namespace nivlaro::test;
 
@@ -76,4 +78,36 @@ TEST(WhatIf, ProjectExponentsOrTheStepTests) {
                   whatIfFigures(project, 0, {{"45", "25"}}, "35");
               }),
               "A step test needs at least two steps.");
+}
+
+TEST(StepTestChart, StepsTheFittedLineAndTheFurthestStepInWords) {
+    const StepTestChart chart =
+        stepTestChart({{"50", "24.6"}, {"40", "20.6"}, {"30", "16"}, {"", ""}}, 4.6);
+    ASSERT_EQ(chart.steps.size(), 3u);
+    EXPECT_DOUBLE_EQ(chart.steps[1].lnPressure, std::log(40.0));
+    EXPECT_DOUBLE_EQ(chart.steps[1].lnLeakage, std::log(16.0));
+    ASSERT_TRUE(chart.lineStart && chart.lineEnd);
+    EXPECT_DOUBLE_EQ(chart.lineStart->lnPressure, std::log(30.0));
+    EXPECT_DOUBLE_EQ(chart.lineEnd->lnPressure, std::log(50.0));
+    EXPECT_NEAR((chart.lineEnd->lnLeakage - chart.lineStart->lnLeakage) /
+                    (chart.lineEnd->lnPressure - chart.lineStart->lnPressure),
+                1.104, 0.0005);
+    EXPECT_EQ(chart.title, "Step test: N1 = 1.104");
+    EXPECT_TRUE(chart.description.starts_with(
+        "ln(leakage) against ln(pressure), each step a dot, the fitted line through them. Step 1: "
+        "50.00 m, leakage 20.00 m\u00b3/hr. Step "
+        "2: 40.00 m, leakage 16.00"));
+    EXPECT_NE(chart.description.find("Fitted line: N1 = 1.104. Furthest from the line: step "),
+              std::string::npos);
+
+    // A step below the night use is listed but not drawn, and gives no line.
+    const StepTestChart bad = stepTestChart({{"45", "25"}, {"35", "4"}}, 4.6);
+    EXPECT_EQ(bad.steps.size(), 1u);
+    EXPECT_FALSE(bad.lineStart);
+    EXPECT_EQ(bad.title, "Step test");
+    EXPECT_NE(bad.description.find("leakage -0.60 m\u00b3/hr, not drawn. No fitted line: Every "
+                                   "step needs a minimum night flow above the normal night use."),
+              std::string::npos);
+    EXPECT_EQ(stepTestChart({{"45", ""}}, 4.6).description,
+              "No chart: Step 1: the minimum night flow is missing.");
 }

@@ -6,17 +6,25 @@
 #include "gui/main/MainWindow.h"
 #include "model/Project.h"
 #include "support/MainWindowKit.h"
+#include "support/OutputsTestKit.h"
 #include "support/ScriptedPrompts.h"
 #include "support/Widgets.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineSeries>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
+#include <cmath>
 
 using namespace nivlaro;
 using nivlaro::test::child;
@@ -67,6 +75,7 @@ private Q_SLOTS:
     void refusedEntriesReachTheErrorBox();
     void openedFromTheToolsMenu();
     void keyboardEscTabAndEnter();
+    void stepTestDrawnReadAndPrinted();
 };
 
 void TestPressureManagement::stepTestAndWhatIfOfTheWorkedExample() {
@@ -183,6 +192,48 @@ void TestPressureManagement::keyboardEscTabAndEnter() {
     QTest::keyClick(child(dialog, "TargetPressure"), Qt::Key_Return);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+// The chart shows each step and the fitted line as they are typed, a screen reader hears them,
+// the print-out carries them; both grid headings are whole.
+void TestPressureManagement::stepTestDrawnReadAndPrinted() {
+    Project project;
+    workedExample(project);
+    ScriptedPrompts prompts;
+    QTemporaryDir dir;
+    prompts.havePrinter = true;
+    prompts.printerOutput = dir.filePath("pressure.pdf");
+    PressureManagementDialog dialog(project, prompts);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* header = child<QTableWidget>(dialog, "stepGrid")->horizontalHeader();
+    for (int c = 0; c < 2; ++c) {
+        const QString heading = header->model()->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(header->fontMetrics().horizontalAdvance(heading) < header->sectionSize(c),
+                 qPrintable(heading));
+    }
+    setStep(dialog, 0, "50", "24.6");
+    setStep(dialog, 1, "40", "20.6");
+    setStep(dialog, 2, "30", "16");
+    const PressureManagementDialog::StepChart chart = dialog.screenChart();
+    QCOMPARE(chart.steps->count(), 3);
+    QCOMPARE(chart.steps->at(2), QPointF(std::log(30.0), std::log(11.4)));
+    QCOMPARE(chart.fittedLine->count(), 2);
+    QCOMPARE(chart.chart->title(), QString("Step test: N1 = 1.104"));
+    QVERIFY(chart.pressureAxis->min() < std::log(30.0) &&
+            chart.pressureAxis->max() > std::log(50.0));
+    QAccessibleInterface* reader =
+        QAccessible::queryAccessibleInterface(child<QChartView>(dialog, "stepTestChart"));
+    QCOMPARE(reader->text(QAccessible::Name), QString("Step test: N1 = 1.104"));
+    QVERIFY(reader->text(QAccessible::Description).contains("Step 3: 30.00 m, leakage 11.40"));
+
+    child<QPushButton>(dialog, "printButton")->click();
+    QVERIFY2(prompts.errors.isEmpty(), qPrintable(prompts.errors.join('|')));
+    const QString text = test::pdfText(prompts.printerOutput);
+    for (const char* expected :
+         {"Reference: NF-12", "Step 3: 30 m, 16", "Leakage exponent N1: 1.104",
+          "Step test: N1 = 1.104", "ln pressure"})
+        QVERIFY2(text.contains(expected), qPrintable(text));
 }
 
 void TestPressureManagement::openedFromTheToolsMenu() {

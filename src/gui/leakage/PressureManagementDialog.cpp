@@ -2,18 +2,30 @@
 
 #include "analysis/PressureManagement.h"
 #include "gui/common/ErrorGuard.h"
+#include "gui/common/Printing.h"
 #include "model/Error.h"
 
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
 #include <QLineEdit>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
 
 namespace nivlaro {
 
@@ -100,7 +112,9 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
                        "night at different inlet pressures"));
     stepGrid_->setHorizontalHeaderLabels(
         {QString::fromUtf8(StepTestHeadings[0]), QString::fromUtf8(StepTestHeadings[1])});
-    stepGrid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The pressure column as wide as its heading, the flow column the rest: both headings whole.
+    stepGrid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    stepGrid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     stepGrid_->verticalHeader()->setDefaultSectionSize(20);
     // Typing, F2 or a click edits a cell; arriving at one opens no editor, so Esc closes the
     // dialog at once unless a cell is really being edited.
@@ -144,13 +158,23 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
                         QStringLiteral("DailySaving"), {}, true);
     exponentsNote_ = addNote(whatIf, 6, QStringLiteral("ExponentsNote"));
     right->addWidget(whatIfGroup);
-    right->addStretch(1);
+    chart_ = makeStepChart();
+    chartView_ = new QChartView(chart_.chart, this);
+    chartView_->setObjectName(QStringLiteral("stepTestChart"));
+    chartView_->setRenderHint(QPainter::Antialiasing);
+    chartView_->setMinimumHeight(170);
+    right->addWidget(chartView_, 1);
 
     okButton_ = makeDialogButton(this, QStringLiteral("okButton"), QStringLiteral("OK"),
                                  QStringLiteral("Keeps the step test with the zone"));
     cancelButton_ =
         makeDialogButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Cancel"));
-    outer->addLayout(buttonStrip(okButton_, cancelButton_));
+    printButton_ = makeDialogButton(this, QStringLiteral("printButton"), QStringLiteral("&Print"),
+                                    QStringLiteral("Prints the row, the step test with its chart "
+                                                   "and the what-if"));
+    QHBoxLayout* strip = buttonStrip(okButton_, cancelButton_);
+    strip->insertWidget(0, printButton_);
+    outer->addLayout(strip);
     letEnterPressOk(okButton_);
 
     connect(addStepButton_, &QPushButton::clicked, this, &PressureManagementDialog::addStep);
@@ -159,10 +183,11 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
     connect(targetBox_, &QLineEdit::textEdited, this, &PressureManagementDialog::clearWhatIf);
     connect(okButton_, &QPushButton::clicked, this, &PressureManagementDialog::save);
     connect(cancelButton_, &QPushButton::clicked, this, &PressureManagementDialog::cancel);
+    connect(printButton_, &QPushButton::clicked, this, &PressureManagementDialog::print);
 
-    setTabChain(
-        {stepGrid_, addStepButton_, targetBox_, calculateButton_, okButton_, cancelButton_});
-    setClientSize(720, 400);
+    setTabChain({stepGrid_, addStepButton_, targetBox_, calculateButton_, printButton_, okButton_,
+                 cancelButton_});
+    setClientSize(720, 440);
 }
 
 void PressureManagementDialog::showEvent(QShowEvent* event) {
@@ -238,6 +263,127 @@ void PressureManagementDialog::updateExponent() {
         exponentNote_->setText(toQString(figures.note));
         exponentNote_->setAccessibleName(exponentNote_->text());
         clearWhatIf();
+        showStepChart();
+    });
+}
+
+PressureManagementDialog::StepChart PressureManagementDialog::makeStepChart() {
+    StepChart c;
+    c.chart = new QChart;
+    c.chart->setBackgroundRoundness(0);
+    // Small beside the what-if: the title names N1, the axes what is plotted, the description
+    // the dots and the line; no legend.
+    c.chart->legend()->setVisible(false);
+    c.chart->setMargins(QMargins(2, 2, 2, 2));
+    c.chart->layout()->setContentsMargins(0, 0, 0, 0);
+    c.pressureAxis = new QValueAxis;
+    c.pressureAxis->setTitleText(QStringLiteral("ln pressure"));
+    c.pressureAxis->setLabelFormat(QStringLiteral("%.2f"));
+    c.pressureAxis->setTickCount(3);
+    c.leakageAxis = new QValueAxis;
+    c.leakageAxis->setTitleText(QStringLiteral("ln leakage"));
+    c.leakageAxis->setLabelFormat(QStringLiteral("%.2f"));
+    c.leakageAxis->setTickCount(3);
+    c.chart->addAxis(c.pressureAxis, Qt::AlignBottom);
+    c.chart->addAxis(c.leakageAxis, Qt::AlignLeft);
+    c.steps = new QScatterSeries;
+    c.steps->setName(QStringLiteral("Steps"));
+    c.steps->setMarkerSize(9);
+    c.fittedLine = new QLineSeries;
+    c.fittedLine->setName(QStringLiteral("Fitted line"));
+    for (QXYSeries* series :
+         {static_cast<QXYSeries*>(c.steps), static_cast<QXYSeries*>(c.fittedLine)}) {
+        c.chart->addSeries(series);
+        series->attachAxis(c.pressureAxis);
+        series->attachAxis(c.leakageAxis);
+    }
+    return c;
+}
+
+void PressureManagementDialog::fillStepChart(const StepChart& c, const StepTestChart& figures) {
+    c.chart->setTitle(toQString(figures.title));
+    QList<QPointF> steps;
+    for (const StepTestChart::Point& p : figures.steps)
+        steps.append(QPointF(p.lnPressure, p.lnLeakage));
+    c.steps->replace(steps);
+    QList<QPointF> line;
+    if (figures.lineStart && figures.lineEnd)
+        line = {QPointF(figures.lineStart->lnPressure, figures.lineStart->lnLeakage),
+                QPointF(figures.lineEnd->lnPressure, figures.lineEnd->lnLeakage)};
+    c.fittedLine->replace(line);
+    // Round ranges a little wider than the points, so none sits on an edge.
+    const auto fit = [](QValueAxis* axis, const QList<QPointF>& points, bool x) {
+        if (points.isEmpty()) {
+            axis->setRange(0, 1);
+            return;
+        }
+        double low = x ? points[0].x() : points[0].y(), high = low;
+        for (const QPointF& p : points) {
+            low = std::min(low, x ? p.x() : p.y());
+            high = std::max(high, x ? p.x() : p.y());
+        }
+        const double margin = std::max(0.05, (high - low) * 0.1);
+        axis->setRange(std::floor((low - margin) * 20) / 20, std::ceil((high + margin) * 20) / 20);
+    };
+    fit(c.pressureAxis, steps, true);
+    fit(c.leakageAxis, steps, false);
+}
+
+void PressureManagementDialog::showStepChart() {
+    const StepTestChart figures = stepTestChart(stepTexts(), zone().normalNightUse);
+    fillStepChart(chart_, figures);
+    // The chart is only a picture; a screen reader reads this instead.
+    chartView_->setAccessibleName(toQString(figures.title));
+    chartView_->setAccessibleDescription(toQString(figures.description));
+}
+
+void PressureManagementDialog::print() {
+    guarded(prompts_, this, [this] {
+        const ZoneRecord& row = zone();
+        QStringList lines{windowTitle()};
+        for (const LabelledText& figure : pressureManagementRowFigures(row))
+            lines << toQString(figure.label) + QStringLiteral(": ") + toQString(figure.value);
+        const StepTestTexts steps = stepTexts();
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            if (!steps[i][0].empty() || !steps[i][1].empty())
+                lines << QStringLiteral("Step %1: %2 m, %3 m\u00b3/hr")
+                             .arg(i + 1)
+                             .arg(toQString(steps[i][0]), toQString(steps[i][1]));
+        lines << QStringLiteral("Leakage exponent N1: ") + exponentBox_->text() +
+                     QStringLiteral(" (") + exponentNote_->text() + QStringLiteral(")");
+        if (!predictedBox_->text().isEmpty()) {
+            lines << QStringLiteral("Target night pressure (m): ") + targetBox_->text()
+                  << QStringLiteral("Predicted night leakage (m\u00b3/hr): ") +
+                         predictedBox_->text()
+                  << QStringLiteral("Daily leakage now (m\u00b3/day): ") + dailyNowBox_->text()
+                  << QStringLiteral("Daily leakage at target (m\u00b3/day): ") +
+                         dailyTargetBox_->text()
+                  << QStringLiteral("Daily saving (m\u00b3/day): ") + savingBox_->text()
+                  << exponentsNote_->text();
+        }
+        PrintJob job;
+        job.documentName = toQString(project_.constants.zoneName);
+        job.suggestedName = suggestedFileName(job.documentName, windowTitle());
+        const StepTestChart figures = stepTestChart(steps, row.normalNightUse);
+        const QSizeF screenSize = chartView_->size();
+        job.writePages = [lines, figures, screenSize](QPrinter& printer, QPainter& painter) {
+            painter.setFont(withoutLigatures(QFont(painter.font().family(), 10)));
+            const QRectF page(0, 0, printer.width(), printer.height());
+            const qreal lineHeight = painter.fontMetrics().lineSpacing() * 1.2;
+            qreal y = lineHeight;
+            for (const QString& line : lines) {
+                painter.drawText(QPointF(0, y), line);
+                y += lineHeight;
+            }
+            const StepChart c = makeStepChart();
+            fillStepChart(c, figures);
+            const qreal top = y + lineHeight;
+            drawChart(
+                painter, c.chart,
+                QRectF(0, top, page.width(), std::min(page.height() - top, page.width() * 0.6)),
+                screenSize);
+        };
+        printJobToDefault(prompts_, this, job);
     });
 }
 

@@ -8,7 +8,12 @@
 #include "gui/common/Prompts.h"
 #include "model/Project.h"
 
+class QChart;
+class QChartView;
 class QLabel;
+class QLineSeries;
+class QScatterSeries;
+class QValueAxis;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
@@ -27,6 +32,17 @@ public:
     void calculate();
     void save();
     void cancel();
+    void print(); // the row, its step test with the chart, and the what-if
+
+    // The step test's chart, once for the screen and once per print-out.
+    struct StepChart {
+        QChart* chart = nullptr;
+        QScatterSeries* steps = nullptr;
+        QLineSeries* fittedLine = nullptr;
+        QValueAxis* pressureAxis = nullptr;
+        QValueAxis* leakageAxis = nullptr;
+    };
+    StepChart screenChart() const { return chart_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -36,6 +52,9 @@ private:
     void clearWhatIf();
     void setStepRows(const StepTestTexts& texts);
     const ZoneRecord& zone() const;
+    static StepChart makeStepChart();
+    static void fillStepChart(const StepChart& chart, const StepTestChart& figures);
+    void showStepChart();
 
     QLineEdit* referenceBox_ = nullptr;
     QLineEdit* nightPressureBox_ = nullptr;
@@ -52,6 +71,9 @@ private:
     QLineEdit* dailyTargetBox_ = nullptr;
     QLineEdit* savingBox_ = nullptr;
     QLabel* exponentsNote_ = nullptr;
+    QChartView* chartView_ = nullptr;
+    StepChart chart_;
+    QPushButton* printButton_ = nullptr;
     QPushButton* okButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
 };

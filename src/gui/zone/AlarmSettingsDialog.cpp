@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace nivlaro {
 
@@ -96,8 +97,16 @@ AlarmSettingsDialog::AlarmSettingsDialog(Project& project, Prompts& prompts, QWi
     const int currencyRow = surveyGrid->rowCount();
     surveyGrid->addWidget(currencyCaption, currencyRow, 0);
     surveyGrid->addWidget(currencyBox_, currencyRow, 1);
-    alarmGrid->setColumnStretch(1, 1);
-    surveyGrid->setColumnStretch(1, 1);
+    // The boxes of both groups line up.
+    int captionWidth = 0;
+    for (QGridLayout* grid : {alarmGrid, surveyGrid})
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (QLayoutItem* item = grid->itemAtPosition(row, 0))
+                captionWidth = std::max(captionWidth, item->sizeHint().width());
+    for (QGridLayout* grid : {alarmGrid, surveyGrid}) {
+        grid->setColumnMinimumWidth(0, captionWidth);
+        grid->setColumnStretch(1, 1);
+    }
 
     okButton_ = makeDialogButton(this, QStringLiteral("okButton"), QStringLiteral("OK"));
     cancelButton_ =

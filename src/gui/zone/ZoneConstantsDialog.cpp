@@ -392,7 +392,8 @@ void ZoneConstantsDialog::save() {
     // The leakage constants are checked as a whole first: a refused one writes nothing.
     std::optional<LeakageConstants> leakage;
     if (!guarded(prompts_, this, [this, &leakage] {
-            leakage = readLeakageConstants(leakageTexts(), project_.extension);
+            leakage =
+                readLeakageConstants(leakageTexts(), project_.extension, mostConnections(project_));
         })) {
         pageTabs_->setCurrentIndex(pages_->indexOf(leakagePage_));
         return;

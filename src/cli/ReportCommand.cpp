@@ -1,0 +1,61 @@
+#include "cli/ReportCommand.h"
+
+#include "analysis/LeakageIndicators.h"
+#include "analysis/Report.h"
+#include "cli/ProjectInput.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+namespace nivlaro {
+
+void writeReportInBlocks(const std::string& fileName, const ReportRange& range, std::ostream& out,
+                         std::size_t blockBytes) {
+    const std::unique_ptr<MappedFile> file = mapProjectInput(fileName);
+    std::optional<ProjectStream> stream;
+    readingFile(fileName, [&] { stream.emplace(*file, blockBytes); });
+    const ZoneConstants& constants = stream->constants();
+
+    // The whole read calculates every zone before the report begins.
+    std::exception_ptr failure;
+    stream->run(
+        [&](ZoneBlock& block) {
+            try {
+                for (ZoneRecord& zone : block.zones)
+                    calculateZone(zone, constants);
+            } catch (...) {
+                block.failure = std::current_exception();
+            }
+        },
+        [&](ZoneBlock& block) {
+            failure = block.failure;
+            return true;
+        });
+    if (failure)
+        std::rethrow_exception(failure);
+
+    const auto [first, last] = range(stream->zoneCount());
+    const std::string title = reportTitleText(constants);
+    out.write(title.data(), static_cast<std::streamsize>(title.size()));
+    const NightDayFactorModel factors(constants.backgroundPressureFactor,
+                                      constants.burstPressureFactor, nullptr);
+    stream->run(
+        [&](ZoneBlock& block) {
+            const std::size_t begin = std::max(first, block.firstZone);
+            const std::size_t end = std::min(last + 1, block.firstZone + block.zones.size());
+            for (std::size_t i = begin; i < end; ++i) {
+                ZoneRecord& zone = block.zones[i - block.firstZone];
+                calculateZone(zone, constants);
+                appendZoneReportText(block.text, zone, constants, factors);
+            }
+        },
+        [&](ZoneBlock& block) {
+            out.write(block.text.data(), static_cast<std::streamsize>(block.text.size()));
+            return block.firstZone + block.zones.size() <= last;
+        });
+}
+
+} // namespace nivlaro

@@ -49,6 +49,7 @@ const double Monday = encodeDate(2024, 1, 1);
 
 std::vector<AlarmNight> nightsOf(const std::vector<double>& flows) {
     std::vector<AlarmNight> nights;
+    nights.reserve(flows.size());
     for (std::size_t i = 0; i < flows.size(); ++i)
         nights.push_back({Monday + static_cast<double>(i), flows[i], 1.0, false});
     return nights;
@@ -59,6 +60,7 @@ std::vector<AlarmNight> nightsOf(const std::vector<double>& flows) {
 std::vector<double> quietNights(std::size_t count, double level, double size) {
     static const double pattern[] = {0, 1, -1, 0.5, -0.5, 0.8, -0.8, 0.2, -0.2, 0.6, -0.6};
     std::vector<double> flows;
+    flows.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         flows.push_back(level + size * pattern[i % std::size(pattern)]);
     return flows;
@@ -66,6 +68,7 @@ std::vector<double> quietNights(std::size_t count, double level, double size) {
 
 std::vector<AlarmState> statesOf(const std::vector<RowAlarm>& alarms) {
     std::vector<AlarmState> states;
+    states.reserve(alarms.size());
     for (const RowAlarm& alarm : alarms)
         states.push_back(alarm.state);
     return states;
@@ -144,6 +147,7 @@ TEST(NoiseAwareAlarm, BurstsAreStepsAboveTheThreshold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<double> flows = quietNights(30, 20, 0.1);
+        flows.reserve(flows.size() + c.added.size());
         for (double added : c.added)
             flows.push_back(20 + added);
         const std::vector<AlarmState> states = statesOf(noiseAware(nightsOf(flows)));
@@ -239,6 +243,7 @@ TEST(NoiseAwareAlarm, WeekendNightsHaveTheirOwnLevelWhereTheZoneShowsOne) {
 
 TEST(NoiseAwareAlarm, ASlowClimbIsARiseNotABurst) {
     std::vector<double> flows = quietNights(30, 20, 0.1);
+    flows.reserve(90);
     for (int night = 1; night <= 60; ++night)
         flows.push_back(20 + 0.03 * night + (night % 2 ? 0.05 : -0.05));
     const std::vector<AlarmState> states = statesOf(noiseAware(nightsOf(flows)));
@@ -297,6 +302,7 @@ TEST(FixedPercentageAlarm, FlagsAboveAPercentageOfTheLowestRecentNight) {
         settings.rule = AlarmRule::FixedPercentage;
         settings.thresholdPercent = c.threshold;
         Flags flags;
+        flags.reserve(c.flows.size());
         for (const RowAlarm& alarm : detectAlarms(nightsOf(c.flows), settings))
             flags.push_back(alarm.state == AlarmState::Burst);
         EXPECT_EQ(flags, c.flags);
@@ -348,6 +354,7 @@ TEST(AlarmList, LinesOfTheCommandLineTool) {
 TEST(AlarmOfAProject, UsesEachRowsPressureAndDataChecks) {
     Project project;
     project.zones.clear();
+    project.zones.reserve(30);
     for (int night = 0; night < 30; ++night) {
         ZoneRecord& zone = project.zones.emplace_back();
         zone.measureDate = dateToText(Monday + night);

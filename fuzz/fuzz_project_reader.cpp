@@ -1,11 +1,17 @@
 // Feeds any bytes to the project reader. A project that loads must go through everything the
 // program does with one (calculation, report, graph, a short sensitivity run) and must save
 // to bytes that read back and save again to the very same bytes.
+//
+// Bytes after a record separator (0x1E) are the project's extension file: the pair, written
+// beside each other, is opened, saved, opened and saved again, and both saves must be the very
+// same files, the second open without a note.
 
 #include "analysis/GraphData.h"
 #include "analysis/Report.h"
 #include "analysis/Sensitivity.h"
 #include "files/ProjectFile.h"
+#include "files/ProjectStorage.h"
+#include "files/RegularFile.h"
 #include "model/Error.h"
 #include "model/Project.h"
 #include "model/ZoneTable.h"
@@ -14,6 +20,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -72,10 +80,72 @@ void exercise(Project& project) {
     }
 }
 
+namespace fs = std::filesystem;
+
+// A folder of this run's own for the pair's files.
+const fs::path& scratchFolder() {
+    static const fs::path folder = [] {
+        std::string pattern = (fs::temp_directory_path() / "nivlaro-fuzz-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            failWith("no scratch folder", pattern);
+        return fs::path(pattern);
+    }();
+    return folder;
+}
+
+void emptyFolder(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        fs::remove_all(entry.path());
+}
+
+std::string pairBytes(const fs::path& project) {
+    std::string bytes = readWholeFile(project);
+    std::error_code missing;
+    if (fs::exists(project.string() + ".json", missing))
+        bytes += "\n----\n" + readWholeFile(project.string() + ".json");
+    return bytes;
+}
+
+void pairRoundTrip(std::string_view projectBytes, std::string_view extensionBytes) {
+    const fs::path& folder = scratchFolder();
+    emptyFolder(folder);
+    const fs::path in = folder / "in.nfa", out = folder / "out.nfa", again = folder / "again.nfa";
+    std::ofstream(in, std::ios::binary) << projectBytes;
+    std::ofstream(in.string() + ".json", std::ios::binary) << extensionBytes;
+    Project first = emptied();
+    try {
+        openProject(first, in);
+    } catch (const Error&) {
+        return;
+    }
+    try {
+        saveProject(first, out);
+    } catch (const Error& error) {
+        failWith("a project that opens does not save", error.what());
+    }
+    const std::string saved = pairBytes(out);
+    Project second = emptied();
+    try {
+        const std::vector<std::string> notes = openProject(second, out);
+        if (!notes.empty())
+            failWith("the saved pair opens with a note", notes.front() + "\n" + saved);
+        saveProject(second, again);
+    } catch (const Error& error) {
+        failWith(error.what(), saved);
+    }
+    const std::string savedAgain = pairBytes(again);
+    if (savedAgain != saved)
+        failWith("the pair saved again differs", saved + "\n====\n" + savedAgain);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (const std::size_t separator = bytes.find('\x1E'); separator != std::string_view::npos) {
+        pairRoundTrip(bytes.substr(0, separator), bytes.substr(separator + 1));
+        return 0;
+    }
     Project project = emptied();
     try {
         readProjectBytes(project, bytes);

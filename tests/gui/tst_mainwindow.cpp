@@ -830,13 +830,27 @@ private Q_SLOTS:
         QTRY_COMPARE(viewport->width(), 940);
         // The night figures' nine columns and the three of daily leakage and the indicators.
         QCOMPARE(f.model().columnCount(), 12);
-        for (int c = 0; c < ZoneTableAllColumns; ++c)
-            QCOMPARE(f.grid()->columnWidth(c), (940 - 15) / 12);
+        // The date and reference columns hold their texts whole, the others share the rest.
+        const auto verifyWidths = [&](int room) {
+            const QFontMetrics cells(f.grid()->font());
+            QVERIFY(f.grid()->columnWidth(MeasureDateColumn) >=
+                    std::max(room / 12, cells.horizontalAdvance("00/00/0000")));
+            QVERIFY(f.grid()->columnWidth(ReferenceColumn) >=
+                    std::max(room / 12, cells.horizontalAdvance(f.cell(0, ReferenceColumn))));
+            int total = 0;
+            for (int c = 0; c < ZoneTableAllColumns; ++c) {
+                total += f.grid()->columnWidth(c);
+                if (c > MeasureDateColumn)
+                    QCOMPARE(f.grid()->columnWidth(c),
+                             f.grid()->columnWidth(ZoneTableAllColumns - 1));
+            }
+            QVERIFY(total <= room && total > room - ZoneTableAllColumns);
+        };
+        verifyWidths(940 - 15);
         f.grid()->horizontalHeader()->resizeSection(0, 250); // dragged wider
         f.window->resize(900 + extra, 700);
         QTRY_COMPARE(viewport->width(), 900);
-        for (int c = 0; c < ZoneTableAllColumns; ++c)
-            QCOMPARE(f.grid()->columnWidth(c), (900 - 15) / 12);
+        verifyWidths(900 - 15);
     }
 
     void headingsReadableAtTodaysColumnWidth() {

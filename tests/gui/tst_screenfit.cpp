@@ -17,6 +17,7 @@
 #include "gui/zone/BackgroundLossesDialog.h"
 #include "gui/zone/ZoneConstantsDialog.h"
 #include "gui/zone/ZoneVariablesDialog.h"
+#include "model/ZoneTable.h"
 #include "support/OffscreenScreen.h"
 #include "support/OutputsTestKit.h"
 #include "support/ScriptedPrompts.h"
@@ -195,6 +196,18 @@ private Q_SLOTS:
         const QRect menu(window.menuBar()->mapToGlobal(QPoint(0, 0)), window.menuBar()->size());
         QVERIFY(within(menu, area));
         QVERIFY(window.menuBar()->isVisible());
+
+        // Dates and references whole in their columns, however narrow the others get.
+        test::setZones(project, {test::sampleZone("M001-NORTH-HILL", "23/01/2024", 50, 12.5)});
+        window.refreshTable();
+        auto* table = window.findChild<QAbstractItemView*>(QStringLiteral("zoneTable"));
+        const QFontMetrics cells(table->font());
+        for (const int column : {int(ReferenceColumn), int(MeasureDateColumn)}) {
+            const QString text = table->model()->index(0, column).data().toString();
+            QVERIFY2(cells.horizontalAdvance(text) <
+                         table->visualRect(table->model()->index(0, column)).width(),
+                     qPrintable(text));
+        }
     }
 
     void dialogsKeepWhatFitsAndCutWhatDoesNot() {

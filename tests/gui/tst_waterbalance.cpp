@@ -221,7 +221,8 @@ private Q_SLOTS:
         // Copy data and the spreadsheet take every line shown.
         window.copyData();
         const QString copied = QGuiApplication::clipboard()->text();
-        QVERIFY(copied.startsWith(QStringLiteral("System input volume (m\u00b3)\t1000000\t")));
+        QVERIFY(copied.startsWith(
+            QStringLiteral("Figure\tValue\t95 % range\nSystem input volume (m\u00b3)\t1000000\t")));
         QVERIFY(copied.contains(QStringLiteral("\nReconciliation\t")));
         const QString csv = dir.filePath("balance.csv");
         prompts.exportNames = {csv};
@@ -241,8 +242,9 @@ private Q_SLOTS:
         window.exportPdf();
         QCOMPARE(prompts.errors, QStringList());
         const QString text = pdfText(pdf);
-        QVERIFY2(inOrder(text, {"Water balance \u2013 North Hill system", "System input volume",
-                                "Real losses", "Performance band"}),
+        QVERIFY2(inOrder(text, {"Water balance \u2013 North Hill system", "ILI 1.88",
+                                "System input volume", "Real losses", "Figure",
+                                "System input volume (m\u00b3)", "Performance band"}),
                  qPrintable(text));
         QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
     }
@@ -258,8 +260,18 @@ private Q_SLOTS:
         QCOMPARE(action->text(), QStringLiteral("Water balance\u2026"));
         action->trigger();
         QCoreApplication::sendPostedEvents(&main, QEvent::MetaCall);
-        QVERIFY(main.waterBalanceWindow());
-        QVERIFY(main.waterBalanceWindow()->isVisible());
+        WaterBalanceWindow* balance = main.waterBalanceWindow();
+        QVERIFY(balance);
+        QVERIFY(balance->isVisible());
+        // Closing the program asks for the balance's unsaved changes too; Cancel keeps both.
+        type(child<QLineEdit>(*balance, "ownSources.volume"), QStringLiteral("10"));
+        prompts.saveAnswers = {Prompts::Answer::Cancel};
+        QVERIFY(!main.close());
+        QVERIFY(balance->isVisible());
+        QVERIFY(main.isVisible());
+        prompts.saveAnswers = {Prompts::Answer::No};
+        QVERIFY(main.close());
+        QVERIFY(!balance->isVisible());
     }
 };
 

@@ -102,8 +102,10 @@ std::string countText(int count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// The lines headed as the grids head them.
 QList<QStringList> lineTexts(const std::vector<BalanceLine>& lines) {
-    QList<QStringList> rows;
+    QList<QStringList> rows{
+        {QStringLiteral("Figure"), QStringLiteral("Value"), QStringLiteral("95 % range")}};
     for (const BalanceLine& line : lines)
         rows << QStringList{toQString(line.label), toQString(line.value), toQString(line.range)};
     return rows;
@@ -624,19 +626,21 @@ PrintJob WaterBalanceWindow::job() const {
                             toQString(dateToText(period.firstDay)) + QStringLiteral(" \u2013 ") +
                             toQString(dateToText(period.lastDay));
     job.writePages = [heading, boxes = diagram_->boxes(), rows = shownLines(),
-                      chart = reconciliation_.has_value(), this,
+                      summary = summaryLabel_->text(), chart = reconciliation_.has_value(), this,
                       screen = QSizeF(zonesChart_->size())](QPrinter& printer, QPainter& painter) {
         QFont font = withoutLigatures(QFont(QStringLiteral("Segoe UI")));
-        font.setPointSize(8);
+        font.setPointSize(9);
         QFont bold = font;
         bold.setBold(true);
         bold.setPointSize(11);
         painter.setFont(bold);
         const int line = QFontMetrics(bold, &printer).height();
         painter.drawText(QRect(0, 0, printer.width(), line), Qt::AlignLeft, heading);
-        paintBalanceDiagram(painter,
-                            QRectF(0, line * 2, printer.width(), printer.height() - line * 2),
-                            boxes, font);
+        painter.setFont(font);
+        painter.drawText(QRect(0, line, printer.width(), line), Qt::AlignLeft, summary);
+        const qreal top = line * 2.5; // below the heading, the indicators and a gap
+        paintBalanceDiagram(painter, QRectF(0, top, printer.width(), printer.height() - top), boxes,
+                            font);
         startNewPage(printer);
         writeTablePages(heading, rows, printer, painter);
         if (chart) {

@@ -126,7 +126,7 @@ void LoggerImportDialog::buildUi() {
     pressureFileEdit_ = new QLineEdit;
     pressureFileEdit_->setObjectName(QStringLiteral("pressureFileEdit"));
     auto* browseFlow = makeDialogButton(this, QStringLiteral("browseFlowButton"),
-                                        QStringLiteral("Browse…"), QStringLiteral("Flow file"));
+                                        QStringLiteral("&Browse…"), QStringLiteral("Flow file"));
     browseFlow->setAccessibleName(QStringLiteral("Browse for the flow file"));
     auto* browsePressure =
         makeDialogButton(this, QStringLiteral("browsePressureButton"), QStringLiteral("B&rowse…"),
@@ -208,7 +208,7 @@ void LoggerImportDialog::buildUi() {
     prefixEdit_->setObjectName(QStringLiteral("prefixEdit"));
     monthFirstCheck_ = new QCheckBox(QStringLiteral("Mont&h first (mm/dd)"));
     monthFirstCheck_->setObjectName(QStringLiteral("monthFirstCheck"));
-    stampAtEndCheck_ = new QCheckBox(QStringLiteral("Stamps mark the &end of the interval"));
+    stampAtEndCheck_ = new QCheckBox(QStringLiteral("Stamps mark the end of the inter&val"));
     stampAtEndCheck_->setObjectName(QStringLiteral("stampAtEndCheck"));
     weeklyCheck_ = new QCheckBox(QStringLiteral("&Weekly figure (20th percentile of 7 nights)"));
     weeklyCheck_->setObjectName(QStringLiteral("weeklyCheck"));
@@ -225,7 +225,7 @@ void LoggerImportDialog::buildUi() {
 
     auto* night = new QGroupBox(QStringLiteral("Nights"));
     auto* nightGrid = new QGridLayout(night);
-    nightGrid->addWidget(captionFor(windowEdit_, QStringLiteral("Night &window:"),
+    nightGrid->addWidget(captionFor(windowEdit_, QStringLiteral("Ni&ght window:"),
                                     QStringLiteral("HH:MM-HH:MM, e.g. 02:00-05:00 or "
                                                    "22:00-06:00 across midnight")),
                          0, 0);
@@ -235,7 +235,7 @@ void LoggerImportDialog::buildUi() {
                                                    "point to the zone's AZNP point")),
                          0, 2);
     nightGrid->addWidget(pressureOffsetEdit_, 0, 3);
-    nightGrid->addWidget(captionFor(prefixEdit_, QStringLiteral("Reference pre&fix:"),
+    nightGrid->addWidget(captionFor(prefixEdit_, QStringLiteral("Reference prefi&x:"),
                                     QStringLiteral("Put before each new row's yyyy-mm-dd")),
                          0, 4);
     nightGrid->addWidget(prefixEdit_, 0, 5);
@@ -290,7 +290,7 @@ void LoggerImportDialog::buildUi() {
     splitter->setSizes({540, 540});
 
     exportPdfButton_ =
-        makeDialogButton(this, QStringLiteral("exportPdfButton"), QStringLiteral("Export &PDF…"),
+        makeDialogButton(this, QStringLiteral("exportPdfButton"), QStringLiteral("Export P&DF…"),
                          QStringLiteral("The nights table as a PDF"));
     copyDataButton_ =
         makeDialogButton(this, QStringLiteral("copyDataButton"), QStringLiteral("&Copy data"),

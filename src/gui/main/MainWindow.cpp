@@ -442,15 +442,31 @@ void MainWindow::setUpTableHeadings() {
 }
 
 void MainWindow::fitColumns() {
-    const int width =
-        (zoneTable_->viewport()->width() - (ZoneTableAllColumns + 3)) / ZoneTableAllColumns;
+    const int room = zoneTable_->viewport()->width() - (ZoneTableAllColumns + 3);
+    const int width = room / ZoneTableAllColumns;
     if (width <= 0)
         return;
+    // Dates and references whole: their columns as wide as their texts (the references of the
+    // first rows), the others share what is left, a scroll bar beyond.
+    const QFontMetrics cells(zoneTable_->font());
+    const int padding = cells.horizontalAdvance(QStringLiteral("00"));
+    const int dateWidth =
+        std::max(width, cells.horizontalAdvance(QStringLiteral("00/00/0000")) + padding);
+    int referenceWidth = width;
+    const int sampled = std::min(model_->rowCount(), 500);
+    for (int row = 0; row < sampled; ++row)
+        referenceWidth = std::max(
+            referenceWidth,
+            cells.horizontalAdvance(model_->index(row, ReferenceColumn).data().toString()) +
+                padding);
+    const int others = std::max(1, (room - dateWidth - referenceWidth) / (ZoneTableAllColumns - 2));
     QHeaderView* header = zoneTable_->horizontalHeader();
-    header->setDefaultSectionSize(width);
+    header->setDefaultSectionSize(others);
     for (int column = 0; column < ZoneTableAllColumns; ++column)
-        header->resizeSection(column, width);
-    tableHeader_->fitFontTo(width);
+        header->resizeSection(column, column == ReferenceColumn     ? referenceWidth
+                                      : column == MeasureDateColumn ? dateWidth
+                                                                    : others);
+    tableHeader_->fitFontTo(others);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -760,6 +776,8 @@ void MainWindow::refreshTable() {
     setWindowTitle(QString::fromStdString(mainCaption(project_.constants)));
     try {
         model_->refresh();
+        if (shown_)
+            fitColumns(); // the references may be longer now
     } catch (...) {
         // The marked row is the one to fix: bring it into view.
         if (model_->failedRow() >= 0)

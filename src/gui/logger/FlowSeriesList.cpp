@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -55,12 +56,12 @@ FlowSeriesList::FlowSeriesList(QWidget* parent)
                              3 * table_->verticalHeader()->defaultSectionSize() +
                              2 * table_->frameWidth());
 
-    addButton_ = makeDialogButton(this, QStringLiteral("addSeriesButton"), QStringLiteral("A&dd…"),
+    addButton_ = makeDialogButton(this, QStringLiteral("addSeriesButton"), QStringLiteral("&Add…"),
                                   QStringLiteral("Add an inlet or outlet logger file"));
     addButton_->setAccessibleName(QStringLiteral("Add a flow series"));
     removeButton_ =
-        makeDialogButton(this, QStringLiteral("removeSeriesButton"), QStringLiteral("Remo&ve"),
-                         QStringLiteral("Remove the selected flow series"));
+        makeDialogButton(this, QStringLiteral("removeSeriesButton"), QStringLiteral("Remove"),
+                         QStringLiteral("Remove the selected flow series (Delete in the list)"));
     removeButton_->setAccessibleName(QStringLiteral("Remove the selected flow series"));
     removeButton_->setEnabled(false);
 
@@ -72,6 +73,10 @@ FlowSeriesList::FlowSeriesList(QWidget* parent)
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
 
+    // Every letter of "Remove" is another box's mnemonic: Delete in the list removes too.
+    auto* remove = new QShortcut(QKeySequence::Delete, table_, nullptr, nullptr,
+                                 Qt::WidgetWithChildrenShortcut);
+    connect(remove, &QShortcut::activated, this, &FlowSeriesList::removeSelected);
     connect(addButton_, &QPushButton::clicked, this, &FlowSeriesList::addRequested);
     connect(removeButton_, &QPushButton::clicked, this, &FlowSeriesList::removeSelected);
     connect(table_, &QTableWidget::currentCellChanged, this,

@@ -50,14 +50,19 @@ inline ProcessRun runProcess(std::vector<std::string> args) {
     return run;
 }
 
+// Seconds of one run of the program, output thrown away: the median of `runs` runs.
+inline double medianProcessSeconds(const std::vector<std::string>& args, int runs) {
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(runs));
+    for (int run = 0; run < runs; ++run)
+        times.push_back(runProcess(args).seconds);
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 // Seconds of one `wc -l FILE`, output thrown away; the median of seven runs.
 inline double wcLinesSeconds(const std::string& fileName) {
-    std::vector<double> runs;
-    runs.reserve(7);
-    for (int run = 0; run < 7; ++run)
-        runs.push_back(runProcess({"wc", "-l", fileName}).seconds);
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
+    return medianProcessSeconds({"wc", "-l", fileName}, 7);
 }
 
 // The folder of the running program, where the other programs of the build are.

@@ -6,9 +6,11 @@
 #include "analysis/AlarmDetector.h"
 #include "analysis/AlarmScore.h"
 #include "analysis/SimulatedZones.h"
+#include "model/NumberText.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -20,20 +22,14 @@ namespace {
 
 using namespace nivlaro;
 
-// One long project: simulated zone-years one after another, each a year later.
+// One long project: a simulated zone of 100,000 nights, with bursts as often as in a year.
 const std::vector<AlarmNight>& longProject() {
     static const std::vector<AlarmNight> nights = [] {
-        std::vector<AlarmNight> all;
-        for (std::uint64_t seed = 1; all.size() < 100000; ++seed) {
-            const SimulatedZone zone = simulateZoneYear(seed);
-            const double shift = static_cast<double>(seed) * 366;
-            for (AlarmNight night : alarmNights(zone.project, 2025)) {
-                *night.date += shift;
-                all.push_back(night);
-            }
-        }
-        all.resize(100000);
-        return all;
+        SimulationOptions options;
+        options.nights = 100000;
+        options.burstFreeShare = 0;
+        options.burstsPerYear = options.burstsPerYear * options.nights / 365;
+        return alarmNights(simulateZoneYear(1, options).project, 2025);
     }();
     return nights;
 }
@@ -82,8 +78,16 @@ int main(int argc, char** argv) {
     SimulationOptions climbs;
     climbs.burstFreeShare = 1;
     climbs.slowRiseShare = 1;
-    std::cout << "\nNoise-aware rule, zones with a slow climb and no burst:\n"
-              << scoreReport(scoreAlarm(seed, zones / 4, climbs, AlarmSettings{})) << "\n";
+    const AlarmScore climbing = scoreAlarm(seed, zones / 4, climbs, AlarmSettings{});
+    std::cout << "\nNoise-aware rule, zones with a climb of 1.5-4 equivalents over 4-10 weeks "
+                 "and no burst:\n"
+              << "zone-years " << climbing.zones << ", climbs reported "
+              << realToText(1, 100.0 * climbing.rise.reported / std::max(1, climbing.rise.rises))
+              << " %, after "
+              << realToText(1, static_cast<double>(climbing.rise.nightsToReport) /
+                                   std::max(1, climbing.rise.reported))
+              << " nights on average; burst-state nights per zone-year "
+              << realToText(2, climbing.falseAlarmsPerZoneYear()) << "\n\n";
     if (!scoreOnly)
         benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

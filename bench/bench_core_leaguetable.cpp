@@ -1,14 +1,17 @@
 // The league table over 1,000 project files of 24 rows each: every file read, recalculated and
-// summarised into its line. The baseline reads the same files' bytes and nothing more, so the
-// ratio shows the program's own share of the work.
+// summarised into its line; and the tool's summary of 10,000 such files. The baseline reads the
+// same files' bytes and nothing more, so the ratio shows the program's own share of the work.
 
 #include "analysis/LeagueFiles.h"
 #include "analysis/LeagueTable.h"
 #include "files/ProjectFile.h"
 #include "model/Project.h"
 
+#include "Baseline.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +26,7 @@ namespace {
 
 using namespace nivlaro;
 namespace fs = std::filesystem;
+namespace bench = nivlaro::bench;
 
 constexpr int FileCount = 1000;
 constexpr int RowsPerFile = 24;
@@ -41,9 +45,10 @@ std::vector<fs::path>& files() {
     return files;
 }
 
-// Two years of monthly rows per zone, written by the program's own writer.
-void generateFiles() {
-    for (int f = 0; f < FileCount; ++f) {
+// Two years of monthly rows per zone, written by the program's own writer; the first `count`
+// of them also as plain copies into `copies` (written without a flush each, to be quick).
+void generateFiles(const fs::path& copies, int count) {
+    for (int f = 0; f < std::max(FileCount, count); ++f) {
         Project project;
         project.constants.zoneName = "Zone " + std::to_string(f);
         project.zones.clear();
@@ -62,10 +67,26 @@ void generateFiles() {
             zone.meteredUsers = {{"Hospital", 1.2}, {"Bakery", 0.8}};
             project.zones.push_back(std::move(zone));
         }
-        const fs::path file = Folder() / ("zone" + std::to_string(f) + ".nfa");
+        const std::string name = "zone" + std::to_string(f) + ".nfa";
+        if (f < count)
+            std::ofstream(copies / name, std::ios::binary) << projectFileBytes(project);
+        if (f >= FileCount)
+            continue;
+        const fs::path file = Folder() / name;
         writeProjectFile(project, file);
         files().push_back(file);
     }
+}
+
+constexpr int ToolFileCount = 10'000;
+
+fs::path toolFolder() {
+    static const fs::path folder = [] {
+        fs::path made = Folder() / "tool";
+        fs::create_directory(made);
+        return made;
+    }();
+    return folder;
 }
 
 std::size_t readBytes() {
@@ -118,10 +139,22 @@ void BM_Summarise1000Files(benchmark::State& state) {
 }
 BENCHMARK(BM_Summarise1000Files)->Unit(benchmark::kMillisecond);
 
+// nivlaro-cli summary of 10,000 projects as its own process; x_cat its time over `cat` of
+// the same files' bytes, measured just before. Goal: within 2 x.
+void BM_CliSummary10000Files(benchmark::State& state) {
+    const std::vector<std::string> cat = {"sh", "-c", "cat " + toolFolder().string() + "/*.nfa"};
+    const double catSeconds = bench::medianProcessSeconds(cat, 5);
+    const double seconds = bench::runEachIteration(state, {bench::programFolder() + "nivlaro-cli",
+                                                           "summary", toolFolder().string()})
+                               .seconds;
+    bench::reportRatio(state, seconds, catSeconds, "x_cat");
+}
+BENCHMARK(BM_CliSummary10000Files)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    generateFiles();
+    generateFiles(toolFolder(), ToolFileCount);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -39,15 +39,6 @@ fs::path zoneFile(long zones) {
     return at->second;
 }
 
-double medianSeconds(const std::vector<std::string>& args, int runs) {
-    std::vector<double> times;
-    times.reserve(static_cast<std::size_t>(runs));
-    for (int run = 0; run < runs; ++run)
-        times.push_back(bench::runProcess(args).seconds);
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 // Runs the tool; reports its time per zone, its peak memory against the goal's bound (64 MiB
 // plus 1 % of the file) and its time over the yardstick's.
 void runTool(benchmark::State& state, const std::vector<std::string>& args, double yardstick,
@@ -66,13 +57,13 @@ void runTool(benchmark::State& state, const std::vector<std::string>& args, doub
 
 void BM_Table(benchmark::State& state) {
     const std::string file = zoneFile(state.range(0)).string();
-    const double wc = medianSeconds({"wc", "-l", file}, 5);
+    const double wc = bench::medianProcessSeconds({"wc", "-l", file}, 5);
     runTool(state, {bench::programFolder() + "nivlaro-cli", "table", file}, wc, "x_wc");
 }
 
 void BM_Report(benchmark::State& state) {
     const std::string file = zoneFile(state.range(0)).string();
-    const double wc = medianSeconds({"wc", "-l", file}, 5);
+    const double wc = bench::medianProcessSeconds({"wc", "-l", file}, 5);
     runTool(state, {bench::programFolder() + "nivlaro-cli", "report", file}, wc, "x_wc");
 }
 
@@ -82,7 +73,7 @@ void BM_Resave(benchmark::State& state) {
     const std::string copy = (folder() / "copied.nfa").string();
     const std::vector<std::string> dd = {"dd", "if=" + file, "of=" + copy, "bs=1M", "conv=fsync"};
     bench::runProcess(dd);
-    const double disk = medianSeconds(dd, 3);
+    const double disk = bench::medianProcessSeconds(dd, 3);
     fs::remove(copy);
     const std::string out = (folder() / "resaved.nfa").string();
     runTool(state, {bench::programFolder() + "nivlaro-cli", "resave", file, out}, disk, "x_dd");

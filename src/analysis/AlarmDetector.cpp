@@ -108,10 +108,12 @@ std::vector<RowAlarm> fixedPercentage(const std::vector<AlarmNight>& nights,
 }
 
 // The noise-aware rule's constants; the guide gives the reasons.
-constexpr std::size_t WarmUpRows = 14;    // reference rows before the first verdict
-constexpr std::size_t LevelRows = 15;     // recent reference rows the level is the median of
-constexpr std::size_t HistoryRows = 112;  // rows the spread and the weekend's offset look back on
-constexpr std::size_t StatisticsRows = 7; // rows between working out the offset and spread
+constexpr std::size_t WarmUpRows = 14;   // reference rows before the first verdict
+constexpr std::size_t LevelRows = 15;    // recent reference rows the level is the median of
+constexpr std::size_t HistoryRows = 112; // rows the spread and the weekend's offset look back on
+constexpr std::size_t OffsetRows = 56;   // latest references the weekend's offset is taken from
+constexpr std::size_t OffsetEvery = 7;   // rows between working out the offset again
+constexpr std::size_t SpreadEvery = 28;  // likewise the spread, once its history is full
 constexpr std::size_t MinimumResiduals = 10; // before this, the spread is the references' own
 constexpr double MadToSpread = 1.4826;       // MAD to a normal spread's standard deviation
 // A burst is a step that stays: n nights running above a share of the margin tell as much as
@@ -155,6 +157,37 @@ double robustSpread(std::vector<double>& values) {
     return MadToSpread * median(values);
 }
 
+// The median of the last few values, kept sorted as they come and go: the level is needed for
+// every row, and sorting its window afresh each time was most of the alarm's cost.
+class RollingMedian {
+public:
+    explicit RollingMedian(std::size_t capacity) : capacity_(capacity) {}
+    void clear() {
+        order_.clear();
+        sorted_.clear();
+    }
+    void push(double value) {
+        if (order_.size() == capacity_) {
+            const auto oldest = std::lower_bound(sorted_.begin(), sorted_.end(), order_.front());
+            sorted_.erase(oldest);
+            order_.pop_front();
+        }
+        order_.push_back(value);
+        sorted_.insert(std::upper_bound(sorted_.begin(), sorted_.end(), value), value);
+    }
+    bool empty() const { return sorted_.empty(); }
+    double median() const {
+        const std::size_t middle = sorted_.size() / 2;
+        return sorted_.size() % 2 == 1 ? sorted_[middle]
+                                       : (sorted_[middle - 1] + sorted_[middle]) / 2;
+    }
+
+private:
+    std::size_t capacity_;
+    std::deque<double> order_;
+    std::vector<double> sorted_;
+};
+
 class NoiseAwareDetector {
 public:
     explicit NoiseAwareDetector(const AlarmSettings& settings) : settings_(settings) {}
@@ -175,6 +208,8 @@ private:
     bool warmingUp();
     double weekendOffset() const;
     void remember(const AlarmNight& night, double rise, bool pending);
+    void addReference(const Reference& reference);
+    void rebuildLevelWindow();
     bool relearning(const AlarmNight& night, RowAlarm& row);
     using Margins = std::array<double, RunRules.size()>;
     double limitOf(double rise, const Margins& margins, const AlarmNight& night, bool& repaired);
@@ -183,9 +218,11 @@ private:
     std::deque<Reference> references_; // recent rows neither in an alarm nor suspect
     std::deque<double> residuals_;     // their rises above the level they were judged by
     double spread_ = 0;
-    double rawSpread_ = 0;                         // before the floor
-    std::size_t sinceStatistics_ = StatisticsRows; // rows since the offset and spread were found
-    std::vector<double> recent_; // scratch room, kept to save allocating every row
+    double rawSpread_ = 0;                  // before the floor
+    std::size_t sinceOffset_ = OffsetEvery; // rows since the offset was worked out
+    std::size_t sinceSpread_ = SpreadEvery; // likewise the spread
+    std::vector<double> recent_;            // scratch room, kept to save allocating every row
+    RollingMedian levelWindow_{LevelRows};  // the latest references' flows, weekend's offset off
     bool warm_ = false;
     bool inAlarm_ = false;
     std::deque<double> alarmFlows_; // the current alarm's recent flows
@@ -214,8 +251,9 @@ bool NoiseAwareDetector::warmingUp() {
 
 double NoiseAwareDetector::weekendOffset() const {
     std::vector<double> weekday, weekend;
-    for (const Reference& reference : references_)
-        (reference.weekend ? weekend : weekday).push_back(reference.flow);
+    const std::size_t first = references_.size() - std::min(references_.size(), OffsetRows);
+    for (std::size_t i = first; i < references_.size(); ++i)
+        (references_[i].weekend ? weekend : weekday).push_back(references_[i].flow);
     if (weekday.size() < MinimumWeekdays || weekend.size() < MinimumWeekends)
         return 0;
     const double standardError = 1.25 * spread_ *
@@ -228,19 +266,18 @@ double NoiseAwareDetector::weekendOffset() const {
 NoiseAwareDetector::Levels NoiseAwareDetector::levels(bool weekend) {
     // The offset and the spread look back on many rows and move slowly: worked out again every
     // few rows, they cost a fraction and say the same.
-    const bool refresh = sinceStatistics_ >= StatisticsRows;
-    if (refresh) {
-        offset_ = weekendOffset();
-        sinceStatistics_ = 0;
+    if (++sinceOffset_ > OffsetEvery) {
+        if (const double offset = weekendOffset(); offset != offset_) {
+            offset_ = offset;
+            rebuildLevelWindow();
+        }
+        sinceOffset_ = 1;
     }
-    ++sinceStatistics_;
     const double offset = offset_;
-    recent_.clear();
-    for (std::size_t i = references_.size(); i-- > 0 && recent_.size() < LevelRows;)
-        if (!references_[i].pending)
-            recent_.push_back(references_[i].flow - (references_[i].weekend ? offset : 0));
-    const double level = median(recent_);
-    if (refresh) {
+    const double level = levelWindow_.median();
+    const std::size_t spreadEvery = residuals_.size() < HistoryRows ? OffsetEvery : SpreadEvery;
+    if (++sinceSpread_ > spreadEvery) {
+        sinceSpread_ = 1;
         recent_.clear();
         if (residuals_.size() >= MinimumResiduals) {
             recent_.assign(residuals_.begin(), residuals_.end());
@@ -255,10 +292,26 @@ NoiseAwareDetector::Levels NoiseAwareDetector::levels(bool weekend) {
     return {level + (weekend ? offset : 0), spread_, offset};
 }
 
-void NoiseAwareDetector::remember(const AlarmNight& night, double rise, bool pending) {
-    references_.push_back({night.minimumNightFlow, isWeekend(*night.date), pending});
+void NoiseAwareDetector::addReference(const Reference& reference) {
+    references_.push_back(reference);
     if (references_.size() > HistoryRows)
         references_.pop_front();
+    if (!reference.pending)
+        levelWindow_.push(reference.flow - (reference.weekend ? offset_ : 0));
+}
+
+void NoiseAwareDetector::rebuildLevelWindow() {
+    levelWindow_.clear();
+    std::size_t first = references_.size();
+    for (std::size_t taken = 0; first > 0 && taken < LevelRows;)
+        taken += references_[--first].pending ? 0 : 1;
+    for (std::size_t i = first; i < references_.size(); ++i)
+        if (!references_[i].pending)
+            levelWindow_.push(references_[i].flow - (references_[i].weekend ? offset_ : 0));
+}
+
+void NoiseAwareDetector::remember(const AlarmNight& night, double rise, bool pending) {
+    addReference({night.minimumNightFlow, isWeekend(*night.date), pending});
     if (pending)
         return;
     residuals_.push_back(rise);
@@ -280,6 +333,7 @@ bool NoiseAwareDetector::relearning(const AlarmNight& night, RowAlarm& row) {
     const double shift = median(relearnt_) - relearnFrom_;
     for (Reference& reference : references_)
         reference.flow += shift;
+    rebuildLevelWindow();
     relearnt_.clear();
     relearn_ = false;
     row.state = AlarmState::WarmUp;
@@ -301,8 +355,9 @@ double NoiseAwareDetector::limitOf(double rise, const Margins& margins, const Al
                    rise > ReleaseShare * oneNight;
         return repaired ? rise : ReleaseShare * oneNight;
     }
+    // While the flow climbs, nights running high are the climb, not a burst's step.
     double limit = oneNight;
-    for (std::size_t i = 1; i < RunRules.size(); ++i)
+    for (std::size_t i = 1; i < RunRules.size() && riseSum_ <= RiseLimit; ++i)
         if (nightsAbove_[i] >= RunRules[i].nights - 1)
             limit = std::min(limit, margins[i]);
     return limit;
@@ -316,7 +371,7 @@ RowAlarm NoiseAwareDetector::judge(std::size_t index, const AlarmNight& night) {
     if (warmingUp()) {
         row.state = judged ? AlarmState::WarmUp : AlarmState::SuspectData;
         if (judged)
-            references_.push_back({night.minimumNightFlow, isWeekend(*night.date), false});
+            addReference({night.minimumNightFlow, isWeekend(*night.date), false});
         return row;
     }
     if (!judged) {
@@ -360,8 +415,10 @@ RowAlarm NoiseAwareDetector::judge(std::size_t index, const AlarmNight& night) {
     }
     alarmFlows_.clear();
     riseSum_ = std::max(0.0, riseSum_ + rise / found.spread - RiseAllowance);
-    row.state = riseSum_ > RiseLimit ? AlarmState::Rise : AlarmState::None;
-    remember(night, rise, rise > std::max(PendingShare * multiple, smallest));
+    const bool rising = riseSum_ > RiseLimit;
+    row.state = rising ? AlarmState::Rise : AlarmState::None;
+    // A climbing flow stays in the reference, so the level follows it.
+    remember(night, rise, !rising && rise > std::max(PendingShare * multiple, smallest));
     return row;
 }
 

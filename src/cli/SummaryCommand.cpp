@@ -6,14 +6,13 @@
 #include "files/ProjectFile.h"
 #include "files/TableExport.h"
 #include "model/Error.h"
+#include "model/Workers.h"
 
 #include <ostream>
 
 namespace nivlaro {
 
 std::string summaryEntryMessage(const LeagueEntry& entry, const std::string& name) {
-    if (entry.namesFile)
-        return entry.message;
     if (entry.line > 0)
         return fileMessage(name, entry.line, conversionMessage(entry.message, entry.value));
     return fileMessage(name, 0, entry.message);
@@ -34,17 +33,28 @@ int summaryCommand(const std::vector<std::string>& args, std::ostream& out, std:
     const char* lineEnd = format == SummaryFormat::Csv ? "\r\n" : "\n";
     out << summaryHeader(format) << lineEnd;
     int status = 0;
-    for (const LeagueSource& source : leagueSources(files)) {
-        const std::string name = source.path.string();
-        const LeagueEntry entry = summariseFile(source, name, currentYear);
-        if (entry.summary) {
-            out << summaryLine(*entry.summary, format) << lineEnd;
-            continue;
-        }
-        out.flush();
-        err << summaryEntryMessage(entry, name) << '\n';
-        status = 1;
-    }
+    // The projects are read and summarised on all processors, a few at a time, and their
+    // lines written in order.
+    const std::vector<LeagueSource> sources = leagueSources(files);
+    const std::size_t inFlight = std::size_t{availableProcessors()} * 4;
+    std::vector<LeagueEntry> entries(inFlight);
+    runInOrder(
+        sources.size(), inFlight,
+        [&](std::size_t i) {
+            entries[i % inFlight] =
+                summariseFile(sources[i], sources[i].path.string(), currentYear);
+        },
+        [&](std::size_t i) {
+            const LeagueEntry& entry = entries[i % inFlight];
+            if (entry.summary) {
+                out << summaryLine(*entry.summary, format) << lineEnd;
+                return true;
+            }
+            out.flush();
+            err << summaryEntryMessage(entry, sources[i].path.string()) << '\n';
+            status = 1;
+            return true;
+        });
     return status;
 }
 

@@ -441,6 +441,12 @@ int main(int argc, char** argv) {
             std::cout.flush();
             std::cerr << "nivlaro-cli: " << error.message << "\n" << UsageText;
             return ExitUsage;
+        } catch (const FileError& error) {
+            std::cout.flush();
+            std::cerr << (error.file().empty() ? std::string(error.what())
+                                               : fileMessage(error.file(), 0, error.what()))
+                      << '\n';
+            return ExitFailure;
         } catch (const std::exception& error) {
             std::cout.flush();
             std::cerr << error.what() << '\n';

@@ -405,9 +405,9 @@ void readAlarmAndSurvey(const Json& root, ProjectExtension& extension) {
         extension.alarmMinimumBursts = readNonNegative(v, AlarmMinimumBurstsKey);
     });
     ifPresent(root, SurveyCostKey,
-              [&](const Json& v) { extension.surveyCost = readPositive(v, SurveyCostKey); });
+              [&](const Json& v) { extension.surveyCost = readNonNegative(v, SurveyCostKey); });
     ifPresent(root, WaterCostKey,
-              [&](const Json& v) { extension.waterCost = readPositive(v, WaterCostKey); });
+              [&](const Json& v) { extension.waterCost = readNonNegative(v, WaterCostKey); });
     ifPresent(root, CurrencyKey,
               [&](const Json& v) { extension.currency = readText(v, CurrencyKey); });
     ifPresent(root, LastSurveyKey,

@@ -25,8 +25,9 @@ struct BlockRead {
     int errorLine = 0; // within the block, from 1
 };
 
+template <class Zones>
 BlockRead readBlock(std::string_view text, std::size_t begin, std::size_t end, bool last,
-                    bool windows1252, std::vector<ZoneRecord>& zones, ZoneConstants* constants) {
+                    bool windows1252, Zones& zones, ZoneConstants* constants) {
     std::string decoded;
     std::string_view bytes = text.substr(begin, end - begin);
     if (windows1252) {
@@ -54,6 +55,35 @@ BlockRead readBlock(std::string_view text, std::size_t begin, std::size_t end, b
     }
     return result;
 }
+
+// The zone list of the checking read: one record, read into again and again (its texts' room
+// kept), each zone's texts looked at for the save's encoding once the next begins.
+class CheckedZones {
+public:
+    explicit CheckedZones(SavedTextEncoding& texts) : texts_(texts) {}
+    ZoneRecord& emplace_back() {
+        finish();
+        zone_.reference.clear();
+        zone_.measureDate.clear();
+        zone_.unmeteredUsers.clear();
+        zone_.meteredUsers.clear();
+        held_ = true;
+        ++count_;
+        return zone_;
+    }
+    std::size_t size() const { return count_; }
+    void finish() {
+        if (held_)
+            texts_.look(zone_);
+        held_ = false;
+    }
+
+private:
+    SavedTextEncoding& texts_;
+    ZoneRecord zone_;
+    bool held_ = false;
+    std::size_t count_ = 0;
+};
 
 // How many blocks may be in memory at once: two for each thread, so that none waits.
 std::size_t blocksInFlight() {
@@ -108,7 +138,8 @@ void ProjectStream::cutBlocks(std::size_t blockBytes) {
             return;
         }
         const std::size_t lineEnd = text_.find('\n', next);
-        cut.end = lineEnd + 1; // a header line found ends in LF
+        cut.end = lineEnd + 1;         // a header line found ends in LF
+        file_.release(start, cut.end); // the pages looked through, until the blocks are read
         begin = next;
     }
 }
@@ -126,17 +157,16 @@ bool ProjectStream::checkBlocks() {
         check.utf8 = windows1252_ || isValidUtf8(bytes);
         if (!check.utf8)
             return;
-        std::vector<ZoneRecord> zones;
+        CheckedZones zones(check.texts);
         ZoneConstants constants;
         check.read = readBlock(text_, cut.begin, cut.end, cut.last, windows1252_, zones,
                                cut.begin == 0 ? &constants : nullptr);
+        zones.finish();
         check.zones = zones.size();
         if (cut.begin == 0) {
             constants_ = constants;
             check.texts.look(constants.zoneName);
         }
-        for (const ZoneRecord& zone : zones)
-            check.texts.look(zone);
         file_.release(cut.begin, cut.end);
     };
     runEach(blocks_.size(), availableProcessors(), checkBlock);

@@ -1,6 +1,14 @@
 #include "analysis/AlarmDetector.h"
 
+#include "analysis/AlarmScore.h"
+#include "analysis/SimulatedZones.h"
+#include "model/DateText.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace nivlaro {
 namespace {
@@ -34,6 +42,377 @@ TEST(AlarmSettings, StateWords) {
     EXPECT_EQ(alarmStateWord(AlarmState::Rise), "rise");
     EXPECT_EQ(alarmStateWord(AlarmState::SuspectData), "suspect data");
     EXPECT_EQ(alarmStateWord(AlarmState::WarmUp), "warm-up");
+}
+
+// Nights from a Monday, one a day, each with one burst equivalent of 1 m3/hr.
+const double Monday = encodeDate(2024, 1, 1);
+
+std::vector<AlarmNight> nightsOf(const std::vector<double>& flows) {
+    std::vector<AlarmNight> nights;
+    nights.reserve(flows.size());
+    for (std::size_t i = 0; i < flows.size(); ++i)
+        nights.push_back({Monday + static_cast<double>(i), flows[i], 1.0, false});
+    return nights;
+}
+
+// A zone's nights around a level: a fixed pattern of ups and downs of the given size, so the
+// spread is known without a random generator.
+std::vector<double> quietNights(std::size_t count, double level, double size) {
+    static const double pattern[] = {0, 1, -1, 0.5, -0.5, 0.8, -0.8, 0.2, -0.2, 0.6, -0.6};
+    std::vector<double> flows;
+    flows.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        flows.push_back(level + size * pattern[i % std::size(pattern)]);
+    return flows;
+}
+
+std::vector<AlarmState> statesOf(const std::vector<RowAlarm>& alarms) {
+    std::vector<AlarmState> states;
+    states.reserve(alarms.size());
+    for (const RowAlarm& alarm : alarms)
+        states.push_back(alarm.state);
+    return states;
+}
+
+std::vector<RowAlarm> noiseAware(const std::vector<AlarmNight>& nights,
+                                 const AlarmSettings& settings = {}) {
+    return detectAlarms(nights, settings);
+}
+
+TEST(NoiseAwareAlarm, WarmUpRowsHaveNoFiguresAndNoAlarm) {
+    std::vector<double> flows = quietNights(30, 20, 0.1);
+    flows[3] = 60; // a burst in the warm-up is not alarmed: the spread is not known yet
+    const std::vector<RowAlarm> alarms = noiseAware(nightsOf(flows));
+    for (std::size_t i = 0; i < 14; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(alarms[i].state, AlarmState::WarmUp);
+        EXPECT_FALSE(alarms[i].expected || alarms[i].spread || alarms[i].threshold ||
+                     alarms[i].rise || alarms[i].riseBursts);
+    }
+    for (std::size_t i = 14; i < alarms.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(alarms[i].state, AlarmState::None);
+        ASSERT_TRUE(alarms[i].expected && alarms[i].spread && alarms[i].threshold);
+        EXPECT_NEAR(*alarms[i].expected, 20, 0.11);
+    }
+}
+
+TEST(NoiseAwareAlarm, ThresholdIsTheLargerOfTheSpreadsAndTheSmallestBurst) {
+    const struct {
+        const char* name;
+        double noise;         // m3/hr, the pattern's size
+        double burstFlow;     // m3/hr of one equivalent
+        double minimumBursts; // equivalents
+        bool spreadDecides;
+    } cases[] = {
+        {"a noisy zone: four spreads", 1.0, 1.6, 0.5, true},
+        {"a quiet zone: the smallest burst", 0.05, 1.6, 0.5, false},
+        {"no smallest burst: spreads alone", 0.05, 1.6, 0.0, true},
+        {"a steady logger: the spread's floor", 0.0, 1.6, 0.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<AlarmNight> nights = nightsOf(quietNights(40, 30, c.noise));
+        for (AlarmNight& night : nights)
+            night.burstFlow = c.burstFlow;
+        AlarmSettings settings;
+        settings.minimumBursts = c.minimumBursts;
+        const RowAlarm last = noiseAware(nights, settings).back();
+        const double margin = *last.threshold - *last.expected;
+        const double spreads = settings.spreadMultiple * *last.spread;
+        EXPECT_NEAR(margin, std::max(spreads, c.minimumBursts * c.burstFlow), 1e-9);
+        EXPECT_EQ(spreads >= c.minimumBursts * c.burstFlow, c.spreadDecides);
+        EXPECT_GT(*last.spread, 0); // never 0: a steady logger still has its resolution
+    }
+}
+
+TEST(NoiseAwareAlarm, BurstsAreStepsAboveTheThreshold) {
+    // Level 20 with a spread of about 0.1 m3/hr, so the margin is the smallest burst (0.5 m3/hr).
+    const struct {
+        const char* name;
+        std::vector<double> added; // to the nights from the 31st on
+        std::vector<AlarmState> states;
+    } cases[] = {
+        {"a burst of 3 equivalents: found on its first night and every night after",
+         {3, 3, 3, 3, 3},
+         std::vector<AlarmState>(5, AlarmState::Burst)},
+        {"one high night, then back: one burst night",
+         {3, 0, 0},
+         {AlarmState::Burst, AlarmState::None, AlarmState::None}},
+        {"a rise within the margin is nothing",
+         {0.3, 0.3, 0.3},
+         std::vector<AlarmState>(3, AlarmState::None)},
+        {"a fall is nothing", {-5, -5}, std::vector<AlarmState>(2, AlarmState::None)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> flows = quietNights(30, 20, 0.1);
+        flows.reserve(flows.size() + c.added.size());
+        for (double added : c.added)
+            flows.push_back(20 + added);
+        const std::vector<AlarmState> states = statesOf(noiseAware(nightsOf(flows)));
+        EXPECT_EQ(std::vector<AlarmState>(states.begin() + 30, states.end()), c.states);
+    }
+}
+
+TEST(NoiseAwareAlarm, NightsRunningJustBelowTheThresholdAreABurstTogether) {
+    // A noisy zone (the spread decides): one night at 3.2 spreads is no burst, two running are.
+    std::vector<double> flows = quietNights(60, 20, 1.0);
+    const RowAlarm before = noiseAware(nightsOf(flows)).back();
+    const double high = *before.expected + 0.8 * (*before.threshold - *before.expected);
+    flows.push_back(high);
+    flows.push_back(high);
+    const std::vector<RowAlarm> alarms = noiseAware(nightsOf(flows));
+    EXPECT_EQ(alarms[60].state, AlarmState::None);
+    EXPECT_EQ(alarms[61].state, AlarmState::Burst);
+    EXPECT_LT(*alarms[61].threshold, high); // the threshold shown is the one the night passed
+}
+
+TEST(NoiseAwareAlarm, ALongBurstNeverBecomesTheNewNormal) {
+    std::vector<double> flows = quietNights(30, 20, 0.1);
+    const std::vector<double> burst = quietNights(90, 23, 0.1);
+    flows.insert(flows.end(), burst.begin(), burst.end());
+    const std::vector<double> repaired = quietNights(20, 20, 0.1);
+    flows.insert(flows.end(), repaired.begin(), repaired.end());
+    const std::vector<RowAlarm> alarms = noiseAware(nightsOf(flows));
+    for (std::size_t i = 30; i < 120; ++i)
+        ASSERT_EQ(alarms[i].state, AlarmState::Burst) << i;
+    EXPECT_NEAR(*alarms[119].expected, 20, 0.11); // the level from before the burst
+    for (std::size_t i = 120; i < alarms.size(); ++i)
+        ASSERT_EQ(alarms[i].state, AlarmState::None) << i;
+}
+
+TEST(NoiseAwareAlarm, ARepairWhileTheNormalMovedLearnsTheLevelAgain) {
+    // The burst is repaired, but the zone's night use grew meanwhile: the flow falls clearly
+    // from the burst's level, not back to the old one.
+    std::vector<double> flows = quietNights(30, 20, 0.1);
+    const std::vector<double> burst = quietNights(40, 25, 0.1);
+    flows.insert(flows.end(), burst.begin(), burst.end());
+    const std::vector<double> after = quietNights(30, 21.5, 0.1);
+    flows.insert(flows.end(), after.begin(), after.end());
+    const std::vector<RowAlarm> alarms = noiseAware(nightsOf(flows));
+    EXPECT_EQ(alarms[69].state, AlarmState::Burst);
+    EXPECT_EQ(alarms[70].state, AlarmState::None); // the repair
+    EXPECT_EQ(alarms[71].state, AlarmState::WarmUp);
+    EXPECT_EQ(alarms[72].state, AlarmState::WarmUp);
+    for (std::size_t i = 73; i < alarms.size(); ++i) {
+        ASSERT_EQ(alarms[i].state, AlarmState::None) << i;
+        EXPECT_NEAR(*alarms[i].expected, 21.5, 0.11);
+    }
+}
+
+TEST(NoiseAwareAlarm, SuspectAndUndatedRowsAreNeitherReferenceNorAlarm) {
+    std::vector<AlarmNight> nights = nightsOf(quietNights(40, 20, 0.1));
+    for (std::size_t i = 20; i < 30; ++i) { // a frozen logger stuck high, marked by the checks
+        nights[i].minimumNightFlow = 35;
+        nights[i].suspect = true;
+    }
+    nights[35].date.reset();
+    nights[35].minimumNightFlow = 99;
+    const std::vector<RowAlarm> alarms = noiseAware(nights);
+    ASSERT_EQ(alarms.size(), nights.size());
+    for (std::size_t i = 20; i < 30; ++i) {
+        EXPECT_EQ(alarms[i].state, AlarmState::SuspectData);
+        EXPECT_FALSE(alarms[i].threshold || alarms[i].rise);
+    }
+    // The undated row comes last; the rows around it were judged by the quiet level alone.
+    EXPECT_EQ(alarms.back().zoneIndex, 35u);
+    EXPECT_EQ(alarms.back().state, AlarmState::SuspectData);
+    for (std::size_t i = 30; i + 1 < alarms.size(); ++i) {
+        EXPECT_EQ(alarms[i].state, AlarmState::None);
+        EXPECT_NEAR(*alarms[i].expected, 20, 0.11);
+    }
+}
+
+TEST(NoiseAwareAlarm, WeekendNightsHaveTheirOwnLevelWhereTheZoneShowsOne) {
+    // Saturday and Sunday mornings 2 m3/hr higher: far above the weekday's margin.
+    std::vector<double> flows = quietNights(70, 20, 0.1);
+    for (std::size_t i = 5; i < flows.size(); i += 7) {
+        flows[i] += 2;
+        flows[i + 1] += 2;
+    }
+    const std::vector<RowAlarm> alarms = noiseAware(nightsOf(flows));
+    for (std::size_t i = 0; i < alarms.size(); ++i)
+        ASSERT_NE(alarms[i].state, AlarmState::Burst) << i;
+    EXPECT_NEAR(*alarms[68].expected, 22, 0.11); // a Saturday
+    EXPECT_NEAR(*alarms[67].expected, 20, 0.11); // the Friday before
+
+    flows.push_back(23); // a Monday like a weekend night is a burst
+    EXPECT_EQ(noiseAware(nightsOf(flows)).back().state, AlarmState::Burst);
+}
+
+TEST(NoiseAwareAlarm, ASlowClimbIsARiseNotABurst) {
+    std::vector<double> flows = quietNights(30, 20, 0.1);
+    flows.reserve(90);
+    for (int night = 1; night <= 60; ++night)
+        flows.push_back(20 + 0.03 * night + (night % 2 ? 0.05 : -0.05));
+    const std::vector<AlarmState> states = statesOf(noiseAware(nightsOf(flows)));
+    EXPECT_EQ(std::count(states.begin(), states.end(), AlarmState::Burst), 0);
+    const auto firstRise = std::find(states.begin(), states.end(), AlarmState::Rise);
+    ASSERT_NE(firstRise, states.end());
+    EXPECT_LT(firstRise - states.begin(), 30 + 30); // within a month of the climb's start
+}
+
+TEST(NoiseAwareAlarm, RowsAreJudgedInDateOrder) {
+    std::vector<AlarmNight> nights = nightsOf(quietNights(30, 20, 0.1));
+    nights.push_back({Monday + 31, 30, 1.0, false}); // a burst entered before
+    nights.push_back({Monday + 30, 20, 1.0, false}); // the quiet night before it
+    const std::vector<RowAlarm> alarms = noiseAware(nights);
+    EXPECT_EQ(alarms[30].zoneIndex, 31u);
+    EXPECT_EQ(alarms[30].state, AlarmState::None);
+    EXPECT_EQ(alarms[31].zoneIndex, 30u);
+    EXPECT_EQ(alarms[31].state, AlarmState::Burst);
+    EXPECT_EQ(alarmsByRow(alarms)[30].state, AlarmState::Burst);
+}
+
+// Today's rule: above L * (1 + threshold), L the lowest of the ten nearest earlier rows not
+// flagged.
+TEST(FixedPercentageAlarm, FlagsAboveAPercentageOfTheLowestRecentNight) {
+    using Flows = std::vector<double>;
+    using Flags = std::vector<bool>;
+    const Flows ten59(10, 5.9), nine59(9, 5.9);
+    Flows slowRise = {5.0};
+    slowRise.insert(slowRise.end(), ten59.begin(), ten59.end());
+    slowRise.push_back(6.5);
+    Flows nearRise = {5.0};
+    nearRise.insert(nearRise.end(), nine59.begin(), nine59.end());
+    nearRise.push_back(6.5);
+    struct Case {
+        const char* name;
+        Flows flows;
+        double threshold;
+        Flags flags;
+    };
+    const std::vector<Case> cases = {
+        {"the first row has nothing to compare with", {100}, 20, {false}},
+        {"above 1.2 x the lowest earlier", {10, 12, 12.1}, 20, {false, false, true}},
+        {"flagged rows are no reference", {10, 13, 13, 11.9}, 20, {false, true, true, false}},
+        {"only the ten nearest unflagged rows", slowRise, 20, Flags(12, false)},
+        {"the eleventh row back is one of ten here", nearRise, 20,
+         [] {
+             Flags f(11, false);
+             f.back() = true;
+             return f;
+         }()},
+        {"strictly above", {10, 10, 10.01}, 0, {false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmSettings settings;
+        settings.rule = AlarmRule::FixedPercentage;
+        settings.thresholdPercent = c.threshold;
+        Flags flags;
+        flags.reserve(c.flows.size());
+        for (const RowAlarm& alarm : detectAlarms(nightsOf(c.flows), settings))
+            flags.push_back(alarm.state == AlarmState::Burst);
+        EXPECT_EQ(flags, c.flags);
+    }
+}
+
+TEST(FixedPercentageAlarm, ShowsTheLowestNightAndItsThreshold) {
+    AlarmSettings settings;
+    settings.rule = AlarmRule::FixedPercentage;
+    std::vector<AlarmNight> nights = nightsOf({10, 12.5, 11});
+    nights[2].suspect = true;
+    const std::vector<RowAlarm> alarms = detectAlarms(nights, settings);
+    EXPECT_EQ(alarms[0].state, AlarmState::WarmUp);
+    EXPECT_FALSE(alarms[0].threshold);
+    EXPECT_EQ(*alarms[1].expected, 10);
+    EXPECT_NEAR(*alarms[1].threshold, 12, 1e-12);
+    EXPECT_NEAR(*alarms[1].riseBursts, 2.5, 1e-12);
+    EXPECT_FALSE(alarms[1].spread); // the fixed rule knows no spread
+    EXPECT_EQ(alarms[2].state, AlarmState::SuspectData);
+}
+
+TEST(AlarmList, LinesOfTheCommandLineTool) {
+    EXPECT_EQ(alarmsHeader(), "Date\tReference\tMin. night flow (m\u00b3/hr)\tExpected "
+                              "(m\u00b3/hr)\tThreshold (m\u00b3/hr)\tRise (bursts)\tAlarm\tState");
+    ZoneRecord zone;
+    zone.reference = "N-7";
+    zone.measureDate = "3/1/24";
+    zone.measuredMinimumNightFlow = 23.4567;
+    RowAlarm warmUp;
+    warmUp.date = Monday + 2;
+    warmUp.state = AlarmState::WarmUp;
+    EXPECT_EQ(alarmLine(zone, warmUp), "03/01/2024\tN-7\t23.457\t\t\t\t\twarm-up");
+    RowAlarm burst = warmUp;
+    burst.expected = 20;
+    burst.threshold = 20.8;
+    burst.rise = 3.4567;
+    burst.riseBursts = 2.16;
+    burst.state = AlarmState::Burst;
+    EXPECT_EQ(alarmLine(zone, burst), "03/01/2024\tN-7\t23.457\t20.000\t20.800\t2.2\tALARM\tburst");
+    RowAlarm rise = burst;
+    rise.state = AlarmState::Rise; // a rise is said in the state, never as an alarm
+    EXPECT_EQ(alarmLine(zone, rise), "03/01/2024\tN-7\t23.457\t20.000\t20.800\t2.2\t\trise");
+    RowAlarm undated;
+    undated.state = AlarmState::SuspectData;
+    zone.measureDate = "spring";
+    EXPECT_EQ(alarmLine(zone, undated), "spring\tN-7\t23.457\t\t\t\t\tsuspect data");
+}
+
+TEST(AlarmOfAProject, UsesEachRowsPressureAndDataChecks) {
+    Project project;
+    project.zones.clear();
+    project.zones.reserve(30);
+    for (int night = 0; night < 30; ++night) {
+        ZoneRecord& zone = project.zones.emplace_back();
+        zone.measureDate = dateToText(Monday + night);
+        zone.averageZoneNightPressure = 50;
+        zone.measuredMinimumNightFlow = 20 + (night % 2 ? 0.05 : -0.05);
+    }
+    project.zones[25].measuredMinimumNightFlow = 40;
+    project.zones[29].measuredMinimumNightFlow = 24;
+    project.zones[29].averageZoneNightPressure = 12.5; // a burst equivalent of 0.8 m3/hr
+    project.extension.rows.resize(26);
+    project.extension.rows[25].logger = LoggerProvenance{};
+    project.extension.rows[25].logger->dataCheck = "spikes";
+    EXPECT_NEAR(burstEquivalentFlow(12.5, project.constants), 0.8, 1e-12);
+    EXPECT_EQ(burstEquivalentFlow(0, project.constants), 0);
+
+    const std::vector<RowAlarm> alarms = detectAlarms(project, 2024);
+    EXPECT_EQ(alarms[25].state, AlarmState::SuspectData);
+    EXPECT_EQ(alarms[29].state, AlarmState::Burst);
+    EXPECT_NEAR(*alarms[29].riseBursts, 4 / 0.8, 0.1);
+    const std::vector<std::optional<double>> thresholds = burstThresholds(project, 2024);
+    EXPECT_EQ(thresholds[29], alarms[29].threshold);
+    EXPECT_FALSE(thresholds[25] || thresholds[28]);
+}
+
+TEST(SimulatedZones, TheSameSeedGivesTheSameZoneAndTheScorerCountsIt) {
+    const SimulatedZone a = simulateZoneYear(7), b = simulateZoneYear(7);
+    ASSERT_EQ(a.project.zones.size(), b.project.zones.size());
+    for (std::size_t i = 0; i < a.project.zones.size(); ++i)
+        ASSERT_EQ(a.project.zones[i].measuredMinimumNightFlow,
+                  b.project.zones[i].measuredMinimumNightFlow);
+    EXPECT_EQ(a.inBurst.size(), a.project.zones.size());
+
+    // A detector that alarms every night finds every burst night at once, and every quiet
+    // night is a false alarm.
+    std::vector<RowAlarm> always(a.project.zones.size());
+    for (RowAlarm& alarm : always)
+        alarm.state = AlarmState::Burst;
+    AlarmScore score;
+    score.add(a, always);
+    EXPECT_EQ(score.burstNightsFound, score.burstNights);
+    EXPECT_EQ(score.falseAlarmNights, score.quietNights);
+    const long suspect = std::count(a.suspect.begin(), a.suspect.end(), true);
+    EXPECT_EQ(score.burstNights + score.quietNights,
+              static_cast<long>(a.project.zones.size()) - suspect);
+    EXPECT_EQ(score.largeOnFirstNight(), 1.0);
+}
+
+TEST(SimulatedZones, TheNoiseAwareAlarmFindsFarMoreThanTheFixedRule) {
+    AlarmSettings fixed;
+    fixed.rule = AlarmRule::FixedPercentage;
+    // Zones the alarm was not tuned on (bench_core_alarm tunes on those from seed 1).
+    const AlarmScore noiseAware = scoreAlarm(9001, 300, {}, AlarmSettings{});
+    const AlarmScore percentage = scoreAlarm(9001, 300, {}, fixed);
+    EXPECT_GT(noiseAware.truePositiveRate(), percentage.truePositiveRate() + 0.3);
+    EXPECT_GT(noiseAware.f1(), 0.9);
+    EXPECT_LT(noiseAware.falseAlarmsPerZoneYear(), 1.0);
+    EXPECT_GT(noiseAware.largeOnFirstNight(), 0.95);
+    EXPECT_GT(noiseAware.mediumWithinThreeNights(), 0.85);
 }
 
 } // namespace

@@ -497,8 +497,10 @@ TEST(CliMessages, RejectedTextsAreShownSafely) {
         {eighty, eighty},                                       // up to 80 kept
         {eighty + "b", eighty + "\u2026"},                      // the 81st is cut
         {eightyWide + "\u00e9", eightyWide + "\u2026"},         // counted in characters
-        {std::string(79, 'a') + "\x01\x02",
-         std::string(79, 'a') + "\\x01\u2026"}, // cut, then escaped
+        {std::string(76, 'a') + "\x01\x02",
+         std::string(76, 'a') + "\\x01\u2026"},                           // escaped, then cut
+        {std::string(79, 'a') + "\x01", std::string(79, 'a') + "\u2026"}, // no escape split
+        {"C:\\data\r\n", "C:\\\\data\\x0D\\x0A"},                         // backslash, CR, LF
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shownValue(c.value), c.shown) << c.value;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -243,7 +244,12 @@ TEST_F(Cli, GraphStopsAtABadDate) {
     const std::vector<std::string> lines = Lines(result.out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(0, 10), "14/01/2023");
-    EXPECT_EQ(result.err, "'31/02/2023' is not a valid date\n");
+    const std::vector<std::string> fileLines = Lines(readAll(file));
+    const auto dateLine =
+        std::find(fileLines.begin(), fileLines.end(), "MeasurementDate = 31/02/2023\r") -
+        fileLines.begin() + 1;
+    EXPECT_EQ(result.err, "nivlaro-cli: " + file.string() + ":" + std::to_string(dateLine) +
+                              ": '31/02/2023' is not a valid date\n");
 }
 
 TEST_F(Cli, SensitivityWithAFixedSeed) {

@@ -112,6 +112,7 @@ constexpr std::size_t WarmUpRows = 14;   // reference rows before the first verd
 constexpr std::size_t LevelRows = 15;    // recent reference rows the level is the median of
 constexpr std::size_t HistoryRows = 112; // rows the spread and the weekend's offset look back on
 constexpr std::size_t OffsetRows = 56;   // latest references the weekend's offset is taken from
+constexpr std::size_t TrendRows = 28;    // references in each half the level's drift is taken from
 constexpr std::size_t OffsetEvery = 7;   // rows between working out the offset again
 constexpr std::size_t SpreadEvery = 28;  // likewise the spread, once its history is full
 constexpr std::size_t MinimumResiduals = 10; // before this, the spread is the references' own
@@ -207,6 +208,7 @@ private:
     Levels levels(bool weekend);
     bool warmingUp();
     double weekendOffset() const;
+    double levelTrend() const;
     void remember(const AlarmNight& night, double rise, bool pending);
     void addReference(const Reference& reference);
     void rebuildLevelWindow();
@@ -230,6 +232,7 @@ private:
     bool relearn_ = false;          // the level is being learnt again after a repair
     double relearnFrom_ = 0;        // the level before the repair
     double offset_ = 0;             // the weekend nights' offset
+    double trend_ = 0;              // the level's drift per row
     std::array<int, RunRules.size()> nightsAbove_{}; // nights running above each rule's margin
     double riseSum_ = 0;                             // the accumulated rise test, in spreads
 };
@@ -247,6 +250,22 @@ bool NoiseAwareDetector::warmingUp() {
     warm_ = !((weekends > 0 && static_cast<std::size_t>(weekends) < MinimumWeekends) ||
               (weekdays > 0 && static_cast<std::size_t>(weekdays) < MinimumWeekdays));
     return !warm_;
+}
+
+// The drift of the level per row: the difference between the medians of the two halves of the
+// latest references, over the rows between their middles.
+double NoiseAwareDetector::levelTrend() const {
+    std::vector<double> older, newer;
+    for (std::size_t i = references_.size();
+         i-- > 0 && newer.size() + older.size() < 2 * TrendRows;) {
+        if (references_[i].pending)
+            continue;
+        const double flow = references_[i].flow - (references_[i].weekend ? offset_ : 0);
+        (newer.size() < TrendRows ? newer : older).push_back(flow);
+    }
+    if (older.size() < TrendRows)
+        return 0;
+    return (median(newer) - median(older)) / static_cast<double>(TrendRows);
 }
 
 double NoiseAwareDetector::weekendOffset() const {
@@ -271,10 +290,13 @@ NoiseAwareDetector::Levels NoiseAwareDetector::levels(bool weekend) {
             offset_ = offset;
             rebuildLevelWindow();
         }
+        trend_ = levelTrend();
         sinceOffset_ = 1;
     }
     const double offset = offset_;
-    const double level = levelWindow_.median();
+    // The median of the window is the level of its middle night; a season's drift has moved on
+    // since by half the window.
+    const double level = levelWindow_.median() + trend_ * static_cast<double>(LevelRows) / 2;
     const std::size_t spreadEvery = residuals_.size() < HistoryRows ? OffsetEvery : SpreadEvery;
     if (++sinceSpread_ > spreadEvery) {
         sinceSpread_ = 1;

@@ -67,18 +67,6 @@ std::optional<double> rateOfRise(const std::vector<std::optional<double>>& dates
     return toDouble(sxy / sxx * DaysPerMonth);
 }
 
-std::vector<std::pair<double, double>> alarmThresholdLine(const Project& project, int currentYear) {
-    std::vector<std::pair<double, double>> line;
-    for (const RowAlarm& alarm : detectAlarms(project, currentYear))
-        if (alarm.date && alarm.threshold)
-            line.emplace_back(*alarm.date, *alarm.threshold);
-    return line;
-}
-
-double alarmThreshold(const ProjectExtension& extension) {
-    return extension.alarmThresholdPercent.value_or(DefaultAlarmThresholdPercent);
-}
-
 std::string alarmText(double limit) {
     return "Alarm: minimum night flow above " + realToText(2, limit) + " m\u00b3/hr";
 }

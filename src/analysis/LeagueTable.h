@@ -36,11 +36,6 @@ std::optional<double> rateOfRise(const std::vector<std::optional<double>>& dates
                                  const std::vector<double>& excessNightFlows, double latestDate,
                                  const std::vector<bool>& leftOut = {});
 
-// The alarm's threshold line of a project's graph: (day number, threshold) of each dated row
-// that has one, in date order (rows of one date in table order).
-std::vector<std::pair<double, double>> alarmThresholdLine(const Project& project, int currentYear);
-// The fixed rule's percentage of a project: its own, or the default.
-double alarmThreshold(const ProjectExtension& extension);
 // What a flagged row says: "Alarm: minimum night flow above 12.34 m³/hr".
 std::string alarmText(double limit);
 

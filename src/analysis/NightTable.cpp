@@ -97,6 +97,23 @@ NightChartData nightChartData(const LoggerData& data, const NightResult& night,
         }
     }
 
+    if (data.series.size() > 1)
+        for (std::size_t s = 0; s < data.series.size(); ++s) {
+            const LoggerSeries& source = data.series[s].source;
+            NightChartSeries line;
+            const std::size_t slash = source.file.find_last_of('/');
+            line.name =
+                std::string(source.direction == FlowDirection::Inlet ? "Inlet " : "Outlet ") +
+                source.file.substr(slash == std::string::npos ? 0 : slash + 1) + ", " +
+                source.column;
+            for (const LoggerReading& r : data.seriesReadings(s))
+                if (const std::int64_t clock = r.clockTime();
+                    clock >= from && clock < dayStart + SecondsPerDay)
+                    line.points.emplace_back(static_cast<double>(clock - dayStart) / 3600.0,
+                                             r.flow);
+            chart.series.push_back(std::move(line));
+        }
+
     std::string& text = chart.summary;
     text = (night.weekly ? "Week ending " : "Night of ") + dateToText(night.date) + ": ";
     if (night.minimumNightFlow) {
@@ -115,7 +132,10 @@ NightChartData nightChartData(const LoggerData& data, const NightResult& night,
     if (highPressure >= lowPressure)
         text += ", pressure from " + realToText(2, lowPressure) + " to " +
                 realToText(2, highPressure) + " m";
-    text += "; " + std::to_string(chart.points.size()) + " readings shown.";
+    text += "; " + std::to_string(chart.points.size()) + " readings shown";
+    if (!chart.series.empty())
+        text += " of the net flow of " + std::to_string(chart.series.size()) + " series";
+    text += ".";
     return chart;
 }
 

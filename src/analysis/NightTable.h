@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nivlaro {
@@ -33,9 +34,15 @@ struct NightChartPoint {
     double flow = 0.0;     // m3/hr; NaN when missing
     double pressure = 0.0; // m; NaN when missing or not read
 };
+// One metered series of a zone of several, as the chart draws it beside the net flow.
+struct NightChartSeries {
+    std::string name; // "Inlet east.csv, Flow (m3/h)": the file's name without its folder
+    std::vector<std::pair<double, double>> points; // hour, flow as metered (m3/hr; NaN missing)
+};
 struct NightChartData {
-    std::vector<NightChartPoint> points;
-    double firstHour = 0.0; // the chart's span
+    std::vector<NightChartPoint> points;  // the net flow of several series
+    std::vector<NightChartSeries> series; // each series, when there are several
+    double firstHour = 0.0;               // the chart's span
     double lastHour = 24.0;
     double windowStart = 0.0; // the night window, hours
     double windowEnd = 6.0;

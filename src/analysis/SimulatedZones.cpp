@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <random>
 
 namespace nivlaro {
@@ -157,19 +158,94 @@ double roundTo(double value, double step) {
     return std::round(value / step) * step;
 }
 
+// A slow climb of unreported leakage, in nights from 0.
+struct Climb {
+    int first = 0;
+    int full = 0;
+    double equivalents = 0;
+};
+
+std::optional<Climb> drawClimb(Draws& draw, const SimulationOptions& options) {
+    if (!draw.chance(options.slowRiseShare))
+        return std::nullopt;
+    Climb climb;
+    climb.first = draw.integer(FirstBurstNight + 10, options.nights - 100);
+    climb.full = climb.first + draw.integer(28, 70);
+    climb.equivalents = draw.uniform(1.5, 4);
+    return climb;
+}
+
+struct Night {
+    double pressure = 0;
+    double reading = 0;   // what a working logger reads
+    double burstUnit = 0; // m3/hr of one burst equivalent at the night's pressure
+    bool inBurst = false;
+};
+
+Night simulateNight(const ZoneMakeUp& zone, const std::vector<NightBurst>& bursts,
+                    const std::optional<Climb>& climb, int night, Draws& draw) {
+    Night result;
+    const double date = zone.firstDate + night;
+    const double season = std::sin(2 * std::numbers::pi * (night + zone.seasonPhase) / DaysPerYear);
+    result.pressure =
+        zone.basePressure - zone.pressureSeason * season + zone.pressureNoise * draw.normal();
+    result.burstUnit = BurstsPerUnit * std::sqrt(result.pressure / 50);
+    const int weekday = static_cast<int>(date) % 7; // 0 Saturday, 1 Sunday
+    double nightUse =
+        zone.nightUse * (1 + zone.season * season) * (weekday <= 1 ? zone.weekendFactor : 1.0);
+    nightUse += zone.nightUseNoise * std::sqrt(nightUse) * draw.normal();
+    double leakage = zone.backgroundAt50 * std::pow(result.pressure / 50, 1.5) +
+                     zone.standingEquivalents * result.burstUnit;
+    for (const NightBurst& burst : bursts)
+        if (night >= burst.first && night <= burst.last) {
+            leakage += burst.equivalents * result.burstUnit;
+            result.inBurst = true;
+        }
+    if (climb && night >= climb->first)
+        leakage +=
+            climb->equivalents * result.burstUnit *
+            std::min(1.0, static_cast<double>(night - climb->first) / (climb->full - climb->first));
+    result.reading = (leakage + nightUse) * (1 + zone.loggerNoise * draw.normal());
+    return result;
+}
+
+// The bursts' and the climb's first and last rows: the nights the logger saw of them.
+void placeEvents(SimulatedZone& result, const std::vector<NightBurst>& bursts,
+                 const std::optional<Climb>& climb, const std::vector<int>& rowOfNight) {
+    const int nights = static_cast<int>(rowOfNight.size());
+    const auto firstRowFrom = [&](int night, int last) -> int {
+        for (; night <= last && night < nights; ++night)
+            if (rowOfNight[static_cast<std::size_t>(night)] >= 0)
+                return rowOfNight[static_cast<std::size_t>(night)];
+        return -1;
+    };
+    for (const NightBurst& burst : bursts) {
+        const int last = std::min(burst.last, nights - 1);
+        const int first = firstRowFrom(burst.first, last);
+        if (first < 0)
+            continue; // the logger was away for all of it
+        int lastRow = first;
+        for (int night = burst.first; night <= last; ++night)
+            lastRow = std::max(lastRow, rowOfNight[static_cast<std::size_t>(night)]);
+        result.bursts.push_back({static_cast<std::size_t>(first), static_cast<std::size_t>(lastRow),
+                                 burst.equivalents});
+    }
+    if (climb) {
+        const int first = firstRowFrom(climb->first, nights - 1);
+        const int full = firstRowFrom(climb->full, nights - 1);
+        if (first >= 0 && full >= 0)
+            result.rises.push_back({static_cast<std::size_t>(first), static_cast<std::size_t>(full),
+                                    climb->equivalents});
+    }
+}
+
 } // namespace
 
 SimulatedZone simulateZoneYear(std::uint64_t seed, const SimulationOptions& options) {
     Draws draw(seed);
     const ZoneMakeUp zone = drawMakeUp(draw);
-    std::vector<NightBurst> bursts = drawBursts(draw, options);
-    std::optional<SimulatedRise> rise;
-    int riseFirst = 0, riseFull = 0;
-    if (draw.chance(options.slowRiseShare)) {
-        riseFirst = draw.integer(FirstBurstNight + 10, options.nights - 100);
-        riseFull = riseFirst + draw.integer(28, 70);
-        rise = SimulatedRise{0, 0, draw.uniform(1.5, 4)};
-    }
+    const std::vector<NightBurst> bursts = drawBursts(draw, options);
+    const std::optional<Climb> climb = drawClimb(draw, options);
     const std::vector<bool> missing = drawGaps(draw, options.nights);
     const std::vector<Fault> faults = drawFaults(draw, options.nights);
 
@@ -180,34 +256,13 @@ SimulatedZone simulateZoneYear(std::uint64_t seed, const SimulationOptions& opti
     std::vector<int> rowOfNight(static_cast<std::size_t>(options.nights), -1);
     double lastReading = 0;
     for (int night = 0; night < options.nights; ++night) {
-        const double date = zone.firstDate + night;
-        const double season =
-            std::sin(2 * std::numbers::pi * (night + zone.seasonPhase) / DaysPerYear);
-        const double pressure =
-            zone.basePressure - zone.pressureSeason * season + zone.pressureNoise * draw.normal();
-        const double burstUnit = BurstsPerUnit * std::sqrt(pressure / 50);
-        const int weekday = static_cast<int>(date) % 7; // 0 Saturday, 1 Sunday
-        double nightUse =
-            zone.nightUse * (1 + zone.season * season) * (weekday <= 1 ? zone.weekendFactor : 1.0);
-        nightUse += zone.nightUseNoise * std::sqrt(nightUse) * draw.normal();
-        double leakage = zone.backgroundAt50 * std::pow(pressure / 50, 1.5) +
-                         zone.standingEquivalents * burstUnit;
-        bool burstNight = false;
-        for (const NightBurst& burst : bursts)
-            if (night >= burst.first && night <= burst.last) {
-                leakage += burst.equivalents * burstUnit;
-                burstNight = true;
-            }
-        if (rise && night >= riseFirst)
-            leakage +=
-                rise->equivalents * burstUnit *
-                std::min(1.0, static_cast<double>(night - riseFirst) / (riseFull - riseFirst));
-        double reading = (leakage + nightUse) * (1 + zone.loggerNoise * draw.normal());
+        const Night simulated = simulateNight(zone, bursts, climb, night, draw);
+        double reading = simulated.reading;
         const Fault fault = faults[static_cast<std::size_t>(night)];
         if (fault == Fault::Frozen)
             reading = lastReading;
         else if (fault == Fault::Spike)
-            reading += draw.uniform(3, 10) * burstUnit;
+            reading += draw.uniform(3, 10) * simulated.burstUnit;
         else
             lastReading = reading;
         if (missing[static_cast<std::size_t>(night)])
@@ -220,10 +275,10 @@ SimulatedZone simulateZoneYear(std::uint64_t seed, const SimulationOptions& opti
         row.properties = zone.properties;
         row.population = zone.population;
         row.reference = "Night " + std::to_string(night + 1);
-        row.measureDate = dateToText(date);
-        row.averageZoneNightPressure = roundTo(pressure, 0.1);
+        row.measureDate = dateToText(zone.firstDate + night);
+        row.averageZoneNightPressure = roundTo(simulated.pressure, 0.1);
         row.measuredMinimumNightFlow = roundTo(reading, 0.001);
-        result.inBurst.push_back(burstNight);
+        result.inBurst.push_back(simulated.inBurst);
         result.suspect.push_back(fault != Fault::None);
         if (fault != Fault::None) {
             project.extension.rows.resize(project.zones.size());
@@ -232,32 +287,7 @@ SimulatedZone simulateZoneYear(std::uint64_t seed, const SimulationOptions& opti
                 fault == Fault::Frozen ? "stuck" : "spikes";
         }
     }
-
-    // A burst's first and last rows: the nights the logger saw of it.
-    const auto firstRowFrom = [&](int night, int last) -> int {
-        for (; night <= last && night < options.nights; ++night)
-            if (rowOfNight[static_cast<std::size_t>(night)] >= 0)
-                return rowOfNight[static_cast<std::size_t>(night)];
-        return -1;
-    };
-    for (const NightBurst& burst : bursts) {
-        const int last = std::min(burst.last, options.nights - 1);
-        const int first = firstRowFrom(burst.first, last);
-        if (first < 0)
-            continue; // the logger was away for all of it
-        int lastRow = first;
-        for (int night = burst.first; night <= last; ++night)
-            lastRow = std::max(lastRow, rowOfNight[static_cast<std::size_t>(night)]);
-        result.bursts.push_back({static_cast<std::size_t>(first), static_cast<std::size_t>(lastRow),
-                                 burst.equivalents});
-    }
-    if (rise) {
-        const int first = firstRowFrom(riseFirst, options.nights - 1);
-        const int full = firstRowFrom(riseFull, options.nights - 1);
-        if (first >= 0 && full >= 0)
-            result.rises.push_back({static_cast<std::size_t>(first), static_cast<std::size_t>(full),
-                                    rise->equivalents});
-    }
+    placeEvents(result, bursts, climb, rowOfNight);
     return result;
 }
 

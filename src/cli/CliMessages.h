@@ -2,17 +2,13 @@
 // The command-line tool's forms of the messages about a file it reads or writes. Kept apart
 // from the engine so that the forms can be tested on their own.
 
+#include "model/ShownText.h" // shownValue
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace nivlaro {
-
-// The rejected text as a message quotes it: a control character, or a byte that is no part
-// of a UTF-8 character, as \xHH; a text longer than MaxShownCharacters is cut there and
-// followed by "…", so that a hostile file cannot flood or garble the terminal.
-constexpr std::size_t MaxShownCharacters = 80;
-std::string shownValue(std::string_view value);
 
 // "nivlaro-cli: FILE: MESSAGE", or "nivlaro-cli: FILE:LINE: MESSAGE" for a line from 1 up.
 std::string fileMessage(std::string_view fileName, int line, std::string_view message);

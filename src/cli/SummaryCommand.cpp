@@ -13,8 +13,6 @@
 namespace nivlaro {
 
 std::string summaryEntryMessage(const LeagueEntry& entry, const std::string& name) {
-    if (entry.namesFile)
-        return entry.message;
     if (entry.line > 0)
         return fileMessage(name, entry.line, conversionMessage(entry.message, entry.value));
     return fileMessage(name, 0, entry.message);

@@ -221,6 +221,21 @@ int Report(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The line of the first zone whose date is not a date, as the graph meets them.
+int badDateLine(const Project& project) {
+    for (std::size_t zone = 0; zone < project.zones.size(); ++zone) {
+        const std::string& date = project.zones[zone].measureDate;
+        if (date.empty())
+            continue;
+        try {
+            textToDate(date);
+        } catch (const ConvertError&) {
+            return measureDateLine(project, zone);
+        }
+    }
+    return 0;
+}
+
 void printPoints(const GraphData& data) {
     for (const GraphPoint& point : data.points) {
         std::string line = dateToText(point.x);
@@ -237,8 +252,11 @@ int Graph(const std::vector<std::string>& args) {
     GraphData data;
     try {
         buildGraph(project, data);
-    } catch (const Error&) {
+    } catch (const ConvertError& error) {
         printPoints(data); // the points of the zones before the bad date
+        throw Error(fileMessage(shownFileName(args[1]), badDateLine(project), error.what()));
+    } catch (const Error&) {
+        printPoints(data);
         throw;
     }
     printPoints(data);
@@ -441,6 +459,12 @@ int main(int argc, char** argv) {
             std::cout.flush();
             std::cerr << "nivlaro-cli: " << error.message << "\n" << UsageText;
             return ExitUsage;
+        } catch (const FileError& error) {
+            std::cout.flush();
+            std::cerr << (error.file().empty() ? std::string(error.what())
+                                               : fileMessage(error.file(), 0, error.what()))
+                      << '\n';
+            return ExitFailure;
         } catch (const std::exception& error) {
             std::cout.flush();
             std::cerr << error.what() << '\n';

@@ -69,7 +69,7 @@ void raiseFileError(std::string_view action, const std::filesystem::path& file,
     std::string message = "Cannot ";
     message.append(action).append(" file \"").append(file.string()).append("\". ");
     message.append(reason);
-    throw FileError(message);
+    throw FileError(message, file.string());
 }
 
 void raiseFileError(std::string_view action, const std::filesystem::path& file, int error) {

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <bit>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -673,6 +674,17 @@ void writeProjectTo(const Project& project, AtomicFile& file) {
         ProjectEmitter<decltype(out)>(out, narrow).constants(project.constants);
         emitZonesSpread(project, narrow, [&file](std::string_view bytes) { file.write(bytes); });
     }
+}
+
+int measureDateLine(const Project& project, std::size_t zone) {
+    // The header and the zone name, the constants, then per zone: its header, the reference,
+    // the date, the numbers, and each night-use list under its header.
+    constexpr std::size_t ZoneLines = 3 + std::size(ZoneReals) + std::size(ZoneIntegers) + 2;
+    std::size_t line = 2 + std::size(ConstantReals);
+    for (std::size_t k = 0; k < zone && k < project.zones.size(); ++k)
+        line += ZoneLines + 3 * project.zones[k].unmeteredUsers.size() +
+                2 * project.zones[k].meteredUsers.size();
+    return static_cast<int>(std::min<std::size_t>(line + 3, INT_MAX));
 }
 
 bool holdsSectionHeader(std::string_view text) {

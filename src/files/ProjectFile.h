@@ -30,6 +30,10 @@ bool holdsSectionHeader(std::string_view text);
 // The file's text as lines (UTF-8, without line ends), exactly as writeProjectFile writes them.
 // A CR, LF or Ctrl-Z inside a text would break the file's lines and is written as a blank.
 std::vector<std::string> projectFileLines(const Project& project);
+// The line (from 1) that holds the zone's "MeasurementDate" in the file the project was read
+// from or saves to: the reader takes every line by its position.
+int measureDateLine(const Project& project, std::size_t zone);
+
 // The bytes writeProjectFile writes: the lines with CR LF after each, encoded (Encoding.h).
 // Raises "Floating point overflow" for a real the file could not give back (isStorableReal).
 std::string projectFileBytes(const Project& project);

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
     std::string message = "Cannot ";
     message.append(action).append(" file \"").append(file.string()).append("\". ");
     message.append(reason);
-    throw FileError(message);
+    throw FileError(message, file.string());
 }
 
 [[noreturn]] void fail(std::string_view action, const fs::path& file, int error) {

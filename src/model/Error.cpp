@@ -1,5 +1,7 @@
 #include "model/Error.h"
 
+#include "model/ShownText.h"
+
 #include <string>
 
 namespace nivlaro {
@@ -22,7 +24,7 @@ std::string quoted(std::string_view text, const char* tail) {
     std::string message;
     message.reserve(text.size() + 40);
     message += '\'';
-    message += text;
+    message += shownValue(text);
     message += '\'';
     message += tail;
     return message;

@@ -2,7 +2,9 @@
 // The program's error types: each what() is the message the user sees.
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace nivlaro {
 
@@ -42,10 +44,17 @@ private:
     MathFault fault_;
 };
 
-// Input/output failures of the project and settings files; the message names the file.
+// Input/output failures of the project and settings files; the message names the file, and
+// file() gives it on its own where the raiser knew it (the command-line tool puts it first).
 class FileError : public Error {
 public:
     using Error::Error;
+    FileError(const std::string& message, std::string file)
+        : Error(message), file_(std::move(file)) {}
+    const std::string& file() const noexcept { return file_; }
+
+private:
+    std::string file_;
 };
 
 ConvertError invalidInteger(std::string_view text); // "'%s' is not a valid integer value"

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -243,7 +244,12 @@ TEST_F(Cli, GraphStopsAtABadDate) {
     const std::vector<std::string> lines = Lines(result.out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(0, 10), "14/01/2023");
-    EXPECT_EQ(result.err, "'31/02/2023' is not a valid date\n");
+    const std::vector<std::string> fileLines = Lines(readAll(file));
+    const auto dateLine =
+        std::find(fileLines.begin(), fileLines.end(), "MeasurementDate = 31/02/2023\r") -
+        fileLines.begin() + 1;
+    EXPECT_EQ(result.err, "nivlaro-cli: " + file.string() + ":" + std::to_string(dateLine) +
+                              ": '31/02/2023' is not a valid date\n");
 }
 
 TEST_F(Cli, SensitivityWithAFixedSeed) {
@@ -353,15 +359,22 @@ TEST_F(Cli, FileErrorsCarryTheReadersMessage) {
         message = error.what();
     }
     ASSERT_FALSE(message.empty());
+    // Every message has the form "nivlaro-cli: FILE: message", the reader's message whole.
     for (const char* command : {"table", "report", "graph", "sensitivity"}) {
         const Outcome result = run({command, missing.string()});
         EXPECT_EQ(result.status, 1) << command;
         EXPECT_EQ(result.out, "") << command;
-        EXPECT_EQ(result.err, message + "\n") << command;
+        EXPECT_EQ(result.err, "nivlaro-cli: " + missing.string() + ": " + message + "\n")
+            << command;
     }
-    const Outcome result = run({"resave", Example.string(), (dir_ / "no/such/dir.nfa").string()});
+    const fs::path nowhere = dir_ / "no/such/dir.nfa";
+    const Outcome result = run({"resave", Example.string(), nowhere.string()});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("no/such/dir.nfa"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.rfind("nivlaro-cli: " + nowhere.string() + ": Cannot create file \"" +
+                                   nowhere.string() + "\". ",
+                               0),
+              0u)
+        << result.err;
 }
 
 TEST_F(Cli, AFileWithoutAnySectionHeaderIsNotAProjectFile) {
@@ -490,8 +503,10 @@ TEST(CliMessages, RejectedTextsAreShownSafely) {
         {eighty, eighty},                                       // up to 80 kept
         {eighty + "b", eighty + "\u2026"},                      // the 81st is cut
         {eightyWide + "\u00e9", eightyWide + "\u2026"},         // counted in characters
-        {std::string(79, 'a') + "\x01\x02",
-         std::string(79, 'a') + "\\x01\u2026"}, // cut, then escaped
+        {std::string(76, 'a') + "\x01\x02",
+         std::string(76, 'a') + "\\x01\u2026"},                           // escaped, then cut
+        {std::string(79, 'a') + "\x01", std::string(79, 'a') + "\u2026"}, // no escape split
+        {"C:\\data\r\n", "C:\\\\data\\x0D\\x0A"},                         // backslash, CR, LF
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shownValue(c.value), c.shown) << c.value;

@@ -2,6 +2,7 @@
 #include "model/Error.h"
 #include "model/Extended.h"
 #include "model/NumberText.h"
+#include "model/ShownText.h"
 
 #include "CoreTestSupport.h"
 
@@ -215,7 +216,7 @@ TEST(StrToInt, RejectedFormsNameTheWholeText) {
                              "00x1",
                              "\t1"})
         EXPECT_EQ(messageOf([&] { textToInt(text); }),
-                  std::string("'") + text + "' is not a valid integer value")
+                  "'" + shownValue(text).append("' is not a valid integer value"))
             << "text '" << text << "'";
 }
 

@@ -608,7 +608,9 @@ TEST(ProjectFileRead, HugeLinesAndNoLineEnds) {
     const std::string digits(1'000'000, '9');
     const std::size_t at = lines.find("NumberOfConnections = 0");
     lines.replace(at, 23, "NumberOfConnections = " + digits);
-    EXPECT_EQ(readOutcome(lines), "1 zones 0u0m | '" + digits + "' is not a valid integer value");
+    // The message shows the first 80 digits; the error keeps them all.
+    EXPECT_EQ(readOutcome(lines),
+              "1 zones 0u0m | '" + std::string(80, '9') + "\u2026' is not a valid integer value");
 }
 
 TEST(ProjectFileRead, LargeFilesReadLikeTheirBytes) {

@@ -1,5 +1,6 @@
 #include "analysis/Sensitivity.h"
 #include "analysis/Uncertainty.h"
+#include "model/ShownText.h"
 
 #include "CoreTestSupport.h"
 
@@ -160,7 +161,9 @@ TEST(ReadCell, StrictForm) {
             readCell(text);
             ADD_FAILURE() << "accepted '" << text << "'";
         } catch (const ConvertError& error) {
-            EXPECT_EQ(error.what(), "'" + text + "' is not a valid floating point value");
+            EXPECT_EQ(error.what(),
+                      "'" + shownValue(text) + "' is not a valid floating point value");
+            EXPECT_EQ(error.value(), text);
         }
     }
     EXPECT_THROW(readCell("1e400"), MathError);

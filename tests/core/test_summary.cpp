@@ -159,8 +159,9 @@ TEST_F(Summary, CommandPrintsOneLinePerProjectInOrderAndTheFailuresOnStandardErr
         EXPECT_EQ(result.out, expected);
         EXPECT_EQ(result.err, "nivlaro-cli: " + bad.string() +
                                   ":17: '12.5' is not a valid integer value\n"
-                                  "Cannot open file \"" +
-                                  missing.string() + "\". No such file or directory\n");
+                                  "nivlaro-cli: " +
+                                  missing.string() + ": Cannot open file \"" + missing.string() +
+                                  "\". No such file or directory\n");
         EXPECT_EQ(result.status, 1);
     }
     const Outcome csv = cli({"summary", first.string(), "--csv"});

@@ -115,6 +115,7 @@ private Q_SLOTS:
         QCOMPARE(nights.size(), 1);
         QCOMPARE(dateOf(nights[0].x()), QStringLiteral("04/03/2020"));
         QCOMPARE(nights[0].y(), 30.0);
+
         QVERIFY(chart.alarmBand->isVisible());
         for (QLegendMarker* marker : chart.chart->legend()->markers(chart.alarmBand))
             QVERIFY(!marker->isVisible());
@@ -137,6 +138,14 @@ private Q_SLOTS:
         QVERIFY(std::abs(chart.alarmNights->points()[0].y() - leakage) < 1e-9);
         QVERIFY2(description().contains(QStringLiteral("moved into daily leakage")),
                  qPrintable(description()));
+
+        // A quiet zone: the threshold above every night still fits under the axis's top.
+        project.zones[3].measuredMinimumNightFlow = 20;
+        calculateAll(project);
+        graph.setDailyLeakage(false);
+        QCOMPARE(chart.alarmNights->count(), 0);
+        QCOMPARE(chart.upper[0]->points()[0].y(), 20.0);
+        QVERIFY(chart.flowAxis->max() >= 24.0);
     }
 
     void pointsSortedUndatedSkippedRunningSums() {

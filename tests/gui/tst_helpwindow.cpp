@@ -3,8 +3,10 @@
 
 #include "gui/help/HelpWindow.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QtTest>
 
 using nivlaro::HelpWindow;
@@ -28,6 +30,27 @@ private Q_SLOTS:
         QVERIFY(!help.browser().accessibleName().isEmpty());
         for (QPushButton* button : help.findChildren<QPushButton*>())
             QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->objectName()));
+    }
+
+    // Inside a table a screen reader gets it row by row, each cell after its heading.
+    void tablesReadRowByRowWithTheirHeadings() {
+        HelpWindow help;
+        help.showGuide(Guide);
+        QTextBrowser& browser = help.browser();
+        QTextCursor at = browser.document()->find("New, Open, Save, Exit");
+        QVERIFY(!at.isNull());
+        browser.setTextCursor(at);
+        const QString read =
+            QAccessible::queryAccessibleInterface(&browser)->text(QAccessible::Description);
+        QVERIFY2(read.startsWith("Table of "), qPrintable(read));
+        QVERIFY2(
+            read.contains(" rows under the headings Key or click, Does. Row 1: Key or click: "
+                          "Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+X; Does: New, Open, Save, Exit. Row 2: "
+                          "Key or click: F1; Does: "),
+            qPrintable(read));
+        browser.setTextCursor(browser.document()->find("Keys and mouse"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&browser)->text(QAccessible::Description),
+                 QString());
     }
 
     void linksByKeyboardThenBackAndEscape() {

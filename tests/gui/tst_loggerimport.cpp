@@ -3,15 +3,20 @@
 
 #include "../core/LoggerTestData.h"
 #include "analysis/NightTable.h"
+#include "files/LoggerFile.h"
+#include "gui/logger/FlowSeriesList.h"
 #include "gui/logger/LoggerImportDialog.h"
 #include "support/ScriptedPrompts.h"
 #include "support/Widgets.h"
 
 #include <QAccessible>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,6 +162,91 @@ private Q_SLOTS:
         dialog.readFiles();
         waitForNights(dialog);
         QCOMPARE(table(dialog)->rowCount(), 7);
+    }
+
+    void aZoneOfTwoInletsAndAnOutletGivesTheNightsOfItsNetFlow() {
+        const QString fixtures = QStringLiteral(NIVLARO_FIXTURES "/logger/");
+        LoggerImportDialog dialog(project, prompts);
+        dialog.show();
+        dialog.openFiles(fixtures + QStringLiteral("north.csv"));
+        waitForNights(dialog);
+        FlowSeriesList& list = dialog.seriesList();
+        list.addSeries(fixtures + QStringLiteral("east.csv"));
+        list.addSeries(fixtures + QStringLiteral("outlet.csv"));
+        waitForNights(dialog);
+        // The outlet's header names no unit: asked for, nothing read.
+        QCOMPARE(child<QLabel>(dialog, QStringLiteral("statusLabel"))->text(),
+                 QStringLiteral("Choose the unit of \"outlet.csv\""));
+        QTableWidget* series = list.table();
+        QCOMPARE(QAccessible::queryAccessibleInterface(series)->text(QAccessible::Name),
+                 QStringLiteral("More flow series"));
+        auto* unit = qobject_cast<QComboBox*>(series->cellWidget(1, 2));
+        auto* sign = qobject_cast<QComboBox*>(series->cellWidget(1, 3));
+        QCOMPARE(unit->accessibleName(), QStringLiteral("Unit of outlet.csv"));
+        QCOMPARE(sign->accessibleName(), QStringLiteral("Inlet or outlet: outlet.csv"));
+        QCOMPARE(qobject_cast<QComboBox*>(series->cellWidget(0, 2))->currentText(),
+                 QStringLiteral("m3/h")); // east.csv's header unit
+        unit->setCurrentIndex(unit->findText(QStringLiteral("m3/h")));
+        sign->setCurrentIndex(1);
+        dialog.readFiles();
+        waitForNights(dialog);
+        QCOMPARE(prompts.errors, QStringList());
+
+        const LoggerData net =
+            readLoggerFile((fixtures + QStringLiteral("net.csv")).toStdString(), {});
+        const std::vector<NightResult> expected = findNightMinimums(net);
+        QCOMPARE(table(dialog)->rowCount(), int(expected.size()));
+        for (int row = 0; row < table(dialog)->rowCount(); ++row)
+            QCOMPARE(table(dialog)->item(row, 1)->text(),
+                     QString::fromStdString(nightTableCells(expected[std::size_t(row)])[1]));
+        // The chart draws the net flow and each series; a screen reader hears how many.
+        auto* chart = child<QChartView>(dialog, QStringLiteral("nightChart"));
+        QStringList names;
+        for (QAbstractSeries* drawn : chart->chart()->series())
+            names << drawn->name();
+        QVERIFY2(names.contains(QStringLiteral("Net flow")) &&
+                     names.contains(QStringLiteral("Outlet outlet.csv, Outlet")),
+                 qPrintable(names.join(QStringLiteral("; "))));
+        QVERIFY(QAccessible::queryAccessibleInterface(chart)
+                    ->text(QAccessible::Description)
+                    .contains(QStringLiteral("of the net flow of 3 series")));
+
+        // Removed, the outlet no longer counts.
+        series->setCurrentCell(1, 0);
+        list.removeButton()->click();
+        waitForNights(dialog);
+        QCOMPARE(list.count(), 1);
+        QVERIFY(table(dialog)->item(0, 1)->text() !=
+                QString::fromStdString(nightTableCells(expected[0])[1]));
+    }
+
+    void theDataCheckAndWeeklyBoxesChangeTheNights() {
+        // A day whose flow stands still at 5 m3/hr: stuck.
+        std::string text = "Time,Flow (m3/h)\n";
+        for (int i = 0; i < 96; ++i)
+            text += clockTimeText(clockAt(2023, 1, 9) + std::int64_t{i} * 900) + ",5\n";
+        LoggerImportDialog dialog(project, prompts);
+        dialog.openFiles(write(QStringLiteral("stuck.csv"), text));
+        waitForNights(dialog);
+        auto* check = child<QCheckBox>(dialog, QStringLiteral("checkDataCheck"));
+        QCOMPARE(check->text().remove(QLatin1Char('&')),
+                 QStringLiteral("Check the data (stuck loggers, negative flow, spikes)"));
+        QVERIFY(check->isChecked());
+        QCOMPARE(table(dialog)->item(0, 5)->text(), QStringLiteral("suspect: stuck"));
+        QCOMPARE(table(dialog)->item(0, 0)->checkState(), Qt::Unchecked);
+        check->click();
+        QCOMPARE(table(dialog)->item(0, 5)->text(), QStringLiteral("complete"));
+        QCOMPARE(table(dialog)->item(0, 0)->checkState(), Qt::Checked);
+
+        // The weekly box gives one row for each night ending 7 trusted nights.
+        LoggerTestOptions eight;
+        eight.days = 8;
+        dialog.openFiles(write(QStringLiteral("eight.csv"), makeLoggerText(eight)));
+        waitForNights(dialog);
+        QCOMPARE(table(dialog)->rowCount(), 8);
+        child<QCheckBox>(dialog, QStringLiteral("weeklyCheck"))->click();
+        QCOMPARE(table(dialog)->rowCount(), 2);
+        QCOMPARE(table(dialog)->item(1, 0)->text(), QStringLiteral("16/01/2023"));
     }
 
     void aBadLineIsReportedAndNothingAppended() {

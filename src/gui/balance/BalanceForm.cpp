@@ -170,7 +170,7 @@ QWidget* BalanceForm::makeGroup(const char* group) {
         countryBox_->setObjectName(QStringLiteral("countryBox"));
         countryBox_->addItem(QStringLiteral("Developed"), QStringLiteral("developed"));
         countryBox_->addItem(QStringLiteral("Developing"), QStringLiteral("developing"));
-        auto* countryCaption = new QLabel(QStringLiteral("Co&untry for the band:"), box);
+        auto* countryCaption = new QLabel(QStringLiteral("Countr&y for the band:"), box);
         describe(countryCaption, countryBox_,
                  QStringLiteral("The ILI's performance band: A below 2, B below 4, C below 8 in a "
                                 "developed country; twice those in a developing one"));

@@ -7,6 +7,7 @@
 #include "gui/balance/BalanceForm.h"
 #include "gui/common/DataCopy.h"
 #include "gui/common/DialogHelpers.h"
+#include "gui/common/ElidedLabel.h"
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/Printing.h"
 #include "gui/common/SpreadsheetExport.h"
@@ -140,11 +141,10 @@ WaterBalanceWindow::WaterBalanceWindow(Prompts& prompts, QWidget* parent)
     auto* diagramPage = new QWidget(this);
     diagramPage->setObjectName(QStringLiteral("diagramPage"));
     diagram_ = new BalanceDiagram(diagramPage);
-    summaryLabel_ = new QLabel(diagramPage);
+    // One line, so the diagram keeps the height; cut, it shows whole as its tooltip.
+    summaryLabel_ = new ElidedLabel(QString(), diagramPage);
     summaryLabel_->setObjectName(QStringLiteral("indicatorsSummary"));
     summaryLabel_->setAccessibleName(QStringLiteral("Indicators"));
-    summaryLabel_->setWordWrap(true);
-    summaryLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont summaryFont = summaryLabel_->font();
     summaryFont.setBold(true);
     summaryLabel_->setFont(summaryFont);

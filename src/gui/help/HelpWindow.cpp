@@ -1,19 +1,49 @@
 #include "gui/help/HelpWindow.h"
 
+#include "gui/common/DialogHelpers.h"
 #include "gui/common/WindowRole.h"
 
-#include "gui/common/DialogHelpers.h"
-
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextTable>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace nivlaro {
+
+namespace {
+
+QString cellText(QTextTable& table, int row, int column) {
+    const QTextTableCell cell = table.cellAt(row, column);
+    QTextCursor cursor = cell.firstCursorPosition();
+    cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char(' ')).simplified();
+}
+
+} // namespace
+
+QString tableInWords(QTextTable& table) {
+    const int columns = table.columns();
+    QStringList headings;
+    for (int c = 0; c < columns; ++c)
+        headings << cellText(table, 0, c);
+    QString text = QStringLiteral("Table of %1 rows under the headings %2.")
+                       .arg(table.rows() - 1)
+                       .arg(headings.join(QStringLiteral(", ")));
+    for (int r = 1; r < table.rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c)
+            cells << headings[c] + QStringLiteral(": ") + cellText(table, r, c);
+        text += QStringLiteral(" Row %1: ").arg(r) + cells.join(QStringLiteral("; ")) +
+                QLatin1Char('.');
+    }
+    return text;
+}
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     exposeAsWindow(*this); // before anything asks for the accessible interface
@@ -61,6 +91,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(browser_, &QTextBrowser::backwardAvailable, backButton_, &QPushButton::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forwardButton_, &QPushButton::setEnabled);
     connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::followTitle);
+    connect(browser_, &QTextBrowser::cursorPositionChanged, this,
+            &HelpWindow::describeTableAtCursor);
 
     resize(760, 640);
     keepControlsReachable(*this, closeButton_);
@@ -89,6 +121,16 @@ void HelpWindow::showGuide(const QString& guidePath, const QString& section) {
     raise();
     activateWindow();
     browser_->setFocus();
+}
+
+// A screen reader hears the guide's text but not its tables' shape: inside a table the
+// browser's description reads it row by row with the headings.
+void HelpWindow::describeTableAtCursor() {
+    QTextTable* table = browser_->textCursor().currentTable();
+    const QString description = table ? tableInWords(*table) : QString();
+    if (description == browser_->accessibleDescription())
+        return;
+    browser_->setAccessibleDescription(description);
 }
 
 void HelpWindow::followTitle() {

@@ -7,9 +7,13 @@
 
 class QPushButton;
 class QTextBrowser;
+class QTextTable;
 class QUrl;
 
 namespace nivlaro {
+
+// A table of the guide in words: its headings, then each row with every cell after its heading.
+QString tableInWords(QTextTable& table);
 
 class HelpWindow : public QWidget {
     Q_OBJECT
@@ -26,6 +30,7 @@ protected:
 
 private:
     void followTitle();
+    void describeTableAtCursor();
 
     QTextBrowser* browser_ = nullptr;
     QPushButton* backButton_ = nullptr;

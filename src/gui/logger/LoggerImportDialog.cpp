@@ -2,10 +2,12 @@
 
 #include "analysis/LoggerImport.h"
 #include "analysis/NightTable.h"
+#include "files/MeteredFlow.h"
 #include "gui/common/DataCopy.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/Printing.h"
+#include "gui/logger/FlowSeriesList.h"
 #include "model/DateText.h"
 #include "model/Error.h"
 #include "model/Extended.h"
@@ -59,13 +61,7 @@ std::string localName(const QString& path) {
 std::optional<LoggerLayout> layoutOf(const QString& path) {
     if (path.isEmpty())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw LoggerFileError(toStdString(path) + ": cannot open the logger file (" +
-                              toStdString(file.errorString()) + ")");
-    constexpr qint64 HeaderBytes = 1 << 16;
-    const QByteArray start = file.read(HeaderBytes);
-    return detectLoggerLayout(std::string_view(start.constData(), start.size()), toStdString(path));
+    return loggerFileLayout(path);
 }
 
 void fillColumns(QComboBox* combo, const LoggerLayout& layout, std::optional<std::size_t> chosen,
@@ -91,6 +87,15 @@ std::optional<std::size_t> columnOf(const QComboBox* combo) {
     if (combo->count() == 0 || column == NoChoice)
         return std::nullopt;
     return static_cast<std::size_t>(column);
+}
+
+// The lowest net flow shown, for an axis that a negative net flow must fit.
+double lowest(const NightChartData& figures) {
+    double low = 0.0;
+    for (const NightChartPoint& point : figures.points)
+        if (!std::isnan(point.flow))
+            low = std::min(low, point.flow * 1.1);
+    return low;
 }
 
 QLabel* captionFor(QWidget* box, const QString& caption, const QString& hint) {
@@ -121,7 +126,7 @@ void LoggerImportDialog::buildUi() {
     pressureFileEdit_ = new QLineEdit;
     pressureFileEdit_->setObjectName(QStringLiteral("pressureFileEdit"));
     auto* browseFlow = makeDialogButton(this, QStringLiteral("browseFlowButton"),
-                                        QStringLiteral("Browse…"), QStringLiteral("Flow file"));
+                                        QStringLiteral("&Browse…"), QStringLiteral("Flow file"));
     browseFlow->setAccessibleName(QStringLiteral("Browse for the flow file"));
     auto* browsePressure =
         makeDialogButton(this, QStringLiteral("browsePressureButton"), QStringLiteral("B&rowse…"),
@@ -203,16 +208,24 @@ void LoggerImportDialog::buildUi() {
     prefixEdit_->setObjectName(QStringLiteral("prefixEdit"));
     monthFirstCheck_ = new QCheckBox(QStringLiteral("Mont&h first (mm/dd)"));
     monthFirstCheck_->setObjectName(QStringLiteral("monthFirstCheck"));
-    stampAtEndCheck_ = new QCheckBox(QStringLiteral("Stamps mark the &end of the interval"));
+    stampAtEndCheck_ = new QCheckBox(QStringLiteral("Stamps mark the end of the inter&val"));
     stampAtEndCheck_->setObjectName(QStringLiteral("stampAtEndCheck"));
     weeklyCheck_ = new QCheckBox(QStringLiteral("&Weekly figure (20th percentile of 7 nights)"));
     weeklyCheck_->setObjectName(QStringLiteral("weeklyCheck"));
-    for (QCheckBox* box : {monthFirstCheck_, stampAtEndCheck_, weeklyCheck_})
+    checkDataCheck_ =
+        new QCheckBox(QStringLiteral("Chec&k the data (stuck loggers, negative flow, spikes)"));
+    checkDataCheck_->setObjectName(QStringLiteral("checkDataCheck"));
+    checkDataCheck_->setChecked(true);
+    checkDataCheck_->setAccessibleDescription(
+        QStringLiteral("Nights that fail come unticked, their status saying why"));
+    checkDataCheck_->setToolTip(checkDataCheck_->accessibleDescription());
+    for (QCheckBox* box : {monthFirstCheck_, stampAtEndCheck_, weeklyCheck_, checkDataCheck_})
         box->setAccessibleName(box->text().remove(QLatin1Char('&')));
+    seriesList_ = new FlowSeriesList;
 
     auto* night = new QGroupBox(QStringLiteral("Nights"));
     auto* nightGrid = new QGridLayout(night);
-    nightGrid->addWidget(captionFor(windowEdit_, QStringLiteral("Night &window:"),
+    nightGrid->addWidget(captionFor(windowEdit_, QStringLiteral("Ni&ght window:"),
                                     QStringLiteral("HH:MM-HH:MM, e.g. 02:00-05:00 or "
                                                    "22:00-06:00 across midnight")),
                          0, 0);
@@ -222,13 +235,14 @@ void LoggerImportDialog::buildUi() {
                                                    "point to the zone's AZNP point")),
                          0, 2);
     nightGrid->addWidget(pressureOffsetEdit_, 0, 3);
-    nightGrid->addWidget(captionFor(prefixEdit_, QStringLiteral("Reference pre&fix:"),
+    nightGrid->addWidget(captionFor(prefixEdit_, QStringLiteral("Reference prefi&x:"),
                                     QStringLiteral("Put before each new row's yyyy-mm-dd")),
                          0, 4);
     nightGrid->addWidget(prefixEdit_, 0, 5);
     nightGrid->addWidget(monthFirstCheck_, 1, 0, 1, 2);
     nightGrid->addWidget(stampAtEndCheck_, 1, 2, 1, 2);
     nightGrid->addWidget(weeklyCheck_, 1, 4, 1, 2);
+    nightGrid->addWidget(checkDataCheck_, 2, 0, 1, 6);
 
     progressBar_ = new QProgressBar;
     progressBar_->setObjectName(QStringLiteral("progressBar"));
@@ -276,7 +290,7 @@ void LoggerImportDialog::buildUi() {
     splitter->setSizes({540, 540});
 
     exportPdfButton_ =
-        makeDialogButton(this, QStringLiteral("exportPdfButton"), QStringLiteral("Export &PDF…"),
+        makeDialogButton(this, QStringLiteral("exportPdfButton"), QStringLiteral("Export P&DF…"),
                          QStringLiteral("The nights table as a PDF"));
     copyDataButton_ =
         makeDialogButton(this, QStringLiteral("copyDataButton"), QStringLiteral("&Copy data"),
@@ -291,6 +305,7 @@ void LoggerImportDialog::buildUi() {
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(files);
+    layout->addWidget(seriesList_);
     layout->addWidget(columns);
     layout->addWidget(night);
     layout->addLayout(progressRow);
@@ -298,12 +313,33 @@ void LoggerImportDialog::buildUi() {
     layout->addLayout(buttons);
     resize(1100, 760);
 
-    setTabChain({flowFileEdit_,      browseFlow,       pressureFileEdit_, browsePressure,
-                 readButton_,        flowColumnCombo_, flowUnitCombo_,    pressureColumnCombo_,
-                 pressureUnitCombo_, timeZoneEdit_,    windowEdit_,       pressureOffsetEdit_,
-                 prefixEdit_,        monthFirstCheck_, stampAtEndCheck_,  weeklyCheck_,
-                 stopButton_,        nightsTable_,     chartView_,        exportPdfButton_,
-                 copyDataButton_,    okButton_,        cancelButton_});
+    setTabChain({flowFileEdit_,
+                 browseFlow,
+                 pressureFileEdit_,
+                 browsePressure,
+                 readButton_,
+                 seriesList_->table(),
+                 seriesList_->addButton(),
+                 seriesList_->removeButton(),
+                 flowColumnCombo_,
+                 flowUnitCombo_,
+                 pressureColumnCombo_,
+                 pressureUnitCombo_,
+                 timeZoneEdit_,
+                 windowEdit_,
+                 pressureOffsetEdit_,
+                 prefixEdit_,
+                 monthFirstCheck_,
+                 stampAtEndCheck_,
+                 weeklyCheck_,
+                 checkDataCheck_,
+                 stopButton_,
+                 nightsTable_,
+                 chartView_,
+                 exportPdfButton_,
+                 copyDataButton_,
+                 okButton_,
+                 cancelButton_});
 
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(50);
@@ -330,6 +366,10 @@ void LoggerImportDialog::buildUi() {
     for (QCheckBox* box : {monthFirstCheck_, stampAtEndCheck_})
         connect(box, &QCheckBox::toggled, this, run(&LoggerImportDialog::optionsChanged));
     connect(weeklyCheck_, &QCheckBox::toggled, this, run(&LoggerImportDialog::findNights));
+    connect(checkDataCheck_, &QCheckBox::toggled, this, run(&LoggerImportDialog::findNights));
+    connect(seriesList_, &FlowSeriesList::addRequested, this,
+            run(&LoggerImportDialog::browseSeries));
+    connect(seriesList_, &FlowSeriesList::changed, this, run(&LoggerImportDialog::optionsChanged));
     for (QLineEdit* edit : {timeZoneEdit_, pressureOffsetEdit_})
         connect(edit, &QLineEdit::editingFinished, this, [edit, run] {
             if (edit->isModified()) {
@@ -359,22 +399,28 @@ void LoggerImportDialog::showEvent(QShowEvent* event) {
     }
 }
 
-void LoggerImportDialog::browseFlow() {
+QString LoggerImportDialog::askForLoggerFile(const QString& title) {
     // The desktop's own file dialog: a logger export is no project, so not the open seam.
-    const QString name = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Flow logger file"), QFileInfo(flowFileEdit_->text()).absolutePath(),
+    return QFileDialog::getOpenFileName(
+        this, title, QFileInfo(flowFileEdit_->text()).absolutePath(),
         QStringLiteral("Logger exports (*.csv *.txt *.tsv *.dat);;All files (*)"));
-    if (!name.isEmpty())
+}
+
+void LoggerImportDialog::browseFlow() {
+    if (const QString name = askForLoggerFile(QStringLiteral("Flow logger file")); !name.isEmpty())
         openFiles(name, pressureFileEdit_->text());
 }
 
 void LoggerImportDialog::browsePressure() {
-    const QString name = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Pressure logger file"),
-        QFileInfo(flowFileEdit_->text()).absolutePath(),
-        QStringLiteral("Logger exports (*.csv *.txt *.tsv *.dat);;All files (*)"));
-    if (!name.isEmpty())
+    if (const QString name = askForLoggerFile(QStringLiteral("Pressure logger file"));
+        !name.isEmpty())
         openFiles(flowFileEdit_->text(), name);
+}
+
+void LoggerImportDialog::browseSeries() {
+    if (const QString name = askForLoggerFile(QStringLiteral("Inlet or outlet logger file"));
+        !name.isEmpty())
+        seriesList_->addSeries(name);
 }
 
 void LoggerImportDialog::openFiles(const QString& flowFile, const QString& pressureFile) {
@@ -405,6 +451,7 @@ void LoggerImportDialog::detectAndRead() {
 
 bool LoggerImportDialog::unitsChosen() const {
     return flowUnitCombo_->currentData().toInt() != NoChoice &&
+           seriesList_->fileWithoutUnit().isEmpty() &&
            (!columnOf(pressureColumnCombo_) ||
             pressureUnitCombo_->currentData().toInt() != NoChoice);
 }
@@ -448,8 +495,11 @@ void LoggerImportDialog::readFiles() {
         const QComboBox* unknown = flowUnitCombo_->currentData().toInt() == NoChoice
                                        ? flowColumnCombo_
                                        : pressureColumnCombo_;
-        statusLabel_->setText(
-            QStringLiteral("Choose the unit of \"%1\"").arg(unknown->currentText()));
+        const QString series = seriesList_->fileWithoutUnit();
+        statusLabel_->setText(QStringLiteral("Choose the unit of \"%1\"")
+                                  .arg(series.isEmpty() || unknown == flowColumnCombo_
+                                           ? unknown->currentText()
+                                           : series));
         return;
     }
     LoggerReadOptions options = readOptions();
@@ -462,10 +512,15 @@ void LoggerImportDialog::readFiles() {
     };
     const std::string flowFile = localName(flowFileEdit_->text());
     const std::string pressureFile = localName(pressureFileEdit_->text());
-    worker_ = QThread::create([reading = reading_, options, flowFile, pressureFile] {
+    LoggerReadOptions moreOptions = options;
+    moreOptions.flowUnit.reset(); // each further series has its own
+    worker_ = QThread::create([reading = reading_, options, moreOptions, flowFile, pressureFile,
+                               more = seriesList_->requests()] {
         try {
-            reading->data = pressureFile.empty() ? readLoggerFile(flowFile, options)
-                                                 : readLoggerFiles(flowFile, pressureFile, options);
+            reading->data = readMeteredZone(pressureFile.empty()
+                                                ? readLoggerFile(flowFile, options)
+                                                : readLoggerFiles(flowFile, pressureFile, options),
+                                            more, moreOptions);
         } catch (...) {
             reading->error = std::current_exception();
         }
@@ -534,7 +589,7 @@ void LoggerImportDialog::findNights() {
     if (!data_)
         return;
     window_ = parseNightWindow(toStdString(windowEdit_->text().trimmed()));
-    nights_ = findNightMinimums(*data_, window_);
+    nights_ = findNightMinimums(*data_, window_, checkDataCheck_->isChecked());
     if (weeklyCheck_->isChecked())
         nights_ = weeklyFigures(nights_);
     fillTable();
@@ -549,7 +604,7 @@ void LoggerImportDialog::fillTable() {
             auto* item = new QTableWidgetItem(toQString(cells[static_cast<std::size_t>(column)]));
             if (column == 0) {
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-                item->setCheckState(nights_[row].complete ? Qt::Checked : Qt::Unchecked);
+                item->setCheckState(nights_[row].trusted() ? Qt::Checked : Qt::Unchecked);
             }
             if (column == 1 || column == 3 || column == 4)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -594,7 +649,7 @@ void LoggerImportDialog::showSelectedNight() {
         chart->addAxis(flows, Qt::AlignLeft);
 
         auto* flow = new QLineSeries;
-        flow->setName(QStringLiteral("Flow"));
+        flow->setName(figures.series.empty() ? QStringLiteral("Flow") : QStringLiteral("Net flow"));
         auto* pressure = new QLineSeries;
         pressure->setName(QStringLiteral("Pressure"));
         double top = 0.0;
@@ -606,16 +661,21 @@ void LoggerImportDialog::showSelectedNight() {
             if (!std::isnan(point.pressure))
                 pressure->append(point.hour, point.pressure);
         }
+        for (const NightChartSeries& each : figures.series)
+            for (const auto& point : each.points)
+                if (!std::isnan(point.second))
+                    top = std::max(top, point.second);
         top = top > 0 ? top * 1.1 : 1.0;
-        flows->setRange(0, top);
+        const double bottom = lowest(figures);
+        flows->setRange(bottom, top);
 
         const auto band = [&](double from, double to, const QString& name, QColor colour) {
             auto* upper = new QLineSeries;
             upper->append(from, top);
             upper->append(to, top);
             auto* lower = new QLineSeries;
-            lower->append(from, 0);
-            lower->append(to, 0);
+            lower->append(from, bottom);
+            lower->append(to, bottom);
             auto* area = new QAreaSeries(upper, lower);
             area->setName(name);
             area->setColor(colour);
@@ -629,9 +689,26 @@ void LoggerImportDialog::showSelectedNight() {
         if (figures.minimumStart)
             band(*figures.minimumStart, *figures.minimumStart + 1, QStringLiteral("Minimum hour"),
                  QColor(240, 190, 120, 170));
+        // Each metered series as a thinner line under the net flow.
+        for (const NightChartSeries& each : figures.series) {
+            auto* line = new QLineSeries;
+            line->setName(toQString(each.name));
+            for (const auto& [hour, value] : each.points)
+                if (!std::isnan(value))
+                    line->append(hour, value);
+            chart->addSeries(line); // the theme's colour first, then a thinner pen
+            QPen pen = line->pen();
+            pen.setWidthF(1.0);
+            line->setPen(pen);
+            line->attachAxis(hours);
+            line->attachAxis(flows);
+        }
         chart->addSeries(flow);
         flow->attachAxis(hours);
         flow->attachAxis(flows);
+        QPen netPen = flow->pen();
+        netPen.setWidthF(2.5);
+        flow->setPen(netPen);
         if (figures.hasPressure && pressure->count() > 0) {
             auto* pressures = new QValueAxis;
             pressures->setTitleText(QStringLiteral("Pressure (m)"));

@@ -31,6 +31,8 @@ class QTimer;
 
 namespace nivlaro {
 
+class FlowSeriesList;
+
 class LoggerImportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -39,6 +41,8 @@ public:
 
     // The row the new rows copy; set before the dialog is shown.
     void setSourceRow(std::size_t row) { sourceRow_ = row; }
+    // The further inlet and outlet series, read with the flow file.
+    FlowSeriesList& seriesList() { return *seriesList_; }
     // Sets the files, detects their columns and reads them (on a worker thread).
     void openFiles(const QString& flowFile, const QString& pressureFile = {});
     // Detects the columns of the files named in the boxes and reads them.
@@ -65,6 +69,8 @@ private:
     void buildUi();
     void browseFlow();
     void browsePressure();
+    void browseSeries();
+    QString askForLoggerFile(const QString& title);
     LoggerReadOptions readOptions() const;
     bool unitsChosen() const;
     void readingFinished();
@@ -93,6 +99,8 @@ private:
     QCheckBox* monthFirstCheck_ = nullptr;
     QCheckBox* stampAtEndCheck_ = nullptr;
     QCheckBox* weeklyCheck_ = nullptr;
+    QCheckBox* checkDataCheck_ = nullptr;
+    FlowSeriesList* seriesList_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QPushButton* readButton_ = nullptr;

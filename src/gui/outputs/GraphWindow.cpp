@@ -227,6 +227,13 @@ void GraphWindow::fillAlarmBand(const ChartParts& c, const AlarmBand& band,
             if (point.alarm)
                 nights.append(QPointF(x, point.plotted));
         }
+    // The flow axis reaches the band's top, which may lie above every band of the page.
+    double highest = 0;
+    for (const QPointF& point : top)
+        if (std::isfinite(point.y()))
+            highest = std::max(highest, point.y());
+    if (highest > c.flowAxis->max())
+        setAxis(c.flowAxis, niceAxisRange(0, highest));
     c.alarmBand->upperSeries()->replace(top);
     c.alarmBand->lowerSeries()->replace(foot);
     c.alarmBand->setVisible(!top.isEmpty());

@@ -6,6 +6,7 @@
 #include "model/Project.h"
 #include "support/ScriptedPrompts.h"
 
+#include <QString>
 #include <QTemporaryDir>
 
 namespace nivlaro::test {
@@ -17,9 +18,12 @@ struct MainWindowKit {
     RandomGenerator random{1};
     MainWindow window{project, prompts, random};
 
-    MainWindowKit() {
+    // With a startup file, the window opens that project as it starts.
+    explicit MainWindowKit(const QString& startupFile = {}) {
         window.setExecutablePath(dir.filePath("nivlaro"));
         window.setConfigFolder(dir.filePath("config"));
+        if (!startupFile.isEmpty())
+            window.setStartupFile(startupFile);
         window.setSplashTicks([] { return qint64(0); });
         window.show();
     }

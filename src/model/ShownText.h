@@ -1,0 +1,17 @@
+#pragma once
+// A text from a file as a message echoes it: safe to print anywhere.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace nivlaro {
+
+// A control character (NUL, CR and tab included), or a byte that is no part of a UTF-8
+// character, as \xHH, and a backslash as \\; cut where the shown text would pass
+// MaxShownCharacters characters and followed by "…", so that a hostile file can't end, split,
+// flood or garble a message.
+inline constexpr std::size_t MaxShownCharacters = 80;
+std::string shownValue(std::string_view value);
+
+} // namespace nivlaro

@@ -137,6 +137,10 @@ TEST(LoggerFile, BadInputNamesFileLineColumnAndText) {
     EXPECT_EQ(readError(header + "09/01/2023 00:00,1,40\n09/01/2023 00:15,1,40\n"
                                  "09/01/2023 00:00,1,40\n"),
               "log.csv: lines 2 and 4 have the same time 09/01/2023 00:00");
+    // In time order too: two readings at one time are refused, not averaged or dropped.
+    EXPECT_EQ(readError(header + "09/01/2023 00:00,1,40\n09/01/2023 00:15,1,40\n"
+                                 "09/01/2023 00:15,2,40\n09/01/2023 00:30,1,40\n"),
+              "log.csv: lines 3 and 4 have the same time 09/01/2023 00:15");
     EXPECT_EQ(readError("Logger 7\nFlow (l/s),Pressure (m)\n1,2\n"),
               "log.csv: no line names a time column (a header such as \"Time\" or \"Date/Time\")");
     EXPECT_EQ(readError("Time,Battery (V),Level\n09/01/2023 00:00,1,2\n"),

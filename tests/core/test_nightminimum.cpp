@@ -101,6 +101,26 @@ TEST(NightMinimum, MissingReadingsMakeANightIncomplete) {
               std::vector<std::string>{"09/01/2023\t\t\t\t18\tincomplete: no complete hour"});
 }
 
+TEST(NightMinimum, TheWindowsEdgesAndTheTenthMissing) {
+    // 00:00-05:50 with 15-minute readings: the 05:45 reading runs past 05:50, so it is not
+    // inside; 23 readings are.
+    const LoggerData data = read({});
+    const NightResult ragged = findNightMinimums(data, parseNightWindow("00:00-05:50"))[0];
+    EXPECT_EQ(ragged.readingsFound, 23);
+    EXPECT_EQ(ragged.readingsSpanned, 23);
+    // Of 20 readings (01:00-06:00) exactly 2 missing is a tenth: complete; 3 is not.
+    LoggerTestOptions gaps;
+    gaps.days = 2;
+    gaps.missingFlows = {clockAt(2023, 1, 9, 1, 0), clockAt(2023, 1, 9, 1, 15),
+                         clockAt(2023, 1, 10, 1, 0), clockAt(2023, 1, 10, 1, 15),
+                         clockAt(2023, 1, 10, 1, 30)};
+    const std::vector<NightResult> nights =
+        findNightMinimums(read(gaps), parseNightWindow("01:00-06:00"));
+    ASSERT_EQ(nights.size(), 2u);
+    EXPECT_EQ(nightStatusText(nights[0]), "complete");
+    EXPECT_EQ(nightStatusText(nights[1]), "incomplete: 3 of 20 readings missing");
+}
+
 TEST(NightMinimum, WindowAcrossMidnightAndShorterWindows) {
     const LoggerData data = read({});
     const std::vector<std::string> across =

@@ -165,6 +165,21 @@ private Q_SLOTS:
                 QVERIFY(piece->at(i).x() - piece->at(i - 1).x() < 0.3); // 15-minute readings
     }
 
+    // A file named anew leaves no stale nights: the table says what to do.
+    void aNewFileAsksForRead() {
+        LoggerImportDialog dialog(project, prompts);
+        dialog.show();
+        dialog.openFiles(write(QStringLiteral("north.csv"), week()));
+        waitForNights(dialog);
+        QVERIFY(table(dialog)->rowCount() > 1);
+        QTest::keyClicks(child(dialog, QStringLiteral("flowFileEdit")), QStringLiteral("x"));
+        QCOMPARE(table(dialog)->rowCount(), 1);
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(table(dialog));
+        QCOMPARE(grid->tableInterface()->cellAt(0, 0)->text(QAccessible::Name),
+                 QStringLiteral("Press Read to apply the new options"));
+        QVERIFY(dialog.copyText().count(QLatin1Char('\n')) <= 1); // the headings alone
+    }
+
     void anUnknownUnitIsAskedFor() {
         std::string text = makeLoggerText({});
         text.replace(text.find("Flow (l/s)"), 10, "Inflow");

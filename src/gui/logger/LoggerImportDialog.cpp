@@ -353,6 +353,8 @@ void LoggerImportDialog::buildUi() {
             [this, handler] { guarded(prompts_, this, [this, handler] { (this->*handler)(); }); };
     };
     connect(browseFlow, &QPushButton::clicked, this, run(&LoggerImportDialog::browseFlow));
+    for (QLineEdit* file : {flowFileEdit_, pressureFileEdit_})
+        connect(file, &QLineEdit::textEdited, this, &LoggerImportDialog::askForRead);
     connect(browsePressure, &QPushButton::clicked, this, run(&LoggerImportDialog::browsePressure));
     connect(readButton_, &QPushButton::clicked, this, run(&LoggerImportDialog::detectAndRead));
     connect(stopButton_, &QPushButton::clicked, this, &LoggerImportDialog::stopReading);
@@ -598,8 +600,24 @@ void LoggerImportDialog::findNights() {
     fillTable();
 }
 
+void LoggerImportDialog::askForRead() {
+    if (!data_ && nights_.empty())
+        return;
+    data_.reset();
+    nights_.clear();
+    fillTable();
+    const QSignalBlocker quiet(nightsTable_);
+    nightsTable_->setRowCount(1);
+    auto* prompt = new QTableWidgetItem(QStringLiteral("Press Read to apply the new options"));
+    prompt->setFlags(Qt::ItemIsEnabled);
+    nightsTable_->setItem(0, 0, prompt);
+    nightsTable_->setSpan(0, 0, 1, NightTableColumns);
+    showSelectedNight();
+}
+
 void LoggerImportDialog::fillTable() {
     const QSignalBlocker quiet(nightsTable_);
+    nightsTable_->clearSpans();
     nightsTable_->setRowCount(static_cast<int>(nights_.size()));
     for (std::size_t row = 0; row < nights_.size(); ++row) {
         const NightCells cells = nightTableCells(nights_[row]);

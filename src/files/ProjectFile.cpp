@@ -687,6 +687,20 @@ int measureDateLine(const Project& project, std::size_t zone) {
     return static_cast<int>(std::min<std::size_t>(line + 3, INT_MAX));
 }
 
+void requireDates(const Project& project) {
+    for (std::size_t zone = 0; zone < project.zones.size(); ++zone) {
+        const std::string& date = project.zones[zone].measureDate;
+        if (date.empty())
+            continue;
+        try {
+            textToDate(date);
+        } catch (ConvertError& error) {
+            error.setLine(measureDateLine(project, zone));
+            throw;
+        }
+    }
+}
+
 bool holdsSectionHeader(std::string_view text) {
     text = text.substr(0, text.find(CtrlZ));
     if (text.starts_with("\xEF\xBB\xBF")) // a byte-order mark before the first line

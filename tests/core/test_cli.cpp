@@ -454,6 +454,24 @@ TEST_F(Cli, NamesWithControlCharactersCannotSplitALineOrReachTheTerminal) {
     EXPECT_EQ(summary[1].rfind("North\\x09Zone\\x1B[2J\t" + shownFile + "\t", 0), 0u) << summary[1];
 }
 
+TEST_F(Cli, ADateThatIsNotADateIsRefusedWhereItIsNeededAsADate) {
+    Project project = load(Example);
+    project.zones[2].measureDate = "31/02/2016";
+    const fs::path file = Write("baddate.nfa", project);
+    const std::string message = "nivlaro-cli: " + file.string() + ":" +
+                                std::to_string(measureDateLine(project, 2)) +
+                                ": '31/02/2016' is not a valid date\n";
+    for (const char* command : {"graph", "summary", "alarms"}) {
+        const Outcome result = run({command, file.string()});
+        EXPECT_EQ(result.status, 1) << command;
+        EXPECT_EQ(result.err, message) << command;
+    }
+    // Printed only, it is printed as its text.
+    const Outcome table = run({"table", file.string()});
+    EXPECT_EQ(table.status, 0);
+    EXPECT_NE(table.out.find("\t31/02/2016\t"), std::string::npos);
+}
+
 TEST_F(Cli, BadUsageExitsWithTwo) {
     const std::string file = Example.string();
     const std::vector<std::vector<std::string>> cases = {

@@ -33,8 +33,10 @@ std::int64_t day1970(double date) {
 }
 
 struct InWindow {
-    std::int64_t night; // day from 1970 of the night's date
-    std::size_t reading;
+    // Small, as a long file has many: days from 1970 of years up to 9999, and the reader's
+    // readings are counted in 32 bits.
+    std::int32_t night; // day from 1970 of the night's date
+    std::uint32_t reading;
 };
 
 // The night whose window holds the reading's whole interval, if any.
@@ -361,7 +363,7 @@ std::vector<NightResult> findNightMinimums(const LoggerData& data, const NightWi
             dayEnd = dayStart + SecondsPerDay;
         }
         if (const auto night = nightOf(day, clock - dayStart, window, step))
-            inWindow.push_back({*night, i});
+            inWindow.push_back({static_cast<std::int32_t>(*night), static_cast<std::uint32_t>(i)});
     }
     // Readings are in real time order; a night's readings stay in that order.
     const auto byNight = [](const InWindow& a, const InWindow& b) { return a.night < b.night; };

@@ -299,10 +299,8 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
         const std::size_t chunkLines =
             countLines(chunk.text, lineEnd) - (chunk.text.back() == lineEnd ? 1 : 0);
         linesBefore += chunkLines;
-        // A reading's line holds at least a stamp ("1/1/23 0:00") and its line end: blank
-        // lines take no room.
-        constexpr std::size_t ShortestReadingLine = 12;
-        readingSpace += std::min(chunkLines, chunk.text.size() / ShortestReadingLine + 1);
+        // Blank and short lines take no room.
+        readingSpace += countReadingLines(chunk.text, lineEnd);
         chunks.push_back(std::move(chunk));
         start = end;
     }

@@ -7,6 +7,7 @@
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ElidedLabel.h"
 #include "gui/help/HelpWindow.h"
+#include "gui/logger/LoggerImportDialog.h"
 #include "gui/main/MainWindow.h"
 #include "gui/nightuse/MeteredEntryDialog.h"
 #include "gui/nightuse/NightUseDialog.h"
@@ -163,6 +164,8 @@ struct Windows {
             return std::make_unique<GraphWindow>(project, prompts, nullptr);
         if (kind == "report")
             return std::make_unique<ReportWindow>(project, prompts, nullptr);
+        if (kind == "logger")
+            return std::make_unique<LoggerImportDialog>(project, prompts);
         if (kind == "sensitivity")
             return std::make_unique<SensitivityWindow>(project, prompts, random, nullptr);
         if (kind == "balance") {
@@ -247,6 +250,9 @@ private Q_SLOTS:
             QTest::addRow("%s", kind) << kind << 0;
             QTest::addRow("%s at 16 pt", kind) << kind << 16;
         }
+        // The logger import at the usual font; at 16 pt its file boxes are still wider than
+        // the screen.
+        QTest::addRow("logger") << QStringLiteral("logger") << 0;
     }
 
     void everyControlInReach() {

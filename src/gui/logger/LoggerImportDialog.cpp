@@ -271,6 +271,7 @@ void LoggerImportDialog::buildUi() {
     for (const std::string& heading : nightTableHeadings())
         headings << toQString(heading);
     nightsTable_->setHorizontalHeaderLabels(headings);
+    nightsTable_->resizeColumnsToContents(); // the headings whole before any night
     nightsTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     nightsTable_->setSelectionMode(QAbstractItemView::SingleSelection);
     nightsTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -394,6 +395,9 @@ void LoggerImportDialog::buildUi() {
     connect(copyDataButton_, &QPushButton::clicked, this, &LoggerImportDialog::copyData);
     connect(okButton_, &QPushButton::clicked, this, &LoggerImportDialog::accept);
     connect(cancelButton_, &QPushButton::clicked, this, &LoggerImportDialog::reject);
+    letEnterPressOk(okButton_);
+    // On a small or scaled screen every box keeps its height and the page scrolls.
+    keepControlsReachable(*this, okButton_);
 }
 
 void LoggerImportDialog::showEvent(QShowEvent* event) {

@@ -26,6 +26,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QChartView>
 #include <QDialog>
 #include <QGraphicsView>
 #include <QGroupBox>
@@ -273,6 +274,10 @@ private Q_SLOTS:
         QVERIFY2(windows.prompts.errors.isEmpty(), qPrintable(windows.prompts.errors.join('|')));
         verifyEveryControlReachable(*window, window->screen()->availableGeometry());
         verifyNoCaptionClipped(*window);
+        // Nor a chart's titles, which Qt elides where they lack room.
+        for (const QChartView* view : window->findChildren<QChartView*>())
+            for (const QString& text : test::chartTexts(view->chart()))
+                QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(nameOf(view) + ": " + text));
     }
 };
 

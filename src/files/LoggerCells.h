@@ -3,6 +3,7 @@
 // reader, and kept inline because the reader calls them for every cell.
 
 #include "files/LoggerFile.h"
+#include "model/ShownText.h"
 
 #include <date/date.h>
 #include <fast_float/fast_float.h>
@@ -23,9 +24,11 @@ namespace nivlaro::loggercells {
 constexpr double Missing = std::numeric_limits<double>::quiet_NaN();
 constexpr std::int64_t SecondsPerDay = 86400;
 
+// A cell or header as a message echoes it: escaped and cut, so a hostile file can't end, split
+// or flood the message.
 inline std::string quoted(std::string_view text) {
     std::string result(1, '"');
-    result.append(text);
+    result.append(shownValue(text));
     result += '"';
     return result;
 }

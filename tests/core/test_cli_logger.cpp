@@ -187,6 +187,26 @@ TEST_F(CliLogger, ABadLineStopsTheImportWithOneMessageAndWritesNothing) {
     EXPECT_FALSE(fs::exists(extensionFileName(out)));
 }
 
+TEST_F(CliLogger, ARejectedCellIsEchoedEscapedAndCut) {
+    std::string text = test::makeLoggerText({});
+    const std::size_t line5 = [&] {
+        std::size_t at = 0;
+        for (int line = 1; line < 5; ++line)
+            at = text.find('\n', at) + 1;
+        return at;
+    }();
+    const std::size_t comma = text.find(',', line5);
+    const std::string hostile = std::string("7\x1b[2J\r") + '\0' + std::string(200, 'x');
+    text.replace(comma + 1, text.find(',', comma + 1) - comma - 1, hostile);
+    const std::string logger = file("bad.csv", text);
+
+    const Outcome result = run({"nights", logger});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "nivlaro-cli: " + logger +
+                              ":5: column 2 \"Flow (l/s)\": \"7\\x1B[2J\\x0D\\x00" +
+                              std::string(64, 'x') + "\u2026\" is not a number\n");
+}
+
 TEST_F(CliLogger, AProjectRowWhoseDateIsNotADateStopsTheImport) {
     Project project;
     project.zones = {test::workedExampleZone(), test::workedExampleZone()};

@@ -143,6 +143,19 @@ TEST(NoiseAwareAlarm, BurstsAreStepsAboveTheThreshold) {
          {0.3, 0.3, 0.3},
          std::vector<AlarmState>(3, AlarmState::None)},
         {"a fall is nothing", {-5, -5}, std::vector<AlarmState>(2, AlarmState::None)},
+        // Held, the low night leaves the alarm open, so the next night is judged against the
+        // burst's own level: a clear fall from it is a repair.
+        {"a running burst holds its alarm over one low night",
+         {3, 3, 3, 0, 1},
+         {AlarmState::Burst, AlarmState::Burst, AlarmState::Burst, AlarmState::None,
+          AlarmState::None}},
+        {"a burst of two nights does not hold: after a low night, a step is a new burst",
+         {3, 3, 0, 1},
+         {AlarmState::Burst, AlarmState::Burst, AlarmState::None, AlarmState::Burst}},
+        {"two low nights running end a held alarm",
+         {3, 3, 3, 0, 0, 1},
+         {AlarmState::Burst, AlarmState::Burst, AlarmState::Burst, AlarmState::None,
+          AlarmState::None, AlarmState::Burst}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

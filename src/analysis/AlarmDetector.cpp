@@ -133,7 +133,7 @@ constexpr std::size_t RelearnRows = 3;     // nights the level is learnt from af
 constexpr std::size_t MinimumWeekends = 3; // weekend nights before they have a level of their own
 constexpr std::size_t MinimumWeekdays = 5;
 constexpr double WeekendSignificance = 2;  // standard errors the weekend's offset must reach
-constexpr double SpreadFloorShare = 0.005; // of the level: the meter's own resolution
+constexpr double SpreadFloorShare = 0.008; // of the level: the meter's own accuracy
 constexpr double RiseAllowance = 1.0; // spreads a night may rise before the rise test counts it
 constexpr double RiseLimit = 8.0;     // summed spreads that make a rise
 

@@ -106,7 +106,7 @@ TEST(NoiseAwareAlarm, ThresholdIsTheLargerOfTheSpreadsAndTheSmallestBurst) {
         bool spreadDecides;
     } cases[] = {
         {"a noisy zone: four spreads", 1.0, 1.6, 0.5, true},
-        {"a quiet zone: the smallest burst", 0.05, 1.6, 0.5, false},
+        {"a quiet zone: the smallest burst", 0.05, 2.4, 0.5, false},
         {"no smallest burst: spreads alone", 0.05, 1.6, 0.0, true},
         {"a steady logger: the spread's floor", 0.0, 1.6, 0.0, true},
     };
@@ -127,7 +127,7 @@ TEST(NoiseAwareAlarm, ThresholdIsTheLargerOfTheSpreadsAndTheSmallestBurst) {
 }
 
 TEST(NoiseAwareAlarm, BurstsAreStepsAboveTheThreshold) {
-    // Level 20 with a spread of about 0.1 m3/hr, so the margin is the smallest burst (0.5 m3/hr).
+    // Level 20 with a spread at its floor (0.16 m3/hr), so the margin is 0.64 m3/hr.
     const struct {
         const char* name;
         std::vector<double> added; // to the nights from the 31st on

@@ -40,9 +40,9 @@ fs::path zoneFile(long zones) {
 }
 
 // Runs the tool; reports its time per zone, its peak memory against the goal's bound (64 MiB
-// plus 1 % of the file) and its time over the yardstick's.
-void runTool(benchmark::State& state, const std::vector<std::string>& args, double yardstick,
-             const char* ratioName) {
+// plus 1 % of the file) and its time over the yardstick's (x_yardstick: `wc -l` for table and
+// report, dd for resave; one name, as the CSV output wants the same counters in every run).
+void runTool(benchmark::State& state, const std::vector<std::string>& args, double yardstick) {
     const long zones = state.range(0);
     const double fileBytes = static_cast<double>(fs::file_size(zoneFile(zones)));
     const bench::ProcessRun runs = bench::runEachIteration(state, args);
@@ -52,19 +52,19 @@ void runTool(benchmark::State& state, const std::vector<std::string>& args, doub
     state.counters["peak_MB"] = peakMB;
     state.counters["x_memory_goal"] = peakMB * 1e6 / (64.0 * 1024 * 1024 + fileBytes / 100);
     state.counters["file_MB"] = fileBytes / 1e6;
-    state.counters[ratioName] = perRun / yardstick;
+    state.counters["x_yardstick"] = perRun / yardstick;
 }
 
 void BM_Table(benchmark::State& state) {
     const std::string file = zoneFile(state.range(0)).string();
     const double wc = bench::medianProcessSeconds({"wc", "-l", file}, 5);
-    runTool(state, {bench::programFolder() + "nivlaro-cli", "table", file}, wc, "x_wc");
+    runTool(state, {bench::programFolder() + "nivlaro-cli", "table", file}, wc);
 }
 
 void BM_Report(benchmark::State& state) {
     const std::string file = zoneFile(state.range(0)).string();
     const double wc = bench::medianProcessSeconds({"wc", "-l", file}, 5);
-    runTool(state, {bench::programFolder() + "nivlaro-cli", "report", file}, wc, "x_wc");
+    runTool(state, {bench::programFolder() + "nivlaro-cli", "report", file}, wc);
 }
 
 // dd writing the bytes resave writes (the same file's), flushed, over an earlier copy.
@@ -76,7 +76,7 @@ void BM_Resave(benchmark::State& state) {
     const double disk = bench::medianProcessSeconds(dd, 3);
     fs::remove(copy);
     const std::string out = (folder() / "resaved.nfa").string();
-    runTool(state, {bench::programFolder() + "nivlaro-cli", "resave", file, out}, disk, "x_dd");
+    runTool(state, {bench::programFolder() + "nivlaro-cli", "resave", file, out}, disk);
     fs::remove(out);
 }
 

@@ -33,7 +33,7 @@ medians() {
         /_median"/ {
             split($1, part, "/")
             command = tolower(substr(part[1], 5)) # "BM_Table -> table
-            ratio = column["x_wc"] && $column["x_wc"] != "" ? $column["x_wc"] : $column["x_dd"]
+            ratio = $column["x_yardstick"]
             print command, part[2], $column["us_per_zone"], ratio, $column["peak_MB"]
         }' "$1"
 }

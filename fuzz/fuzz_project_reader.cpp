@@ -82,15 +82,27 @@ void exercise(Project& project) {
 
 namespace fs = std::filesystem;
 
-// A folder of this run's own for the pair's files.
+// A folder of this run's own for the pair's files, removed when the run ends.
+struct ScratchFolder {
+    fs::path path;
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
 const fs::path& scratchFolder() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "nivlaro-fuzz-XXXXXX").string();
+    static const ScratchFolder folder{[] {
+        // In memory where the system offers it: the saves' flushes to the disk cost nothing.
+        std::error_code error;
+        const fs::path base =
+            fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "nivlaro-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             failWith("no scratch folder", pattern);
         return fs::path(pattern);
-    }();
-    return folder;
+    }()};
+    return folder.path;
 }
 
 void emptyFolder(const fs::path& folder) {

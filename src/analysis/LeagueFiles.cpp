@@ -119,10 +119,12 @@ LeagueEntry readLeagueProject(const LeagueSource& source,
     return entry;
 }
 
-LeagueEntry summariseFile(const LeagueSource& source, const std::string& shownName,
-                          int currentYear) {
+LeagueEntry summariseFile(const LeagueSource& source, const std::string& shownName, int currentYear,
+                          bool datesRequired) {
     std::optional<ProjectSummary> summary;
     LeagueEntry entry = readLeagueProject(source, [&](const Project& project) {
+        if (datesRequired)
+            requireDates(project);
         summary = summariseProject(project, shownName, &project.extension, currentYear);
     });
     entry.summary = std::move(summary);

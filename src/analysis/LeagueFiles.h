@@ -44,8 +44,9 @@ LeagueEntry readLeagueProject(const LeagueSource& source,
                               const std::function<void(const Project&)>& use);
 
 // Reads, recalculates and summarises one project; a failure is the entry's message.
-// shownName is the file as the table names it.
-LeagueEntry summariseFile(const LeagueSource& source, const std::string& shownName,
-                          int currentYear);
+// shownName is the file as the table names it. With datesRequired, a row whose date is not a
+// valid date fails the file (requireDates) instead of counting as a row without a date.
+LeagueEntry summariseFile(const LeagueSource& source, const std::string& shownName, int currentYear,
+                          bool datesRequired = false);
 
 } // namespace nivlaro

@@ -1,5 +1,7 @@
 #include "analysis/LeagueTable.h"
 
+#include "model/ShownText.h"
+
 #include "analysis/LeakageIndicators.h"
 #include "model/DateText.h"
 #include "model/Error.h"
@@ -251,7 +253,10 @@ std::string summaryHeader(SummaryFormat format) {
 }
 
 std::string summaryLine(const ProjectSummary& summary, SummaryFormat format) {
-    return joined(summaryFields(summary), format);
+    auto fields = summaryFields(summary);
+    for (const std::size_t name : {std::size_t{0}, std::size_t{1}}) // the zone and the file
+        fields[name] = printableName(fields[name]);
+    return joined(fields, format);
 }
 
 } // namespace nivlaro

@@ -33,8 +33,10 @@ std::int64_t day1970(double date) {
 }
 
 struct InWindow {
-    std::int64_t night; // day from 1970 of the night's date
-    std::size_t reading;
+    // Small, as a long file has many: days from 1970 of years up to 9999, and the reader's
+    // readings are counted in 32 bits.
+    std::int32_t night; // day from 1970 of the night's date
+    std::uint32_t reading;
 };
 
 // The night whose window holds the reading's whole interval, if any.
@@ -152,6 +154,64 @@ unsigned nightDataFaults(const LoggerData& data, std::span<const InWindow> group
     return faults;
 }
 
+// The mean of an hour of a single series' readings made exactly: the readings are decimals of
+// a known number of places in the file's unit, so they are added as whole numbers of that scale
+// and turned into m3/hr once. An exact tie (20.1795 to 3 decimals) is then one, whatever the
+// order of the readings.
+class ExactMean {
+public:
+    ExactMean(const LoggerData& data, std::size_t count) : count_(count) {
+        if (data.flowDecimals < 0 || !data.flowUnit || data.series.size() > 1)
+            return;
+        // The unit's factor to m3/hr as a fraction.
+        switch (*data.flowUnit) {
+        case FlowUnit::LitresPerSecond:
+            numerator_ = 36, denominator_ = 10;
+            break;
+        case FlowUnit::CubicMetresPerHour:
+            numerator_ = 1, denominator_ = 1;
+            break;
+        case FlowUnit::MegalitresPerDay:
+            numerator_ = 125, denominator_ = 3;
+            break;
+        case FlowUnit::CubicMetresTotal:
+            return;
+        }
+        scale_ = std::pow(10.0, data.flowDecimals);
+        toFlow_ = flowFactor(*data.flowUnit);
+        usable_ = true;
+    }
+    bool usable() const { return usable_; }
+    // The readings' sum in whole numbers of the scale; none where one is not such a number.
+    std::optional<std::int64_t> wholeSum(const std::vector<LoggerReading>& readings,
+                                         std::span<const InWindow> group, std::size_t first) const {
+        constexpr double Largest = 1e12; // far inside a double's whole numbers
+        std::int64_t sum = 0;
+        for (std::size_t i = first; i < first + count_; ++i) {
+            const double scaled = readings[group[i].reading].flow / toFlow_ * scale_;
+            const double whole = std::round(scaled);
+            if (!(std::fabs(whole) < Largest) || std::fabs(scaled - whole) > 1e-3)
+                return std::nullopt;
+            sum += static_cast<std::int64_t>(whole);
+        }
+        return sum;
+    }
+    // m3/hr: sum x factor / (scale x count), one rounding.
+    double mean(std::int64_t wholeSum) const {
+        return static_cast<double>(
+            static_cast<long double>(wholeSum) * numerator_ /
+            (static_cast<long double>(denominator_) * scale_ * static_cast<long double>(count_)));
+    }
+
+private:
+    std::size_t count_;
+    bool usable_ = false;
+    long double numerator_ = 1;
+    long double denominator_ = 1;
+    double scale_ = 1;
+    double toFlow_ = 1;
+};
+
 NightResult analyseNight(const LoggerData& data, const NightWindow& window, std::int64_t night,
                          std::span<const InWindow> group, bool checkData) {
     const std::vector<LoggerReading>& readings = data.readings;
@@ -194,16 +254,31 @@ NightResult analyseNight(const LoggerData& data, const NightWindow& window, std:
             smallest = std::min(smallest, run.second);
         const long double tolerance = 1e-9L * std::max(1.0L, std::fabs(smallest));
         std::optional<std::pair<std::size_t, double>> best;
+        std::optional<std::pair<std::size_t, std::int64_t>> bestWhole;
+        const ExactMean exact(data, k);
         for (const auto& [first, approximate] : runs) {
             if (approximate > smallest + tolerance)
                 continue;
+            if (exact.usable()) {
+                if (const auto whole = exact.wholeSum(readings, group, first)) {
+                    if (!bestWhole || *whole < bestWhole->second)
+                        bestWhole = std::make_pair(first, *whole);
+                    continue;
+                }
+            }
             const double sum = sumInOrder(readings, group, first, k,
                                           [](const LoggerReading& r) { return r.flow; });
             if (!best || sum < best->second)
                 best = std::make_pair(first, sum);
         }
-        const std::size_t first = best->first;
-        result.minimumNightFlow = best->second / static_cast<double>(k);
+        std::size_t first = 0;
+        if (bestWhole && !best) {
+            first = bestWhole->first;
+            result.minimumNightFlow = exact.mean(bestWhole->second);
+        } else {
+            first = best->first;
+            result.minimumNightFlow = best->second / static_cast<double>(k);
+        }
         result.timeOfMinimum = readings[group[first].reading].clockTime();
         if (data.hasPressure()) {
             bool allPressures = true;
@@ -288,7 +363,7 @@ std::vector<NightResult> findNightMinimums(const LoggerData& data, const NightWi
             dayEnd = dayStart + SecondsPerDay;
         }
         if (const auto night = nightOf(day, clock - dayStart, window, step))
-            inWindow.push_back({*night, i});
+            inWindow.push_back({static_cast<std::int32_t>(*night), static_cast<std::uint32_t>(i)});
     }
     // Readings are in real time order; a night's readings stay in that order.
     const auto byNight = [](const InWindow& a, const InWindow& b) { return a.night < b.night; };

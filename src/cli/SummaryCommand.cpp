@@ -42,7 +42,7 @@ int summaryCommand(const std::vector<std::string>& args, std::ostream& out, std:
         sources.size(), inFlight,
         [&](std::size_t i) {
             entries[i % inFlight] =
-                summariseFile(sources[i], sources[i].path.string(), currentYear);
+                summariseFile(sources[i], sources[i].path.string(), currentYear, true);
         },
         [&](std::size_t i) {
             const LeagueEntry& entry = entries[i % inFlight];

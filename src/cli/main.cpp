@@ -221,21 +221,6 @@ int Report(const std::vector<std::string>& args) {
     return 0;
 }
 
-// The line of the first zone whose date is not a date, as the graph meets them.
-int badDateLine(const Project& project) {
-    for (std::size_t zone = 0; zone < project.zones.size(); ++zone) {
-        const std::string& date = project.zones[zone].measureDate;
-        if (date.empty())
-            continue;
-        try {
-            textToDate(date);
-        } catch (const ConvertError&) {
-            return measureDateLine(project, zone);
-        }
-    }
-    return 0;
-}
-
 void printPoints(const GraphData& data) {
     for (const GraphPoint& point : data.points) {
         std::string line = dateToText(point.x);
@@ -252,9 +237,10 @@ int Graph(const std::vector<std::string>& args) {
     GraphData data;
     try {
         buildGraph(project, data);
-    } catch (const ConvertError& error) {
+    } catch (const ConvertError&) {
         printPoints(data); // the points of the zones before the bad date
-        throw Error(fileMessage(shownFileName(args[1]), badDateLine(project), error.what()));
+        readingFile(args[1], [&] { requireDates(project); });
+        throw;
     } catch (const Error&) {
         printPoints(data);
         throw;
@@ -377,6 +363,7 @@ std::string commandHelp(const std::string& command) {
 int alarms(const std::vector<std::string>& args) {
     expect(args, 2, 2);
     const Project& project = keptToTheEnd(loadProject(args[1], std::cerr));
+    readingFile(args[1], [&] { requireDates(project); });
     std::cout << alarmsHeader() << '\n';
     for (const RowAlarm& alarm : detectAlarms(project, currentYear()))
         std::cout << alarmLine(project.zones[alarm.zoneIndex], alarm) << '\n';

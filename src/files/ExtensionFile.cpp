@@ -1,5 +1,7 @@
 #include "files/ExtensionFile.h"
 
+#include "model/ShownText.h"
+
 #include "model/DateText.h"
 #include "model/Error.h"
 
@@ -374,7 +376,7 @@ PressureProfile readProfile(const Json& json) {
         else if (kind == RatiosKind)
             profile.kind = ProfileKind::RatiosToNightPressure;
         else
-            throw Damage{"the profile's kind \"" + kind + "\" is not known"};
+            throw Damage{"the profile's kind \"" + shownValue(kind) + "\" is not known"};
     });
     if (!json.contains("values"))
         throw Damage{quoted(TypicalProfileKey) + " has no values"};

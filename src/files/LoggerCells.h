@@ -312,6 +312,23 @@ inline std::size_t countLines(std::string_view text, char lineEnd) {
     return lines;
 }
 
+// The lines of the text that could hold a reading: at least a stamp ("1/1/23 0:00", 11
+// characters) before their line end.
+inline std::size_t countReadingLines(std::string_view text, char lineEnd) {
+    constexpr std::size_t ShortestStamp = 11;
+    std::size_t lines = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* next =
+            static_cast<const char*>(std::memchr(p, lineEnd, static_cast<std::size_t>(end - p)));
+        const char* lineEnd_ = next ? next : end;
+        lines += static_cast<std::size_t>(lineEnd_ - p) >= ShortestStamp ? 1 : 0;
+        p = lineEnd_ + 1;
+    }
+    return lines;
+}
+
 // Calls visit(lineNumber, line) for every line from the given one; lines end at LF, CR LF or
 // a lone CR.
 class LineReader {

@@ -32,6 +32,7 @@ using namespace loggercells;
 
 namespace {
 
+constexpr std::size_t MaxExactDecimals = 6;
 constexpr double MaximumFlow = 1e6;     // m3/hr
 constexpr double MinimumPressure = -10; // m
 constexpr double MaximumPressure = 1e4; // m
@@ -272,7 +273,8 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
         std::size_t count = 0;
         bool inOrder = true;
         StepCounter steps;
-        std::size_t volumeDecimals = 0; // of the totaliser's cells
+        std::size_t flowDecimals = 0; // the most of the flow cells
+        bool plainFlows = true;       // no cell in exponent form
         std::exception_ptr error;
     };
     const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
@@ -297,10 +299,8 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
         const std::size_t chunkLines =
             countLines(chunk.text, lineEnd) - (chunk.text.back() == lineEnd ? 1 : 0);
         linesBefore += chunkLines;
-        // A reading's line holds at least a stamp ("1/1/23 0:00") and its line end: blank
-        // lines take no room.
-        constexpr std::size_t ShortestReadingLine = 12;
-        readingSpace += std::min(chunkLines, chunk.text.size() / ShortestReadingLine + 1);
+        // Blank and short lines take no room.
+        readingSpace += countReadingLines(chunk.text, lineEnd);
         chunks.push_back(std::move(chunk));
         start = end;
     }
@@ -377,10 +377,15 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
                                 "a number");
                     if (!totaliser)
                         reading.flow = checkedFlow(reading.flow * toFlow, flowText, lineNumber);
-                    else if (const std::size_t point = flowText.find_first_of(".,");
-                             point != std::string_view::npos)
-                        chunk.volumeDecimals =
-                            std::max(chunk.volumeDecimals, flowText.size() - point - 1);
+                    // The cells' decimals, so that sums of them can be made exactly.
+                    if (const std::size_t point = flowText.find_first_of(".,eE");
+                        point != std::string_view::npos) {
+                        if (flowText[point] == 'e' || flowText[point] == 'E' ||
+                            flowText.find_first_of("eE", point) != std::string_view::npos)
+                            chunk.plainFlows = false;
+                        chunk.flowDecimals =
+                            std::max(chunk.flowDecimals, flowText.size() - point - 1);
+                    }
                 }
                 if (data.pressureColumn) {
                     const std::string_view pressureText = cell(*data.pressureColumn);
@@ -433,6 +438,7 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
     bool inOrder = true;
     StepCounter steps;
     std::size_t volumeDecimals = 0;
+    bool plainFlows = true;
     std::size_t written = 0;
     for (Chunk& chunk : chunks) {
         if (chunk.count > 0 && written > 0 && inOrder) {
@@ -450,7 +456,8 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
         inOrder = inOrder && chunk.inOrder;
         if (inOrder)
             steps.merge(chunk.steps);
-        volumeDecimals = std::max(volumeDecimals, chunk.volumeDecimals);
+        volumeDecimals = std::max(volumeDecimals, chunk.flowDecimals);
+        plainFlows = plainFlows && chunk.plainFlows;
         if (chunk.first != written) // blank lines left a gap
             std::copy(data.readings.begin() + static_cast<std::ptrdiff_t>(chunk.first),
                       data.readings.begin() +
@@ -481,6 +488,8 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
                               " apart; the interval must be 1, 2, 3, 4, 5, 6, 10, 12, 15, 20, 30 " +
                               "or 60 minutes");
     data.intervalMinutes = static_cast<int>(step / 60);
+    if (!totaliser && plainFlows && volumeDecimals <= MaxExactDecimals)
+        data.flowDecimals = static_cast<int>(volumeDecimals);
 
     if (totaliser) {
         // The volume passed from one stamp to the next, over the interval, is that interval's flow.

@@ -108,6 +108,9 @@ struct LoggerData {
     std::optional<PressureUnit> pressureUnit;
     std::string timeZone;
     int intervalMinutes = 0;
+    // The most decimals of a flow cell of a single series of rates, all plain decimals; -1
+    // otherwise. The readings are then whole numbers of that scale in the file's unit.
+    int flowDecimals = -1;
     std::vector<LoggerReading> readings;    // in real time order; the zone's net flow
     std::vector<FlowSeriesReadings> series; // the flow series summed into the readings
     bool hasPressure() const { return pressureColumn.has_value(); }

@@ -33,6 +33,9 @@ std::vector<std::string> projectFileLines(const Project& project);
 // The line (from 1) that holds the zone's "MeasurementDate" in the file the project was read
 // from or saves to: the reader takes every line by its position.
 int measureDateLine(const Project& project, std::size_t zone);
+// For a command that needs the rows' dates as dates: raises the ConvertError of the first row
+// whose date is not a valid date (an empty one is none), with that line.
+void requireDates(const Project& project);
 
 // The bytes writeProjectFile writes: the lines with CR LF after each, encoded (Encoding.h).
 // Raises "Floating point overflow" for a real the file could not give back (isStorableReal).

@@ -151,7 +151,7 @@ bool ProjectStream::checkBlocks() {
         const Cut& cut = blocks_[k];
         Check& check = checks[k];
         const std::string_view bytes = text_.substr(cut.begin, cut.end - cut.begin);
-        check.ctrlZ = std::memchr(bytes.data(), CtrlZ, bytes.size()) != nullptr;
+        check.ctrlZ = !bytes.empty() && std::memchr(bytes.data(), CtrlZ, bytes.size()) != nullptr;
         if (check.ctrlZ)
             return;
         check.utf8 = windows1252_ || isValidUtf8(bytes);

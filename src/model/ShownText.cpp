@@ -1,5 +1,7 @@
 #include "model/ShownText.h"
 
+#include <algorithm>
+
 namespace nivlaro {
 
 namespace {
@@ -76,6 +78,32 @@ std::string shownValue(std::string_view value) {
         value.remove_prefix(character.size());
     }
     return shown;
+}
+
+void appendPrintableName(std::string& out, std::string_view name) {
+    const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F || byte == 0xC2;
+    });
+    if (plain) { // the common case, at the speed of a copy
+        out += name;
+        return;
+    }
+    while (!name.empty()) {
+        const std::size_t length = characterLength(name);
+        const std::string_view character = name.substr(0, length == 0 ? 1 : length);
+        if (length != 0 && isControl(character))
+            appendEscaped(out, character);
+        else
+            out += character;
+        name.remove_prefix(character.size());
+    }
+}
+
+std::string printableName(std::string_view name) {
+    std::string out;
+    appendPrintableName(out, name);
+    return out;
 }
 
 } // namespace nivlaro

@@ -14,4 +14,10 @@ namespace nivlaro {
 inline constexpr std::size_t MaxShownCharacters = 80;
 std::string shownValue(std::string_view value);
 
+// A name (of a file, a zone) as an output line prints it: control characters (tabs and line
+// ends included) as \xHH, everything else as it is, whole, so that a crafted name can't split
+// a line or send terminal escapes.
+std::string printableName(std::string_view name);
+void appendPrintableName(std::string& out, std::string_view name);
+
 } // namespace nivlaro

@@ -1,5 +1,7 @@
 #include "model/ZoneTable.h"
 
+#include "model/ShownText.h"
+
 #include "model/NumberText.h"
 
 #include <cstddef>
@@ -94,9 +96,9 @@ void appendZoneRow(std::string& out, const ZoneRecord& zone) {
         out += '\t';
         out.append(number, realToText(decimals, value, number));
     };
-    out += zone.reference;
+    appendPrintableName(out, zone.reference);
     out += '\t';
-    out += zone.measureDate;
+    appendPrintableName(out, zone.measureDate);
     real(2, zone.averageZoneNightPressure);
     real(2, zone.measuredMinimumNightFlow);
     real(2, zone.backgroundLosses);

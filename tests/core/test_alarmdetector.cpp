@@ -290,6 +290,9 @@ TEST(FixedPercentageAlarm, FlagsAboveAPercentageOfTheLowestRecentNight) {
     Flows nearRise = {5.0};
     nearRise.insert(nearRise.end(), nine59.begin(), nine59.end());
     nearRise.push_back(6.5);
+    Flows tenFlaggedThenHigh = {10};
+    tenFlaggedThenHigh.insert(tenFlaggedThenHigh.end(), 10, 13.0);
+    tenFlaggedThenHigh.push_back(12.5);
     struct Case {
         const char* name;
         Flows flows;
@@ -308,6 +311,8 @@ TEST(FixedPercentageAlarm, FlagsAboveAPercentageOfTheLowestRecentNight) {
              return f;
          }()},
         {"strictly above", {10, 10, 10.01}, 0, {false, false, true}},
+        {"flagged rows don't push a low row out of the ten", tenFlaggedThenHigh, 20,
+         Flags{false, true, true, true, true, true, true, true, true, true, true, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -437,6 +437,41 @@ TEST_F(Cli, EveryCommandPrintsItsOwnPartOfTheHelp) {
     EXPECT_EQ(run({"tabel", "--help"}).status, 2);
 }
 
+TEST_F(Cli, NamesWithControlCharactersCannotSplitALineOrReachTheTerminal) {
+    Project project = load(Example);
+    project.constants.zoneName = "North\tZone\x1b[2J";
+    project.zones[0].reference = "RN\t01\x07";
+    const fs::path file = Write("tab\tname.nfa", project);
+    const std::vector<std::string> table = Lines(run({"table", file.string()}).out);
+    EXPECT_NE(std::find_if(table.begin(), table.end(),
+                           [](const std::string& line) {
+                               return line.starts_with("RN\\x0901\\x07\t14/01/2023\t");
+                           }),
+              table.end());
+    const std::vector<std::string> summary = Lines(run({"summary", file.string()}).out);
+    ASSERT_EQ(summary.size(), 2u);
+    const std::string shownFile = (dir_ / "tab\\x09name.nfa").string();
+    EXPECT_EQ(summary[1].rfind("North\\x09Zone\\x1B[2J\t" + shownFile + "\t", 0), 0u) << summary[1];
+}
+
+TEST_F(Cli, ADateThatIsNotADateIsRefusedWhereItIsNeededAsADate) {
+    Project project = load(Example);
+    project.zones[2].measureDate = "31/02/2016";
+    const fs::path file = Write("baddate.nfa", project);
+    const std::string message = "nivlaro-cli: " + file.string() + ":" +
+                                std::to_string(measureDateLine(project, 2)) +
+                                ": '31/02/2016' is not a valid date\n";
+    for (const char* command : {"graph", "summary", "alarms"}) {
+        const Outcome result = run({command, file.string()});
+        EXPECT_EQ(result.status, 1) << command;
+        EXPECT_EQ(result.err, message) << command;
+    }
+    // Printed only, it is printed as its text.
+    const Outcome table = run({"table", file.string()});
+    EXPECT_EQ(table.status, 0);
+    EXPECT_NE(table.out.find("\t31/02/2016\t"), std::string::npos);
+}
+
 TEST_F(Cli, BadUsageExitsWithTwo) {
     const std::string file = Example.string();
     const std::vector<std::vector<std::string>> cases = {

@@ -283,6 +283,33 @@ TEST(NightMinimum, EqualReadingsTieWhateverTheirSums) {
     EXPECT_EQ(*nights[0].minimumNightFlow, (0.1 + 0.7 + 0.2 + 0.3) / 4);
 }
 
+TEST(NightMinimum, AnExactTieInTheHoursMeanRoundsOneWayWhateverTheReadingsOrder) {
+    // 30.9825 exactly: added in this order as doubles the sum falls just below it (30.982).
+    for (const char* unit : {"m3/h", "l/s"}) {
+        for (const std::vector<std::string>& hour :
+             {std::vector<std::string>{"30.981", "30.983", "30.981", "30.985"},
+              std::vector<std::string>{"30.985", "30.981", "30.983", "30.981"}}) {
+            SCOPED_TRACE(std::string(unit) + " " + hour[0]);
+            std::string text = std::string("Time,Flow (") + unit + ")\n";
+            const std::vector<std::string> values = {"40",    "40",    "40",    "40", hour[0],
+                                                     hour[1], hour[2], hour[3], "40", "41"};
+            for (std::size_t i = 0; i < values.size(); ++i)
+                text += clockTimeText(clockAt(2023, 1, 9) + std::int64_t(i) * 900) + "," +
+                        values[i] + "\n";
+            const std::vector<NightResult> nights = findNightMinimums(
+                readLoggerText(text, "tie.csv", {}), parseNightWindow("00:00-02:30"));
+            ASSERT_EQ(nights.size(), 1u);
+            const bool litres = unit == std::string("l/s");
+            EXPECT_EQ(*nights[0].minimumNightFlow,
+                      litres ? static_cast<double>(123930.0L * 36 / (10.0L * 4000))
+                             : 123930.0 / 4000);
+            if (!litres) {
+                EXPECT_EQ(realToText(3, *nights[0].minimumNightFlow), "30.983");
+            }
+        }
+    }
+}
+
 TEST(NightMinimum, NightWindowTexts) {
     const NightWindow window = parseNightWindow("02:00-05:30");
     EXPECT_EQ(window.startMinute, 120);

@@ -18,6 +18,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -32,6 +33,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -163,6 +165,28 @@ private Q_SLOTS:
 
     // The rows come sorted by the value of their excess night flow, largest first, as numbers
     // (a text order would put "9 GBP" above "40 GBP").
+    // The window opens on its rows, and the focused cell's column sorts by keyboard.
+    void keyboardStartsOnTheRowsAndSorts() {
+        LeagueTableWindow window(prompts);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::focusWidget(), window.table());
+        window.openFiles({folder()});
+        waitForRows(window);
+        window.table()->setCurrentIndex(window.table()->model()->index(0, 1));
+        const QStringList files = {"broken.nfa", "north.nfa", "readme.txt", "sub/south.nfa",
+                                   "west.nfa"};
+        QTest::keyClick(window.table(), Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(window.table()->horizontalHeader()->sortIndicatorSection(), 1);
+        QCOMPARE(column(window, 1), files);
+        QTest::keyClick(window.table(), Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(window.table()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QStringList reversed = files;
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(column(window, 1), reversed);
+    }
+
     void sortedByValueLargestFirst() {
         QTemporaryDir costs;
         const struct {

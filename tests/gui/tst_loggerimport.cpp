@@ -10,6 +10,8 @@
 #include "support/Widgets.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,6 +132,15 @@ private Q_SLOTS:
                  QStringLiteral("45.00"));
 
         table(dialog)->setCurrentCell(3, 0);
+        // Tab leaves the table for the chart; the arrows stay within it.
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        table(dialog)->setFocus();
+        QTest::keyClick(table(dialog), Qt::Key_Down);
+        QCOMPARE(table(dialog)->currentRow(), 4);
+        QTest::keyClick(table(dialog), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != table(dialog));
+        table(dialog)->setCurrentCell(3, 0);
         auto* chart = child<QChartView>(dialog, QStringLiteral("nightChart"));
         QAccessibleInterface* speaker = QAccessible::queryAccessibleInterface(chart);
         QCOMPARE(speaker->text(QAccessible::Name), QStringLiteral("Chart of the selected night"));
@@ -141,6 +152,32 @@ private Q_SLOTS:
         QVERIFY2(description.contains(QStringLiteral("96 readings shown")),
                  qPrintable(description));
         QVERIFY(dialog.copyText().startsWith(QStringLiteral("Date\tMin night flow (m3/hr)\t")));
+
+        // The three missing readings break the flow's line; no piece of it steps across them.
+        QList<QLineSeries*> pieces;
+        for (QAbstractSeries* series : chart->chart()->series())
+            if (auto* line = qobject_cast<QLineSeries*>(series);
+                line && line->name() == QStringLiteral("Flow"))
+                pieces << line;
+        QCOMPARE(pieces.size(), 2);
+        for (const QLineSeries* piece : pieces)
+            for (int i = 1; i < piece->count(); ++i)
+                QVERIFY(piece->at(i).x() - piece->at(i - 1).x() < 0.3); // 15-minute readings
+    }
+
+    // A file named anew leaves no stale nights: the table says what to do.
+    void aNewFileAsksForRead() {
+        LoggerImportDialog dialog(project, prompts);
+        dialog.show();
+        dialog.openFiles(write(QStringLiteral("north.csv"), week()));
+        waitForNights(dialog);
+        QVERIFY(table(dialog)->rowCount() > 1);
+        QTest::keyClicks(child(dialog, QStringLiteral("flowFileEdit")), QStringLiteral("x"));
+        QCOMPARE(table(dialog)->rowCount(), 1);
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(table(dialog));
+        QCOMPARE(grid->tableInterface()->cellAt(0, 0)->text(QAccessible::Name),
+                 QStringLiteral("Press Read to apply the new options"));
+        QVERIFY(dialog.copyText().count(QLatin1Char('\n')) <= 1); // the headings alone
     }
 
     void anUnknownUnitIsAskedFor() {

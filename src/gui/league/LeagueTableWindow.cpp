@@ -24,12 +24,14 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace nivlaro {
 
@@ -147,8 +149,18 @@ LeagueTableWindow::LeagueTableWindow(Prompts& prompts, QWidget* parent)
     table_->setAccessibleName(Title);
     table_->setAccessibleDescription(
         QStringLiteral("Sorted by the value of the excess night flow, largest first; click a "
-                       "heading to sort by it; Enter or a double-click opens the project"));
+                       "heading, or press Ctrl+Shift+Up or Down in its column, to sort by it; "
+                       "Enter or a double-click opens the project"));
     table_->setModel(proxy_);
+    // The headings' sort by keyboard: the focused cell's column, ascending or descending.
+    for (const auto& [key, order] : {std::pair{Qt::Key_Up, Qt::AscendingOrder},
+                                     std::pair{Qt::Key_Down, Qt::DescendingOrder}}) {
+        auto* sort = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | key), table_);
+        sort->setContext(Qt::WidgetShortcut);
+        connect(sort, &QShortcut::activated, this,
+                order == Qt::AscendingOrder ? &LeagueTableWindow::sortAscending
+                                            : &LeagueTableWindow::sortDescending);
+    }
     table_->setSortingEnabled(true);
     // The most valuable excess first: where the crews go.
     table_->sortByColumn(static_cast<int>(ValueColumn), Qt::DescendingOrder);
@@ -206,7 +218,13 @@ void LeagueTableWindow::showEvent(QShowEvent* event) {
     if (!placed_) {
         placed_ = true;
         fitToScreen(*this);
+        table_->setFocus(); // the rows are what the window is for, not its first button
     }
+}
+
+void LeagueTableWindow::sortByCurrentColumn(Qt::SortOrder order) {
+    const int column = std::max(0, table_->currentIndex().column());
+    table_->sortByColumn(column, order);
 }
 
 void LeagueTableWindow::stopReading() {

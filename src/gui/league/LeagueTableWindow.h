@@ -73,6 +73,9 @@ private:
     QSortFilterProxyModel* proxy_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QLineEdit* filterBox_ = nullptr;
+    void sortByCurrentColumn(Qt::SortOrder order);
+    void sortAscending() { sortByCurrentColumn(Qt::AscendingOrder); }
+    void sortDescending() { sortByCurrentColumn(Qt::DescendingOrder); }
     QTableView* table_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QLabel* statusLabel_ = nullptr;

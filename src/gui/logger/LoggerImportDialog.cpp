@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPainter>
@@ -45,6 +46,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace nivlaro {
 
@@ -269,9 +271,11 @@ void LoggerImportDialog::buildUi() {
     for (const std::string& heading : nightTableHeadings())
         headings << toQString(heading);
     nightsTable_->setHorizontalHeaderLabels(headings);
+    nightsTable_->resizeColumnsToContents(); // the headings whole before any night
     nightsTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     nightsTable_->setSelectionMode(QAbstractItemView::SingleSelection);
     nightsTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    nightsTable_->setTabKeyNavigation(false); // Tab to the next control, the arrows within
     nightsTable_->verticalHeader()->hide();
     nightsTable_->horizontalHeader()->setStretchLastSection(true);
 
@@ -350,6 +354,8 @@ void LoggerImportDialog::buildUi() {
             [this, handler] { guarded(prompts_, this, [this, handler] { (this->*handler)(); }); };
     };
     connect(browseFlow, &QPushButton::clicked, this, run(&LoggerImportDialog::browseFlow));
+    for (QLineEdit* file : {flowFileEdit_, pressureFileEdit_})
+        connect(file, &QLineEdit::textEdited, this, &LoggerImportDialog::askForRead);
     connect(browsePressure, &QPushButton::clicked, this, run(&LoggerImportDialog::browsePressure));
     connect(readButton_, &QPushButton::clicked, this, run(&LoggerImportDialog::detectAndRead));
     connect(stopButton_, &QPushButton::clicked, this, &LoggerImportDialog::stopReading);
@@ -389,6 +395,9 @@ void LoggerImportDialog::buildUi() {
     connect(copyDataButton_, &QPushButton::clicked, this, &LoggerImportDialog::copyData);
     connect(okButton_, &QPushButton::clicked, this, &LoggerImportDialog::accept);
     connect(cancelButton_, &QPushButton::clicked, this, &LoggerImportDialog::reject);
+    letEnterPressOk(okButton_);
+    // On a small or scaled screen every box keeps its height and the page scrolls.
+    keepControlsReachable(*this, okButton_);
 }
 
 void LoggerImportDialog::showEvent(QShowEvent* event) {
@@ -595,8 +604,24 @@ void LoggerImportDialog::findNights() {
     fillTable();
 }
 
+void LoggerImportDialog::askForRead() {
+    if (!data_ && nights_.empty())
+        return;
+    data_.reset();
+    nights_.clear();
+    fillTable();
+    const QSignalBlocker quiet(nightsTable_);
+    nightsTable_->setRowCount(1);
+    auto* prompt = new QTableWidgetItem(QStringLiteral("Press Read to apply the new options"));
+    prompt->setFlags(Qt::ItemIsEnabled);
+    nightsTable_->setItem(0, 0, prompt);
+    nightsTable_->setSpan(0, 0, 1, NightTableColumns);
+    showSelectedNight();
+}
+
 void LoggerImportDialog::fillTable() {
     const QSignalBlocker quiet(nightsTable_);
+    nightsTable_->clearSpans();
     nightsTable_->setRowCount(static_cast<int>(nights_.size()));
     for (std::size_t row = 0; row < nights_.size(); ++row) {
         const NightCells cells = nightTableCells(nights_[row]);
@@ -625,6 +650,51 @@ std::vector<NightResult> LoggerImportDialog::tickedNights() const {
     return ticked;
 }
 
+namespace {
+
+// The readings in runs without a gap: a missing value, or a step of over 1.5 times the
+// shortest between readings, ends a run, so the chart breaks its line there.
+QList<QList<QPointF>> unbrokenRuns(const std::vector<NightChartPoint>& points,
+                                   double NightChartPoint::*value) {
+    double step = 0.0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        if (const double d = points[i].hour - points[i - 1].hour; d > 0 && (step == 0 || d < step))
+            step = d;
+    QList<QList<QPointF>> runs;
+    QList<QPointF> run;
+    for (const NightChartPoint& point : points) {
+        const double y = point.*value;
+        const bool gap = std::isnan(y) ||
+                         (!run.isEmpty() && step > 0 && point.hour - run.last().x() > 1.5 * step);
+        if (gap && !run.isEmpty())
+            runs << std::exchange(run, {});
+        if (!std::isnan(y))
+            run << QPointF(point.hour, y);
+    }
+    if (!run.isEmpty())
+        runs << run;
+    return runs;
+}
+
+// The runs after the first as series of their own, drawn as the first and kept out of the
+// legend.
+void addLaterRuns(QChart* chart, const QLineSeries* first, const QList<QList<QPointF>>& runs,
+                  QValueAxis* hours, QValueAxis* values) {
+    for (qsizetype i = 1; i < runs.size(); ++i) {
+        auto* piece = new QLineSeries;
+        piece->replace(runs[i]);
+        piece->setName(first->name());
+        chart->addSeries(piece);
+        piece->setPen(first->pen());
+        piece->attachAxis(hours);
+        piece->attachAxis(values);
+        for (QLegendMarker* marker : chart->legend()->markers(piece))
+            marker->setVisible(false);
+    }
+}
+
+} // namespace
+
 void LoggerImportDialog::showSelectedNight() {
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -652,15 +722,17 @@ void LoggerImportDialog::showSelectedNight() {
         flow->setName(figures.series.empty() ? QStringLiteral("Flow") : QStringLiteral("Net flow"));
         auto* pressure = new QLineSeries;
         pressure->setName(QStringLiteral("Pressure"));
+        const QList<QList<QPointF>> flowRuns = unbrokenRuns(figures.points, &NightChartPoint::flow);
+        const QList<QList<QPointF>> pressureRuns =
+            unbrokenRuns(figures.points, &NightChartPoint::pressure);
         double top = 0.0;
-        for (const NightChartPoint& point : figures.points) {
-            if (!std::isnan(point.flow)) {
-                flow->append(point.hour, point.flow);
-                top = std::max(top, point.flow);
-            }
-            if (!std::isnan(point.pressure))
-                pressure->append(point.hour, point.pressure);
-        }
+        for (const QList<QPointF>& run : flowRuns)
+            for (const QPointF& point : run)
+                top = std::max(top, point.y());
+        if (!flowRuns.isEmpty())
+            flow->replace(flowRuns.front());
+        if (!pressureRuns.isEmpty())
+            pressure->replace(pressureRuns.front());
         for (const NightChartSeries& each : figures.series)
             for (const auto& point : each.points)
                 if (!std::isnan(point.second))
@@ -709,6 +781,7 @@ void LoggerImportDialog::showSelectedNight() {
         QPen netPen = flow->pen();
         netPen.setWidthF(2.5);
         flow->setPen(netPen);
+        addLaterRuns(chart, flow, flowRuns, hours, flows);
         if (figures.hasPressure && pressure->count() > 0) {
             auto* pressures = new QValueAxis;
             pressures->setTitleText(QStringLiteral("Pressure (m)"));
@@ -716,11 +789,13 @@ void LoggerImportDialog::showSelectedNight() {
             chart->addSeries(pressure);
             pressure->attachAxis(hours);
             pressure->attachAxis(pressures);
+            addLaterRuns(chart, pressure, pressureRuns, hours, pressures);
             double low = pressure->at(0).y(), high = low;
-            for (const QPointF& point : pressure->points()) {
-                low = std::min(low, point.y());
-                high = std::max(high, point.y());
-            }
+            for (const QList<QPointF>& run : pressureRuns)
+                for (const QPointF& point : run) {
+                    low = std::min(low, point.y());
+                    high = std::max(high, point.y());
+                }
             pressures->setRange(std::floor(low - 1), std::ceil(high + 1));
         } else {
             delete pressure;

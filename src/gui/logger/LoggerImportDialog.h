@@ -77,6 +77,8 @@ private:
     void updateProgress();
     void findNights();
     void fillTable();
+    // A file named anew: the nights shown are no longer its, Read must come first.
+    void askForRead();
     void showSelectedNight();
     void optionsChanged();
     void setBusy(bool busy);

@@ -323,7 +323,8 @@ SensitivityWindow::ChartParts SensitivityWindow::makeChart() {
     c.bottom->setRange(0, 5);
     c.bottom->applyNiceNumbers();
     auto* left = new QValueAxis;
-    left->setTitleText(QStringLiteral("Probability of Exceedance (%)"));
+    // On two lines, so a short chart (a small or scaled screen) shows the title whole.
+    left->setTitleText(QStringLiteral("Probability of<br>Exceedance (%)"));
     left->setTitleFont(titleFont);
     left->setLabelsFont(pixelFont(QStringLiteral("Segoe UI"), 11));
     left->setLineVisible(false);

@@ -4,8 +4,10 @@
 #include "analysis/NightMinimum.h"
 #include "analysis/NightTable.h"
 #include "cli/CliMessages.h"
+#include "cli/ProjectInput.h"
 #include "files/LoggerFile.h"
 #include "files/MeteredFlow.h"
+#include "files/ProjectFile.h"
 #include "files/ProjectStorage.h"
 #include "model/Error.h"
 #include "model/NumberText.h"
@@ -228,6 +230,8 @@ int importCommand(const std::vector<std::string>& args) {
         throw LoggerUsageError{"'import' needs --out OUT"};
     const std::string& projectFile = parsed.positional[0];
     Project project = loadProject(projectFile);
+    // The rows' dates tell which nights the project already holds.
+    readingFile(projectFile, [&] { requireDates(project); });
     if (project.zones.empty())
         throw Error(fileMessage(projectFile, 0, "the project holds no row to copy"));
     const std::size_t source =

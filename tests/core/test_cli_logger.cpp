@@ -187,6 +187,23 @@ TEST_F(CliLogger, ABadLineStopsTheImportWithOneMessageAndWritesNothing) {
     EXPECT_FALSE(fs::exists(extensionFileName(out)));
 }
 
+TEST_F(CliLogger, AProjectRowWhoseDateIsNotADateStopsTheImport) {
+    Project project;
+    project.zones = {test::workedExampleZone(), test::workedExampleZone()};
+    project.zones[1].measureDate = "31/02/2016";
+    const fs::path source = dir_ / "zone.nfa";
+    writeProjectFile(project, source);
+    const std::string logger = file("north.csv", test::makeLoggerText({}));
+    const std::string out = (dir_ / "out.nfa").string();
+
+    const Outcome result = run({"import", source.string(), logger, "--out", out});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "nivlaro-cli: " + source.string() + ":" +
+                              std::to_string(measureDateLine(project, 1)) +
+                              ": '31/02/2016' is not a valid date\n");
+    EXPECT_FALSE(fs::exists(out));
+}
+
 TEST_F(CliLogger, SuspectNightsArePrintedWithTheirReasonAndNotImported) {
     // The outlet stands still at 2.5 m3/h all along: every night is suspect.
     std::string stuck = "Time,Flow (m3/h)\n";

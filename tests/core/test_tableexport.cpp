@@ -134,7 +134,10 @@ TEST(TableExport, WorkbookHoldsTheShownFiguresWithTheirFormats) {
     TempFolder folder;
     const fs::path file = folder.path() / "zones.xlsx";
     ExportTable exponent{"League: A/B", {"Big"}, {{ExportCell::number(realToText(3, 1.25e40), 3)}}};
-    ExportTable special{"zone table", {"Cell"}, {{ExportCell::number("Nan", 2)}}};
+    // A rising trend is shown with its sign and must still be stored as a number.
+    ExportTable special{"zone table",
+                        {"Cell"},
+                        {{ExportCell::number("Nan", 2)}, {ExportCell::number("+0.125", 3)}}};
     writeXlsx({zoneTable(), exponent, special}, file);
 
     // Invalid characters replaced, a name alike but for case made unique.
@@ -175,8 +178,11 @@ TEST(TableExport, WorkbookHoldsTheShownFiguresWithTheirFormats) {
     const StoredCell big = storedCell(unzipped(file, "xl/worksheets/sheet2.xml"), styles, "A2");
     EXPECT_EQ(big.value, "1.3E+40");
     EXPECT_EQ(big.format, "0.0E+0000");
-    EXPECT_EQ(storedCell(unzipped(file, "xl/worksheets/sheet3.xml"), styles, "A2").value,
-              "text:Nan");
+    const std::string specialSheet = unzipped(file, "xl/worksheets/sheet3.xml");
+    EXPECT_EQ(storedCell(specialSheet, styles, "A2").value, "text:Nan");
+    const StoredCell rising = storedCell(specialSheet, styles, "A3");
+    EXPECT_EQ(rising.value, "0.125");
+    EXPECT_EQ(rising.format, "0.000");
 }
 
 TEST(TableExport, FailedExportLeavesTheOldFileAndNoTemporary) {

@@ -123,15 +123,17 @@ struct RunRule {
     int nights;
     double share; // of the spread multiple
 };
-constexpr std::array<RunRule, 4> RunRules = {{{1, 1.0}, {2, 0.7}, {3, 0.55}, {5, 0.42}}};
-constexpr double PendingShare = 0.55;      // above this share a night waits out of the reference
-constexpr double ReleaseShare = 0.5;       // of the threshold, for an alarm to end
+constexpr std::array<RunRule, 4> RunRules = {{{1, 1.0}, {2, 0.65}, {3, 0.5}, {5, 0.42}}};
+constexpr double PendingShare = 0.55; // above this share a night waits out of the reference
+constexpr double ReleaseShare = 0.45; // of the threshold, for an alarm to end
+// A burst running this many nights rides out one low night: noise, not a repair.
+constexpr std::size_t HoldAfterRows = 3;
 constexpr std::size_t AlarmLevelRows = 7;  // an alarm's recent rows its own level is taken from
 constexpr std::size_t RelearnRows = 3;     // nights the level is learnt from after a repair
 constexpr std::size_t MinimumWeekends = 3; // weekend nights before they have a level of their own
 constexpr std::size_t MinimumWeekdays = 5;
 constexpr double WeekendSignificance = 2;  // standard errors the weekend's offset must reach
-constexpr double SpreadFloorShare = 0.005; // of the level: the meter's own resolution
+constexpr double SpreadFloorShare = 0.008; // of the level: the meter's own accuracy
 constexpr double RiseAllowance = 1.0; // spreads a night may rise before the rise test counts it
 constexpr double RiseLimit = 8.0;     // summed spreads that make a rise
 
@@ -227,6 +229,7 @@ private:
     RollingMedian levelWindow_{LevelRows};  // the latest references' flows, weekend's offset off
     bool warm_ = false;
     bool inAlarm_ = false;
+    bool holding_ = false;          // an alarm's one low night, waiting for the next to confirm it
     std::deque<double> alarmFlows_; // the current alarm's recent flows
     std::vector<double> relearnt_;  // flows since a repair, weekend's offset taken off
     bool relearn_ = false;          // the level is being learnt again after a repair
@@ -419,6 +422,7 @@ RowAlarm NoiseAwareDetector::judge(std::size_t index, const AlarmNight& night) {
         nightsAbove_[i] = rise > margins[i] ? nightsAbove_[i] + 1 : 0;
     if (repaired) {
         inAlarm_ = false;
+        holding_ = false;
         alarmFlows_.clear();
         relearn_ = true;
         relearnFrom_ = found.expected - (isWeekend(*night.date) ? found.offset : 0);
@@ -426,6 +430,11 @@ RowAlarm NoiseAwareDetector::judge(std::size_t index, const AlarmNight& night) {
         nightsAbove_.fill(0);
         return row;
     }
+    if (inAlarm_ && rise <= limit && !holding_ && alarmFlows_.size() >= HoldAfterRows) {
+        holding_ = true;
+        return row;
+    }
+    holding_ = false;
     inAlarm_ = rise > limit;
     if (inAlarm_) {
         row.state = AlarmState::Burst;

@@ -120,20 +120,31 @@ ExportTable reportExport(const std::vector<ReportLine>& lines) {
     return table;
 }
 
-ExportTable leagueTableExport(const std::vector<LeagueEntry>& entries) {
+ExportTable leagueTableExport(const std::vector<LeagueEntry>& entries,
+                              const std::vector<std::string>& shownNames) {
     ExportTable table;
     table.sheetName = "League table";
     const auto& headings = summaryHeadings();
     table.header.assign(headings.begin(), headings.end());
-    for (const LeagueEntry& entry : entries) {
-        if (!entry.summary)
-            continue;
-        const auto fields = summaryFields(*entry.summary);
+    table.header.emplace_back("Message");
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const LeagueEntry& entry = entries[i];
         std::vector<ExportCell> row;
+        if (!entry.summary) {
+            // A file that failed keeps its place: its name, and why.
+            row.assign(SummaryColumns, ExportCell::plain(""));
+            row[1] = ExportCell::plain(i < shownNames.size() ? shownNames[i]
+                                                             : entry.path.filename().string());
+            row.push_back(ExportCell::plain(entryMessage(entry)));
+            table.rows.push_back(std::move(row));
+            continue;
+        }
+        const auto fields = summaryFields(*entry.summary);
         for (std::size_t column = 0; column < SummaryColumns; ++column)
             // A sum with its currency, or a reason in place of a figure, stays text.
             row.push_back(SummaryDecimals[column] >= 0 ? shownCell(fields[column])
                                                        : ExportCell::plain(fields[column]));
+        row.push_back(ExportCell::plain(""));
         table.rows.push_back(std::move(row));
     }
     return table;

@@ -26,8 +26,11 @@ ExportTable zoneTableExport(const Project& project);
 // lines, headed by the line's label.
 ExportTable reportExport(const std::vector<ReportLine>& lines);
 
-// One row per project read; files that failed are left out.
-ExportTable leagueTableExport(const std::vector<LeagueEntry>& entries);
+// One row per entry, as the league table shows them: a project's figures, or a file that failed
+// with its name (shownNames, one per entry, as the table names the file) and its message, in
+// a last column "Message".
+ExportTable leagueTableExport(const std::vector<LeagueEntry>& entries,
+                              const std::vector<std::string>& shownNames);
 
 // The parameter grid (its first row the header), then the mean and standard deviation, then
 // the exceedance curve.

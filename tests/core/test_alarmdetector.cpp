@@ -106,7 +106,7 @@ TEST(NoiseAwareAlarm, ThresholdIsTheLargerOfTheSpreadsAndTheSmallestBurst) {
         bool spreadDecides;
     } cases[] = {
         {"a noisy zone: four spreads", 1.0, 1.6, 0.5, true},
-        {"a quiet zone: the smallest burst", 0.05, 1.6, 0.5, false},
+        {"a quiet zone: the smallest burst", 0.05, 2.4, 0.5, false},
         {"no smallest burst: spreads alone", 0.05, 1.6, 0.0, true},
         {"a steady logger: the spread's floor", 0.0, 1.6, 0.0, true},
     };
@@ -127,7 +127,7 @@ TEST(NoiseAwareAlarm, ThresholdIsTheLargerOfTheSpreadsAndTheSmallestBurst) {
 }
 
 TEST(NoiseAwareAlarm, BurstsAreStepsAboveTheThreshold) {
-    // Level 20 with a spread of about 0.1 m3/hr, so the margin is the smallest burst (0.5 m3/hr).
+    // Level 20 with a spread at its floor (0.16 m3/hr), so the margin is 0.64 m3/hr.
     const struct {
         const char* name;
         std::vector<double> added; // to the nights from the 31st on
@@ -143,6 +143,19 @@ TEST(NoiseAwareAlarm, BurstsAreStepsAboveTheThreshold) {
          {0.3, 0.3, 0.3},
          std::vector<AlarmState>(3, AlarmState::None)},
         {"a fall is nothing", {-5, -5}, std::vector<AlarmState>(2, AlarmState::None)},
+        // Held, the low night leaves the alarm open, so the next night is judged against the
+        // burst's own level: a clear fall from it is a repair.
+        {"a running burst holds its alarm over one low night",
+         {3, 3, 3, 0, 1},
+         {AlarmState::Burst, AlarmState::Burst, AlarmState::Burst, AlarmState::None,
+          AlarmState::None}},
+        {"a burst of two nights does not hold: after a low night, a step is a new burst",
+         {3, 3, 0, 1},
+         {AlarmState::Burst, AlarmState::Burst, AlarmState::None, AlarmState::Burst}},
+        {"two low nights running end a held alarm",
+         {3, 3, 3, 0, 0, 1},
+         {AlarmState::Burst, AlarmState::Burst, AlarmState::Burst, AlarmState::None,
+          AlarmState::None, AlarmState::Burst}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

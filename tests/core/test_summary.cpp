@@ -269,8 +269,14 @@ TEST(ExportTables, ReportAndLeagueTableAsSheets) {
 
     LeagueEntry good{Example, summariseProject(project, "a.nfa", nullptr, Year), {}, 0, {}, false};
     const LeagueEntry bad{"b.nfa", std::nullopt, "broken", 0, {}, false};
-    const ExportTable league = leagueTableExport({good, bad});
-    ASSERT_EQ(league.rows.size(), 1u);
+    const ExportTable league = leagueTableExport({good, bad}, {"a.nfa", "sub/b.nfa"});
+    // The rows as the table shows them: the file that failed too, with its message last.
+    ASSERT_EQ(league.rows.size(), 2u);
+    EXPECT_EQ(league.header.back(), "Message");
+    ASSERT_EQ(league.rows[1].size(), league.header.size());
+    EXPECT_EQ(league.rows[1][1].text, "sub/b.nfa");
+    EXPECT_EQ(league.rows[1].back().text, entryMessage(bad));
+    EXPECT_EQ(league.rows[0].back().text, "");
     const auto fields = summaryFields(*good.summary);
     for (std::size_t i = 0; i < SummaryColumns; ++i) {
         EXPECT_EQ(league.rows[0][i].text, fields[i]);

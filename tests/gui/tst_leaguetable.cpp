@@ -240,9 +240,23 @@ private Q_SLOTS:
         QVERIFY(prompts.errors.isEmpty());
         QCOMPARE(prompts.exportSuggestions, QStringList({"League table.csv"}));
         const std::string bytes = readAll(csv);
-        QVERIFY(bytes.starts_with(summaryHeader(SummaryFormat::Csv) + "\r\n"));
+        QVERIFY(bytes.starts_with(summaryHeader(SummaryFormat::Csv) + ",Message\r\n"));
         QCOMPARE(std::count(bytes.begin(), bytes.end(), '\n'), 3);
         QVERIFY(bytes.find("\r\nSouth,sub/south.nfa,3,15/03/2024,9.10,") != std::string::npos);
+        // A file that failed is a row of the export too, with its message.
+        child<QLineEdit>(window, QStringLiteral("filterBox"))->setText(QStringLiteral("broken"));
+        prompts.exportNames = {csv};
+        window.exportCsv();
+        const std::string failed = readAll(csv);
+        QCOMPARE(std::count(failed.begin(), failed.end(), '\n'), 2);
+        QVERIFY2(failed.find(",broken.nfa,") != std::string::npos, failed.c_str());
+        QVERIFY(failed.find(window.shownRows()
+                                .index(0, LeagueTableModel::MessageColumn)
+                                .data()
+                                .toString()
+                                .left(12)
+                                .toStdString()) != std::string::npos);
+        child<QLineEdit>(window, QStringLiteral("filterBox"))->setText(QStringLiteral("th"));
 
         // A target that can't be written: the message, and the old file as it was.
         prompts.exportNames = {dir.path()};

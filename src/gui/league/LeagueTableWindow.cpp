@@ -365,6 +365,13 @@ std::vector<LeagueEntry> LeagueTableWindow::shownEntries() const {
     return entries;
 }
 
+std::vector<std::string> LeagueTableWindow::shownFileNames() const {
+    std::vector<std::string> names;
+    for (int row = 0; row < proxy_->rowCount(); ++row)
+        names.push_back(toStdString(proxy_->index(row, 1).data().toString()));
+    return names;
+}
+
 QString LeagueTableWindow::copyText() const {
     return TabSeparated(shownTexts());
 }
@@ -394,15 +401,15 @@ void LeagueTableWindow::copyData() {
 
 void LeagueTableWindow::exportCsv() {
     guarded(prompts_, this, [this] {
-        exportSpreadsheet(prompts_, this, leagueTableExport(shownEntries()), Title,
-                          SpreadsheetFormat::Csv);
+        exportSpreadsheet(prompts_, this, leagueTableExport(shownEntries(), shownFileNames()),
+                          Title, SpreadsheetFormat::Csv);
     });
 }
 
 void LeagueTableWindow::exportWorkbook() {
     guarded(prompts_, this, [this] {
-        exportSpreadsheet(prompts_, this, leagueTableExport(shownEntries()), Title,
-                          SpreadsheetFormat::Workbook);
+        exportSpreadsheet(prompts_, this, leagueTableExport(shownEntries(), shownFileNames()),
+                          Title, SpreadsheetFormat::Workbook);
     });
 }
 

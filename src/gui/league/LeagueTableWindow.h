@@ -66,6 +66,7 @@ private:
     void showProgress();
     void fitColumns();
     std::vector<LeagueEntry> shownEntries() const;
+    std::vector<std::string> shownFileNames() const; // the file column as shown
     PrintJob job() const;
 
     Prompts& prompts_;

@@ -236,7 +236,7 @@ AlarmRule readAlarmRule(const Json& value) {
         return AlarmRule::NoiseAware;
     if (rule == FixedPercentageRule)
         return AlarmRule::FixedPercentage;
-    throw Damage{"the alarm rule \"" + rule + "\" is not known"};
+    throw Damage{"the alarm rule \"" + shownValue(rule) + "\" is not known"};
 }
 
 // YYYY-MM-DD of a real calendar day.
@@ -307,7 +307,8 @@ std::vector<LoggerSeries> readSeries(const Json& json) {
         ifPresent(item, "sign", [&](const Json& v) {
             const std::string sign = readText(v, "sign");
             if (sign != "+" && sign != "-")
-                throw Damage{"a series' sign \"" + sign + "\" is neither \"+\" nor \"-\""};
+                throw Damage{"a series' sign \"" + shownValue(sign) +
+                             "\" is neither \"+\" nor \"-\""};
             one.direction = sign == "+" ? FlowDirection::Inlet : FlowDirection::Outlet;
         });
         series.push_back(std::move(one));

@@ -279,6 +279,8 @@ TEST(ExtensionFile, DamagedFilesRaiseWithTheFileAndTheReason) {
         {head + R"("alarmThresholdPercent": -1})",
          "\"alarmThresholdPercent\" is not a number of 0 or more"},
         {head + R"("alarmRule": "loud"})", "the alarm rule \"loud\" is not known"},
+        {head + R"("alarmRule": "lo\u001b[2Jud\r"})",
+         "the alarm rule \"lo\\x1B[2Jud\\x0D\" is not known"},
         {head + R"("alarmSpreadMultiple": 0})",
          "\"alarmSpreadMultiple\" is not a number greater than 0"},
         {head + R"("alarmMinimumBursts": -0.5})",

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <set>
 
 namespace nivlaro {
 
@@ -40,6 +41,58 @@ std::string nightTableText(const std::vector<NightResult>& nights) {
     std::string text = join(nightTableHeadings());
     for (const NightResult& night : nights)
         text += join(nightTableCells(night));
+    return text;
+}
+
+std::vector<RowAlarm> nightAlarms(const Project& project, std::size_t sourceRow,
+                                  const std::vector<NightResult>& nights, int currentYear) {
+    std::vector<AlarmNight> run = alarmNights(project, currentYear);
+    const std::size_t imported = run.size();
+    std::set<double> taken;
+    for (const AlarmNight& row : run)
+        if (row.date)
+            taken.insert(*row.date);
+    const double sourcePressure =
+        sourceRow < project.zones.size() ? project.zones[sourceRow].averageZoneNightPressure : 0.0;
+    std::vector<std::size_t> nightOfRun; // the table night of each night added to the run
+    for (std::size_t i = 0; i < nights.size(); ++i) {
+        const NightResult& night = nights[i];
+        const double date = std::floor(night.date);
+        if (!night.minimumNightFlow || !taken.insert(date).second)
+            continue;
+        AlarmNight& added = run.emplace_back();
+        added.date = date;
+        // As the row will hold it: rounded to 3 decimals.
+        added.minimumNightFlow = textToReal(realToText(3, *night.minimumNightFlow));
+        added.burstFlow = burstEquivalentFlow(
+            night.nightPressure ? textToReal(realToText(3, *night.nightPressure)) : sourcePressure,
+            project.constants);
+        added.suspect = night.dataFaults != 0;
+        nightOfRun.push_back(i);
+    }
+    std::vector<RowAlarm> byNight(nights.size());
+    for (std::size_t i = 0; i < nights.size(); ++i) {
+        byNight[i].zoneIndex = i;
+        byNight[i].date = std::floor(nights[i].date);
+    }
+    for (RowAlarm& alarm : detectAlarms(run, alarmSettings(project.extension)))
+        if (alarm.zoneIndex >= imported) {
+            const std::size_t night = nightOfRun[alarm.zoneIndex - imported];
+            alarm.zoneIndex = night;
+            byNight[night] = alarm;
+        }
+    return byNight;
+}
+
+std::string nightAlarmText(const RowAlarm& alarm) {
+    if (alarm.state != AlarmState::Burst)
+        return {};
+    std::string text = "Alarm: burst";
+    if (alarm.rise && alarm.expected)
+        text += ", " + realToText(3, *alarm.rise) + " m3/hr above the expected " +
+                realToText(3, *alarm.expected) + " m3/hr";
+    if (alarm.threshold)
+        text += ", threshold " + realToText(3, *alarm.threshold) + " m3/hr";
     return text;
 }
 

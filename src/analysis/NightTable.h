@@ -2,6 +2,7 @@
 // The nights of logger data as the import window's table, its copy and its print-out show
 // them, and the import's provenance put where the project keeps it.
 
+#include "analysis/AlarmDetector.h"
 #include "analysis/LoggerImport.h"
 #include "analysis/NightMinimum.h"
 #include "model/Project.h"
@@ -23,6 +24,15 @@ const NightCells& nightTableHeadings();
 NightCells nightTableCells(const NightResult& night);
 // The heading line and one line per night, tab-separated (the "Copy data" text).
 std::string nightTableText(const std::vector<NightResult>& nights);
+
+// What the alarm would make of each night were the nights imported after the project's rows:
+// by night, in table order. A night takes the source row's AZNP when it has none; a night the
+// import would skip (no minimum, or a date a row has) is left out of the run, its state None.
+std::vector<RowAlarm> nightAlarms(const Project& project, std::size_t sourceRow,
+                                  const std::vector<NightResult>& nights, int currentYear);
+// "Alarm: burst, 12.300 m3/hr above the expected 8.100 m3/hr, threshold 10.200 m3/hr";
+// empty for a night the alarm does not flag.
+std::string nightAlarmText(const RowAlarm& alarm);
 
 // "Nights of FILE" (with " and PRESSURE FILE" when there is one).
 std::string nightTableTitle(const LoggerData& data);

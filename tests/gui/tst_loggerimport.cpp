@@ -166,6 +166,61 @@ private Q_SLOTS:
     }
 
     // A file named anew leaves no stale nights: the table says what to do.
+    // A burst from noon on 11/01/2023: the alarm flags the nights after it, given a history
+    // of rows to judge them by; without one every night is still in its warm-up.
+    void aNightTheAlarmWouldFlagIsMarked_data() {
+        QTest::addColumn<int>("historyRows");
+        QTest::addColumn<QList<bool>>("marked"); // nights of 09/01 to 15/01
+        QTest::newRow("after a history")
+            << 20 << QList<bool>{false, false, false, true, true, true, true};
+        QTest::newRow("in the warm-up") << 0 << QList<bool>(7, false);
+    }
+    void aNightTheAlarmWouldFlagIsMarked() {
+        QFETCH(int, historyRows);
+        QFETCH(QList<bool>, marked);
+        project.zones[0].measuredMinimumNightFlow = 25;
+        project.zones[0].averageZoneNightPressure = 45;
+        for (int i = 0; i < historyRows; ++i) {
+            ZoneRecord row = project.zones[0];
+            row.measureDate = QStringLiteral("%1/12/2022").arg(10 + i).toStdString();
+            row.measuredMinimumNightFlow = 25 + 0.3 * (i % 3 - 1); // some night-to-night spread
+            project.zones.push_back(row);
+        }
+        LoggerTestOptions generate;
+        generate.bursts = {{clockAt(2023, 1, 11, 12), 4.0}};
+        LoggerImportDialog dialog(project, prompts);
+        dialog.show();
+        dialog.openFiles(write(QStringLiteral("burst.csv"), makeLoggerText(generate)));
+        waitForNights(dialog);
+        QCOMPARE(prompts.errors, QStringList());
+        QTableWidget* grid = table(dialog);
+        QCOMPARE(grid->rowCount(), static_cast<int>(marked.size()));
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(grid);
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            const QString date = grid->item(row, 0)->text();
+            const NightCells cells =
+                nightTableCells(dialog.nights()[static_cast<std::size_t>(row)]);
+            for (int column = 0; column < NightTableColumns; ++column) {
+                QAccessibleInterface* cell = reader->tableInterface()->cellAt(row, column);
+                // The figures read as before; the mark is said beside them.
+                QCOMPARE(cell->text(QAccessible::Name),
+                         QString::fromStdString(cells[static_cast<std::size_t>(column)]));
+                const QString description = cell->text(QAccessible::Description);
+                if (marked[row]) {
+                    QVERIFY2(description.startsWith(QStringLiteral("Alarm: burst, ")) &&
+                                 description.contains(QStringLiteral("above the expected")) &&
+                                 description.contains(QStringLiteral("threshold")),
+                             qPrintable(date + ": " + description));
+                    QCOMPARE(grid->item(row, column)->toolTip(), description);
+                    QVERIFY(grid->item(row, column)->background().style() != Qt::NoBrush);
+                } else {
+                    QVERIFY2(description.isEmpty(), qPrintable(date + ": " + description));
+                    QCOMPARE(grid->item(row, column)->background().style(), Qt::NoBrush);
+                }
+            }
+        }
+    }
+
     void aNewFileAsksForRead() {
         LoggerImportDialog dialog(project, prompts);
         dialog.show();

@@ -1,5 +1,6 @@
 #include "gui/logger/LoggerImportDialog.h"
 
+#include "analysis/AlarmDetector.h"
 #include "analysis/LoggerImport.h"
 #include "analysis/NightTable.h"
 #include "files/MeteredFlow.h"
@@ -18,6 +19,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -623,10 +625,19 @@ void LoggerImportDialog::fillTable() {
     const QSignalBlocker quiet(nightsTable_);
     nightsTable_->clearSpans();
     nightsTable_->setRowCount(static_cast<int>(nights_.size()));
+    const std::vector<RowAlarm> alarms = nightAlarms(project_, sourceRow_, nights_, currentYear());
     for (std::size_t row = 0; row < nights_.size(); ++row) {
         const NightCells cells = nightTableCells(nights_[row]);
+        const QString alarm = toQString(nightAlarmText(alarms[row]));
         for (int column = 0; column < NightTableColumns; ++column) {
             auto* item = new QTableWidgetItem(toQString(cells[static_cast<std::size_t>(column)]));
+            if (!alarm.isEmpty()) {
+                // Dark text on the pale red whatever the style, so it stays readable.
+                item->setBackground(QColor(255, 214, 214));
+                item->setForeground(QColor(Qt::black));
+                item->setToolTip(alarm);
+                item->setData(Qt::AccessibleDescriptionRole, alarm);
+            }
             if (column == 0) {
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
                 item->setCheckState(nights_[row].trusted() ? Qt::Checked : Qt::Unchecked);

@@ -70,11 +70,11 @@ ExportTable zoneTableExport(const Project& project) {
         std::vector<ExportCell> row;
         row.reserve(ZoneTableAllColumns);
         const auto cells = zoneRowCells(project.zones[i]);
-        // Reference and date are texts whatever they hold; the rest are the shown figures.
+        // The reference is a text whatever it holds; the rest are the shown figures.
         for (int column = 0; column < ZoneTableColumns; ++column)
-            row.push_back(column == ReferenceColumn || column == MeasureDateColumn
-                              ? ExportCell::plain(cells[column])
-                              : shownCell(cells[column]));
+            row.push_back(column == ReferenceColumn     ? ExportCell::plain(cells[column])
+                          : column == MeasureDateColumn ? ExportCell::date(cells[column])
+                                                        : shownCell(cells[column]));
         // The indicators as the command-line table prints them: an indicative ILI unmarked,
         // so that it stays a number in a workbook.
         for (std::string& cell : indicatorCells(leakage.rowIndicators(i)))
@@ -142,8 +142,9 @@ ExportTable leagueTableExport(const std::vector<LeagueEntry>& entries,
         const auto fields = summaryFields(*entry.summary);
         for (std::size_t column = 0; column < SummaryColumns; ++column)
             // A sum with its currency, or a reason in place of a figure, stays text.
-            row.push_back(SummaryDecimals[column] >= 0 ? shownCell(fields[column])
-                                                       : ExportCell::plain(fields[column]));
+            row.push_back(column == LatestDateColumn     ? ExportCell::date(fields[column])
+                          : SummaryDecimals[column] >= 0 ? shownCell(fields[column])
+                                                         : ExportCell::plain(fields[column]));
         row.push_back(ExportCell::plain(""));
         table.rows.push_back(std::move(row));
     }

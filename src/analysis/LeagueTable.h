@@ -87,6 +87,7 @@ std::array<std::string, SummaryColumns> summaryFields(const ProjectSummary& summ
 // followed by its currency; the survey interval may be a reason ("no rise").
 inline constexpr std::array<int, SummaryColumns> SummaryDecimals = {
     -1, -1, 0, -1, 2, 2, 1, 1, 0, 1, 2, -1, -1, 1, 0, 1, 2, 1, 0, 0, 1, -1};
+inline constexpr std::size_t LatestDateColumn = 3;
 inline constexpr std::size_t ValueColumn = 14; // the table's default order: the largest first
 inline constexpr const char* SurveyDueText = "survey due";
 

@@ -159,6 +159,21 @@ std::optional<double> shownValue(std::string_view text) {
     return value;
 }
 
+// The date a shown date stands for. Only the program's own DD/MM/YYYY form is taken, so the
+// sheet shows the text the user saw; a workbook has no dates before 1900.
+std::optional<lxw_datetime> shownDate(const std::string& text) {
+    try {
+        // A four-digit year does not depend on the current year passed here.
+        const double day = textToDate(text, 2000);
+        const CalendarDate date = decodeDate(day);
+        if (dateToText(day) != text || date.year < 1900)
+            return std::nullopt;
+        return lxw_datetime{date.year, date.month, date.day, 0, 0, 0.0};
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
 std::string numberFormat(std::string_view text, int decimals) {
     std::string format = "0";
     const auto addDecimals = [&](std::size_t count) {
@@ -292,7 +307,11 @@ void writeWorkbook(const std::vector<ExportTable>& sheets, const std::string& fi
                 const auto col = static_cast<lxw_col_t>(column);
                 if (cell.text.empty())
                     continue;
-                if (const auto value = cell.isNumber ? shownValue(cell.text) : std::nullopt)
+                if (const auto date = cell.isDate ? shownDate(cell.text) : std::nullopt) {
+                    lxw_datetime value = *date;
+                    check(
+                        worksheet_write_datetime(sheet, row, col, &value, formatOf("dd/mm/yyyy")));
+                } else if (const auto value = cell.isNumber ? shownValue(cell.text) : std::nullopt)
                     check(worksheet_write_number(sheet, row, col, *value,
                                                  formatOf(numberFormat(cell.text, cell.decimals))));
                 else

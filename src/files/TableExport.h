@@ -13,12 +13,14 @@ namespace nivlaro {
 struct ExportCell {
     std::string text; // as shown (UTF-8); empty for a blank cell
     bool isNumber = false;
-    int decimals = 0; // shown decimals of a number: the sheet's number format
+    int decimals = 0;    // shown decimals of a number: the sheet's number format
+    bool isDate = false; // a DD/MM/YYYY text, stored as the date it names
 
     static ExportCell number(std::string text, int decimals) {
-        return {std::move(text), true, decimals};
+        return {std::move(text), true, decimals, false};
     }
-    static ExportCell plain(std::string text) { return {std::move(text), false, 0}; }
+    static ExportCell plain(std::string text) { return {std::move(text), false, 0, false}; }
+    static ExportCell date(std::string text) { return {std::move(text), false, 0, true}; }
 };
 
 struct ExportTable {
@@ -45,7 +47,9 @@ void writeCsvFile(const ExportTable& table, const std::filesystem::path& target)
 // One sheet a table, in order, with the header row frozen. A number cell holds the value of
 // its text with the format of its decimals ("0", "0.00", ...; a text in exponent form keeps
 // that form); a number cell whose text is no finite number ("Nan", "+Inf") is written as its
-// text, an empty cell is left blank, and every other cell is a string.
+// text. A date cell whose text is a valid date in the program's DD/MM/YYYY form, from 1900 on,
+// holds that date with the format "dd/mm/yyyy"; any other date text is written as its text. An
+// empty cell is left blank, and every other cell is a string.
 void writeXlsx(const std::vector<ExportTable>& sheets, const std::filesystem::path& target);
 
 } // namespace nivlaro

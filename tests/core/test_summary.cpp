@@ -6,6 +6,7 @@
 #include "cli/SummaryCommand.h"
 #include "files/ProjectFile.h"
 #include "files/TableExport.h"
+#include "model/DateText.h"
 #include "model/ZoneTable.h"
 
 #include "CliRunner.h"
@@ -208,8 +209,10 @@ TEST_F(Summary, ZoneTableExportsHoldTheShownTable) {
         for (std::size_t column = 0; column < tableText[row].size(); ++column) {
             const std::string& want = tableText[row][column];
             const std::string& got = cells[row + 1][column];
-            if (column < 2)
+            if (column == 0)
                 EXPECT_EQ(got, want);
+            else if (column == 1) // the date, as the sheet counts days
+                EXPECT_EQ(std::stod(got), textToDate(want, 2000)) << row;
             else // the stored value of the shown text
                 EXPECT_EQ(std::stod(got), std::stod(want)) << row << "," << column;
         }
@@ -284,6 +287,7 @@ TEST(ExportTables, ReportAndLeagueTableAsSheets) {
         const bool plainNumber = SummaryDecimals[i] >= 0 && !fields[i].empty() &&
                                  std::isdigit(static_cast<unsigned char>(fields[i].back()));
         EXPECT_EQ(league.rows[0][i].isNumber, plainNumber) << fields[i];
+        EXPECT_EQ(league.rows[0][i].isDate, i == LatestDateColumn) << fields[i];
     }
 }
 

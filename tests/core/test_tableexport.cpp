@@ -185,6 +185,40 @@ TEST(TableExport, WorkbookHoldsTheShownFiguresWithTheirFormats) {
     EXPECT_EQ(rising.format, "0.000");
 }
 
+TEST(TableExport, WorkbookStoresShownDatesAsDates) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "dates.xlsx";
+    const struct {
+        const char* text;
+        std::string value;
+        std::string format;
+    } cases[] = {
+        {"09/01/2023", "44935", "dd/mm/yyyy"},
+        {"01/01/1900", "1", "dd/mm/yyyy"},
+        {"01/03/1900", "61", "dd/mm/yyyy"}, // past the sheet's own 29/02/1900
+        {"31/12/9999", "2958465", "dd/mm/yyyy"},
+        {"31/12/1899", "text:31/12/1899", ""}, // before the sheet's first date
+        {"29/02/2023", "text:29/02/2023", ""},
+        {"9/1/2023", "text:9/1/2023", ""}, // not as the program shows a date
+        {"09/01/23", "text:09/01/23", ""},
+        {"no date", "text:no date", ""},
+        {"", "(no cell)", ""},
+    };
+    ExportTable table{"Dates", {"Date"}, {}};
+    for (const auto& c : cases)
+        table.rows.push_back({ExportCell::date(c.text)});
+    writeXlsx({table}, file);
+    const std::string sheet = unzipped(file, "xl/worksheets/sheet1.xml");
+    const std::string styles = unzipped(file, "xl/styles.xml");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        const StoredCell stored = storedCell(sheet, styles, "A" + std::to_string(i + 2));
+        EXPECT_EQ(stored.value, cases[i].value);
+        EXPECT_EQ(stored.format, cases[i].format);
+    }
+    EXPECT_EQ(toCsv(table).substr(0, 18), "Date\r\n09/01/2023\r\n");
+}
+
 TEST(TableExport, FailedExportLeavesTheOldFileAndNoTemporary) {
     TempFolder folder;
     const fs::path workbook = folder.path() / "zones.xlsx";

@@ -1,6 +1,7 @@
 // Windows on a small screen: 1600 × 1000 pixels at scale factor 2 leave 800 × 500 to a
 // window; the main window (960 × 700) must fit with its menu bar in reach, and every dialog
-// and output window must keep each control in reach, also with a large font.
+// and output window must keep each control in reach, also with a large font. ctest runs the
+// same checks again on a 1280 × 1024 screen at scale 1 (NIVLARO_TEST_SCREEN=WIDTHxHEIGHT@SCALE).
 
 #include "analysis/Sensitivity.h"
 #include "gui/balance/WaterBalanceWindow.h"
@@ -40,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -195,7 +197,8 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QRect area = window.screen()->availableGeometry();
-        QVERIFY2(area.width() < 960 && area.height() < 700, "the screen is meant to be small");
+        if (qEnvironmentVariableIsEmpty("NIVLARO_TEST_SCREEN"))
+            QVERIFY2(area.width() < 960 && area.height() < 700, "the screen is meant to be small");
         QVERIFY(within(window.frameGeometry(), area));
         const QRect menu(window.menuBar()->mapToGlobal(QPoint(0, 0)), window.menuBar()->size());
         QVERIFY(within(menu, area));
@@ -281,5 +284,18 @@ private Q_SLOTS:
     }
 };
 
-NIVLARO_TEST_MAIN_ON_SCREEN(TestScreenFit, 1600, 1000, 2.0)
+int main(int argc, char** argv) {
+    int width = 1600, height = 1000;
+    double scale = 2.0;
+    const QByteArray screen = qgetenv("NIVLARO_TEST_SCREEN");
+    if (!screen.isEmpty() &&
+        std::sscanf(screen.constData(), "%dx%d@%lf", &width, &height, &scale) != 3)
+        qFatal("NIVLARO_TEST_SCREEN is not WIDTHxHEIGHT@SCALE");
+    nivlaro::test::useOffscreenScreen(width, height, scale);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestScreenFit test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_screenfit.moc"

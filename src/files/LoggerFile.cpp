@@ -258,6 +258,7 @@ void addPiece(const LoggerSetup& setup, PiecesRead& read, Piece& piece) {
         read.steps.merge(piece.steps);
     read.volumeDecimals = std::max(read.volumeDecimals, piece.flowDecimals);
     read.plainFlows = read.plainFlows && piece.plainFlows;
+    read.clockShifts = read.clockShifts || piece.clockShifts;
     if (piece.count > 0)
         read.lastReading = piece.lastReading;
     read.count += piece.count;
@@ -377,7 +378,8 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
         const char* reported = chunk.text.data();
         LoggerReading* out = data.readings.data() + chunk.first;
         readPiece(
-            setup, chunk, [&](const LoggerReading& reading) { out[chunk.count] = reading; },
+            setup, chunk,
+            [&](const LoggerReading& reading, const char*) { out[chunk.count] = reading; },
             [&](const char* now) {
                 bytesDone += static_cast<std::size_t>(now - reported);
                 reported = now;
@@ -435,19 +437,31 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
     return data;
 }
 
-LoggerData readLoggerFile(const std::string& path, const LoggerReadOptions& options) {
+namespace loggerparse {
+
+int openLoggerFile(const std::string& path, std::size_t& size) {
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0)
         throw LoggerFileError(inFile(path) + ": cannot open the logger file (" +
                               std::strerror(errno) + ")");
+    struct stat status {};
+    if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(file);
+        throw LoggerFileError(inFile(path) + ": cannot read the logger file");
+    }
+    size = static_cast<std::size_t>(status.st_size);
+    return file;
+}
+
+} // namespace loggerparse
+
+LoggerData readLoggerFile(const std::string& path, const LoggerReadOptions& options) {
+    std::size_t size = 0;
+    const int file = loggerparse::openLoggerFile(path, size);
     struct Closer {
         int file;
         ~Closer() { ::close(file); }
     } closer{file};
-    struct stat status {};
-    if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode))
-        throw LoggerFileError(inFile(path) + ": cannot read the logger file");
-    const auto size = static_cast<std::size_t>(status.st_size);
     // An uninitialised buffer (a string would first clear it all), filled by several reads at
     // once on a large file.
     std::unique_ptr<char[]> buffer(new char[size == 0 ? 1 : size]);
@@ -498,17 +512,24 @@ void joinPressure(LoggerData& flow, const LoggerData& pressure) {
     }
 }
 
-LoggerData readLoggerFiles(const std::string& flowPath, const std::string& pressurePath,
-                           const LoggerReadOptions& options) {
+LoggerReadOptions flowFileOptions(const LoggerReadOptions& options) {
     LoggerReadOptions flowOptions = options;
     flowOptions.channels = LoggerChannels::FlowOnly;
     flowOptions.pressureColumn.reset();
+    return flowOptions;
+}
+
+LoggerReadOptions pressureFileOptions(const LoggerReadOptions& options) {
     LoggerReadOptions pressureOptions = options;
     pressureOptions.channels = LoggerChannels::PressureOnly;
     pressureOptions.flowColumn.reset();
-    pressureOptions.stampAtEnd = options.stampAtEnd;
-    LoggerData data = readLoggerFile(flowPath, flowOptions);
-    const LoggerData pressure = readLoggerFile(pressurePath, pressureOptions);
+    return pressureOptions;
+}
+
+LoggerData readLoggerFiles(const std::string& flowPath, const std::string& pressurePath,
+                           const LoggerReadOptions& options) {
+    LoggerData data = readLoggerFile(flowPath, flowFileOptions(options));
+    const LoggerData pressure = readLoggerFile(pressurePath, pressureFileOptions(options));
     joinPressure(data, pressure);
     return data;
 }

@@ -156,10 +156,12 @@ struct Piece {
     std::size_t linesBefore = 0; // of the file, before the piece
     std::size_t first = 0;       // index of its first reading, where all are kept
     std::size_t count = 0;
+    std::size_t lines = 0; // read, once the piece has been read without error
     bool inOrder = true;
     StepCounter steps;
     std::size_t flowDecimals = 0; // the most of the flow cells
     bool plainFlows = true;       // no cell in exponent form
+    bool clockShifts = false;     // a reading whose clock time is not its real time
     LoggerReading firstReading;   // when count > 0
     LoggerReading lastReading;
     std::exception_ptr error;
@@ -181,8 +183,8 @@ private:
 };
 
 // Reads the piece's lines in order, checking each reading against the one before while they
-// are in time order, and hands each to keep(reading); every 16,384 lines tick(line start).
-// An error is kept in the piece and ends its reading.
+// are in time order, and hands each to keep(reading, line start); every 16,384 lines tick(line
+// start). An error is kept in the piece and ends its reading.
 template <typename Keep, typename Tick>
 void readPiece(const LoggerSetup& setup, Piece& piece, Keep&& keep, Tick&& tick) {
     std::size_t linesSinceTick = 0;
@@ -209,10 +211,12 @@ void readPiece(const LoggerSetup& setup, Piece& piece, Keep&& keep, Tick&& tick)
                     piece.steps.add(reading.realTime - piece.lastReading.realTime);
                 }
             }
-            keep(reading);
+            piece.clockShifts = piece.clockShifts || reading.clockShift != 0;
+            keep(reading, line.data());
             piece.lastReading = reading;
             ++piece.count;
         }
+        piece.lines = lines.number() - piece.linesBefore;
     } catch (...) {
         piece.error = std::current_exception();
     }
@@ -224,6 +228,7 @@ struct PiecesRead {
     StepCounter steps;
     std::size_t volumeDecimals = 0;
     bool plainFlows = true;
+    bool clockShifts = false;
     std::size_t count = 0;
     LoggerReading lastReading;
 };
@@ -240,6 +245,10 @@ std::int64_t settleInterval(const LoggerSetup& setup, PiecesRead& read, LoggerDa
 // start, as for the whole file; readings in real time order, consecutive in the file.
 void finishReadings(const LoggerSetup& setup, const LoggerData& data,
                     std::vector<LoggerReading>& readings, std::size_t volumeDecimals);
+
+// Opens a logger file for reading with the reader's messages: one that can't be opened, or
+// is not a regular file. The caller closes the descriptor.
+int openLoggerFile(const std::string& path, std::size_t& size);
 
 // The data's one flow series, from its column.
 void addFlowSeries(LoggerData& data);

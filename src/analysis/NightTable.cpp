@@ -64,9 +64,9 @@ std::vector<RowAlarm> nightAlarms(const Project& project, std::size_t sourceRow,
         added.date = date;
         // As the row will hold it: rounded to 3 decimals.
         added.minimumNightFlow = textToReal(realToText(3, *night.minimumNightFlow));
-        added.burstFlow = burstEquivalentFlow(
-            night.nightPressure ? textToReal(realToText(3, *night.nightPressure)) : sourcePressure,
-            project.constants);
+        added.pressure =
+            night.nightPressure ? textToReal(realToText(3, *night.nightPressure)) : sourcePressure;
+        added.burstFlow = burstEquivalentFlow(added.pressure, project.constants);
         added.suspect = night.dataFaults != 0;
         nightOfRun.push_back(i);
     }

@@ -15,8 +15,8 @@
 
 namespace nivlaro::bench {
 
-// Opens no box: the save prompt gets the given answer, every file dialog is cancelled, and
-// errors are kept for the benchmark to report.
+// Opens no box: the save prompt gets the given answer, every file and print dialog is cancelled,
+// and errors are kept for the benchmark to report.
 class SilentPrompts : public Prompts {
 public:
     explicit SilentPrompts(Answer saveAnswer = Answer::Cancel) : saveAnswer_(saveAnswer) {}
@@ -30,7 +30,8 @@ public:
     QStringList openZoneFiles(QWidget*, const QString&) override { return {}; }
     QString exportFileName(QWidget*, const QString&, const QString&) override { return {}; }
     int execModal(QDialog& dialog) override { return dialog.result(); }
-    std::unique_ptr<QPrinter> defaultPrinter() override { return nullptr; }
+    void openPrintDialog(QWidget*, std::shared_ptr<QPrinter>,
+                         std::function<void(QPrinter&)>) override {}
     QStringList errors;
 
 private:

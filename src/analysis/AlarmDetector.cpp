@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <numeric>
 
 namespace nivlaro {
@@ -136,6 +137,11 @@ constexpr double WeekendSignificance = 2;  // standard errors the weekend's offs
 constexpr double SpreadFloorShare = 0.008; // of the level: the meter's own accuracy
 constexpr double RiseAllowance = 1.0; // spreads a night may rise before the rise test counts it
 constexpr double RiseLimit = 8.0;     // summed spreads that make a rise
+constexpr double DriftDays = 8;       // days at most the level's drift is carried beyond its nights
+constexpr double PressureFitLimit = 3.0;
+// The one-night margin's cap in burst equivalents: a 2-equivalent burst passes it on its first
+// night even with a couple of spreads of noise against it.
+constexpr double LargestBursts = 1.7; // spreads off the first fit a night is left out of
 
 bool isWeekend(double date) {
     // Day 0 (30/12/1899) was a Saturday; the date is the morning the night ends on.
@@ -199,24 +205,36 @@ public:
 private:
     struct Reference {
         double flow;
+        double pressure; // m above the zone's first pressure; 0 where unknown
+        double date;
         bool weekend;
         bool pending; // high enough to wait: left out of the level, kept for the weekend's offset
+        double rise;  // above the level it was judged by
     };
     struct Levels {
         double expected;
         double spread;
         double offset; // of weekend nights
+        double base;   // the level of a weekday night at the zone's first pressure
     };
-    Levels levels(bool weekend);
+    Levels levels(double date, bool weekend, double pressure);
+    double pressureOf(const AlarmNight& night);
+    // A reference's flow as if at the zone's first pressure, weekend's offset taken off.
+    double adjusted(const Reference& reference) const {
+        return reference.flow - slope_ * reference.pressure - (reference.weekend ? offset_ : 0);
+    }
+    void fitPressure();
     bool warmingUp();
     double weekendOffset() const;
-    double levelTrend() const;
-    void remember(const AlarmNight& night, double rise, bool pending);
+    double levelTrend();
+    double levelDate() const; // the mean date of the level's nights
+    void enterLevel(const Reference& reference);
+    void remember(const AlarmNight& night, double pressure, double rise, bool pending);
     void addReference(const Reference& reference);
     void rebuildLevelWindow();
     bool relearning(const AlarmNight& night, RowAlarm& row);
     using Margins = std::array<double, RunRules.size()>;
-    double limitOf(double rise, const Margins& margins, const AlarmNight& night, bool& repaired);
+    double limitOf(double rise, const Margins& margins, double flow, bool& repaired);
 
     AlarmSettings settings_;
     std::deque<Reference> references_; // recent rows neither in an alarm nor suspect
@@ -226,16 +244,21 @@ private:
     std::size_t sinceOffset_ = OffsetEvery; // rows since the offset was worked out
     std::size_t sinceSpread_ = SpreadEvery; // likewise the spread
     std::vector<double> recent_;            // scratch room, kept to save allocating every row
-    RollingMedian levelWindow_{LevelRows};  // the latest references' flows, weekend's offset off
+    RollingMedian levelWindow_{LevelRows};  // the latest references' flows, as adjusted()
+    std::deque<double> windowDates_;        // their dates
+    double dateSum_ = 0;
     bool warm_ = false;
     bool inAlarm_ = false;
     bool holding_ = false;          // an alarm's one low night, waiting for the next to confirm it
-    std::deque<double> alarmFlows_; // the current alarm's recent flows
-    std::vector<double> relearnt_;  // flows since a repair, weekend's offset taken off
+    std::deque<double> alarmFlows_; // the current alarm's recent flows, at the first pressure
+    std::vector<double> relearnt_;  // flows since a repair, as adjusted()
     bool relearn_ = false;          // the level is being learnt again after a repair
     double relearnFrom_ = 0;        // the level before the repair
     double offset_ = 0;             // the weekend nights' offset
-    double trend_ = 0;              // the level's drift per row
+    double trend_ = 0;              // the level's drift per day
+    double slope_ = 0;              // m3/hr of night flow per m of pressure
+    std::size_t waiting_ = 0;       // the latest references, all pending
+    std::optional<double> firstPressure_;
     std::array<int, RunRules.size()> nightsAbove_{}; // nights running above each rule's margin
     double riseSum_ = 0;                             // the accumulated rise test, in spreads
 };
@@ -255,27 +278,51 @@ bool NoiseAwareDetector::warmingUp() {
     return !warm_;
 }
 
-// The drift of the level per row: the difference between the medians of the two halves of the
-// latest references, over the rows between their middles.
-double NoiseAwareDetector::levelTrend() const {
-    std::vector<double> older, newer;
+// The drift of the level per day: the difference between the medians of the two halves of the
+// latest references, over the days between their middles (an alarm's nights are no reference,
+// so rows would overstate it).
+double NoiseAwareDetector::levelTrend() {
+    std::vector<double> older, newer, olderDates, newerDates;
     for (std::size_t i = references_.size();
          i-- > 0 && newer.size() + older.size() < 2 * TrendRows;) {
         if (references_[i].pending)
             continue;
-        const double flow = references_[i].flow - (references_[i].weekend ? offset_ : 0);
-        (newer.size() < TrendRows ? newer : older).push_back(flow);
+        const bool isNewer = newer.size() < TrendRows;
+        (isNewer ? newer : older).push_back(adjusted(references_[i]));
+        (isNewer ? newerDates : olderDates).push_back(references_[i].date);
     }
     if (older.size() < TrendRows)
         return 0;
-    return (median(newer) - median(older)) / static_cast<double>(TrendRows);
+    // The dates come in order: their medians are the middle ones.
+    const auto middle = [](const std::vector<double>& dates) {
+        const std::size_t half = dates.size() / 2;
+        return dates.size() % 2 ? dates[half] : (dates[half - 1] + dates[half]) / 2;
+    };
+    const double days = middle(newerDates) - middle(olderDates);
+    return days > 0 ? (median(newer) - median(older)) / days : 0;
+}
+
+// The level's window takes a reference in; the mean date of its nights goes with it.
+void NoiseAwareDetector::enterLevel(const Reference& reference) {
+    levelWindow_.push(adjusted(reference));
+    windowDates_.push_back(reference.date);
+    dateSum_ += reference.date;
+    if (windowDates_.size() > LevelRows) {
+        dateSum_ -= windowDates_.front();
+        windowDates_.pop_front();
+    }
+}
+
+double NoiseAwareDetector::levelDate() const {
+    return windowDates_.empty() ? 0 : dateSum_ / static_cast<double>(windowDates_.size());
 }
 
 double NoiseAwareDetector::weekendOffset() const {
     std::vector<double> weekday, weekend;
     const std::size_t first = references_.size() - std::min(references_.size(), OffsetRows);
     for (std::size_t i = first; i < references_.size(); ++i)
-        (references_[i].weekend ? weekend : weekday).push_back(references_[i].flow);
+        (references_[i].weekend ? weekend : weekday)
+            .push_back(references_[i].flow - slope_ * references_[i].pressure);
     if (weekday.size() < MinimumWeekdays || weekend.size() < MinimumWeekends)
         return 0;
     const double standardError = 1.25 * spread_ *
@@ -285,7 +332,51 @@ double NoiseAwareDetector::weekendOffset() const {
     return std::abs(offset) > WeekendSignificance * standardError ? offset : 0;
 }
 
-NoiseAwareDetector::Levels NoiseAwareDetector::levels(bool weekend) {
+// Leakage grows with pressure, so a night at a higher pressure runs higher. The slope is taken
+// from one reference night to the next, where the level has hardly moved, so a season's drift
+// in night use that goes with the season's pressure can't pass for it: least squares through
+// 0 over the pairs near the slope found before (a burst's step or a repair is no slope), and
+// never below 0.
+void NoiseAwareDetector::fitPressure() {
+    const auto fit = [&](double limit) {
+        double sxx = 0, sxy = 0;
+        std::size_t pairs = 0;
+        const Reference* previous = nullptr;
+        for (const Reference& reference : references_) {
+            if (reference.pending)
+                continue;
+            if (previous) {
+                const double dx = reference.pressure - previous->pressure;
+                const double dy = reference.flow - previous->flow -
+                                  (reference.weekend - previous->weekend) * offset_;
+                if (std::abs(dy - slope_ * dx) <= limit) {
+                    sxx += dx * dx;
+                    sxy += dx * dy;
+                    ++pairs;
+                }
+            }
+            previous = &reference;
+        }
+        return pairs >= MinimumResiduals && sxx > 0 ? std::max(0.0, sxy / sxx) : 0.0;
+    };
+    const double before = slope_;
+    const double limit = rawSpread_ > 0 ? PressureFitLimit * std::sqrt(2.0) * rawSpread_
+                                        : std::numeric_limits<double>::infinity();
+    for (int pass = 0; pass < 2; ++pass)
+        slope_ = fit(limit);
+    if (slope_ != before)
+        rebuildLevelWindow();
+}
+
+double NoiseAwareDetector::pressureOf(const AlarmNight& night) {
+    if (!(night.pressure > 0))
+        return 0;
+    if (!firstPressure_)
+        firstPressure_ = night.pressure;
+    return night.pressure - *firstPressure_;
+}
+
+NoiseAwareDetector::Levels NoiseAwareDetector::levels(double date, bool weekend, double pressure) {
     // The offset and the spread look back on many rows and move slowly: worked out again every
     // few rows, they cost a fraction and say the same.
     if (++sinceOffset_ > OffsetEvery) {
@@ -298,50 +389,73 @@ NoiseAwareDetector::Levels NoiseAwareDetector::levels(bool weekend) {
     }
     const double offset = offset_;
     // The median of the window is the level of its middle night; a season's drift has moved on
-    // since by half the window.
-    const double level = levelWindow_.median() + trend_ * static_cast<double>(LevelRows) / 2;
+    // since, the more so in an alarm, whose nights are no reference. Not too far: a season
+    // turns.
+    const double level =
+        levelWindow_.median() + trend_ * std::clamp(date - levelDate(), 0.0, DriftDays);
     const std::size_t spreadEvery = residuals_.size() < HistoryRows ? OffsetEvery : SpreadEvery;
     if (++sinceSpread_ > spreadEvery) {
         sinceSpread_ = 1;
+        fitPressure();
         recent_.clear();
         if (residuals_.size() >= MinimumResiduals) {
             recent_.assign(residuals_.begin(), residuals_.end());
         } else {
             for (const Reference& reference : references_)
                 if (!reference.pending)
-                    recent_.push_back(reference.flow - (reference.weekend ? offset : 0));
+                    recent_.push_back(adjusted(reference));
         }
         rawSpread_ = robustSpread(recent_);
     }
     spread_ = std::max(rawSpread_, SpreadFloorShare * std::abs(level));
-    return {level + (weekend ? offset : 0), spread_, offset};
+    return {level + (weekend ? offset : 0) + slope_ * pressure, spread_, offset, level};
 }
 
 void NoiseAwareDetector::addReference(const Reference& reference) {
     references_.push_back(reference);
     if (references_.size() > HistoryRows)
         references_.pop_front();
-    if (!reference.pending)
-        levelWindow_.push(reference.flow - (reference.weekend ? offset_ : 0));
+    if (!reference.pending) {
+        enterLevel(reference);
+    }
 }
 
 void NoiseAwareDetector::rebuildLevelWindow() {
     levelWindow_.clear();
+    windowDates_.clear();
+    dateSum_ = 0;
     std::size_t first = references_.size();
     for (std::size_t taken = 0; first > 0 && taken < LevelRows;)
         taken += references_[--first].pending ? 0 : 1;
     for (std::size_t i = first; i < references_.size(); ++i)
         if (!references_[i].pending)
-            levelWindow_.push(references_[i].flow - (references_[i].weekend ? offset_ : 0));
+            enterLevel(references_[i]);
 }
 
-void NoiseAwareDetector::remember(const AlarmNight& night, double rise, bool pending) {
-    addReference({night.minimumNightFlow, isWeekend(*night.date), pending});
-    if (pending)
-        return;
-    residuals_.push_back(rise);
-    if (residuals_.size() > HistoryRows)
-        residuals_.pop_front();
+// A high night waits out of the level; the next night that is no burst and not high shows it
+// was the noise, and it joins the level after all. Kept out for good, high nights would hold
+// the level below a zone whose normal climbs.
+void NoiseAwareDetector::remember(const AlarmNight& night, double pressure, double rise,
+                                  bool pending) {
+    const auto addResidual = [&](double value) {
+        residuals_.push_back(value);
+        if (residuals_.size() > HistoryRows)
+            residuals_.pop_front();
+    };
+    if (!pending && waiting_ > 0) {
+        // The latest references, so they join the level in their own order.
+        const std::size_t count = std::min(waiting_, references_.size());
+        for (std::size_t i = references_.size() - count; i < references_.size(); ++i) {
+            references_[i].pending = false;
+            enterLevel(references_[i]);
+            addResidual(references_[i].rise);
+        }
+    }
+    waiting_ = pending ? waiting_ + 1 : 0;
+    addReference(
+        {night.minimumNightFlow, pressure, *night.date, isWeekend(*night.date), pending, rise});
+    if (!pending)
+        addResidual(rise);
 }
 
 // After a repair that left the flow above the old level (the zone's normal moved while the
@@ -350,7 +464,9 @@ void NoiseAwareDetector::remember(const AlarmNight& night, double rise, bool pen
 bool NoiseAwareDetector::relearning(const AlarmNight& night, RowAlarm& row) {
     if (!relearn_)
         return false;
-    relearnt_.push_back(night.minimumNightFlow - (isWeekend(*night.date) ? offset_ : 0));
+    const double pressure = pressureOf(night);
+    relearnt_.push_back(adjusted(
+        {night.minimumNightFlow, pressure, *night.date, isWeekend(*night.date), false, 0}));
     if (relearnt_.size() < RelearnRows) {
         row.state = AlarmState::WarmUp;
         return true;
@@ -366,18 +482,19 @@ bool NoiseAwareDetector::relearning(const AlarmNight& night, RowAlarm& row) {
 }
 
 // The margin above the level this row must pass to be a burst: one night's, or less where the
-// nights before were already high; in an alarm, the margin it must fall under to end it.
-double NoiseAwareDetector::limitOf(double rise, const Margins& margins, const AlarmNight& night,
+// nights before were already high; in an alarm, the margin it must fall under to end it. flow
+// is the row's as if at the zone's first pressure.
+double NoiseAwareDetector::limitOf(double rise, const Margins& margins, double flow,
                                    bool& repaired) {
     repaired = false;
     const double oneNight = margins[0];
     if (inAlarm_) {
         std::vector<double> flows(alarmFlows_.begin(), alarmFlows_.end());
         const double burstLevel = median(flows);
-        const double burstRise = burstLevel - (night.minimumNightFlow - rise);
+        const double burstRise = burstLevel - (flow - rise);
         // A clear fall from the burst's own level is a repair, wherever the flow lands.
-        repaired = night.minimumNightFlow < burstLevel - std::max(oneNight, burstRise / 2) &&
-                   rise > ReleaseShare * oneNight;
+        repaired =
+            flow < burstLevel - std::max(oneNight, burstRise / 2) && rise > ReleaseShare * oneNight;
         return repaired ? rise : ReleaseShare * oneNight;
     }
     // While the flow climbs, nights running high are the climb, not a burst's step.
@@ -396,7 +513,8 @@ RowAlarm NoiseAwareDetector::judge(std::size_t index, const AlarmNight& night) {
     if (warmingUp()) {
         row.state = judged ? AlarmState::WarmUp : AlarmState::SuspectData;
         if (judged)
-            addReference({night.minimumNightFlow, isWeekend(*night.date), false});
+            addReference({night.minimumNightFlow, pressureOf(night), *night.date,
+                          isWeekend(*night.date), false, 0});
         return row;
     }
     if (!judged) {
@@ -405,18 +523,25 @@ RowAlarm NoiseAwareDetector::judge(std::size_t index, const AlarmNight& night) {
     }
     if (relearning(night, row))
         return row;
-    const Levels found = levels(isWeekend(*night.date));
+    const bool weekend = isWeekend(*night.date);
+    const double pressure = pressureOf(night);
+    const Levels found = levels(*night.date, weekend, pressure);
     row.expected = found.expected;
     row.spread = found.spread;
     setRise(row, night);
     const double rise = *row.rise;
+    const double flow =
+        adjusted({night.minimumNightFlow, pressure, *night.date, weekend, false, 0});
     const double smallest = settings_.minimumBursts * night.burstFlow;
     const double multiple = settings_.spreadMultiple * found.spread;
     Margins margins{};
+    // However noisy the zone, a step of a couple of equivalents is a burst the night it starts.
+    const double largest = night.burstFlow > 0 ? std::max(smallest, LargestBursts * night.burstFlow)
+                                               : std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < RunRules.size(); ++i)
-        margins[i] = std::max(RunRules[i].share * multiple, smallest);
+        margins[i] = std::min(std::max(RunRules[i].share * multiple, smallest), largest);
     bool repaired = false;
-    const double limit = limitOf(rise, margins, night, repaired);
+    const double limit = limitOf(rise, margins, flow, repaired);
     row.threshold = found.expected + limit;
     for (std::size_t i = 0; i < RunRules.size(); ++i)
         nightsAbove_[i] = rise > margins[i] ? nightsAbove_[i] + 1 : 0;
@@ -425,8 +550,8 @@ RowAlarm NoiseAwareDetector::judge(std::size_t index, const AlarmNight& night) {
         holding_ = false;
         alarmFlows_.clear();
         relearn_ = true;
-        relearnFrom_ = found.expected - (isWeekend(*night.date) ? found.offset : 0);
-        relearnt_.assign(1, night.minimumNightFlow - (isWeekend(*night.date) ? offset_ : 0));
+        relearnFrom_ = found.base;
+        relearnt_.assign(1, flow);
         nightsAbove_.fill(0);
         return row;
     }
@@ -438,7 +563,8 @@ RowAlarm NoiseAwareDetector::judge(std::size_t index, const AlarmNight& night) {
     inAlarm_ = rise > limit;
     if (inAlarm_) {
         row.state = AlarmState::Burst;
-        alarmFlows_.push_back(night.minimumNightFlow);
+        waiting_ = 0; // the high nights before were the burst's
+        alarmFlows_.push_back(flow);
         if (alarmFlows_.size() > AlarmLevelRows)
             alarmFlows_.pop_front();
         riseSum_ = 0;
@@ -449,10 +575,9 @@ RowAlarm NoiseAwareDetector::judge(std::size_t index, const AlarmNight& night) {
     const bool rising = riseSum_ > RiseLimit;
     row.state = rising ? AlarmState::Rise : AlarmState::None;
     // A climbing flow stays in the reference, so the level follows it.
-    remember(night, rise, !rising && rise > std::max(PendingShare * multiple, smallest));
+    remember(night, pressure, rise, !rising && rise > std::max(PendingShare * multiple, smallest));
     return row;
 }
-
 } // namespace
 
 std::vector<RowAlarm> detectAlarms(const std::vector<AlarmNight>& nights,
@@ -478,6 +603,7 @@ std::vector<AlarmNight> alarmNights(const Project& project, int currentYear) {
         night.minimumNightFlow = zone.measuredMinimumNightFlow;
         night.burstFlow = burstEquivalentFlow(zone.averageZoneNightPressure, project.constants);
         night.suspect = isSuspect(project.extension, i);
+        night.pressure = zone.averageZoneNightPressure;
     }
     return nights;
 }

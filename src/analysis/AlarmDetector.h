@@ -16,7 +16,7 @@ namespace nivlaro {
 
 inline constexpr double DefaultAlarmThresholdPercent = 20.0;
 inline constexpr std::size_t AlarmReferenceRows = 10; // earlier rows the fixed rule compares with
-inline constexpr double DefaultAlarmSpreadMultiple = 4.0;
+inline constexpr double DefaultAlarmSpreadMultiple = 4.75;
 inline constexpr double DefaultAlarmMinimumBursts = 0.5; // burst equivalents
 
 // The project's alarm settings, each its own or the default.
@@ -51,6 +51,7 @@ struct AlarmNight {
     double minimumNightFlow = 0.0; // m3/hr
     double burstFlow = 0.0; // m3/hr of one burst equivalent at the row's pressure; 0: unknown
     bool suspect = false;   // the logger data failed its checks
+    double pressure = 0.0;  // m, the average zone night pressure; 0: unknown
 };
 
 // One burst equivalent at a pressure, as the ESPB figure uses it: burstsPerUnit * (P/50)^N2;

@@ -64,9 +64,9 @@ std::vector<RowAlarm> nightAlarms(const Project& project, std::size_t sourceRow,
         added.date = date;
         // As the row will hold it: rounded to 3 decimals.
         added.minimumNightFlow = textToReal(realToText(3, *night.minimumNightFlow));
-        added.burstFlow = burstEquivalentFlow(
-            night.nightPressure ? textToReal(realToText(3, *night.nightPressure)) : sourcePressure,
-            project.constants);
+        added.pressure =
+            night.nightPressure ? textToReal(realToText(3, *night.nightPressure)) : sourcePressure;
+        added.burstFlow = burstEquivalentFlow(added.pressure, project.constants);
         added.suspect = night.dataFaults != 0;
         nightOfRun.push_back(i);
     }
@@ -85,15 +85,36 @@ std::vector<RowAlarm> nightAlarms(const Project& project, std::size_t sourceRow,
 }
 
 std::string nightAlarmText(const RowAlarm& alarm) {
-    if (alarm.state != AlarmState::Burst)
+    if (alarm.state == AlarmState::None)
         return {};
-    std::string text = "Alarm: burst";
+    std::string text = "Alarm: " + std::string(alarmStateWord(alarm.state));
+    if (alarm.state == AlarmState::SuspectData)
+        return text + ", not judged: the night's readings failed a check";
+    if (alarm.state == AlarmState::WarmUp)
+        return text + ", no night is judged until the alarm has learnt the zone's level";
     if (alarm.rise && alarm.expected)
         text += ", " + realToText(3, *alarm.rise) + " m3/hr above the expected " +
                 realToText(3, *alarm.expected) + " m3/hr";
     if (alarm.threshold)
         text += ", threshold " + realToText(3, *alarm.threshold) + " m3/hr";
     return text;
+}
+
+std::vector<NightAlarmMark> nightAlarmMarks(const std::vector<RowAlarm>& alarms) {
+    std::vector<NightAlarmMark> marks(alarms.size());
+    std::optional<std::size_t> firstWarmUp;
+    for (std::size_t i = 0; i < alarms.size(); ++i) {
+        if (alarms[i].state == AlarmState::WarmUp) {
+            if (!firstWarmUp || alarms[i].date < alarms[*firstWarmUp].date)
+                firstWarmUp = i;
+            continue;
+        }
+        marks[i] = {std::string(alarmStateWord(alarms[i].state)), nightAlarmText(alarms[i])};
+    }
+    if (firstWarmUp)
+        marks[*firstWarmUp] = {std::string(alarmStateWord(AlarmState::WarmUp)),
+                               nightAlarmText(alarms[*firstWarmUp])};
+    return marks;
 }
 
 std::string nightTableTitle(const LoggerData& data) {

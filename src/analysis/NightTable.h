@@ -30,9 +30,18 @@ std::string nightTableText(const std::vector<NightResult>& nights);
 // import would skip (no minimum, or a date a row has) is left out of the run, its state None.
 std::vector<RowAlarm> nightAlarms(const Project& project, std::size_t sourceRow,
                                   const std::vector<NightResult>& nights, int currentYear);
-// "Alarm: burst, 12.300 m3/hr above the expected 8.100 m3/hr, threshold 10.200 m3/hr";
-// empty for a night the alarm does not flag.
+// "Alarm: burst, 12.300 m3/hr above the expected 8.100 m3/hr, threshold 10.200 m3/hr" (a rise
+// likewise), "Alarm: suspect data, ..." or "Alarm: warm-up, ..."; empty for a night the alarm
+// passes.
 std::string nightAlarmText(const RowAlarm& alarm);
+// A night's mark in the table's "Alarm" column: the state's word, and nightAlarmText for its
+// tooltip. The warm-up is said once, on its first night by date; the other warm-up nights,
+// like the nights passed, have no mark.
+struct NightAlarmMark {
+    std::string word;
+    std::string text;
+};
+std::vector<NightAlarmMark> nightAlarmMarks(const std::vector<RowAlarm>& alarms);
 
 // "Nights of FILE" (with " and PRESSURE FILE" when there is one).
 std::string nightTableTitle(const LoggerData& data);

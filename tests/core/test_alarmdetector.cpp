@@ -97,18 +97,21 @@ TEST(NoiseAwareAlarm, WarmUpRowsHaveNoFiguresAndNoAlarm) {
     }
 }
 
-TEST(NoiseAwareAlarm, ThresholdIsTheLargerOfTheSpreadsAndTheSmallestBurst) {
+TEST(NoiseAwareAlarm, ThresholdIsTheLargerOfTheSpreadsAndTheSmallestBurstUpToACap) {
+    enum class Decides { Spreads, SmallestBurst, Cap };
     const struct {
         const char* name;
         double noise;         // m3/hr, the pattern's size
         double burstFlow;     // m3/hr of one equivalent
         double minimumBursts; // equivalents
-        bool spreadDecides;
+        Decides decides;
     } cases[] = {
-        {"a noisy zone: four spreads", 1.0, 1.6, 0.5, true},
-        {"a quiet zone: the smallest burst", 0.05, 2.4, 0.5, false},
-        {"no smallest burst: spreads alone", 0.05, 1.6, 0.0, true},
-        {"a steady logger: the spread's floor", 0.0, 1.6, 0.0, true},
+        {"a noisy zone: the spreads", 1.0, 3.0, 0.5, Decides::Spreads},
+        {"a quiet zone: the smallest burst", 0.05, 2.4, 0.5, Decides::SmallestBurst},
+        {"no smallest burst: spreads alone", 0.05, 1.6, 0.0, Decides::Spreads},
+        {"a steady logger: the spread's floor", 0.0, 1.6, 0.0, Decides::Spreads},
+        {"a very noisy zone: never above 1.7 equivalents", 1.0, 1.6, 0.5, Decides::Cap},
+        {"a smallest burst above the cap still decides", 1.0, 1.6, 2.0, Decides::SmallestBurst},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,8 +123,13 @@ TEST(NoiseAwareAlarm, ThresholdIsTheLargerOfTheSpreadsAndTheSmallestBurst) {
         const RowAlarm last = noiseAware(nights, settings).back();
         const double margin = *last.threshold - *last.expected;
         const double spreads = settings.spreadMultiple * *last.spread;
-        EXPECT_NEAR(margin, std::max(spreads, c.minimumBursts * c.burstFlow), 1e-9);
-        EXPECT_EQ(spreads >= c.minimumBursts * c.burstFlow, c.spreadDecides);
+        const double smallest = c.minimumBursts * c.burstFlow;
+        const double cap = std::max(smallest, 1.7 * c.burstFlow);
+        EXPECT_NEAR(margin, std::min(std::max(spreads, smallest), cap), 1e-9);
+        const double decider = c.decides == Decides::Spreads         ? spreads
+                               : c.decides == Decides::SmallestBurst ? smallest
+                                                                     : 1.7 * c.burstFlow;
+        EXPECT_NEAR(margin, decider, 1e-9);
         EXPECT_GT(*last.spread, 0); // never 0: a steady logger still has its resolution
     }
 }
@@ -169,13 +177,20 @@ TEST(NoiseAwareAlarm, BurstsAreStepsAboveTheThreshold) {
 }
 
 TEST(NoiseAwareAlarm, NightsRunningJustBelowTheThresholdAreABurstTogether) {
-    // A noisy zone (the spread decides): one night at 3.2 spreads is no burst, two running are.
+    // A noisy zone (the spread decides): one night at 0.8 of the margin is no burst, two
+    // running are.
     std::vector<double> flows = quietNights(60, 20, 1.0);
-    const RowAlarm before = noiseAware(nightsOf(flows)).back();
+    const auto nights = [](const std::vector<double>& flows) {
+        std::vector<AlarmNight> nights = nightsOf(flows);
+        for (AlarmNight& night : nights)
+            night.burstFlow = 5; // so neither the smallest burst nor the cap decides
+        return nights;
+    };
+    const RowAlarm before = noiseAware(nights(flows)).back();
     const double high = *before.expected + 0.8 * (*before.threshold - *before.expected);
     flows.push_back(high);
     flows.push_back(high);
-    const std::vector<RowAlarm> alarms = noiseAware(nightsOf(flows));
+    const std::vector<RowAlarm> alarms = noiseAware(nights(flows));
     EXPECT_EQ(alarms[60].state, AlarmState::None);
     EXPECT_EQ(alarms[61].state, AlarmState::Burst);
     EXPECT_LT(*alarms[61].threshold, high); // the threshold shown is the one the night passed
@@ -264,6 +279,36 @@ TEST(NoiseAwareAlarm, ASlowClimbIsARiseNotABurst) {
     const auto firstRise = std::find(states.begin(), states.end(), AlarmState::Rise);
     ASSERT_NE(firstRise, states.end());
     EXPECT_LT(firstRise - states.begin(), 30 + 30); // within a month of the climb's start
+}
+
+TEST(NoiseAwareAlarm, ANightAtAHigherPressureIsExpectedHigher) {
+    // Leakage of 0.5 m3/hr per m of pressure, the pressure moving a metre or so night to night.
+    static const double swing[] = {0, 1, -1, 0.5, -1.5, 1.5, -0.5};
+    const auto flowAt = [](double pressure) { return 20 + 0.5 * (pressure - 40); };
+    std::vector<AlarmNight> nights = nightsOf(quietNights(60, 0, 0.05));
+    for (std::size_t i = 0; i < nights.size(); ++i) {
+        nights[i].pressure = 40 + swing[i % std::size(swing)];
+        nights[i].minimumNightFlow += flowAt(nights[i].pressure);
+    }
+    const struct {
+        const char* name;
+        double pressure;
+        double flow;
+        AlarmState state;
+    } cases[] = {
+        {"4 m up, the flow up as much as leakage grows: no burst", 44, flowAt(44),
+         AlarmState::None},
+        {"the same flow at the usual pressure is a burst", 40, flowAt(44), AlarmState::Burst},
+        {"a burst at a higher pressure still stands out", 44, flowAt(44) + 2, AlarmState::Burst},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<AlarmNight> run = nights;
+        run.push_back({Monday + 60, c.flow, 1.0, false, c.pressure});
+        const RowAlarm last = noiseAware(run).back();
+        EXPECT_EQ(last.state, c.state);
+        EXPECT_NEAR(*last.expected, flowAt(c.pressure), 0.1);
+    }
 }
 
 TEST(NoiseAwareAlarm, RowsAreJudgedInDateOrder) {

@@ -49,16 +49,49 @@ TEST(NightAlarms, EachNightIsJudgedInDateOrderAfterTheRowsAndOnlyWhenItWouldBeIm
         SCOPED_TRACE(i);
         EXPECT_EQ(alarms[i].zoneIndex, i);
         EXPECT_EQ(alarms[i].state, expected[i]);
-        EXPECT_EQ(nightAlarmText(alarms[i]).empty(), expected[i] != AlarmState::Burst);
+        EXPECT_EQ(nightAlarmText(alarms[i]).empty(), expected[i] == AlarmState::None);
     }
     const std::string text = nightAlarmText(alarms[0]);
     EXPECT_EQ(text.rfind("Alarm: burst, ", 0), 0U) << text;
     EXPECT_NE(text.find(" m3/hr above the expected 25."), std::string::npos) << text;
     EXPECT_NE(text.find(", threshold "), std::string::npos) << text;
 
-    // Without the rows before them the nights are still in the warm-up.
+    EXPECT_EQ(nightAlarmText(alarms[3]), "Alarm: suspect data, not judged: the night's readings "
+                                         "failed a check");
+
+    // Without the rows before them the nights are still in the warm-up: none is a burst.
     for (const RowAlarm& alarm : nightAlarms(Project(), 0, nights, 2023))
-        EXPECT_TRUE(nightAlarmText(alarm).empty());
+        EXPECT_NE(alarm.state, AlarmState::Burst);
+}
+
+// The table's Alarm column: each state's word, the warm-up said once, on its earliest night.
+TEST(NightAlarms, TheMarksNameEachStateAndTheWarmUpOnce) {
+    const auto verdict = [](AlarmState state, int day) {
+        RowAlarm alarm;
+        alarm.state = state;
+        alarm.date = encodeDate(2023, 1, day);
+        if (state == AlarmState::Rise) {
+            alarm.expected = 25;
+            alarm.rise = 1.5;
+            alarm.threshold = 27.25;
+        }
+        return alarm;
+    };
+    const std::vector<RowAlarm> alarms = {
+        verdict(AlarmState::WarmUp, 4), verdict(AlarmState::WarmUp, 2),
+        verdict(AlarmState::None, 5),   verdict(AlarmState::Rise, 6),
+        verdict(AlarmState::WarmUp, 3), verdict(AlarmState::SuspectData, 7)};
+    const std::vector<NightAlarmMark> marks = nightAlarmMarks(alarms);
+    ASSERT_EQ(marks.size(), alarms.size());
+    const std::vector<std::string> words = {"", "warm-up", "", "rise", "", "suspect data"};
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(marks[i].word, words[i]);
+        EXPECT_EQ(marks[i].text.empty(), words[i].empty());
+    }
+    EXPECT_EQ(marks[3].text,
+              "Alarm: rise, 1.500 m3/hr above the expected 25.000 m3/hr, threshold 27.250 m3/hr");
+    EXPECT_EQ(marks[1].text.rfind("Alarm: warm-up, ", 0), 0U) << marks[1].text;
 }
 
 } // namespace

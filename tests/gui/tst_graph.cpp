@@ -272,14 +272,15 @@ private Q_SLOTS:
 
     void printsTheLandscapePage() {
         setZones(project, datedZones(12));
-        prompts.havePrinter = true;
+        prompts.acceptPrint = true;
         prompts.printerOutput = dir.filePath(QStringLiteral("graph.pdf"));
         GraphWindow graph(project, prompts, nullptr);
         graph.show();
         graph.nextPage();
         child<QPushButton>(graph, QStringLiteral("printButton"))->click();
+        QTRY_COMPARE(prompts.printsAnswered, 1);
         QVERIFY(prompts.errors.isEmpty());
-        QVERIFY(prompts.asked.isEmpty());
+        QCOMPARE(prompts.asked, QStringList{QStringLiteral("print")});
         const QString text = pdfText(prompts.printerOutput);
         QVERIFY2(inOrder(text, {QStringLiteral("Riverside"), QStringLiteral("Date of Measurement"),
                                 QStringLiteral("Excess Night Flow"),
@@ -306,11 +307,10 @@ private Q_SLOTS:
         QCOMPARE(during, QPageLayout::Landscape);
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
 
-        // Without a printer: a PDF name is asked; a bad one is reported, the window stays.
-        prompts.havePrinter = false;
+        // A PDF that cannot be written is reported, the window stays.
         prompts.pdfNames = {dir.filePath(QStringLiteral("no/such/dir/graph.pdf"))};
-        graph.print();
-        QCOMPARE(prompts.asked, QStringList{QStringLiteral("pdf")});
+        graph.exportPdf();
+        QCOMPARE(prompts.asked.last(), QStringLiteral("pdf"));
         QCOMPARE(prompts.errors.size(), 1);
         QVERIFY(prompts.errors[0].startsWith(QStringLiteral("Unable to write to ")));
         QVERIFY(graph.isVisible());

@@ -167,17 +167,17 @@ private Q_SLOTS:
 
     // A file named anew leaves no stale nights: the table says what to do.
     // A burst from noon on 11/01/2023: the alarm flags the nights after it, given a history
-    // of rows to judge them by; without one every night is still in its warm-up.
+    // of rows to judge them by; without one every night is still in its warm-up, said once.
     void aNightTheAlarmWouldFlagIsMarked_data() {
         QTest::addColumn<int>("historyRows");
-        QTest::addColumn<QList<bool>>("marked"); // nights of 09/01 to 15/01
+        QTest::addColumn<QStringList>("marks"); // the Alarm column, nights of 09/01 to 15/01
         QTest::newRow("after a history")
-            << 20 << QList<bool>{false, false, false, true, true, true, true};
-        QTest::newRow("in the warm-up") << 0 << QList<bool>(7, false);
+            << 20 << QStringList{"", "", "", "burst", "burst", "burst", "burst"};
+        QTest::newRow("in the warm-up") << 0 << QStringList{"warm-up", "", "", "", "", "", ""};
     }
     void aNightTheAlarmWouldFlagIsMarked() {
         QFETCH(int, historyRows);
-        QFETCH(QList<bool>, marked);
+        QFETCH(QStringList, marks);
         project.zones[0].measuredMinimumNightFlow = 25;
         project.zones[0].averageZoneNightPressure = 45;
         for (int i = 0; i < historyRows; ++i) {
@@ -194,29 +194,37 @@ private Q_SLOTS:
         waitForNights(dialog);
         QCOMPARE(prompts.errors, QStringList());
         QTableWidget* grid = table(dialog);
-        QCOMPARE(grid->rowCount(), static_cast<int>(marked.size()));
+        QCOMPARE(grid->rowCount(), static_cast<int>(marks.size()));
+        QCOMPARE(grid->columnCount(), NightTableColumns + 1);
+        QCOMPARE(grid->horizontalHeaderItem(NightTableColumns)->text(), QStringLiteral("Alarm"));
         QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(grid);
         for (int row = 0; row < grid->rowCount(); ++row) {
             const QString date = grid->item(row, 0)->text();
             const NightCells cells =
                 nightTableCells(dialog.nights()[static_cast<std::size_t>(row)]);
-            for (int column = 0; column < NightTableColumns; ++column) {
+            for (int column = 0; column <= NightTableColumns; ++column) {
                 QAccessibleInterface* cell = reader->tableInterface()->cellAt(row, column);
-                // The figures read as before; the mark is said beside them.
+                // The figures read as before, the mark in a column of its own and said beside
+                // every cell of the night.
                 QCOMPARE(cell->text(QAccessible::Name),
-                         QString::fromStdString(cells[static_cast<std::size_t>(column)]));
+                         column == NightTableColumns
+                             ? marks[row]
+                             : QString::fromStdString(cells[static_cast<std::size_t>(column)]));
                 const QString description = cell->text(QAccessible::Description);
-                if (marked[row]) {
-                    QVERIFY2(description.startsWith(QStringLiteral("Alarm: burst, ")) &&
-                                 description.contains(QStringLiteral("above the expected")) &&
+                QCOMPARE(grid->item(row, column)->toolTip(), description);
+                if (marks[row].isEmpty())
+                    QVERIFY2(description.isEmpty(), qPrintable(date + ": " + description));
+                else
+                    QVERIFY2(description.startsWith(QStringLiteral("Alarm: ") + marks[row] +
+                                                    QStringLiteral(", ")),
+                             qPrintable(date + ": " + description));
+                if (marks[row] == QStringLiteral("burst"))
+                    QVERIFY2(description.contains(QStringLiteral("above the expected")) &&
                                  description.contains(QStringLiteral("threshold")),
                              qPrintable(date + ": " + description));
-                    QCOMPARE(grid->item(row, column)->toolTip(), description);
-                    QVERIFY(grid->item(row, column)->background().style() != Qt::NoBrush);
-                } else {
-                    QVERIFY2(description.isEmpty(), qPrintable(date + ": " + description));
-                    QCOMPARE(grid->item(row, column)->background().style(), Qt::NoBrush);
-                }
+                // Only a burst or a rise is shaded.
+                QCOMPARE(grid->item(row, column)->background().style() != Qt::NoBrush,
+                         marks[row] == QStringLiteral("burst"));
             }
         }
     }

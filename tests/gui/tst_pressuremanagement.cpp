@@ -201,7 +201,7 @@ void TestPressureManagement::stepTestDrawnReadAndPrinted() {
     workedExample(project);
     ScriptedPrompts prompts;
     QTemporaryDir dir;
-    prompts.havePrinter = true;
+    prompts.acceptPrint = true;
     prompts.printerOutput = dir.filePath("pressure.pdf");
     PressureManagementDialog dialog(project, prompts);
     dialog.show();
@@ -228,6 +228,7 @@ void TestPressureManagement::stepTestDrawnReadAndPrinted() {
     QVERIFY(reader->text(QAccessible::Description).contains("Step 3: 30.00 m, leakage 11.40"));
 
     child<QPushButton>(dialog, "printButton")->click();
+    QTRY_COMPARE(prompts.printsAnswered, 1);
     QVERIFY2(prompts.errors.isEmpty(), qPrintable(prompts.errors.join('|')));
     const QString text = test::pdfText(prompts.printerOutput);
     for (const char* expected :

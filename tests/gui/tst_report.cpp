@@ -140,7 +140,7 @@ private Q_SLOTS:
     }
 
     void editsArePrintedAndDiscardedOnReopen() {
-        prompts.havePrinter = true;
+        prompts.acceptPrint = true;
         prompts.printerOutput = dir.filePath(QStringLiteral("report.pdf"));
         ReportWindow report(project, prompts, nullptr);
         open(report, 0, 2);
@@ -148,8 +148,9 @@ private Q_SLOTS:
         child<QTextEdit>(report, QStringLiteral("reportText"))
             ->insertPlainText(QStringLiteral("Checked by the night crew"));
         child<QAction>(report, QStringLiteral("printAction"))->trigger();
+        QTRY_COMPARE(prompts.printsAnswered, 1);
         QVERIFY(prompts.errors.isEmpty());
-        QVERIFY(prompts.asked.isEmpty()); // no dialog with a printer installed
+        QCOMPARE(prompts.asked, QStringList{QStringLiteral("print")});
         const QString text = pdfText(prompts.printerOutput);
         QVERIFY2(inOrder(text, {QStringLiteral("REPORT FOR ZONE:"), QStringLiteral("Riverside"),
                                 QStringLiteral("R-01"), QStringLiteral("05/03/2016"),
@@ -171,11 +172,12 @@ private Q_SLOTS:
         for (int i = 0; i < 12; ++i)
             zones.push_back(sampleZone("Z-" + std::to_string(i), "01/01/2017", 50, 25 + i));
         setZones(project, zones);
-        prompts.havePrinter = true;
+        prompts.acceptPrint = true;
         prompts.printerOutput = dir.filePath(QStringLiteral("long.pdf"));
         ReportWindow report(project, prompts, nullptr);
         open(report, 0, 11);
         report.print();
+        QTRY_COMPARE(prompts.printsAnswered, 1);
         QVERIFY(prompts.errors.isEmpty());
         QVERIFY(pdfInfo(prompts.printerOutput, QStringLiteral("Pages")).toInt() >= 3);
         QStringList references;
@@ -184,35 +186,36 @@ private Q_SLOTS:
         QVERIFY(inOrder(pdfText(prompts.printerOutput), references));
     }
 
-    void withoutPrinterAsksForPdf() {
+    // Print shows the print dialog first and prints nothing when it is cancelled; Export PDF
+    // asks for a file name instead.
+    void printAsksForThePrinterAndExportForAFile() {
         ReportWindow report(project, prompts, nullptr);
         open(report, 0, 0);
-        report.print(); // cancelled: nothing written, nothing reported
-        QCOMPARE(prompts.asked, QStringList{QStringLiteral("pdf")});
-        QVERIFY(prompts.errors.isEmpty());
-
-        const QString pdf = dir.filePath(QStringLiteral("nopr.pdf"));
-        prompts.pdfNames = {pdf};
+        prompts.printerOutput = dir.filePath(QStringLiteral("cancelled.pdf"));
         report.print();
-        QVERIFY(pdfText(pdf).contains(QStringLiteral("R-01")));
+        QTest::qWait(20);
+        QCOMPARE(prompts.asked, QStringList{QStringLiteral("print")});
+        QVERIFY(prompts.errors.isEmpty());
+        QVERIFY(!QFile::exists(prompts.printerOutput));
 
         const QString exported = dir.filePath(QStringLiteral("export.pdf"));
-        prompts.havePrinter = true; // Export PDF asks even with a printer
-        prompts.printerOutput = dir.filePath(QStringLiteral("unused.pdf"));
+        prompts.acceptPrint = true;
         prompts.pdfNames = {exported};
         child<QAction>(report, QStringLiteral("exportPdfAction"))->trigger();
-        QVERIFY(QFile::exists(exported));
+        QTRY_VERIFY(QFile::exists(exported));
+        QVERIFY(pdfText(exported).contains(QStringLiteral("R-01")));
+        QCOMPARE(prompts.asked, (QStringList{QStringLiteral("print"), QStringLiteral("pdf")}));
         QVERIFY(!QFile::exists(prompts.printerOutput));
     }
 
     void printerErrorReachesErrorBox() {
-        prompts.havePrinter = true;
+        prompts.acceptPrint = true;
         prompts.printerOutput = dir.filePath(QStringLiteral("missing/folder/out.pdf"));
         ReportWindow report(project, prompts, nullptr);
         report.show();
         report.print();
-        QCOMPARE(prompts.errors,
-                 QStringList{QStringLiteral("Unable to write to ") + prompts.printerOutput});
+        QTRY_COMPARE(prompts.errors,
+                     QStringList{QStringLiteral("Unable to write to ") + prompts.printerOutput});
         QVERIFY(report.isVisible());
     }
 };

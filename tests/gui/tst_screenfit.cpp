@@ -20,6 +20,7 @@
 #include "gui/zone/ZoneConstantsDialog.h"
 #include "gui/zone/ZoneVariablesDialog.h"
 #include "model/ZoneTable.h"
+#include "support/MainWindowKit.h"
 #include "support/OffscreenScreen.h"
 #include "support/OutputsTestKit.h"
 #include "support/ScriptedPrompts.h"
@@ -39,6 +40,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 
 #include <cstdio>
@@ -139,6 +141,17 @@ void verifyNoCaptionClipped(QWidget& window) {
     }
 }
 
+// The application's font at pointSize (0: left as it is) until the guard ends.
+auto useFont(int pointSize) {
+    const QFont usual = QApplication::font();
+    if (pointSize) {
+        QFont large = usual;
+        large.setPointSize(pointSize);
+        QApplication::setFont(large);
+    }
+    return qScopeGuard([usual] { QApplication::setFont(usual); });
+}
+
 struct Windows {
     Project project;
     test::ScriptedPrompts prompts;
@@ -217,6 +230,40 @@ private Q_SLOTS:
         }
     }
 
+    // Every toolbar command shown whole inside the window, none behind a toolbar's »: the
+    // toolbars take a further row where they do not fit side by side.
+    void everyToolBarCommandShown_data() {
+        QTest::addColumn<int>("pointSize");
+        QTest::addRow("usual font") << 0;
+        QTest::addRow("16 pt") << 16;
+    }
+    void everyToolBarCommandShown() {
+        QFETCH(int, pointSize);
+        const auto restore = useFont(pointSize);
+        test::MainWindowKit kit;
+        MainWindow& window = kit.window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
+        int commands = 0;
+        for (QToolBar* bar : window.findChildren<QToolBar*>()) {
+            if (bar->window() != &window) // the toolbar of a window of its own
+                continue;
+            QVERIFY(bar->isVisible());
+            for (QAction* action : bar->actions()) {
+                if (action->isSeparator())
+                    continue;
+                QWidget* button = bar->widgetForAction(action);
+                QVERIFY2(button && button->isVisible(), qPrintable(action->text()));
+                const QRect shown(button->mapToGlobal(QPoint(0, 0)), button->size());
+                QVERIFY2(within(shown, inside), qPrintable(action->text()));
+                ++commands;
+            }
+            if (auto* more = bar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button")))
+                QVERIFY2(!more->isVisible(), qPrintable(bar->objectName()));
+        }
+        QCOMPARE(commands, 9);
+    }
+
     void dialogsKeepWhatFitsAndCutWhatDoesNot() {
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         QDialog small;
@@ -262,13 +309,7 @@ private Q_SLOTS:
     void everyControlInReach() {
         QFETCH(QString, kind);
         QFETCH(int, pointSize);
-        const QFont usual = QApplication::font();
-        if (pointSize) {
-            QFont large = usual;
-            large.setPointSize(pointSize);
-            QApplication::setFont(large);
-        }
-        const auto restore = qScopeGuard([&] { QApplication::setFont(usual); });
+        const auto restore = useFont(pointSize);
         Windows windows;
         const std::unique_ptr<QWidget> window = windows.make(kind);
         window->show();

@@ -181,15 +181,16 @@ private Q_SLOTS:
     }
 
     void printsThePageAtTheLayoutPositions() {
-        prompts.havePrinter = true;
+        prompts.acceptPrint = true;
         prompts.printerOutput = dir.filePath(QStringLiteral("stats.pdf"));
         SensitivityWindow stats(project, prompts, random, nullptr);
         stats.show();
         setCell(stats, 3, 0, QStringLiteral("Property coefficient"));
         child<QPushButton>(stats, QStringLiteral("printButton"))
             ->click(); // before any run: fifteen blanks after the colons
+        QTRY_COMPARE(prompts.printsAnswered, 1);
         QVERIFY(prompts.errors.isEmpty());
-        QVERIFY(prompts.asked.isEmpty());
+        QCOMPARE(prompts.asked, QStringList{QStringLiteral("print")});
         const QString before = pdfText(prompts.printerOutput);
         QVERIFY2(
             inOrder(before,
@@ -208,6 +209,7 @@ private Q_SLOTS:
 
         stats.startAnalysis();
         stats.print();
+        QTRY_COMPARE(prompts.printsAnswered, 2);
         const QString after = pdfText(prompts.printerOutput);
         QVERIFY(after.contains(QStringLiteral("MEAN : ") +
                                child<QLabel>(stats, QStringLiteral("meanLabel"))->text()));
@@ -308,9 +310,10 @@ private Q_SLOTS:
         QVERIFY(std::abs(percentiles.p50 - 11.33) < 1.5);
         QVERIFY(percentiles.p5 < percentiles.p50 && percentiles.p50 < percentiles.p95);
 
-        prompts.havePrinter = true;
+        prompts.acceptPrint = true;
         prompts.printerOutput = dir.filePath(QStringLiteral("ranges.pdf"));
         stats.print();
+        QTRY_COMPARE(prompts.printsAnswered, 1);
         const QString page = pdfText(prompts.printerOutput);
         QVERIFY2(page.contains(QStringLiteral("BURSTS P5 / P50 / P95 : ") + shown[0].value +
                                QStringLiteral(" / ") + shown[1].value + QStringLiteral(" / ") +

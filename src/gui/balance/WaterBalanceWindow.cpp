@@ -224,7 +224,8 @@ void WaterBalanceWindow::createActions() {
          "Check the balance against the night-flow leakage of zone projects or a folder",
          &WaterBalanceWindow::compareZones},
         {"printAction", "&Print", "document-print", QKeySequence::Print,
-         "Print the diagram and the figures on the default printer", &WaterBalanceWindow::print},
+         "Print the diagram and the figures, on the printer chosen in the print dialog",
+         &WaterBalanceWindow::print},
         {"exportPdfAction", "Export P&DF…", "document-export", QKeySequence(),
          "Write the diagram and the figures into a PDF file", &WaterBalanceWindow::exportPdf},
         {"copyDataAction", "&Copy data", "edit-copy", QKeySequence(),
@@ -653,7 +654,7 @@ PrintJob WaterBalanceWindow::job() const {
 }
 
 void WaterBalanceWindow::print() {
-    guarded(prompts_, this, [this] { printJobToDefault(prompts_, this, job()); });
+    guarded(prompts_, this, [this] { printJob(prompts_, this, job()); });
 }
 
 void WaterBalanceWindow::exportPdf() {

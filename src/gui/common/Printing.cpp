@@ -1,6 +1,7 @@
 #include "gui/common/Printing.h"
 
 #include "gui/common/DialogHelpers.h"
+#include "gui/common/ErrorGuard.h"
 #include "gui/common/Prompts.h"
 #include "model/DateText.h"
 #include "model/Error.h"
@@ -16,6 +17,7 @@
 #include <QGraphicsScene>
 #include <QLegend>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTextCursor>
@@ -52,6 +54,24 @@ bool writeToPdf(Prompts& prompts, QWidget* parent, const PrintJob& job) {
     return true;
 }
 
+// On the printer as it is set up, orientation and all.
+void writePages(QPrinter& printer, const PrintJob& job) {
+    printer.setDocName(job.documentName);
+    printer.setCreator(QStringLiteral("Nivlaro"));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        fail(printer);
+    try {
+        job.writePages(printer, painter);
+    } catch (...) {
+        printer.abort();
+        painter.end();
+        throw;
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        fail(printer);
+}
+
 void dropLigatures(QChart& chart) {
     chart.setTitleFont(withoutLigatures(chart.titleFont()));
     chart.legend()->setFont(withoutLigatures(chart.legend()->font()));
@@ -82,30 +102,20 @@ void writeJob(QPrinter& printer, const PrintJob& job) {
         QPageLayout::Orientation orientation;
         ~Restore() { printer.setPageOrientation(orientation); }
     } restore{printer, previous};
-
-    printer.setDocName(job.documentName);
-    printer.setCreator(QStringLiteral("Nivlaro"));
     printer.setPageOrientation(job.orientation);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        fail(printer);
-    try {
-        job.writePages(printer, painter);
-    } catch (...) {
-        printer.abort();
-        painter.end();
-        throw;
-    }
-    if (!painter.end() || printer.printerState() == QPrinter::Error)
-        fail(printer);
+    writePages(printer, job);
 }
 
-bool printJobToDefault(Prompts& prompts, QWidget* parent, const PrintJob& job) {
-    std::unique_ptr<QPrinter> printer = prompts.defaultPrinter();
-    if (!printer)
-        return writeToPdf(prompts, parent, job);
-    writeJob(*printer, job);
-    return true;
+void printJob(Prompts& prompts, QWidget* parent, PrintJob job) {
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(job.documentName);
+    printer->setPageOrientation(job.orientation);
+    // The window may be gone by the time the dialog is answered.
+    const QPointer<QWidget> window(parent);
+    prompts.openPrintDialog(parent, printer,
+                            [&prompts, window, job = std::move(job)](QPrinter& chosen) {
+                                guarded(prompts, window, [&] { writePages(chosen, job); });
+                            });
 }
 
 bool exportJobToPdf(Prompts& prompts, QWidget* parent, const PrintJob& job) {

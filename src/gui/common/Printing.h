@@ -1,6 +1,6 @@
 #pragma once
-// The one print path of the report, graph and sensitivity windows: the default printer without
-// a dialog, or a PDF that the user names when no printer is installed or for "Export PDF...".
+// The one print path of every window: the print dialog first, or a PDF that the user names for
+// "Export PDF...".
 
 #include <QList>
 #include <QPageLayout>
@@ -28,11 +28,12 @@ struct PrintJob {
     std::function<void(QPrinter& printer, QPainter& painter)> writePages;
 };
 
-// Print: straight to the default printer; without any printer, into a PDF whose name the
-// user gives (cancelling prints nothing). Returns whether pages were written. Raises an
-// Error with a clear message when the printer or the file fails.
-bool printJobToDefault(Prompts& prompts, QWidget* parent, const PrintJob& job);
-// "Export PDF...": always asks for a PDF name.
+// Print: opens the print dialog, set to the job's orientation, and returns at once; the pages
+// are written on the printer chosen there once it is accepted, nothing when it is cancelled. A
+// printer or file that fails reaches the error box.
+void printJob(Prompts& prompts, QWidget* parent, PrintJob job);
+// "Export PDF...": asks for a PDF name. Returns whether pages were written; raises an Error
+// with a clear message when the file fails.
 bool exportJobToPdf(Prompts& prompts, QWidget* parent, const PrintJob& job);
 // Starts the next page of a job; raises when the printer refuses.
 void startNewPage(QPrinter& printer);

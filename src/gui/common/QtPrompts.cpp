@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 
 namespace nivlaro {
@@ -120,11 +120,15 @@ int QtPrompts::execModal(QDialog& dialog) {
     return dialog.exec();
 }
 
-std::unique_ptr<QPrinter> QtPrompts::defaultPrinter() {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return nullptr;
-    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+void QtPrompts::openPrintDialog(QWidget* parent, std::shared_ptr<QPrinter> printer,
+                                std::function<void(QPrinter&)> accepted) {
+    auto* dialog = new QPrintDialog(printer.get(), parent);
+    dialog->setObjectName(QStringLiteral("printDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The connection keeps the printer for as long as the dialog lives.
+    QObject::connect(dialog, qOverload<QPrinter*>(&QPrintDialog::accepted), dialog,
+                     [printer, accepted = std::move(accepted)](QPrinter*) { accepted(*printer); });
+    dialog->open();
 }
 
 } // namespace nivlaro

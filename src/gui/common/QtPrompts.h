@@ -18,7 +18,8 @@ public:
     QString exportFileName(QWidget* parent, const QString& suggestedName,
                            const QString& suffix) override;
     int execModal(QDialog& dialog) override;
-    std::unique_ptr<QPrinter> defaultPrinter() override;
+    void openPrintDialog(QWidget* parent, std::shared_ptr<QPrinter> printer,
+                         std::function<void(QPrinter&)> accepted) override;
 };
 
 } // namespace nivlaro

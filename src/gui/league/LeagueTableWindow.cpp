@@ -90,7 +90,7 @@ LeagueTableWindow::LeagueTableWindow(Prompts& prompts, QWidget* parent)
     closeAction_ = makeAction(this, QStringLiteral("closeAction"), QStringLiteral("Cl&ose"),
                               QStringLiteral("window-close"), QKeySequence(Qt::Key_Escape));
     const std::pair<QAction*, const char*> hints[] = {
-        {printAction_, "Print the rows shown on the default printer"},
+        {printAction_, "Print the rows shown, on the printer chosen in the print dialog"},
         {exportPdfAction_, "Write the rows shown into a PDF file"},
         {copyDataAction_, "Copy the rows shown, tab-separated, for a spreadsheet"},
         {exportCsvAction_, "Write the rows shown into a CSV file"},
@@ -388,7 +388,7 @@ PrintJob LeagueTableWindow::job() const {
 }
 
 void LeagueTableWindow::print() {
-    guarded(prompts_, this, [this] { printJobToDefault(prompts_, this, job()); });
+    guarded(prompts_, this, [this] { printJob(prompts_, this, job()); });
 }
 
 void LeagueTableWindow::exportPdf() {

@@ -383,7 +383,7 @@ void PressureManagementDialog::print() {
                 QRectF(0, top, page.width(), std::min(page.height() - top, page.width() * 0.6)),
                 screenSize);
         };
-        printJobToDefault(prompts_, this, job);
+        printJob(prompts_, this, std::move(job));
     });
 }
 

@@ -264,7 +264,7 @@ void LoggerImportDialog::buildUi() {
     progressRow->addWidget(stopButton_);
     progressRow->addWidget(statusLabel_, 2);
 
-    nightsTable_ = new QTableWidget(0, NightTableColumns);
+    nightsTable_ = new QTableWidget(0, NightTableColumns + 1);
     nightsTable_->setObjectName(QStringLiteral("nightsTable"));
     nightsTable_->setAccessibleName(QStringLiteral("Nights"));
     nightsTable_->setAccessibleDescription(
@@ -272,6 +272,7 @@ void LoggerImportDialog::buildUi() {
     QStringList headings;
     for (const std::string& heading : nightTableHeadings())
         headings << toQString(heading);
+    headings << QStringLiteral("Alarm");
     nightsTable_->setHorizontalHeaderLabels(headings);
     nightsTable_->resizeColumnsToContents(); // the headings whole before any night
     nightsTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -291,9 +292,10 @@ void LoggerImportDialog::buildUi() {
     auto* splitter = new QSplitter;
     splitter->addWidget(nightsTable_);
     splitter->addWidget(chartView_);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({540, 540});
+    // The table wants the room of its seven columns; the chart reads well narrower.
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({640, 440});
 
     exportPdfButton_ =
         makeDialogButton(this, QStringLiteral("exportPdfButton"), QStringLiteral("Export P&DF…"),
@@ -617,7 +619,7 @@ void LoggerImportDialog::askForRead() {
     auto* prompt = new QTableWidgetItem(QStringLiteral("Press Read to apply the new options"));
     prompt->setFlags(Qt::ItemIsEnabled);
     nightsTable_->setItem(0, 0, prompt);
-    nightsTable_->setSpan(0, 0, 1, NightTableColumns);
+    nightsTable_->setSpan(0, 0, 1, nightsTable_->columnCount());
     showSelectedNight();
 }
 
@@ -626,15 +628,24 @@ void LoggerImportDialog::fillTable() {
     nightsTable_->clearSpans();
     nightsTable_->setRowCount(static_cast<int>(nights_.size()));
     const std::vector<RowAlarm> alarms = nightAlarms(project_, sourceRow_, nights_, currentYear());
+    const std::vector<NightAlarmMark> marks = nightAlarmMarks(alarms);
     for (std::size_t row = 0; row < nights_.size(); ++row) {
         const NightCells cells = nightTableCells(nights_[row]);
-        const QString alarm = toQString(nightAlarmText(alarms[row]));
-        for (int column = 0; column < NightTableColumns; ++column) {
-            auto* item = new QTableWidgetItem(toQString(cells[static_cast<std::size_t>(column)]));
-            if (!alarm.isEmpty()) {
-                // Dark text on the pale red whatever the style, so it stays readable.
-                item->setBackground(QColor(255, 214, 214));
+        const QString alarm = toQString(marks[row].text);
+        // Dark text on a pale red for a burst, a pale amber for a rise, whatever the style.
+        const AlarmState state = alarms[row].state;
+        const bool shaded = state == AlarmState::Burst || state == AlarmState::Rise;
+        const QColor shade =
+            state == AlarmState::Burst ? QColor(255, 214, 214) : QColor(255, 236, 196);
+        for (int column = 0; column <= NightTableColumns; ++column) {
+            auto* item = new QTableWidgetItem(
+                column == NightTableColumns ? toQString(marks[row].word)
+                                            : toQString(cells[static_cast<std::size_t>(column)]));
+            if (shaded) {
+                item->setBackground(shade);
                 item->setForeground(QColor(Qt::black));
+            }
+            if (!alarm.isEmpty()) {
                 item->setToolTip(alarm);
                 item->setData(Qt::AccessibleDescriptionRole, alarm);
             }

@@ -398,7 +398,7 @@ PrintJob GraphWindow::job() const {
 }
 
 void GraphWindow::print() {
-    guarded(prompts_, this, [this] { printJobToDefault(prompts_, this, job()); });
+    guarded(prompts_, this, [this] { printJob(prompts_, this, job()); });
 }
 
 void GraphWindow::exportPdf() {

@@ -162,7 +162,7 @@ PrintJob ReportWindow::job() const {
 }
 
 void ReportWindow::print() {
-    guarded(prompts_, this, [this] { printJobToDefault(prompts_, this, job()); });
+    guarded(prompts_, this, [this] { printJob(prompts_, this, job()); });
 }
 
 void ReportWindow::exportPdf() {

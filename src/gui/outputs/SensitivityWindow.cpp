@@ -504,7 +504,7 @@ PrintJob SensitivityWindow::job() const {
 }
 
 void SensitivityWindow::print() {
-    guarded(prompts_, this, [this] { printJobToDefault(prompts_, this, job()); });
+    guarded(prompts_, this, [this] { printJob(prompts_, this, job()); });
 }
 
 void SensitivityWindow::exportPdf() {

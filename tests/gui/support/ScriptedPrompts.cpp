@@ -77,13 +77,20 @@ int ScriptedPrompts::execModal(QDialog& dialog) {
     return dialog.result();
 }
 
-std::unique_ptr<QPrinter> ScriptedPrompts::defaultPrinter() {
-    if (!havePrinter)
-        return nullptr;
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+void ScriptedPrompts::openPrintDialog(QWidget*, std::shared_ptr<QPrinter> printer,
+                                      std::function<void(QPrinter&)> accepted) {
+    asked << QStringLiteral("print");
+    if (!acceptPrint)
+        return;
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(printerOutput);
-    return printer;
+    QMetaObject::invokeMethod(
+        qApp,
+        [this, printer, accepted = std::move(accepted)] {
+            accepted(*printer);
+            ++printsAnswered;
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace nivlaro::test

@@ -18,11 +18,12 @@ public:
     std::deque<QString> pdfNames;   // cancelled when empty
     QStringList errors;             // every message shown in the error box
     QStringList information;        // every message shown in the information box
-    QStringList asked;              // "save", "open", "saveas", "pdf" in the order asked
-    QStringList openFolders;        // the folder each open dialog was started in
-    QStringList saveSuggestions;    // the path each save dialog was started on
-    bool havePrinter = false;       // a default printer is installed
-    QString printerOutput;          // with havePrinter, the PDF that stands in for it
+    QStringList asked;           // "save", "open", "saveas", "pdf", "print"... in the order asked
+    QStringList openFolders;     // the folder each open dialog was started in
+    QStringList saveSuggestions; // the path each save dialog was started on
+    bool acceptPrint = false;    // the print dialog is accepted, else cancelled
+    QString printerOutput;       // with acceptPrint, the PDF that stands in for the printer
+    int printsAnswered = 0;      // accepted print dialogs whose pages have been written
     // Called with the visible dialog; its return value ends the modal run unless the
     // handler closed the dialog itself. Without a handler the dialog is rejected.
     std::function<int(QDialog&)> onModal;
@@ -37,7 +38,10 @@ public:
     void showError(QWidget* parent, const QString& message) override;
     void showInformation(QWidget* parent, const QString& message) override;
     int execModal(QDialog& dialog) override;
-    std::unique_ptr<QPrinter> defaultPrinter() override;
+    // Asked as "print"; answered as the real dialog is, once the command that opened it has
+    // returned (QCoreApplication::processEvents() lets it answer).
+    void openPrintDialog(QWidget* parent, std::shared_ptr<QPrinter> printer,
+                         std::function<void(QPrinter&)> accepted) override;
     std::deque<QStringList> zoneSelections; // Open zones; cancelled when empty
     std::deque<QString> exportNames;        // CSV and workbook exports; cancelled when empty
     QStringList exportSuggestions;          // "NAME.SUFFIX" each export dialog offered

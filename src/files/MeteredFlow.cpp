@@ -66,9 +66,9 @@ FlowSeriesRequest parseFlowSeries(std::string_view text, FlowDirection direction
 LoggerData joinFlowSeries(std::vector<LoggerData> series) {
     if (series.size() == 1)
         return std::move(series.front());
-    std::vector<const LoggerData*> all;
-    for (const LoggerData& one : series)
-        all.push_back(&one);
+    std::vector<const LoggerData*> all(series.size());
+    for (std::size_t i = 0; i < series.size(); ++i)
+        all[i] = &series[i];
     checkIntervalsDivide(all);
     int coarsest = 0;
     for (const LoggerData& one : series)

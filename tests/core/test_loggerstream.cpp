@@ -173,7 +173,7 @@ TEST(LoggerStream, NightsDayByDayAreThoseOfTheWholeRead) {
         // Plain days, the spring and the autumn clock change, a year's end.
         const std::int64_t starts[] = {clockAt(2023, 1, 9), clockAt(2023, 3, 22),
                                        clockAt(2023, 10, 25), clockAt(2023, 12, 27)};
-        generated.start = starts[start] + any(0, 23) * 3600;
+        generated.start = starts[start] + std::int64_t{any(0, 23)} * 3600;
         generated.days = any(1, 12);
         const int intervals[] = {1, 5, 15, 30, 60};
         generated.intervalMinutes = intervals[any(0, 4)];
@@ -185,7 +185,7 @@ TEST(LoggerStream, NightsDayByDayAreThoseOfTheWholeRead) {
         generated.separator = any(0, 4) == 0 ? ';' : ',';
         generated.decimalComma = generated.separator == ';';
         if (any(0, 3) == 0)
-            generated.bursts.push_back({generated.start + any(1, 5) * 86400, 2.0});
+            generated.bursts.push_back({generated.start + std::int64_t{any(1, 5)} * 86400, 2.0});
         const int headerLines = generated.preambleAndChannels ? 4 : 1;
 
         ZoneFiles zone;

@@ -4,10 +4,13 @@
 // same checks again on a 1280 × 1024 screen at scale 1 (NIVLARO_TEST_SCREEN=WIDTHxHEIGHT@SCALE).
 
 #include "analysis/Sensitivity.h"
+#include "files/ProjectStorage.h"
 #include "gui/balance/WaterBalanceWindow.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ElidedLabel.h"
 #include "gui/help/HelpWindow.h"
+#include "gui/league/LeagueTableWindow.h"
+#include "gui/leakage/PressureManagementDialog.h"
 #include "gui/logger/LoggerImportDialog.h"
 #include "gui/main/MainWindow.h"
 #include "gui/nightuse/MeteredEntryDialog.h"
@@ -32,6 +35,7 @@
 #include <QDialog>
 #include <QGraphicsView>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -39,6 +43,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -129,6 +134,37 @@ void verifyNoCaptionClipped(QWidget& window) {
     for (QGroupBox* group : window.findChildren<QGroupBox*>())
         if (group->isVisibleTo(&window))
             QVERIFY2(group->minimumSizeHint().width() <= group->width(), qPrintable(nameOf(group)));
+    // A grid's headings whole: each section as wide as its heading needs.
+    for (QHeaderView* header : window.findChildren<QHeaderView*>()) {
+        if (!header->isVisibleTo(&window) || header->orientation() != Qt::Horizontal)
+            continue;
+        for (int section = 0; section < header->count(); ++section)
+            if (!header->isSectionHidden(section))
+                QVERIFY2(
+                    header->sectionSize(section) >= header->sectionSizeHint(section),
+                    qPrintable(nameOf(header->parentWidget()) + QStringLiteral(": ") +
+                               header->model()->headerData(section, Qt::Horizontal).toString()));
+    }
+    // A grid's cells whole, or where a long text is cut on purpose, given whole in its tooltip.
+    for (QTableView* view : window.findChildren<QTableView*>()) {
+        if (!view->isVisibleTo(&window) || !view->model())
+            continue;
+        const QAbstractItemModel& model = *view->model();
+        for (int column = 0; column < model.columnCount(); ++column) {
+            if (view->isColumnHidden(column) || view->columnSpan(0, column) > 1)
+                continue;
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QModelIndex cell = model.index(row, column);
+                if (view->rowSpan(row, column) > 1 || view->columnSpan(row, column) > 1)
+                    continue;
+                const int needs = view->sizeHintForIndex(cell).width();
+                const QString text = cell.data().toString();
+                QVERIFY2(needs <= view->columnWidth(column) ||
+                             cell.data(Qt::ToolTipRole).toString().contains(text),
+                         qPrintable(nameOf(view) + QStringLiteral(": ") + text));
+            }
+        }
+    }
     for (QPushButton* button : window.findChildren<QPushButton*>()) {
         if (!button->isVisibleTo(&window))
             continue;
@@ -156,6 +192,7 @@ struct Windows {
     Project project;
     test::ScriptedPrompts prompts;
     RandomGenerator random{1};
+    QTemporaryDir zonesFolder;
 
     Windows() {
         test::setZones(project, {test::sampleZone("NF-1", "05/03/2016", 50, 12.5),
@@ -184,6 +221,20 @@ struct Windows {
             return std::make_unique<LoggerImportDialog>(project, prompts);
         if (kind == "sensitivity")
             return std::make_unique<SensitivityWindow>(project, prompts, random, nullptr);
+        if (kind == "league") {
+            // Two zones and a file that fails, with its message.
+            for (const char* name : {"North Hill reservoir zone", "South"})
+                saveProject(project,
+                            zonesFolder.filePath(QString::fromLatin1(name) + QStringLiteral(".nfa"))
+                                .toStdString());
+            QFile::copy(QStringLiteral(NIVLARO_FIXTURES "/bad_integer.nfa"),
+                        zonesFolder.filePath(QStringLiteral("broken.nfa")));
+            auto window = std::make_unique<LeagueTableWindow>(prompts);
+            window->openFiles({zonesFolder.path()});
+            return window;
+        }
+        if (kind == "pressure")
+            return std::make_unique<PressureManagementDialog>(project, prompts);
         if (kind == "balance") {
             auto window = std::make_unique<WaterBalanceWindow>(prompts);
             window->openFile(QStringLiteral(NIVLARO_FIXTURES "/balance_worked.nwb"));
@@ -297,13 +348,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("pointSize");
         for (const char* kind :
              {"constants", "variables", "background", "nightuse", "metered", "unmetered", "graph",
-              "report", "sensitivity", "balance", "help"}) {
+              "report", "sensitivity", "balance", "league", "help"}) {
             QTest::addRow("%s", kind) << kind << 0;
             QTest::addRow("%s at 16 pt", kind) << kind << 16;
         }
         // The logger import at the usual font; at 16 pt its file boxes are still wider than
-        // the screen.
+        // the screen. Pressure management likewise: at 16 pt its what-if captions are cut.
         QTest::addRow("logger") << QStringLiteral("logger") << 0;
+        QTest::addRow("pressure") << QStringLiteral("pressure") << 0;
     }
 
     void everyControlInReach() {
@@ -315,6 +367,10 @@ private Q_SLOTS:
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        if (auto* league = qobject_cast<LeagueTableWindow*>(window.get())) {
+            QTRY_VERIFY_WITH_TIMEOUT(!league->isReading(), 10000);
+            QApplication::processEvents(); // the layout that the last texts asked for
+        }
         QVERIFY2(windows.prompts.errors.isEmpty(), qPrintable(windows.prompts.errors.join('|')));
         verifyEveryControlReachable(*window, window->screen()->availableGeometry());
         verifyNoCaptionClipped(*window);

@@ -1,6 +1,7 @@
 #include "cli/ProjectInput.h"
 
 #include "cli/CliMessages.h"
+#include "cli/ProvisionalOutput.h"
 #include "files/ProjectFile.h"
 #include "files/ProjectStorage.h"
 #include "model/Error.h"
@@ -33,14 +34,7 @@ std::string readStandardInput() {
 }
 
 void writeStandardOutput(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (put >= 0)
-            bytes.remove_prefix(static_cast<std::size_t>(put));
-        else if (errno != EINTR)
-            throw FileError(
-                fileMessage(StandardOutputName, 0, std::generic_category().message(errno)));
-    }
+    writeAll(STDOUT_FILENO, bytes, StandardOutputName);
 }
 
 void readingFile(const std::string& fileName, const std::function<void()>& read) {

@@ -68,39 +68,56 @@ void writeTableRows(const Project& project, const LeakageCalculator& leakage, st
 
 } // namespace
 
-void writeStreamedZoneTable(const std::string& fileName, std::ostream& out,
+void writeStreamedZoneTable(const std::string& fileName, ProvisionalOutput& out,
                             std::size_t blockBytes) {
     const std::unique_ptr<MappedFile> file = mapProjectInput(fileName);
     std::optional<ProjectStream> stream;
-    readingFile(fileName, [&] { stream.emplace(*file, blockBytes); });
-    const ZoneConstants& constants = stream->constants();
-    // As the file read whole: the model is made before any zone is calculated.
-    const NightDayFactorModel factors(constants.backgroundPressureFactor,
-                                      constants.burstPressureFactor, nullptr);
+    readingFile(fileName, [&] { stream.emplace(*file, blockBytes, ProjectStream::Check::AsRead); });
     std::exception_ptr failure; // the first failing zone's; the rows stop before it
-    stream->run(
-        [&](ZoneBlock& block) {
-            for (ZoneRecord& zone : block.zones) {
-                const std::size_t rowStart = block.text.size();
-                try {
-                    calculateZone(zone, constants);
-                    appendZoneRow(block.text, zone);
-                    appendIndicatorCells(block.text, zoneIndicators(zone, factors, {}, 0.0));
-                } catch (...) {
-                    block.text.resize(rowStart);
-                    block.failure = std::current_exception();
-                    return;
+    const auto rows = [&] {
+        const ZoneConstants& constants = stream->constants();
+        // As the file read whole: the model is made before any zone is calculated.
+        const NightDayFactorModel factors(constants.backgroundPressureFactor,
+                                          constants.burstPressureFactor, nullptr);
+        failure = nullptr;
+        return stream->run(
+            [&](ZoneBlock& block) {
+                for (ZoneRecord& zone : block.zones) {
+                    const std::size_t rowStart = block.text.size();
+                    try {
+                        calculateZone(zone, constants);
+                        appendZoneRow(block.text, zone);
+                        appendIndicatorCells(block.text, zoneIndicators(zone, factors, {}, 0.0));
+                    } catch (...) {
+                        block.text.resize(rowStart);
+                        block.failure = std::current_exception();
+                        return;
+                    }
+                    block.text += '\n';
                 }
-                block.text += '\n';
-            }
-        },
-        [&](ZoneBlock& block) {
-            out.write(block.text.data(), static_cast<std::streamsize>(block.text.size()));
-            failure = block.failure;
-            return true;
-        });
+            },
+            [&](ZoneBlock& block) {
+                out.write(block.text);
+                failure = block.failure;
+                return true;
+            });
+    };
+    // Read once, the rows written as they come; a file that does not read as the check
+    // would read it (a bad text anywhere gives its message and no rows) is read again checked.
+    if (!rows()) {
+        out.takeBack();
+        readingFile(fileName, [&] { stream.emplace(*file, blockBytes); });
+        rows();
+    }
+    out.keep();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void writeStreamedZoneTable(const std::string& fileName, std::ostream& out,
+                            std::size_t blockBytes) {
+    ProvisionalOutput held(out);
+    writeStreamedZoneTable(fileName, held, blockBytes);
 }
 
 void writeZoneTable(Project& project, std::ostream& out) {

@@ -2,6 +2,7 @@
 // The tool's "table FILE": one line per zone, the zone table's cells tab-separated, up to
 // the first zone whose calculation or indicators fail; that error is raised after the rows.
 
+#include "cli/ProvisionalOutput.h"
 #include "files/ProjectStream.h"
 #include "model/Project.h"
 
@@ -15,8 +16,12 @@ namespace nivlaro {
 void writeZoneTable(Project& project, std::ostream& out);
 
 // The same of a file (or standard input, "-") read block by block on all processors, without
-// holding the project: the whole file is read once to check it, so that a bad text after a
-// failing zone still gives its error and no rows, as the file read whole does.
+// holding the project, each zone read once where the file reads. A bad text anywhere, after
+// a failing zone too, gives its error and no rows, as the file read whole does: the rows
+// written are taken back.
+void writeStreamedZoneTable(const std::string& fileName, ProvisionalOutput& out,
+                            std::size_t blockBytes = ProjectStream::DefaultBlockBytes);
+// To a stream: the rows held until the whole file has read.
 void writeStreamedZoneTable(const std::string& fileName, std::ostream& out,
                             std::size_t blockBytes = ProjectStream::DefaultBlockBytes);
 

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -179,9 +180,11 @@ int table(const std::vector<std::string>& args) {
     if (isTableExport(args))
         return tableExportCommand(args, std::cout);
     expect(args, 2, 2);
-    if (readsInBlocks(args[1]))
-        writeStreamedZoneTable(args[1], std::cout);
-    else
+    if (readsInBlocks(args[1])) {
+        std::cout.flush(); // the rows go to the descriptor itself
+        ProvisionalOutput out(STDOUT_FILENO, StandardOutputName);
+        writeStreamedZoneTable(args[1], out);
+    } else
         writeZoneTable(keptToTheEnd(loadProject(args[1], std::cerr)), std::cout);
     return 0;
 }

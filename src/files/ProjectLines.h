@@ -9,7 +9,9 @@
 #include "model/Project.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -76,6 +78,11 @@ public:
             pastEnd_ = true;
             return {};
         }
+        if (const std::size_t end = plainLineEnd(); end != std::string_view::npos) {
+            const std::string_view line = window_.substr(position_, end - position_);
+            position_ = end + (window_[end] == '\r' ? 2 : 1);
+            return line;
+        }
         std::size_t lf = window_.find('\n', position_);
         if (lf != std::string_view::npos && lf + 1 < window_.size()) {
             const std::string_view line = window_.substr(position_, lf - position_);
@@ -103,6 +110,35 @@ public:
     }
 
 private:
+    // Where the line from position_ ends, in LF or CR LF with no other CR in it and more text
+    // after it: the usual line, found a word at a time. npos for any other, which the general
+    // path takes.
+    std::size_t plainLineEnd() const {
+        if constexpr (std::endian::native != std::endian::little)
+            return std::string_view::npos;
+        constexpr std::uint64_t Ones = 0x0101010101010101u;
+        constexpr std::uint64_t Highs = 0x8080808080808080u;
+        const auto holds = [](std::uint64_t word, std::uint64_t byte) {
+            const std::uint64_t x = word ^ (byte * Ones);
+            return (x - Ones) & ~x & Highs;
+        };
+        const char* data = window_.data();
+        for (std::size_t at = position_; at + 8 <= window_.size(); at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + at, 8);
+            const std::uint64_t found = holds(word, '\r') | holds(word, '\n');
+            if (found == 0)
+                continue;
+            // The lowest flagged byte is a true match: borrows only run upwards.
+            const std::size_t end = at + static_cast<std::size_t>(std::countr_zero(found) / 8);
+            const std::size_t next = data[end] == '\n' ? end + 1 : end + 2;
+            if (next < window_.size() && data[next - 1] == '\n')
+                return end;
+            return std::string_view::npos;
+        }
+        return std::string_view::npos;
+    }
+
     bool refill() {
         if (!source_)
             return false;

@@ -7,6 +7,7 @@
 #include "model/Workers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace nivlaro {
@@ -85,6 +86,16 @@ private:
     std::size_t count_ = 0;
 };
 
+// How the check would read a block's bytes.
+enum class BlockBytes { Ascii, Utf8, Other };
+BlockBytes blockBytes(std::string_view bytes) {
+    if (!bytes.empty() && std::memchr(bytes.data(), CtrlZ, bytes.size()) != nullptr)
+        return BlockBytes::Other; // the text ends before it
+    if (isAscii(bytes))
+        return BlockBytes::Ascii;
+    return isValidUtf8(bytes) ? BlockBytes::Utf8 : BlockBytes::Other;
+}
+
 // How many blocks may be in memory at once: two for each thread, so that none waits.
 std::size_t blocksInFlight() {
     return std::clamp<std::size_t>(std::size_t{availableProcessors()} * 2, 2, 32);
@@ -92,8 +103,30 @@ std::size_t blocksInFlight() {
 
 } // namespace
 
+ZoneRecord& ZoneList::emplace_back() {
+    if (size_ == records_.size()) {
+        ++size_;
+        return records_.emplace_back();
+    }
+    ZoneRecord& zone = records_[size_++];
+    std::string reference = std::move(zone.reference);
+    std::string measureDate = std::move(zone.measureDate);
+    std::vector<UnmeteredUser> unmetered = std::move(zone.unmeteredUsers);
+    std::vector<MeteredUser> metered = std::move(zone.meteredUsers);
+    zone = ZoneRecord{};
+    reference.clear();
+    measureDate.clear();
+    unmetered.clear();
+    metered.clear();
+    zone.reference = std::move(reference);
+    zone.measureDate = std::move(measureDate);
+    zone.unmeteredUsers = std::move(unmetered);
+    zone.meteredUsers = std::move(metered);
+    return zone;
+}
+
 // What the checking read found in one block.
-struct ProjectStream::Check {
+struct ProjectStream::BlockCheck {
     BlockRead read;
     std::size_t zones = 0;
     bool utf8 = true;
@@ -101,8 +134,23 @@ struct ProjectStream::Check {
     SavedTextEncoding texts;
 };
 
-ProjectStream::ProjectStream(const MappedFile& file, std::size_t blockBytes)
+ProjectStream::ProjectStream(const MappedFile& file, std::size_t blockBytes, Check check)
     : file_(file), text_(file.bytes()) {
+    if (check == Check::First) {
+        checkFirst(blockBytes);
+        return;
+    }
+    cutBlocks(blockBytes);
+    try {
+        LineReader in(text_);
+        Values values;
+        readConstantLines(constants_, in, values);
+    } catch (...) {
+        checkFirst(blockBytes); // what it raises, or the constants read as the check reads them
+    }
+}
+
+void ProjectStream::checkFirst(std::size_t blockBytes) {
     try {
         cutBlocks(blockBytes);
         if (!checkBlocks()) { // a Ctrl-Z ends the text: cut again without what follows it
@@ -121,6 +169,7 @@ ProjectStream::ProjectStream(const MappedFile& file, std::size_t blockBytes)
     file_.checkUnchanged();
     if (zoneCount_ == 0 && !holdsSectionHeader(text_))
         throw NotAProjectFileError();
+    checked_ = true;
 }
 
 void ProjectStream::cutBlocks(std::size_t blockBytes) {
@@ -146,10 +195,10 @@ void ProjectStream::cutBlocks(std::size_t blockBytes) {
 
 // Reads every block once; false when a Ctrl-Z turned up (the text then ends before it).
 bool ProjectStream::checkBlocks() {
-    std::vector<Check> checks(blocks_.size());
+    std::vector<BlockCheck> checks(blocks_.size());
     const auto checkBlock = [&](std::size_t k) {
         const Cut& cut = blocks_[k];
-        Check& check = checks[k];
+        BlockCheck& check = checks[k];
         const std::string_view bytes = text_.substr(cut.begin, cut.end - cut.begin);
         check.ctrlZ = !bytes.empty() && std::memchr(bytes.data(), CtrlZ, bytes.size()) != nullptr;
         if (check.ctrlZ)
@@ -170,10 +219,10 @@ bool ProjectStream::checkBlocks() {
         file_.release(cut.begin, cut.end);
     };
     runEach(blocks_.size(), availableProcessors(), checkBlock);
-    if (std::any_of(checks.begin(), checks.end(), [](const Check& c) { return c.ctrlZ; }))
+    if (std::any_of(checks.begin(), checks.end(), [](const BlockCheck& c) { return c.ctrlZ; }))
         return false;
     if (!windows1252_ &&
-        !std::all_of(checks.begin(), checks.end(), [](const Check& c) { return c.utf8; })) {
+        !std::all_of(checks.begin(), checks.end(), [](const BlockCheck& c) { return c.utf8; })) {
         windows1252_ = true; // not UTF-8 as a whole: every block is read as Windows-1252
         runEach(blocks_.size(), availableProcessors(), checkBlock);
     }
@@ -191,10 +240,10 @@ bool ProjectStream::checkBlocks() {
                           blocks_.begin() + static_cast<std::ptrdiff_t>(through) + 1);
             checks.erase(checks.begin() + static_cast<std::ptrdiff_t>(k) + 1,
                          checks.begin() + static_cast<std::ptrdiff_t>(through) + 1);
-            checks[k] = Check{};
+            checks[k] = BlockCheck{};
             checkBlock(k);
         }
-        const Check& check = checks[k];
+        const BlockCheck& check = checks[k];
         if (check.read.error) {
             // The reading in order would stop here: with the line counted from the file's start.
             const auto linesBefore = static_cast<int>(
@@ -215,34 +264,91 @@ bool ProjectStream::checkBlocks() {
     return true;
 }
 
-void ProjectStream::run(const std::function<void(ZoneBlock&)>& work,
-                        const std::function<bool(ZoneBlock&)>& deliver) const {
+bool ProjectStream::run(const std::function<void(ZoneBlock&)>& work,
+                        const std::function<bool(ZoneBlock&)>& deliver) {
+    struct Slot {
+        ZoneBlock block;
+        bool readsAsChecked = true;
+        SavedTextEncoding texts;
+    };
     const std::size_t inFlight = blocksInFlight();
-    std::vector<ZoneBlock> slots(inFlight);
+    std::vector<Slot> slots(inFlight);
+    const bool checking = !checked_;
+    std::atomic<bool> ended{false}; // by the caller; later blocks are then only checked
+    bool readsAsChecked = true;
+    std::vector<std::size_t> firstZones(checking ? blocks_.size() : 0);
+    std::size_t zones = 0;
+    SavedTextEncoding texts;
     runInOrder(
         blocks_.size(), inFlight,
         [&](std::size_t k) {
             const Cut& cut = blocks_[k];
-            ZoneBlock& block = slots[k % inFlight];
+            Slot& slot = slots[k % inFlight];
+            ZoneBlock& block = slot.block;
             block.firstZone = cut.firstZone;
             block.zones.clear();
             block.text.clear();
             block.failure = nullptr;
+            slot.texts = {};
+            const BlockBytes bytes = checking
+                                         ? blockBytes(text_.substr(cut.begin, cut.end - cut.begin))
+                                         : BlockBytes::Other;
+            slot.readsAsChecked = !checking || bytes != BlockBytes::Other;
+            if (!slot.readsAsChecked) {
+                file_.release(cut.begin, cut.end);
+                return;
+            }
             ZoneConstants constants;
             const BlockRead read = readBlock(text_, cut.begin, cut.end, cut.last, windows1252_,
                                              block.zones, cut.begin == 0 ? &constants : nullptr);
             file_.release(cut.begin, cut.end);
-            if (read.error) {
+            if (checking) {
+                slot.readsAsChecked = !read.error && read.guessHeld;
+                if (!slot.readsAsChecked)
+                    return;
+                if (bytes != BlockBytes::Ascii) // ASCII texts save alike either way
+                    for (const ZoneRecord& zone : block.zones)
+                        slot.texts.look(zone);
+                if (cut.begin == 0)
+                    slot.texts.look(constants.zoneName);
+            } else if (read.error) {
                 file_.checkUnchanged(); // it read when checked: only a shortened file fails now
                 std::rethrow_exception(read.error);
             }
-            work(block);
+            if (!ended)
+                work(block);
         },
         [&](std::size_t k) {
             file_.checkUnchanged();
-            ZoneBlock& block = slots[k % inFlight];
-            return deliver(block) && !block.failure;
+            Slot& slot = slots[k % inFlight];
+            if (!slot.readsAsChecked) {
+                readsAsChecked = false;
+                return false;
+            }
+            if (checking) {
+                firstZones[k] = zones;
+                slot.block.firstZone = zones;
+                zones += slot.block.zones.size();
+                texts.join(slot.texts);
+            }
+            if (ended)
+                return true;
+            if (deliver(slot.block) && !slot.block.failure)
+                return true;
+            ended = true;
+            return checking;
         });
+    if (!checking)
+        return true;
+    // A file without zones is left to the check, which tells whether it is a project at all.
+    if (!readsAsChecked || zones == 0)
+        return false;
+    for (std::size_t k = 0; k < blocks_.size(); ++k)
+        blocks_[k].firstZone = firstZones[k];
+    zoneCount_ = zones;
+    savesWindows1252_ = texts.windows1252();
+    checked_ = true;
+    return true;
 }
 
 } // namespace nivlaro

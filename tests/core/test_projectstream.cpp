@@ -11,8 +11,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -27,6 +30,7 @@ struct Read {
     std::string error;
     int line = 0;
     std::string text; // the read project as a save writes it
+    std::string utf8; // and with its texts in UTF-8, as they were read
 
     bool operator==(const Read&) const = default;
 };
@@ -39,7 +43,7 @@ std::ostream& operator<<(std::ostream& os, const Read& read) {
 template <class F> Read reading(F&& read) {
     Read result;
     try {
-        result.text = read();
+        std::tie(result.text, result.utf8) = read();
     } catch (const ConvertError& error) {
         result.error = error.what();
         result.line = error.line();
@@ -54,26 +58,50 @@ Read readWhole(const fs::path& file) {
         Project project;
         project.zones.clear();
         readProjectFile(project, file);
-        return projectFileBytes(project);
+        std::string utf8;
+        appendConstantsFileText(utf8, project.constants, false);
+        appendZonesFileText(utf8, project.zones, false);
+        return std::pair(projectFileBytes(project), utf8);
     });
 }
 
-Read readInBlocks(const fs::path& file, std::size_t blockBytes) {
+// Checked first, or as read: then a run that finds the file not reading as the check would
+// read it is taken back and the file read again checked, as the tool does.
+Read readInBlocks(const fs::path& file, std::size_t blockBytes, ProjectStream::Check check) {
     return reading([&] {
         const MappedFile mapped(file);
-        const ProjectStream stream(mapped, blockBytes);
-        std::string text;
-        appendConstantsFileText(text, stream.constants(), stream.savesWindows1252());
+        std::optional<ProjectStream> stream;
+        stream.emplace(mapped, blockBytes, check);
+        std::string zonesText, utf8;
         std::size_t zones = 0;
-        stream.run([](ZoneBlock&) {},
-                   [&](ZoneBlock& block) {
-                       EXPECT_EQ(block.firstZone, zones);
-                       zones += block.zones.size();
-                       appendZonesFileText(text, block.zones, stream.savesWindows1252());
-                       return true;
-                   });
-        EXPECT_EQ(zones, stream.zoneCount());
-        return text;
+        const auto run = [&] {
+            zonesText.clear();
+            utf8.clear();
+            zones = 0;
+            return stream->run([](ZoneBlock&) {},
+                               [&](ZoneBlock& block) {
+                                   EXPECT_EQ(block.firstZone, zones);
+                                   zones += block.zones.size();
+                                   appendZonesFileText(utf8, block.zones, false);
+                                   // The encoding is known once all is read: UTF-8 here.
+                                   appendZonesFileText(zonesText, block.zones,
+                                                       stream->checked() &&
+                                                           stream->savesWindows1252());
+                                   return true;
+                               });
+        };
+        if (!run()) {
+            stream.emplace(mapped, blockBytes);
+            run();
+        } else if (stream->savesWindows1252()) {
+            run(); // the texts again, in the encoding found
+        }
+        EXPECT_TRUE(stream->checked());
+        EXPECT_EQ(zones, stream->zoneCount());
+        std::string text, utf8Constants;
+        appendConstantsFileText(text, stream->constants(), stream->savesWindows1252());
+        appendConstantsFileText(utf8Constants, stream->constants(), false);
+        return std::pair(text + zonesText, utf8Constants + utf8);
     });
 }
 
@@ -159,11 +187,13 @@ TEST(ProjectStream, ReadsEveryGeneratedFileAsTheWholeRead) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
         const Read expected = readWhole(file);
         failing += expected.error.empty() ? 0 : 1;
-        for (const std::size_t blockBytes :
-             {std::size_t{1}, std::size_t{1} + random() % 600, std::size_t{1} << 20})
-            ASSERT_EQ(readInBlocks(file, blockBytes), expected)
-                << "round " << round << ", blocks of " << blockBytes << ":\n"
-                << bytes;
+        for (const auto check : {ProjectStream::Check::First, ProjectStream::Check::AsRead})
+            for (const std::size_t blockBytes :
+                 {std::size_t{1}, std::size_t{1} + random() % 600, std::size_t{1} << 20})
+                ASSERT_EQ(readInBlocks(file, blockBytes, check), expected)
+                    << "round " << round << ", blocks of " << blockBytes << ", checked "
+                    << (check == ProjectStream::Check::First ? "first" : "as read") << ":\n"
+                    << bytes;
     }
     // Both kinds were made: files that read, and files that fail.
     EXPECT_GT(failing, 100);
@@ -177,7 +207,7 @@ TEST(ProjectStream, AFileShortenedWhileReadIsAnErrorNotACrash) {
     project.zones.assign(3000, project.zones.front());
     writeProjectFile(project, file);
     const MappedFile mapped(file);
-    const ProjectStream stream(mapped, 4096);
+    ProjectStream stream(mapped, 4096);
     ASSERT_GT(stream.blockCount(), 100u);
     std::size_t delivered = 0;
     const std::string error = [&]() -> std::string {

@@ -15,6 +15,10 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace nivlaro;
 namespace fs = std::filesystem;
@@ -48,6 +52,15 @@ Table streamed(const std::string& file, std::size_t blockBytes) {
     table.error = test::errorOf([&] { writeStreamedZoneTable(file, out, blockBytes); });
     table.out = out.str();
     return table;
+}
+
+// A project of that many copies of the default zone, each with its number as its reference.
+Project numberedZones(std::size_t count) {
+    Project project;
+    project.zones.assign(count, project.zones.front());
+    for (std::size_t i = 0; i < project.zones.size(); ++i)
+        project.zones[i].reference = std::to_string(i);
+    return project;
 }
 
 std::size_t lines(const std::string& text) {
@@ -112,14 +125,84 @@ TEST(StreamedZoneTable, SameRowsAndErrorAsTheFileReadWhole) {
     EXPECT_FALSE(readsInBlocks(file.string()));
 }
 
+// The rows written before a late bad text is found are taken back on every kind of output: a
+// regular file (cut back to what it held before), a pipe (the rows held in memory, or past a
+// small share of it in a temporary file).
+TEST(StreamedZoneTable, ALateBadTextLeavesNoRowsOnAnyOutput) {
+    test::ScratchFolder folder;
+    const fs::path file = folder.path() / "zones.nfa";
+    const fs::path outFile = folder.path() / "out.txt";
+    Project project = numberedZones(60);
+    const std::string good = projectFileBytes(project);
+    std::string badLate = good;
+    badLate.replace(badLate.rfind("NumberOfConnections = ") + 22, 1, "2.5");
+    project.zones[5].averageZoneNightPressure = -5;
+    const std::string failing = projectFileBytes(project);
+    std::string failingThenBad = failing;
+    failingThenBad.replace(failingThenBad.rfind("NumberOfConnections = ") + 22, 1, "2.5");
+
+    enum class Kind { File, AppendedFile, Pipe, SpooledPipe };
+    const auto tableTo = [&](Kind kind) {
+        Table table;
+        std::string out;
+        if (kind == Kind::File || kind == Kind::AppendedFile) {
+            const int fd =
+                ::open(outFile.c_str(),
+                       O_WRONLY | O_CREAT | O_TRUNC | (kind == Kind::File ? 0 : O_APPEND), 0600);
+            EXPECT_EQ(::write(fd, "before\n", 7), 7);
+            ProvisionalOutput output(fd, "out");
+            EXPECT_TRUE(output.inPlace());
+            table.error =
+                test::errorOf([&] { writeStreamedZoneTable(file.string(), output, 300); });
+            ::close(fd);
+            std::ifstream in(outFile, std::ios::binary);
+            out.assign(std::istreambuf_iterator<char>(in), {});
+            EXPECT_TRUE(out.starts_with("before\n"));
+            table.out = out.substr(std::min<std::size_t>(out.size(), 7));
+            return table;
+        }
+        int ends[2];
+        EXPECT_EQ(::pipe(ends), 0);
+        std::thread reader([&] {
+            char piece[4096];
+            for (ssize_t got; (got = ::read(ends[0], piece, sizeof piece)) > 0;)
+                out.append(piece, static_cast<std::size_t>(got));
+        });
+        {
+            ProvisionalOutput output(ends[1], "pipe", kind == Kind::Pipe ? 1 << 20 : 64);
+            EXPECT_FALSE(output.inPlace());
+            table.error =
+                test::errorOf([&] { writeStreamedZoneTable(file.string(), output, 300); });
+        }
+        ::close(ends[1]);
+        reader.join();
+        ::close(ends[0]);
+        table.out = out;
+        return table;
+    };
+    struct Case {
+        const char* name;
+        const std::string& bytes;
+        std::size_t rows;
+    };
+    const Case cases[] = {{"every zone", good, 60},
+                          {"a bad text late", badLate, 0},
+                          {"a failing zone", failing, 5},
+                          {"a bad text after a failing zone", failingThenBad, 0}};
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        const Table expected = whole(file.string());
+        EXPECT_EQ(lines(expected.out), c.rows) << c.name;
+        for (const Kind kind : {Kind::File, Kind::AppendedFile, Kind::Pipe, Kind::SpooledPipe})
+            EXPECT_EQ(tableTo(kind), expected) << c.name << ", output " << static_cast<int>(kind);
+    }
+}
+
 TEST(ResaveInBlocks, WritesWhatASaveOfTheWholeReadWrites) {
     test::ScratchFolder folder;
     const fs::path in = folder.path() / "in.nfa";
     const fs::path out = folder.path() / "out.nfa";
-    Project project;
-    project.zones.assign(40, project.zones.front());
-    for (std::size_t i = 0; i < project.zones.size(); ++i)
-        project.zones[i].reference = std::to_string(i);
+    Project project = numberedZones(40);
     for (const char* late : {"North", "\xC3\x89tang", "\xE2\x82\xAC and \xC4\x80"}) {
         project.zones[35].reference = late; // one text late in the file decides the encoding
         writeProjectFile(project, in);

@@ -97,13 +97,14 @@ inline std::string columnList(const std::vector<LoggerColumn>& columns) {
     for (const LoggerColumn& column : columns) {
         if (!list.empty())
             list += ", ";
-        list += quoted(column.header);
+        list += loggercells::quoted(column.header);
     }
     return list;
 }
 
 inline std::string columnName(const LoggerLayout& layout, std::size_t column) {
-    return "column " + std::to_string(column + 1) + " " + quoted(layout.columns[column].header);
+    return "column " + std::to_string(column + 1) + " " +
+           loggercells::quoted(layout.columns[column].header);
 }
 
 // A plain decimal of at most 15 digits, such as loggers write: the digits as a whole number

@@ -347,19 +347,25 @@ private Q_SLOTS:
                 "Water balance\u2026",
                 "Help: Help contents*, -, Help about", // * hidden
             }));
+        // The toolbars one a group, in order, told apart as separators are.
         QStringList items;
-        auto* bar = f.window->findChild<QToolBar*>("toolBar");
-        for (QAction* item : bar->actions()) {
-            if (item->isSeparator()) {
+        for (const char* name : {"toolBar", "nightUseToolBar", "outputsToolBar"}) {
+            auto* bar = f.window->findChild<QToolBar*>(name);
+            QVERIFY2(bar, name);
+            if (!items.isEmpty())
                 items << "-";
-                continue;
+            for (QAction* item : bar->actions()) {
+                if (item->isSeparator()) {
+                    items << "-";
+                    continue;
+                }
+                auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(item));
+                QVERIFY(button);
+                items << button->text();
+                QVERIFY(!button->accessibleName().isEmpty());
+                // Every item fits the window's starting width.
+                QVERIFY2(button->isVisible(), qPrintable(button->text()));
             }
-            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(item));
-            QVERIFY(button);
-            items << button->text();
-            QVERIFY(!button->accessibleName().isEmpty());
-            // Every item fits the window's starting width.
-            QVERIFY2(button->isVisible(), qPrintable(button->text()));
         }
         QCOMPARE(items, QStringList({"  &Open", "-", "&Zone constants", "Zo&ne variables",
                                      "&Add Zone", "-", "No&rmal night use", "&Background losses",

@@ -4,10 +4,13 @@
 // same checks again on a 1280 × 1024 screen at scale 1 (NIVLARO_TEST_SCREEN=WIDTHxHEIGHT@SCALE).
 
 #include "analysis/Sensitivity.h"
+#include "files/ProjectStorage.h"
 #include "gui/balance/WaterBalanceWindow.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ElidedLabel.h"
 #include "gui/help/HelpWindow.h"
+#include "gui/league/LeagueTableWindow.h"
+#include "gui/leakage/PressureManagementDialog.h"
 #include "gui/logger/LoggerImportDialog.h"
 #include "gui/main/MainWindow.h"
 #include "gui/nightuse/MeteredEntryDialog.h"
@@ -20,6 +23,7 @@
 #include "gui/zone/ZoneConstantsDialog.h"
 #include "gui/zone/ZoneVariablesDialog.h"
 #include "model/ZoneTable.h"
+#include "support/MainWindowKit.h"
 #include "support/OffscreenScreen.h"
 #include "support/OutputsTestKit.h"
 #include "support/ScriptedPrompts.h"
@@ -31,6 +35,7 @@
 #include <QDialog>
 #include <QGraphicsView>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -38,7 +43,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 
 #include <cstdio>
@@ -127,6 +134,37 @@ void verifyNoCaptionClipped(QWidget& window) {
     for (QGroupBox* group : window.findChildren<QGroupBox*>())
         if (group->isVisibleTo(&window))
             QVERIFY2(group->minimumSizeHint().width() <= group->width(), qPrintable(nameOf(group)));
+    // A grid's headings whole: each section as wide as its heading needs.
+    for (QHeaderView* header : window.findChildren<QHeaderView*>()) {
+        if (!header->isVisibleTo(&window) || header->orientation() != Qt::Horizontal)
+            continue;
+        for (int section = 0; section < header->count(); ++section)
+            if (!header->isSectionHidden(section))
+                QVERIFY2(
+                    header->sectionSize(section) >= header->sectionSizeHint(section),
+                    qPrintable(nameOf(header->parentWidget()) + QStringLiteral(": ") +
+                               header->model()->headerData(section, Qt::Horizontal).toString()));
+    }
+    // A grid's cells whole, or where a long text is cut on purpose, given whole in its tooltip.
+    for (QTableView* view : window.findChildren<QTableView*>()) {
+        if (!view->isVisibleTo(&window) || !view->model())
+            continue;
+        const QAbstractItemModel& model = *view->model();
+        for (int column = 0; column < model.columnCount(); ++column) {
+            if (view->isColumnHidden(column) || view->columnSpan(0, column) > 1)
+                continue;
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QModelIndex cell = model.index(row, column);
+                if (view->rowSpan(row, column) > 1 || view->columnSpan(row, column) > 1)
+                    continue;
+                const int needs = view->sizeHintForIndex(cell).width();
+                const QString text = cell.data().toString();
+                QVERIFY2(needs <= view->columnWidth(column) ||
+                             cell.data(Qt::ToolTipRole).toString().contains(text),
+                         qPrintable(nameOf(view) + QStringLiteral(": ") + text));
+            }
+        }
+    }
     for (QPushButton* button : window.findChildren<QPushButton*>()) {
         if (!button->isVisibleTo(&window))
             continue;
@@ -139,10 +177,22 @@ void verifyNoCaptionClipped(QWidget& window) {
     }
 }
 
+// The application's font at pointSize (0: left as it is) until the guard ends.
+auto useFont(int pointSize) {
+    const QFont usual = QApplication::font();
+    if (pointSize) {
+        QFont large = usual;
+        large.setPointSize(pointSize);
+        QApplication::setFont(large);
+    }
+    return qScopeGuard([usual] { QApplication::setFont(usual); });
+}
+
 struct Windows {
     Project project;
     test::ScriptedPrompts prompts;
     RandomGenerator random{1};
+    QTemporaryDir zonesFolder;
 
     Windows() {
         test::setZones(project, {test::sampleZone("NF-1", "05/03/2016", 50, 12.5),
@@ -171,6 +221,20 @@ struct Windows {
             return std::make_unique<LoggerImportDialog>(project, prompts);
         if (kind == "sensitivity")
             return std::make_unique<SensitivityWindow>(project, prompts, random, nullptr);
+        if (kind == "league") {
+            // Two zones and a file that fails, with its message.
+            for (const char* name : {"North Hill reservoir zone", "South"})
+                saveProject(project,
+                            zonesFolder.filePath(QString::fromLatin1(name) + QStringLiteral(".nfa"))
+                                .toStdString());
+            QFile::copy(QStringLiteral(NIVLARO_FIXTURES "/bad_integer.nfa"),
+                        zonesFolder.filePath(QStringLiteral("broken.nfa")));
+            auto window = std::make_unique<LeagueTableWindow>(prompts);
+            window->openFiles({zonesFolder.path()});
+            return window;
+        }
+        if (kind == "pressure")
+            return std::make_unique<PressureManagementDialog>(project, prompts);
         if (kind == "balance") {
             auto window = std::make_unique<WaterBalanceWindow>(prompts);
             window->openFile(QStringLiteral(NIVLARO_FIXTURES "/balance_worked.nwb"));
@@ -217,6 +281,40 @@ private Q_SLOTS:
         }
     }
 
+    // Every toolbar command shown whole inside the window, none behind a toolbar's »: the
+    // toolbars take a further row where they do not fit side by side.
+    void everyToolBarCommandShown_data() {
+        QTest::addColumn<int>("pointSize");
+        QTest::addRow("usual font") << 0;
+        QTest::addRow("16 pt") << 16;
+    }
+    void everyToolBarCommandShown() {
+        QFETCH(int, pointSize);
+        const auto restore = useFont(pointSize);
+        test::MainWindowKit kit;
+        MainWindow& window = kit.window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
+        int commands = 0;
+        for (QToolBar* bar : window.findChildren<QToolBar*>()) {
+            if (bar->window() != &window) // the toolbar of a window of its own
+                continue;
+            QVERIFY(bar->isVisible());
+            for (QAction* action : bar->actions()) {
+                if (action->isSeparator())
+                    continue;
+                QWidget* button = bar->widgetForAction(action);
+                QVERIFY2(button && button->isVisible(), qPrintable(action->text()));
+                const QRect shown(button->mapToGlobal(QPoint(0, 0)), button->size());
+                QVERIFY2(within(shown, inside), qPrintable(action->text()));
+                ++commands;
+            }
+            if (auto* more = bar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button")))
+                QVERIFY2(!more->isVisible(), qPrintable(bar->objectName()));
+        }
+        QCOMPARE(commands, 9);
+    }
+
     void dialogsKeepWhatFitsAndCutWhatDoesNot() {
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         QDialog small;
@@ -250,30 +348,29 @@ private Q_SLOTS:
         QTest::addColumn<int>("pointSize");
         for (const char* kind :
              {"constants", "variables", "background", "nightuse", "metered", "unmetered", "graph",
-              "report", "sensitivity", "balance", "help"}) {
+              "report", "sensitivity", "balance", "league", "help"}) {
             QTest::addRow("%s", kind) << kind << 0;
             QTest::addRow("%s at 16 pt", kind) << kind << 16;
         }
         // The logger import at the usual font; at 16 pt its file boxes are still wider than
-        // the screen.
+        // the screen. Pressure management likewise: at 16 pt its what-if captions are cut.
         QTest::addRow("logger") << QStringLiteral("logger") << 0;
+        QTest::addRow("pressure") << QStringLiteral("pressure") << 0;
     }
 
     void everyControlInReach() {
         QFETCH(QString, kind);
         QFETCH(int, pointSize);
-        const QFont usual = QApplication::font();
-        if (pointSize) {
-            QFont large = usual;
-            large.setPointSize(pointSize);
-            QApplication::setFont(large);
-        }
-        const auto restore = qScopeGuard([&] { QApplication::setFont(usual); });
+        const auto restore = useFont(pointSize);
         Windows windows;
         const std::unique_ptr<QWidget> window = windows.make(kind);
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        if (auto* league = qobject_cast<LeagueTableWindow*>(window.get())) {
+            QTRY_VERIFY_WITH_TIMEOUT(!league->isReading(), 10000);
+            QApplication::processEvents(); // the layout that the last texts asked for
+        }
         QVERIFY2(windows.prompts.errors.isEmpty(), qPrintable(windows.prompts.errors.join('|')));
         verifyEveryControlReachable(*window, window->screen()->availableGeometry());
         verifyNoCaptionClipped(*window);

@@ -17,6 +17,7 @@
 #include "gui/league/LeagueTableWindow.h"
 #include "gui/leakage/PressureManagementDialog.h"
 #include "gui/logger/LoggerImportDialog.h"
+#include "gui/main/CommandToolBars.h"
 #include "gui/main/ContextHelp.h"
 #include "gui/main/ZoneTableHeader.h"
 #include "gui/nightuse/MeteredEntryDialog.h"
@@ -48,8 +49,6 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QToolBar>
-#include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -360,46 +359,24 @@ void MainWindow::createMenus() {
 }
 
 void MainWindow::createToolBar() {
-    QToolBar* bar = addToolBar(QStringLiteral("Commands"));
-    bar->setObjectName(QStringLiteral("toolBar"));
-    bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    // Captions under the icons, so that every item fits the window's starting width.
-    bar->setIconSize(QSize(20, 20));
-    struct Item {
-        QAction* action;
-        const char* caption; // nullptr: a separator
-        const char* name;
-    };
-    const Item items[] = {
-        {openAction_, "  &Open", "openToolButton"},
-        {nullptr, nullptr, nullptr},
-        {zoneConstantsAction_, "&Zone constants", "zoneConstantsToolButton"},
-        {zoneVariablesAction_, "Zo&ne variables", "zoneVariablesToolButton"},
-        {addZoneAction_, "&Add Zone", "addZoneToolButton"},
-        {nullptr, nullptr, nullptr},
-        {nightUseAction_, "No&rmal night use", "nightUseToolButton"},
-        {backgroundLossesAction_, "&Background losses", "backgroundLossesToolButton"},
-        {nullptr, nullptr, nullptr},
-        {reportAction_, "Re&ports", "reportToolButton"},
-        {graphAction_, "&Graphs", "graphToolButton"},
-        {sensitivityAction_, "&Sensitivity analysis", "sensitivityToolButton"},
-    };
-    for (const Item& item : items) {
-        if (!item.action) {
-            bar->addSeparator();
-            continue;
-        }
-        auto* button = new QToolButton(bar);
-        button->setObjectName(QString::fromLatin1(item.name));
-        button->setDefaultAction(item.action);
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        const QString caption = QString::fromUtf8(item.caption);
-        button->setText(caption); // the toolbar's own caption with its access letter
-        button->setAccessibleName(caption.trimmed().remove(QLatin1Char('&')));
-        button->setAccessibleDescription(item.action->statusTip()); // the hint, where it has one
-        bar->addWidget(button);
-    }
+    // Captions under the icons; the groups flow onto a second row where the window is narrow.
+    new CommandToolBars(
+        *this, {{"toolBar",
+                 "Commands",
+                 {{openAction_, "  &Open", "openToolButton"},
+                  {nullptr, nullptr, nullptr},
+                  {zoneConstantsAction_, "&Zone constants", "zoneConstantsToolButton"},
+                  {zoneVariablesAction_, "Zo&ne variables", "zoneVariablesToolButton"},
+                  {addZoneAction_, "&Add Zone", "addZoneToolButton"}}},
+                {"nightUseToolBar",
+                 "Night use",
+                 {{nightUseAction_, "No&rmal night use", "nightUseToolButton"},
+                  {backgroundLossesAction_, "&Background losses", "backgroundLossesToolButton"}}},
+                {"outputsToolBar",
+                 "Outputs",
+                 {{reportAction_, "Re&ports", "reportToolButton"},
+                  {graphAction_, "&Graphs", "graphToolButton"},
+                  {sensitivityAction_, "&Sensitivity analysis", "sensitivityToolButton"}}}});
 }
 
 void MainWindow::createWindows() {

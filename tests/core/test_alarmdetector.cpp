@@ -160,6 +160,10 @@ TEST(NoiseAwareAlarm, BurstsAreStepsAboveTheThreshold) {
         {"a burst of two nights does not hold: after a low night, a step is a new burst",
          {3, 3, 0, 1},
          {AlarmState::Burst, AlarmState::Burst, AlarmState::None, AlarmState::Burst}},
+        {"one night clearly down from the burst, then back up: the burst goes on",
+         {3, 3, 3, 1.2, 3},
+         {AlarmState::Burst, AlarmState::Burst, AlarmState::Burst, AlarmState::None,
+          AlarmState::Burst}},
         {"two low nights running end a held alarm",
          {3, 3, 3, 0, 0, 1},
          {AlarmState::Burst, AlarmState::Burst, AlarmState::Burst, AlarmState::None,
@@ -220,8 +224,8 @@ TEST(NoiseAwareAlarm, ARepairWhileTheNormalMovedLearnsTheLevelAgain) {
     flows.insert(flows.end(), after.begin(), after.end());
     const std::vector<RowAlarm> alarms = noiseAware(nightsOf(flows));
     EXPECT_EQ(alarms[69].state, AlarmState::Burst);
-    EXPECT_EQ(alarms[70].state, AlarmState::None); // the repair
-    EXPECT_EQ(alarms[71].state, AlarmState::WarmUp);
+    EXPECT_EQ(alarms[70].state, AlarmState::None); // down: a repair, or noise?
+    EXPECT_EQ(alarms[71].state, AlarmState::None); // down again: the repair
     EXPECT_EQ(alarms[72].state, AlarmState::WarmUp);
     for (std::size_t i = 73; i < alarms.size(); ++i) {
         ASSERT_EQ(alarms[i].state, AlarmState::None) << i;

@@ -23,7 +23,7 @@ inline constexpr std::size_t LoggerPieceBytes = std::size_t{1} << 20;
 // to `to`, which may pass midnight; every time when the band is a day or more.
 struct ClockBand {
     std::int64_t from = 0;
-    std::int64_t to = 2 * 86400;
+    std::int64_t to = std::int64_t{2} * 86400;
     bool wholeDay() const { return to - from >= 86400; }
     bool holds(std::int64_t clockTime) const;
 };

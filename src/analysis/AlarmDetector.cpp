@@ -139,6 +139,7 @@ constexpr double RiseAllowance = 1.0; // spreads a night may rise before the ris
 constexpr double RiseLimit = 8.0;     // summed spreads that make a rise
 constexpr double DriftDays = 8;       // days at most the level's drift is carried beyond its nights
 constexpr double PressureFitLimit = 3.0;
+constexpr std::size_t StepRows = 3; // an alarm's first nights, whose rises tell its step
 // The one-night margin's cap in burst equivalents: a 2-equivalent burst passes it on its first
 // night even with a couple of spreads of noise against it.
 constexpr double LargestBursts = 1.7; // spreads off the first fit a night is left out of
@@ -234,6 +235,8 @@ private:
     void rebuildLevelWindow();
     bool relearning(const AlarmNight& night, RowAlarm& row);
     using Margins = std::array<double, RunRules.size()>;
+    // Each run rule's margin above the level, for a night's burst flow and a spread.
+    Margins marginsOf(const AlarmNight& night, double spread) const;
     double limitOf(double rise, const Margins& margins, double flow, bool& repaired);
 
     AlarmSettings settings_;
@@ -244,20 +247,25 @@ private:
     std::size_t sinceOffset_ = OffsetEvery; // rows since the offset was worked out
     std::size_t sinceSpread_ = SpreadEvery; // likewise the spread
     std::vector<double> recent_;            // scratch room, kept to save allocating every row
-    RollingMedian levelWindow_{LevelRows};  // the latest references' flows, as adjusted()
-    std::deque<double> windowDates_;        // their dates
+    std::vector<double> alarmScratch_;      // likewise
+    std::array<std::vector<double>, 4> trendScratch_;
+    RollingMedian levelWindow_{LevelRows}; // the latest references' flows, as adjusted()
+    std::deque<double> windowDates_;       // their dates
     double dateSum_ = 0;
     bool warm_ = false;
     bool inAlarm_ = false;
-    bool holding_ = false;          // an alarm's one low night, waiting for the next to confirm it
-    std::deque<double> alarmFlows_; // the current alarm's recent flows, at the first pressure
-    std::vector<double> relearnt_;  // flows since a repair, as adjusted()
-    bool relearn_ = false;          // the level is being learnt again after a repair
-    double relearnFrom_ = 0;        // the level before the repair
-    double offset_ = 0;             // the weekend nights' offset
-    double trend_ = 0;              // the level's drift per day
-    double slope_ = 0;              // m3/hr of night flow per m of pressure
-    std::size_t waiting_ = 0;       // the latest references, all pending
+    bool holding_ = false;  // an alarm's one low night, waiting for the next to confirm it
+    bool falling_ = false;  // an alarm's one night clearly down from the burst's level
+    double fallenFlow_ = 0; // that night's flow, as adjusted()
+    std::deque<Reference> alarmNights_; // the current alarm's recent nights
+    std::vector<double> stepRises_;     // the current alarm's first nights' rises
+    std::vector<double> relearnt_;      // flows since a repair, as adjusted()
+    bool relearn_ = false;              // the level is being learnt again after a repair
+    double relearnFrom_ = 0;            // the level before the repair
+    double offset_ = 0;                 // the weekend nights' offset
+    double trend_ = 0;                  // the level's drift per day
+    double slope_ = 0;                  // m3/hr of night flow per m of pressure
+    std::size_t waiting_ = 0;           // the latest references, all pending
     std::optional<double> firstPressure_;
     std::array<int, RunRules.size()> nightsAbove_{}; // nights running above each rule's margin
     double riseSum_ = 0;                             // the accumulated rise test, in spreads
@@ -282,7 +290,9 @@ bool NoiseAwareDetector::warmingUp() {
 // latest references, over the days between their middles (an alarm's nights are no reference,
 // so rows would overstate it).
 double NoiseAwareDetector::levelTrend() {
-    std::vector<double> older, newer, olderDates, newerDates;
+    auto& [older, newer, olderDates, newerDates] = trendScratch_;
+    for (std::vector<double>* values : {&older, &newer, &olderDates, &newerDates})
+        values->clear();
     for (std::size_t i = references_.size();
          i-- > 0 && newer.size() + older.size() < 2 * TrendRows;) {
         if (references_[i].pending)
@@ -461,13 +471,19 @@ void NoiseAwareDetector::remember(const AlarmNight& night, double pressure, doub
 // After a repair that left the flow above the old level (the zone's normal moved while the
 // burst ran), the level is learnt again from a few nights; the references move with it, so
 // the spread and the weekend's offset stay as they were.
+// A night stepping a whole one-night margin above the nights learnt so far is a new burst: the
+// level is then what they say, and the night is judged by it.
 bool NoiseAwareDetector::relearning(const AlarmNight& night, RowAlarm& row) {
     if (!relearn_)
         return false;
     const double pressure = pressureOf(night);
-    relearnt_.push_back(adjusted(
-        {night.minimumNightFlow, pressure, *night.date, isWeekend(*night.date), false, 0}));
-    if (relearnt_.size() < RelearnRows) {
+    const double flow =
+        adjusted({night.minimumNightFlow, pressure, *night.date, isWeekend(*night.date), false, 0});
+    alarmScratch_ = relearnt_;
+    const bool step = flow - median(alarmScratch_) > marginsOf(night, spread_)[0];
+    if (!step)
+        relearnt_.push_back(flow);
+    if (!step && relearnt_.size() < RelearnRows) {
         row.state = AlarmState::WarmUp;
         return true;
     }
@@ -478,7 +494,20 @@ bool NoiseAwareDetector::relearning(const AlarmNight& night, RowAlarm& row) {
     relearnt_.clear();
     relearn_ = false;
     row.state = AlarmState::WarmUp;
-    return true;
+    return !step;
+}
+
+// However noisy the zone, a step of a couple of equivalents is a burst the night it starts.
+NoiseAwareDetector::Margins NoiseAwareDetector::marginsOf(const AlarmNight& night,
+                                                          double spread) const {
+    const double smallest = settings_.minimumBursts * night.burstFlow;
+    const double largest = night.burstFlow > 0 ? std::max(smallest, LargestBursts * night.burstFlow)
+                                               : std::numeric_limits<double>::infinity();
+    Margins margins{};
+    for (std::size_t i = 0; i < RunRules.size(); ++i)
+        margins[i] = std::min(
+            std::max(RunRules[i].share * settings_.spreadMultiple * spread, smallest), largest);
+    return margins;
 }
 
 // The margin above the level this row must pass to be a burst: one night's, or less where the
@@ -489,13 +518,22 @@ double NoiseAwareDetector::limitOf(double rise, const Margins& margins, double f
     repaired = false;
     const double oneNight = margins[0];
     if (inAlarm_) {
-        std::vector<double> flows(alarmFlows_.begin(), alarmFlows_.end());
-        const double burstLevel = median(flows);
-        const double burstRise = burstLevel - (flow - rise);
-        // A clear fall from the burst's own level is a repair, wherever the flow lands.
-        repaired =
-            flow < burstLevel - std::max(oneNight, burstRise / 2) && rise > ReleaseShare * oneNight;
-        return repaired ? rise : ReleaseShare * oneNight;
+        // Adjusted by today's slope: the one they were judged by may have moved since.
+        alarmScratch_.clear();
+        for (const Reference& alarmNight : alarmNights_)
+            alarmScratch_.push_back(adjusted(alarmNight));
+        const double burstLevel = median(alarmScratch_);
+        // The step the burst made when it started: its rise above the level now would count the
+        // season's drift since as well.
+        alarmScratch_.assign(stepRises_.begin(), stepRises_.end());
+        const double burstRise = median(alarmScratch_);
+        // A clear fall from the burst's own level, two nights running, is a repair, wherever
+        // the flow lands: by half the burst's step, and by more than the noise of a run.
+        const bool falling = flow < burstLevel - std::max(margins.back(), burstRise / 2) &&
+                             rise > ReleaseShare * oneNight;
+        repaired = falling && falling_;
+        falling_ = falling && !repaired;
+        return falling ? rise : ReleaseShare * oneNight;
     }
     // While the flow climbs, nights running high are the climb, not a burst's step.
     double limit = oneNight;
@@ -534,12 +572,7 @@ RowAlarm NoiseAwareDetector::judge(std::size_t index, const AlarmNight& night) {
         adjusted({night.minimumNightFlow, pressure, *night.date, weekend, false, 0});
     const double smallest = settings_.minimumBursts * night.burstFlow;
     const double multiple = settings_.spreadMultiple * found.spread;
-    Margins margins{};
-    // However noisy the zone, a step of a couple of equivalents is a burst the night it starts.
-    const double largest = night.burstFlow > 0 ? std::max(smallest, LargestBursts * night.burstFlow)
-                                               : std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < RunRules.size(); ++i)
-        margins[i] = std::min(std::max(RunRules[i].share * multiple, smallest), largest);
+    const Margins margins = marginsOf(night, found.spread);
     bool repaired = false;
     const double limit = limitOf(rise, margins, flow, repaired);
     row.threshold = found.expected + limit;
@@ -548,14 +581,19 @@ RowAlarm NoiseAwareDetector::judge(std::size_t index, const AlarmNight& night) {
     if (repaired) {
         inAlarm_ = false;
         holding_ = false;
-        alarmFlows_.clear();
+        alarmNights_.clear();
+        stepRises_.clear();
         relearn_ = true;
         relearnFrom_ = found.base;
-        relearnt_.assign(1, flow);
+        relearnt_ = {fallenFlow_, flow};
         nightsAbove_.fill(0);
         return row;
     }
-    if (inAlarm_ && rise <= limit && !holding_ && alarmFlows_.size() >= HoldAfterRows) {
+    if (falling_) { // one night down: the next tells a repair from the noise
+        fallenFlow_ = flow;
+        return row;
+    }
+    if (inAlarm_ && rise <= limit && !holding_ && alarmNights_.size() >= HoldAfterRows) {
         holding_ = true;
         return row;
     }
@@ -564,13 +602,17 @@ RowAlarm NoiseAwareDetector::judge(std::size_t index, const AlarmNight& night) {
     if (inAlarm_) {
         row.state = AlarmState::Burst;
         waiting_ = 0; // the high nights before were the burst's
-        alarmFlows_.push_back(flow);
-        if (alarmFlows_.size() > AlarmLevelRows)
-            alarmFlows_.pop_front();
+        alarmNights_.push_back(
+            {night.minimumNightFlow, pressure, *night.date, weekend, false, rise});
+        if (stepRises_.size() < StepRows)
+            stepRises_.push_back(rise);
+        if (alarmNights_.size() > AlarmLevelRows)
+            alarmNights_.pop_front();
         riseSum_ = 0;
         return row;
     }
-    alarmFlows_.clear();
+    alarmNights_.clear();
+    stepRises_.clear();
     riseSum_ = std::max(0.0, riseSum_ + rise / found.spread - RiseAllowance);
     const bool rising = riseSum_ > RiseLimit;
     row.state = rising ? AlarmState::Rise : AlarmState::None;

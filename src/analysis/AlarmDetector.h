@@ -16,7 +16,7 @@ namespace nivlaro {
 
 inline constexpr double DefaultAlarmThresholdPercent = 20.0;
 inline constexpr std::size_t AlarmReferenceRows = 10; // earlier rows the fixed rule compares with
-inline constexpr double DefaultAlarmSpreadMultiple = 4.75;
+inline constexpr double DefaultAlarmSpreadMultiple = 4.5;
 inline constexpr double DefaultAlarmMinimumBursts = 0.5; // burst equivalents
 
 // The project's alarm settings, each its own or the default.

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <numeric>
 #include <set>
 
 namespace nivlaro {
@@ -38,14 +40,20 @@ std::string isoDateText(double date) {
     return buffer;
 }
 
-LoggerImportResult appendLoggerNights(Project& project, std::size_t sourceRow,
-                                      std::vector<NightResult> nights, const LoggerData& data,
-                                      std::string_view referencePrefix) {
+namespace {
+
+// The nights in date order, each row's origin from provenanceOf(night's index).
+LoggerImportResult appendNights(Project& project, std::size_t sourceRow,
+                                const std::vector<NightResult>& nights,
+                                const std::function<LoggerProvenance(std::size_t)>& provenanceOf,
+                                std::string_view referencePrefix) {
     if (sourceRow >= project.zones.size())
         throw Error("There is no row " + std::to_string(sourceRow) + " to copy; the project has " +
                     std::to_string(project.zones.size()) + " rows, counted from 0");
-    std::stable_sort(nights.begin(), nights.end(),
-                     [](const NightResult& a, const NightResult& b) { return a.date < b.date; });
+    std::vector<std::size_t> order(nights.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return nights[a].date < nights[b].date; });
     std::set<double> taken;
     for (const ZoneRecord& zone : project.zones)
         if (const auto date = rowDate(zone.measureDate))
@@ -53,7 +61,8 @@ LoggerImportResult appendLoggerNights(Project& project, std::size_t sourceRow,
 
     const ZoneRecord source = project.zones[sourceRow];
     LoggerImportResult result;
-    for (const NightResult& night : nights) {
+    for (const std::size_t index : order) {
+        const NightResult& night = nights[index];
         const double date = std::floor(night.date);
         if (!night.minimumNightFlow) {
             ++result.skippedWithoutFlow;
@@ -70,11 +79,30 @@ LoggerImportResult appendLoggerNights(Project& project, std::size_t sourceRow,
         if (night.nightPressure)
             row.averageZoneNightPressure = storedFigure(*night.nightPressure);
         project.zones.push_back(std::move(row));
-        result.addedRows.emplace_back(project.zones.size() - 1, nightProvenance(night, data));
+        result.addedRows.emplace_back(project.zones.size() - 1, provenanceOf(index));
     }
     if (!result.addedRows.empty())
         project.dataSaved = false;
     return result;
+}
+
+} // namespace
+
+LoggerImportResult appendLoggerNights(Project& project, std::size_t sourceRow,
+                                      std::vector<NightResult> nights, const LoggerData& data,
+                                      std::string_view referencePrefix) {
+    return appendNights(
+        project, sourceRow, nights,
+        [&](std::size_t night) { return nightProvenance(nights[night], data); }, referencePrefix);
+}
+
+LoggerImportResult appendLoggerNights(Project& project, std::size_t sourceRow,
+                                      const std::vector<NightResult>& nights,
+                                      const std::vector<LoggerProvenance>& provenance,
+                                      std::string_view referencePrefix) {
+    return appendNights(
+        project, sourceRow, nights, [&](std::size_t night) { return provenance[night]; },
+        referencePrefix);
 }
 
 } // namespace nivlaro

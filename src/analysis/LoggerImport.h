@@ -28,6 +28,12 @@ LoggerImportResult appendLoggerNights(Project& project, std::size_t sourceRow,
                                       std::vector<NightResult> nights, const LoggerData& data,
                                       std::string_view referencePrefix = {});
 
+// The same with each night's origin given beside it (provenance[i] for nights[i]).
+LoggerImportResult appendLoggerNights(Project& project, std::size_t sourceRow,
+                                      const std::vector<NightResult>& nights,
+                                      const std::vector<LoggerProvenance>& provenance,
+                                      std::string_view referencePrefix = {});
+
 // "yyyy-mm-dd" of a day number.
 std::string isoDateText(double date);
 

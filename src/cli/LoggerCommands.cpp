@@ -2,10 +2,12 @@
 
 #include "analysis/LoggerImport.h"
 #include "analysis/NightMinimum.h"
+#include "analysis/NightStream.h"
 #include "analysis/NightTable.h"
 #include "cli/CliMessages.h"
 #include "cli/ProjectInput.h"
 #include "files/LoggerFile.h"
+#include "files/LoggerStream.h"
 #include "files/MeteredFlow.h"
 #include "files/ProjectFile.h"
 #include "files/ProjectStorage.h"
@@ -164,29 +166,32 @@ void chooseUnnamedColumns(LoggerReadOptions& options, const std::string& path, b
         options.pressureColumn = firstFree(flow ? options.flowColumn : std::nullopt);
 }
 
-// The first flow series with the pressures, as a single logger file gives them.
-LoggerData readFirstSeries(const LoggerArguments& parsed, const std::string& flowFile) {
+// The options of the first flow file, and of a separate pressure file, with the columns a
+// given unit chooses.
+LoggerReadOptions firstSeriesOptions(const LoggerArguments& parsed, const std::string& flowFile) {
     LoggerReadOptions options = parsed.read;
     if (parsed.pressureFile.empty()) {
         chooseUnnamedColumns(options, flowFile, true, true);
-        return readLoggerFile(flowFile, options);
+        return options;
     }
     chooseUnnamedColumns(options, flowFile, true, false);
     LoggerReadOptions pressureOptions = options;
     chooseUnnamedColumns(pressureOptions, parsed.pressureFile, false, true);
     options.pressureColumn = pressureOptions.pressureColumn;
-    return readLoggerFiles(flowFile, parsed.pressureFile, options);
+    return options;
 }
 
-LoggerData readLogger(const LoggerArguments& parsed, const std::string& flowFile) {
+// The nights of the zone's files (weekly figures with --weekly), each with its origin when
+// asked for: read day by day, or whole when a file is out of time order.
+StreamedNights nightsOf(const LoggerArguments& parsed, const std::string& flowFile,
+                        bool withProvenance) {
     LoggerReadOptions more = parsed.read;
     more.flowUnit.reset(); // --flow-unit is the first file's alone
-    return readMeteredZone(readFirstSeries(parsed, flowFile), parsed.moreSeries, more);
-}
-
-std::vector<NightResult> nightsOf(const LoggerArguments& parsed, const LoggerData& data) {
-    std::vector<NightResult> nights = findNightMinimums(data, parsed.window, parsed.checkData);
-    return parsed.weekly ? weeklyFigures(nights) : nights;
+    const LoggerZoneStream zone(flowFile, parsed.pressureFile, firstSeriesOptions(parsed, flowFile),
+                                parsed.moreSeries, more);
+    const StreamedNights nights =
+        zoneNightMinimums(zone, parsed.window, parsed.checkData, withProvenance);
+    return parsed.weekly ? streamedWeeklyFigures(nights) : nights;
 }
 
 // The project and its extension file; what the user is to be told about the extension file
@@ -216,8 +221,7 @@ int nightsCommand(const std::vector<std::string>& args) {
     const LoggerArguments parsed = parseArguments(args, false);
     if (parsed.positional.size() != 1)
         throw LoggerUsageError{"wrong number of arguments for 'nights'"};
-    const LoggerData data = readLogger(parsed, parsed.positional[0]);
-    for (const NightResult& night : nightsOf(parsed, data))
+    for (const NightResult& night : nightsOf(parsed, parsed.positional[0], false).nights)
         std::cout << nightLineText(night) << '\n';
     return 0;
 }
@@ -237,13 +241,15 @@ int importCommand(const std::vector<std::string>& args) {
     const std::size_t source =
         parsed.fromRow ? static_cast<std::size_t>(*parsed.fromRow) : project.zones.size() - 1;
 
-    const LoggerData data = readLogger(parsed, parsed.positional[1]);
-    std::vector<NightResult> complete;
-    for (const NightResult& night : nightsOf(parsed, data))
-        if (night.trusted())
-            complete.push_back(night);
+    const StreamedNights nights = nightsOf(parsed, parsed.positional[1], true);
+    StreamedNights trusted;
+    for (std::size_t i = 0; i < nights.nights.size(); ++i)
+        if (nights.nights[i].trusted()) {
+            trusted.nights.push_back(nights.nights[i]);
+            trusted.provenance.push_back(nights.provenance[i]);
+        }
     const LoggerImportResult result =
-        appendLoggerNights(project, source, complete, data, parsed.prefix);
+        appendLoggerNights(project, source, trusted.nights, trusted.provenance, parsed.prefix);
     recordLoggerRows(project, result);
     saveProject(project, parsed.out);
     std::cout << importSummaryText(result) << '\n';

@@ -7,9 +7,11 @@
 #include "model/Error.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <ostream>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nivlaro {
@@ -65,10 +67,62 @@ bool readsInBlocks(const std::string& fileName) {
     }
 }
 
-std::unique_ptr<MappedFile> mapProjectInput(const std::string& fileName) {
-    if (fileName == StandardStream)
+namespace {
+
+// Standard input from a pipe, read a piece at a time into an unnamed temporary file and
+// mapped from there: held by the system's file cache, not by the process. Where no such file
+// can be made or written, the input is held in memory.
+std::unique_ptr<MappedFile> spooledStandardInput() {
+    std::error_code noFolder;
+    const std::string folder = std::filesystem::temp_directory_path(noFolder).string();
+    const int spool = noFolder ? -1 : openUnnamedTemporary(folder);
+    if (spool < 0)
         return std::make_unique<MappedFile>(StandardInputName, readStandardInput());
-    return std::make_unique<MappedFile>(fileName);
+    std::string piece(std::size_t{1} << 20, '\0');
+    std::size_t spooled = 0;
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, piece.data(), piece.size());
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(spool);
+            throw FileError(
+                fileMessage(StandardInputName, 0, std::generic_category().message(error)));
+        }
+        const auto length = static_cast<std::size_t>(got);
+        try {
+            writeAll(spool, std::string_view(piece).substr(0, length), folder);
+        } catch (const FileError&) { // a full disk, say: what came so far, and the rest
+            std::string bytes(spooled, '\0');
+            const bool back =
+                ::pread(spool, bytes.data(), spooled, 0) == static_cast<ssize_t>(spooled);
+            ::close(spool);
+            if (!back)
+                throw;
+            bytes.append(piece, 0, length);
+            return std::make_unique<MappedFile>(StandardInputName, bytes + readStandardInput());
+        }
+        spooled += length;
+    }
+    std::unique_ptr<MappedFile> mapped = std::make_unique<MappedFile>(StandardInputName, spool);
+    ::close(spool);
+    return mapped;
+}
+
+} // namespace
+
+std::unique_ptr<MappedFile> mapProjectInput(const std::string& fileName) {
+    if (fileName != StandardStream)
+        return std::make_unique<MappedFile>(fileName);
+    // A file given as standard input is mapped as any file is, when read from its start.
+    struct stat info {};
+    if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) &&
+        ::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0)
+        return std::make_unique<MappedFile>(StandardInputName, STDIN_FILENO);
+    return spooledStandardInput();
 }
 
 Project loadProject(const std::string& fileName, std::ostream& notes) {

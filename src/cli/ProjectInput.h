@@ -33,7 +33,8 @@ void readingFile(const std::string& fileName, const std::function<void()>& read)
 // rows once all are read (ProjectStorage.h); standard input has none.
 bool readsInBlocks(const std::string& fileName);
 
-// The bytes of a file mapped, or of standard input for "-" read whole.
+// The bytes of a file mapped, or of standard input for "-": mapped too when it is a file,
+// else read into a temporary file and mapped from there.
 std::unique_ptr<MappedFile> mapProjectInput(const std::string& fileName);
 
 // The project of a file, or of standard input for "-". What the user is told about the

@@ -37,6 +37,18 @@ void writeAll(int fd, std::string_view bytes, const std::string& shownName) {
     }
 }
 
+int openUnnamedTemporary(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return fd;
+    // A file system without unnamed files: a named one, unlinked at once.
+    std::string name = folder + "/nivlaro-XXXXXX";
+    const int named = ::mkostemp(name.data(), O_CLOEXEC);
+    if (named >= 0)
+        ::unlink(name.c_str());
+    return named;
+}
+
 ProvisionalOutput::ProvisionalOutput(int fd, std::string shownName, std::size_t heldInMemory)
     : fd_(fd), shownName_(std::move(shownName)), heldInMemory_(heldInMemory) {
     struct stat info {};
@@ -86,14 +98,9 @@ void ProvisionalOutput::write(std::string_view bytes) {
 void ProvisionalOutput::spill() {
     const std::string folder = std::filesystem::temp_directory_path().string();
     if (spool_ < 0) {
-        spool_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (spool_ < 0) { // a file system without unnamed files
-            std::string name = folder + "/nivlaro-output-XXXXXX";
-            spool_ = ::mkostemp(name.data(), O_CLOEXEC);
-            if (spool_ < 0)
-                raise(folder);
-            ::unlink(name.c_str());
-        }
+        spool_ = openUnnamedTemporary(folder);
+        if (spool_ < 0)
+            raise(folder);
     }
     writeAll(spool_, held_, folder);
     held_.clear();

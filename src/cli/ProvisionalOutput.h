@@ -17,6 +17,10 @@ namespace nivlaro {
 // Writes all of bytes to the descriptor; raises FileError naming `shownName` when it fails.
 void writeAll(int fd, std::string_view bytes, const std::string& shownName);
 
+// A read-write file in the folder without a name, gone once closed; -1 (errno set) where
+// none can be made.
+int openUnnamedTemporary(const std::string& folder);
+
 class ProvisionalOutput {
 public:
     static constexpr std::size_t DefaultHeldInMemory = std::size_t{16} << 20;

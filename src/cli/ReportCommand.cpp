@@ -16,26 +16,35 @@ void writeReportInBlocks(const std::string& fileName, const ReportRange& range, 
                          std::size_t blockBytes) {
     const std::unique_ptr<MappedFile> file = mapProjectInput(fileName);
     std::optional<ProjectStream> stream;
-    readingFile(fileName, [&] { stream.emplace(*file, blockBytes); });
-    const ZoneConstants& constants = stream->constants();
+    readingFile(fileName, [&] { stream.emplace(*file, blockBytes, ProjectStream::Check::AsRead); });
 
-    // The whole read calculates every zone before the report begins.
+    // The whole read calculates every zone before the report begins. That read checks the
+    // file too; one that does not read as the check would read it is read again checked.
     std::exception_ptr failure;
-    stream->run(
-        [&](ZoneBlock& block) {
-            try {
-                for (ZoneRecord& zone : block.zones)
-                    calculateZone(zone, constants);
-            } catch (...) {
-                block.failure = std::current_exception();
-            }
-        },
-        [&](ZoneBlock& block) {
-            failure = block.failure;
-            return true;
-        });
+    const auto calculateAll = [&] {
+        const ZoneConstants& constants = stream->constants();
+        failure = nullptr;
+        return stream->run(
+            [&](ZoneBlock& block) {
+                try {
+                    for (ZoneRecord& zone : block.zones)
+                        calculateZone(zone, constants);
+                } catch (...) {
+                    block.failure = std::current_exception();
+                }
+            },
+            [&](ZoneBlock& block) {
+                failure = block.failure;
+                return true;
+            });
+    };
+    if (!calculateAll()) {
+        readingFile(fileName, [&] { stream.emplace(*file, blockBytes); });
+        calculateAll();
+    }
     if (failure)
         std::rethrow_exception(failure);
+    const ZoneConstants& constants = stream->constants();
 
     const auto [first, last] = range(stream->zoneCount());
     const std::string title = reportTitleText(constants);

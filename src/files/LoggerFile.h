@@ -132,6 +132,10 @@ LoggerData readLoggerFile(const std::string& path, const LoggerReadOptions& opti
 // Gives the flow readings the pressures of the readings with the same real time in pressure
 // (a separately read file); readings without one have none.
 void joinPressure(LoggerData& flow, const LoggerData& pressure);
+// The options of the flow file and of the pressure file when the two are separate: each read
+// for its own channel.
+LoggerReadOptions flowFileOptions(const LoggerReadOptions& options);
+LoggerReadOptions pressureFileOptions(const LoggerReadOptions& options);
 // Reads a flow file and a separate pressure file and joins them. The options' pressure
 // column and unit are those of the pressure file.
 LoggerData readLoggerFiles(const std::string& flowPath, const std::string& pressurePath,

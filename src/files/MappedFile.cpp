@@ -100,9 +100,21 @@ int takeGuardSlot(char* begin, std::size_t length) {
 MappedFile::MappedFile(const std::filesystem::path& fileName) : fileName_(fileName) {
     RegularFile file(fileName); // its checks and messages
     size_ = file.size();
-    fd_ = ::dup(file.descriptor());
+    map(file.descriptor());
+}
+
+MappedFile::MappedFile(std::filesystem::path shownName, int fd) : fileName_(std::move(shownName)) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        raiseFileError("read", fileName_, errno);
+    size_ = static_cast<std::size_t>(info.st_size);
+    map(fd);
+}
+
+void MappedFile::map(int fd) {
+    fd_ = ::dup(fd);
     if (fd_ < 0)
-        raiseFileError("open", fileName, errno);
+        raiseFileError("open", fileName_, errno);
     if (size_ == 0)
         return;
     mappedLength_ = (size_ + pageSize() - 1) / pageSize() * pageSize();
@@ -110,7 +122,9 @@ MappedFile::MappedFile(const std::filesystem::path& fileName) : fileName_(fileNa
     if (mapped == MAP_FAILED) {
         const int error = errno;
         ::close(fd_);
-        raiseFileError("read", fileName, error);
+        fd_ = -1;
+        mappedLength_ = 0;
+        raiseFileError("read", fileName_, error);
     }
     data_ = static_cast<char*>(mapped);
     guardSlot_ = takeGuardSlot(data_, mappedLength_);

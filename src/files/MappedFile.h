@@ -14,6 +14,8 @@ class MappedFile {
 public:
     // Maps a regular file; raises FileError as RegularFile does when it cannot be opened.
     explicit MappedFile(const std::filesystem::path& fileName);
+    // Maps the regular file open on fd, from its start; messages name it shownName.
+    MappedFile(std::filesystem::path shownName, int fd);
     // Bytes already in memory (standard input, a pipe).
     MappedFile(std::filesystem::path shownName, std::string bytes);
     MappedFile(const MappedFile&) = delete;
@@ -31,6 +33,8 @@ public:
     void checkUnchanged() const;
 
 private:
+    void map(int fd);
+
     std::filesystem::path fileName_;
     int fd_ = -1;
     char* data_ = nullptr;

@@ -66,17 +66,10 @@ FlowSeriesRequest parseFlowSeries(std::string_view text, FlowDirection direction
 LoggerData joinFlowSeries(std::vector<LoggerData> series) {
     if (series.size() == 1)
         return std::move(series.front());
+    std::vector<const LoggerData*> all(series.size());
     for (std::size_t i = 0; i < series.size(); ++i)
-        for (std::size_t j = i + 1; j < series.size(); ++j) {
-            const auto [fine, coarse] =
-                std::minmax(series[i].intervalMinutes, series[j].intervalMinutes);
-            if (coarse % fine != 0)
-                throw LoggerFileError(series[i].flowFile + " and " + series[j].flowFile +
-                                      ": the readings are " +
-                                      minutesText(series[i].intervalMinutes) + " and " +
-                                      minutesText(series[j].intervalMinutes) +
-                                      " apart; one interval must divide the other");
-        }
+        all[i] = &series[i];
+    checkIntervalsDivide(all);
     int coarsest = 0;
     for (const LoggerData& one : series)
         coarsest = std::max(coarsest, one.intervalMinutes);
@@ -140,6 +133,31 @@ LoggerData joinFlowSeries(std::vector<LoggerData> series) {
     return joined;
 }
 
+LoggerReadOptions seriesOptions(const LoggerReadOptions& options,
+                                const FlowSeriesRequest& request) {
+    LoggerReadOptions result = options;
+    result.channels = LoggerChannels::FlowOnly;
+    result.flowColumn.reset();
+    result.pressureColumn.reset();
+    result.flowColumnText = request.column;
+    result.flowUnit = request.unit;
+    return result;
+}
+
+void checkIntervalsDivide(const std::vector<const LoggerData*>& series) {
+    for (std::size_t i = 0; i < series.size(); ++i)
+        for (std::size_t j = i + 1; j < series.size(); ++j) {
+            const auto [fine, coarse] =
+                std::minmax(series[i]->intervalMinutes, series[j]->intervalMinutes);
+            if (coarse % fine != 0)
+                throw LoggerFileError(series[i]->flowFile + " and " + series[j]->flowFile +
+                                      ": the readings are " +
+                                      minutesText(series[i]->intervalMinutes) + " and " +
+                                      minutesText(series[j]->intervalMinutes) +
+                                      " apart; one interval must divide the other");
+        }
+}
+
 LoggerData readMeteredZone(LoggerData first, const std::vector<FlowSeriesRequest>& more,
                            const LoggerReadOptions& options) {
     if (more.empty())
@@ -147,13 +165,7 @@ LoggerData readMeteredZone(LoggerData first, const std::vector<FlowSeriesRequest
     std::vector<LoggerData> series;
     series.push_back(std::move(first));
     for (const FlowSeriesRequest& request : more) {
-        LoggerReadOptions seriesOptions = options;
-        seriesOptions.channels = LoggerChannels::FlowOnly;
-        seriesOptions.flowColumn.reset();
-        seriesOptions.pressureColumn.reset();
-        seriesOptions.flowColumnText = request.column;
-        seriesOptions.flowUnit = request.unit;
-        LoggerData data = readLoggerFile(request.file, seriesOptions);
+        LoggerData data = readLoggerFile(request.file, seriesOptions(options, request));
         data.series.front().source.direction = request.direction;
         series.push_back(std::move(data));
     }

@@ -30,6 +30,14 @@ FlowSeriesRequest parseFlowSeries(std::string_view text, FlowDirection direction
 // whose intervals don't divide one another.
 LoggerData joinFlowSeries(std::vector<LoggerData> series);
 
+// The options a further series is read with: the first's, with its own column and unit and
+// no pressure.
+LoggerReadOptions seriesOptions(const LoggerReadOptions& options, const FlowSeriesRequest& request);
+
+// Raises the join's error, naming both, for two series whose intervals don't divide one
+// another.
+void checkIntervalsDivide(const std::vector<const LoggerData*>& series);
+
 // Reads the further series with the first's options (their own column and unit, no pressure)
 // and joins them to the first.
 LoggerData readMeteredZone(LoggerData first, const std::vector<FlowSeriesRequest>& more,

@@ -88,7 +88,7 @@ private:
 
 // How the check would read a block's bytes.
 enum class BlockBytes { Ascii, Utf8, Other };
-BlockBytes blockBytes(std::string_view bytes) {
+BlockBytes kindOfBytes(std::string_view bytes) {
     if (!bytes.empty() && std::memchr(bytes.data(), CtrlZ, bytes.size()) != nullptr)
         return BlockBytes::Other; // the text ends before it
     if (isAscii(bytes))
@@ -291,7 +291,7 @@ bool ProjectStream::run(const std::function<void(ZoneBlock&)>& work,
             block.failure = nullptr;
             slot.texts = {};
             const BlockBytes bytes = checking
-                                         ? blockBytes(text_.substr(cut.begin, cut.end - cut.begin))
+                                         ? kindOfBytes(text_.substr(cut.begin, cut.end - cut.begin))
                                          : BlockBytes::Other;
             slot.readsAsChecked = !checking || bytes != BlockBytes::Other;
             if (!slot.readsAsChecked) {

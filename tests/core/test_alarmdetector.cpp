@@ -160,6 +160,10 @@ TEST(NoiseAwareAlarm, BurstsAreStepsAboveTheThreshold) {
         {"a burst of two nights does not hold: after a low night, a step is a new burst",
          {3, 3, 0, 1},
          {AlarmState::Burst, AlarmState::Burst, AlarmState::None, AlarmState::Burst}},
+        {"one night clearly down from the burst, then back up: the burst goes on",
+         {3, 3, 3, 1.2, 3},
+         {AlarmState::Burst, AlarmState::Burst, AlarmState::Burst, AlarmState::None,
+          AlarmState::Burst}},
         {"two low nights running end a held alarm",
          {3, 3, 3, 0, 0, 1},
          {AlarmState::Burst, AlarmState::Burst, AlarmState::Burst, AlarmState::None,
@@ -220,13 +224,26 @@ TEST(NoiseAwareAlarm, ARepairWhileTheNormalMovedLearnsTheLevelAgain) {
     flows.insert(flows.end(), after.begin(), after.end());
     const std::vector<RowAlarm> alarms = noiseAware(nightsOf(flows));
     EXPECT_EQ(alarms[69].state, AlarmState::Burst);
-    EXPECT_EQ(alarms[70].state, AlarmState::None); // the repair
-    EXPECT_EQ(alarms[71].state, AlarmState::WarmUp);
+    EXPECT_EQ(alarms[70].state, AlarmState::None); // down: a repair, or noise?
+    EXPECT_EQ(alarms[71].state, AlarmState::None); // down again: the repair
     EXPECT_EQ(alarms[72].state, AlarmState::WarmUp);
     for (std::size_t i = 73; i < alarms.size(); ++i) {
         ASSERT_EQ(alarms[i].state, AlarmState::None) << i;
         EXPECT_NEAR(*alarms[i].expected, 21.5, 0.11);
     }
+}
+
+TEST(NoiseAwareAlarm, ABurstWhileTheLevelIsLearntAgainIsFoundOnItsFirstNight) {
+    std::vector<double> flows = quietNights(30, 20, 0.1);
+    const std::vector<double> burst = quietNights(40, 25, 0.1);
+    flows.insert(flows.end(), burst.begin(), burst.end());
+    flows.insert(flows.end(), {21.5, 21.5, 24, 24}); // repaired, then a new burst at once
+    const std::vector<RowAlarm> alarms = noiseAware(nightsOf(flows));
+    EXPECT_EQ(alarms[71].state, AlarmState::None); // the repair
+    EXPECT_EQ(alarms[72].state, AlarmState::Burst);
+    EXPECT_EQ(alarms[73].state, AlarmState::Burst);
+    ASSERT_TRUE(alarms[72].expected);
+    EXPECT_NEAR(*alarms[72].expected, 21.5, 0.11); // the level the two nights after the repair set
 }
 
 TEST(NoiseAwareAlarm, SuspectAndUndatedRowsAreNeitherReferenceNorAlarm) {

@@ -638,6 +638,46 @@ TEST_F(Cli, DashIsStandardInputAndOutput) {
     }
 }
 
+// Standard input from a pipe (read into a temporary file, then read as a file is) gives what
+// the file itself gives, its late bad text too: that error and no output.
+TEST_F(Cli, StandardInputFromAPipeReadsAsTheFile) {
+    const auto throughPipe = [&](const std::vector<std::string>& args, const fs::path& input) {
+        std::string command = "cat " + quote(input.string()) + " | " + quote(NIVLARO_CLI);
+        for (const std::string& arg : args)
+            command.append(" ").append(quote(arg));
+        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+        command += " >" + quote(out.string()) + " 2>" + quote(err.string());
+        const int status = std::system(command.c_str());
+        return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(out), readAll(err)};
+    };
+    Project project = load(Example);
+    project.zones.assign(3000, project.zones.front()); // blocks enough for several threads
+    const fs::path good = Write("good.nfa", project);
+    std::string bytes = readAll(good);
+    bytes.replace(bytes.rfind("NumberOfConnections = ") + 22, 1, "2.5");
+    const fs::path bad = dir_ / "bad.nfa";
+    std::ofstream(bad, std::ios::binary) << bytes;
+    for (const fs::path& file : {good, bad})
+        for (const char* command : {"table", "report", "resave"}) {
+            std::vector<std::string> args = {command, "-"};
+            if (std::string_view(command) == "resave")
+                args.push_back("-");
+            const Outcome piped = throughPipe(args, file);
+            const Outcome redirected = run(args, file);
+            EXPECT_EQ(piped.status, redirected.status) << command << " " << file;
+            EXPECT_TRUE(piped.out == redirected.out)
+                << command << " " << file << ": " << piped.out.size() << " bytes against "
+                << redirected.out.size();
+            EXPECT_EQ(piped.err, redirected.err) << command << " " << file;
+            if (file == bad) {
+                EXPECT_TRUE(piped.out.empty()) << command << ": " << piped.out.size();
+                EXPECT_TRUE(piped.err.starts_with("nivlaro-cli: (standard input):")) << piped.err;
+            } else {
+                EXPECT_EQ(piped.status, 0) << command << piped.err;
+            }
+        }
+}
+
 TEST_F(Cli, AFailedWriteToStandardOutputFails) {
     const std::string expected =
         "nivlaro-cli: (standard output): " + std::generic_category().message(ENOSPC) + "\n";

@@ -32,6 +32,8 @@ TEST(ReportInBlocks, SameLinesAndErrorAsTheFileReadWhole) {
     empty.zones.clear();
     std::string badText = projectFileBytes(good);
     badText.replace(badText.rfind("NumberOfConnections = ") + 22, 1, "2.5");
+    std::string failingThenBad = projectFileBytes(failing);
+    failingThenBad.replace(failingThenBad.rfind("NumberOfConnections = ") + 22, 1, "2.5");
     struct Case {
         const char* name;
         std::string bytes;
@@ -43,6 +45,7 @@ TEST(ReportInBlocks, SameLinesAndErrorAsTheFileReadWhole) {
         {"the last zone", projectFileBytes(good), 29, 29},
         {"a zone that fails after them", projectFileBytes(failing), 0, 3},
         {"a bad text", badText, 0, 29},
+        {"a bad text after a failing zone", failingThenBad, 0, 3},
         {"no zones", projectFileBytes(empty), 0, 0},
     };
     for (const Case& c : cases) {

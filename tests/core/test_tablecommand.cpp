@@ -223,4 +223,6 @@ TEST(ResaveInBlocks, WritesWhatASaveOfTheWholeReadWrites) {
                 }).ends_with("'2.5' is not a valid integer value"));
     std::ifstream saved(out, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), before);
+    // Saves begun on a guess that did not hold left no temporary behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
 }

@@ -1,0 +1,316 @@
+#include "files/LoggerStream.h"
+
+#include "model/Workers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <limits>
+
+#include <unistd.h>
+
+namespace nivlaro {
+
+using namespace loggerparse;
+
+namespace {
+
+std::int64_t dayOf(std::int64_t realTime) {
+    return realTime / SecondsPerDay - (realTime % SecondsPerDay < 0 ? 1 : 0);
+}
+
+// Runs work, and should it fail, says first whether the file lost bytes meanwhile: its
+// vanished pages read as zeros, which make any error.
+template <typename Work> void guarded(const MappedFile& file, Work&& work) {
+    try {
+        work();
+    } catch (...) {
+        file.checkUnchanged();
+        throw;
+    }
+}
+
+void doNothing(const char*) {}
+
+} // namespace
+
+LoggerScan::LoggerScan(const std::string& path, const LoggerReadOptions& options,
+                       std::size_t pieceBytes) {
+    std::size_t size = 0;
+    ::close(openLoggerFile(path, size)); // the reader's messages for a file it can't read
+    file_ = std::make_unique<MappedFile>(path);
+    const std::string_view bytes = file_->bytes();
+    guarded(*file_, [&] { setup_ = setUpLogger(bytes, path, options); });
+    const std::string_view body = setup_.body;
+    const char lineEnd = setup_.lineEnd;
+    const std::size_t headerLines = setup_.head.layout.headerLine;
+    if (body.size() >= std::numeric_limits<std::uint32_t>::max() &&
+        headerLines + countLines(body, lineEnd) - (body.back() == lineEnd ? 1 : 0) >
+            std::numeric_limits<std::uint32_t>::max())
+        throw LoggerFileError(inFile(path) + ": too many lines");
+
+    // Pieces of whole lines, read at once with lines counted from each piece's start; in a
+    // named zone one piece, as the order of the lines tells a repeated hour's passes apart.
+    std::vector<Piece> pieces;
+    for (std::size_t start = 0; start < body.size();) {
+        std::size_t end = body.size();
+        if (!setup_.zoneClock && body.size() - start > pieceBytes) {
+            const std::size_t from = start + std::max<std::size_t>(pieceBytes, 1) - 1;
+            if (const void* found = std::memchr(body.data() + from, lineEnd, body.size() - from))
+                end = static_cast<std::size_t>(static_cast<const char*>(found) - body.data()) + 1;
+        }
+        Piece& piece = pieces.emplace_back();
+        piece.text = body.substr(start, end - start);
+        start = end;
+    }
+    std::vector<std::vector<DayMark>> pieceMarks(pieces.size());
+    runEach(pieces.size(), availableProcessors(), [&](std::size_t i) {
+        Piece& piece = pieces[i];
+        std::vector<DayMark>& marks = pieceMarks[i];
+        readPiece(
+            setup_, piece,
+            [&](const LoggerReading& reading, const char* line) {
+                const std::int64_t day = dayOf(reading.realTime);
+                if (marks.empty() || marks.back().day != day)
+                    marks.push_back({day, static_cast<std::size_t>(line - body.data()),
+                                     reading.line - std::size_t{1}});
+            },
+            doNothing);
+        // Tiny pieces (in tests) would each give back the same pages.
+        if (piece.text.size() >= pieceBytes && pieceBytes >= (std::size_t{64} << 10)) {
+            const auto from = static_cast<std::size_t>(piece.text.data() - bytes.data());
+            file_->release(from, from + piece.text.size());
+        }
+    });
+
+    // The pieces in file order, their lines numbered in the file: the first error as a
+    // reading in order would meet it. Out of order before it, the whole read decides.
+    PiecesRead read;
+    std::size_t linesBefore = headerLines;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        Piece& piece = pieces[i];
+        if (piece.error) {
+            Piece again;
+            again.text = piece.text;
+            again.linesBefore = linesBefore;
+            readPiece(
+                setup_, again, [](const LoggerReading&, const char*) {}, doNothing);
+            piece = again;
+        } else {
+            piece.firstReading.line += static_cast<std::uint32_t>(linesBefore);
+            piece.lastReading.line += static_cast<std::uint32_t>(linesBefore);
+        }
+        try {
+            addPiece(setup_, read, piece);
+        } catch (...) {
+            if (!read.inOrder || !piece.inOrder) {
+                inOrder_ = false;
+                return;
+            }
+            file_->checkUnchanged();
+            throw;
+        }
+        if (!read.inOrder) {
+            inOrder_ = false;
+            return;
+        }
+        for (DayMark mark : pieceMarks[i])
+            if (marks_.empty() || marks_.back().day != mark.day) {
+                mark.linesBefore += linesBefore;
+                marks_.push_back(mark);
+            }
+        linesBefore += piece.lines;
+    }
+    guarded(*file_, [&] { settleInterval(setup_, read, setup_.head); });
+    volumeDecimals_ = read.volumeDecimals;
+    clockShifts_ = read.leastShift != 0 || read.mostShift != 0 || setup_.zoneClock.has_value();
+    shiftSpread_ = std::int64_t{read.mostShift} - read.leastShift;
+    addFlowSeries(setup_.head);
+}
+
+LoggerData LoggerScan::whole() const {
+    LoggerData data;
+    guarded(*file_,
+            [&] { data = readLoggerText(file_->bytes(), setup_.fileName, setup_.options); });
+    return data;
+}
+
+std::size_t LoggerScan::markAt(std::int64_t day) const {
+    const auto found =
+        std::lower_bound(marks_.begin(), marks_.end(), day,
+                         [](const DayMark& mark, std::int64_t d) { return mark.day < d; });
+    return static_cast<std::size_t>(found - marks_.begin());
+}
+
+std::size_t LoggerScan::markOffset(std::size_t mark) const {
+    return mark < marks_.size() ? marks_[mark].offset : setup_.body.size();
+}
+
+bool ClockBand::holds(std::int64_t clockTime) const {
+    if (wholeDay())
+        return true;
+    const std::int64_t secondOfDay = clockTime - dayOf(clockTime) * SecondsPerDay;
+    for (const std::int64_t time :
+         {secondOfDay - SecondsPerDay, secondOfDay, secondOfDay + SecondsPerDay})
+        if (time >= from && time <= to)
+            return true;
+    return false;
+}
+
+std::vector<LoggerReading> LoggerScan::readDays(std::int64_t fromDay, std::int64_t toDay,
+                                                const ClockBand* band) const {
+    std::vector<LoggerReading> readings;
+    const std::size_t first = markAt(fromDay);
+    const std::size_t end = markAt(toDay);
+    if (first >= end)
+        return readings;
+    Piece piece;
+    piece.text = setup_.body.substr(marks_[first].offset, markOffset(end) - marks_[first].offset);
+    piece.linesBefore = marks_[first].linesBefore;
+    const bool passesOver =
+        band && !band->wholeDay() && !setup_.zoneClock && setup_.head.layout.timeColumn == 0;
+    guarded(*file_, [&] {
+        if (passesOver) {
+            // The stamp of each line alone; the lines in the band read whole. Every line was
+            // read without error once, so one that fails now is read whole to say why.
+            LineReader lines(piece.text, setup_.lineEnd, piece.linesBefore);
+            LineParser parser(setup_);
+            DateCache dates;
+            ParsedStamp stamp;
+            std::string_view line;
+            LoggerReading reading;
+            const char separator = setup_.head.layout.separator;
+            while (lines.next(line)) {
+                const std::size_t cut = line.find(separator);
+                if (parseStamp(trimmed(line.substr(0, cut)), setup_.options.monthFirst, dates,
+                               stamp) &&
+                    !band->holds(stamp.clockTime))
+                    continue;
+                if (parser.read(line, lines.number(), reading, piece))
+                    readings.push_back(reading);
+            }
+        } else {
+            readPiece(
+                setup_, piece,
+                [&](const LoggerReading& reading, const char*) { readings.push_back(reading); },
+                doNothing);
+            if (piece.error)
+                std::rethrow_exception(piece.error);
+        }
+        finishReadings(setup_, setup_.head, readings, volumeDecimals_);
+    });
+    return readings;
+}
+
+void LoggerScan::checkTotaliser(std::size_t blockDays) const {
+    if (!setup_.totaliser)
+        return;
+    // Each block with the day after it, so that a pair of readings across two blocks is seen:
+    // the first block's error is the first in the file.
+    const auto days = static_cast<std::int64_t>(std::max<std::size_t>(blockDays, 1));
+    const auto blocks = static_cast<std::size_t>((lastDay() - firstDay()) / days + 1);
+    std::vector<std::exception_ptr> errors(blocks);
+    runEach(blocks, availableProcessors(), [&](std::size_t block) {
+        const std::int64_t from = firstDay() + static_cast<std::int64_t>(block) * days;
+        try {
+            readDays(from, from + days + 1);
+        } catch (...) {
+            errors[block] = std::current_exception();
+        }
+        releaseDays(from, from + days + 1);
+    });
+    for (const std::exception_ptr& error : errors)
+        if (error)
+            std::rethrow_exception(error);
+}
+
+void LoggerScan::releaseDays(std::int64_t fromDay, std::int64_t toDay) const {
+    const std::size_t first = markAt(fromDay);
+    const std::size_t end = markAt(toDay);
+    if (first >= end)
+        return;
+    const auto bodyOffset = static_cast<std::size_t>(setup_.body.data() - file_->bytes().data());
+    file_->release(bodyOffset + marks_[first].offset, bodyOffset + markOffset(end));
+}
+
+LoggerZoneStream::LoggerZoneStream(const std::string& flowFile, const std::string& pressureFile,
+                                   const LoggerReadOptions& options,
+                                   const std::vector<FlowSeriesRequest>& more,
+                                   const LoggerReadOptions& moreOptions, std::size_t pieceBytes)
+    : flowFile_(flowFile), pressureFile_(pressureFile), options_(options), more_(more),
+      moreOptions_(moreOptions) {
+    constexpr std::size_t TotaliserBlockDays = 16;
+    // Each file as reading it whole would meet its errors, its totaliser's included, before
+    // the next is opened.
+    const auto scan = [&](const std::string& path, const LoggerReadOptions& fileOptions) {
+        auto next = std::make_unique<LoggerScan>(path, fileOptions, pieceBytes);
+        if (!next->inTimeOrder())
+            return false;
+        next->checkTotaliser(TotaliserBlockDays);
+        scans_.push_back(std::move(next));
+        return true;
+    };
+    streams_ = scan(flowFile, pressureFile.empty() ? options : flowFileOptions(options)) &&
+               (pressureFile.empty() || scan(pressureFile, pressureFileOptions(options)));
+    for (std::size_t i = 0; streams_ && i < more.size(); ++i)
+        streams_ = scan(more[i].file, seriesOptions(moreOptions, more[i]));
+    if (!streams_) {
+        scans_.clear();
+        return;
+    }
+    if (!more.empty()) {
+        std::vector<const LoggerData*> series{&scans_.front()->head()};
+        for (std::size_t i = scans_.size() - more.size(); i < scans_.size(); ++i)
+            series.push_back(&scans_[i]->head());
+        checkIntervalsDivide(series);
+    }
+    head_ = days(0, 0);
+    firstDay_ = scans_.front()->firstDay();
+    lastDay_ = scans_.front()->lastDay();
+    for (const auto& one : scans_) {
+        firstDay_ = std::min(firstDay_, one->firstDay());
+        lastDay_ = std::max(lastDay_, one->lastDay());
+        clockShifts_ = clockShifts_ || one->clockShifts();
+        shiftSpread_ = std::max(shiftSpread_, one->shiftSpread());
+    }
+}
+
+LoggerData LoggerZoneStream::whole() const {
+    LoggerData first = pressureFile_.empty() ? readLoggerFile(flowFile_, options_)
+                                             : readLoggerFiles(flowFile_, pressureFile_, options_);
+    return readMeteredZone(std::move(first), more_, moreOptions_);
+}
+
+LoggerData LoggerZoneStream::days(std::int64_t fromDay, std::int64_t toDay,
+                                  const ClockBand* band) const {
+    const auto of = [&](std::size_t scan) {
+        LoggerData data = scans_[scan]->head();
+        data.readings = scans_[scan]->readDays(fromDay, toDay, band);
+        return data;
+    };
+    LoggerData first = of(0);
+    if (!pressureFile_.empty())
+        joinPressure(first, of(1));
+    if (more_.empty())
+        return first;
+    std::vector<LoggerData> series;
+    series.push_back(std::move(first));
+    for (std::size_t i = 0; i < more_.size(); ++i) {
+        LoggerData data = of(scans_.size() - more_.size() + i);
+        data.series.front().source.direction = more_[i].direction;
+        series.push_back(std::move(data));
+    }
+    return joinFlowSeries(std::move(series));
+}
+
+void LoggerZoneStream::releaseDays(std::int64_t fromDay, std::int64_t toDay) const {
+    for (const auto& scan : scans_)
+        scan->releaseDays(fromDay, toDay);
+}
+
+void LoggerZoneStream::checkUnchanged() const {
+    for (const auto& scan : scans_)
+        scan->checkUnchanged();
+}
+
+} // namespace nivlaro

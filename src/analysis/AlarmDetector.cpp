@@ -235,6 +235,8 @@ private:
     void rebuildLevelWindow();
     bool relearning(const AlarmNight& night, RowAlarm& row);
     using Margins = std::array<double, RunRules.size()>;
+    // Each run rule's margin above the level, for a night's burst flow and a spread.
+    Margins marginsOf(const AlarmNight& night, double spread) const;
     double limitOf(double rise, const Margins& margins, double flow, bool& repaired);
 
     AlarmSettings settings_;
@@ -469,13 +471,19 @@ void NoiseAwareDetector::remember(const AlarmNight& night, double pressure, doub
 // After a repair that left the flow above the old level (the zone's normal moved while the
 // burst ran), the level is learnt again from a few nights; the references move with it, so
 // the spread and the weekend's offset stay as they were.
+// A night stepping a whole one-night margin above the nights learnt so far is a new burst: the
+// level is then what they say, and the night is judged by it.
 bool NoiseAwareDetector::relearning(const AlarmNight& night, RowAlarm& row) {
     if (!relearn_)
         return false;
     const double pressure = pressureOf(night);
-    relearnt_.push_back(adjusted(
-        {night.minimumNightFlow, pressure, *night.date, isWeekend(*night.date), false, 0}));
-    if (relearnt_.size() < RelearnRows) {
+    const double flow =
+        adjusted({night.minimumNightFlow, pressure, *night.date, isWeekend(*night.date), false, 0});
+    alarmScratch_ = relearnt_;
+    const bool step = flow - median(alarmScratch_) > marginsOf(night, spread_)[0];
+    if (!step)
+        relearnt_.push_back(flow);
+    if (!step && relearnt_.size() < RelearnRows) {
         row.state = AlarmState::WarmUp;
         return true;
     }
@@ -486,7 +494,20 @@ bool NoiseAwareDetector::relearning(const AlarmNight& night, RowAlarm& row) {
     relearnt_.clear();
     relearn_ = false;
     row.state = AlarmState::WarmUp;
-    return true;
+    return !step;
+}
+
+// However noisy the zone, a step of a couple of equivalents is a burst the night it starts.
+NoiseAwareDetector::Margins NoiseAwareDetector::marginsOf(const AlarmNight& night,
+                                                          double spread) const {
+    const double smallest = settings_.minimumBursts * night.burstFlow;
+    const double largest = night.burstFlow > 0 ? std::max(smallest, LargestBursts * night.burstFlow)
+                                               : std::numeric_limits<double>::infinity();
+    Margins margins{};
+    for (std::size_t i = 0; i < RunRules.size(); ++i)
+        margins[i] = std::min(
+            std::max(RunRules[i].share * settings_.spreadMultiple * spread, smallest), largest);
+    return margins;
 }
 
 // The margin above the level this row must pass to be a burst: one night's, or less where the
@@ -551,12 +572,7 @@ RowAlarm NoiseAwareDetector::judge(std::size_t index, const AlarmNight& night) {
         adjusted({night.minimumNightFlow, pressure, *night.date, weekend, false, 0});
     const double smallest = settings_.minimumBursts * night.burstFlow;
     const double multiple = settings_.spreadMultiple * found.spread;
-    Margins margins{};
-    // However noisy the zone, a step of a couple of equivalents is a burst the night it starts.
-    const double largest = night.burstFlow > 0 ? std::max(smallest, LargestBursts * night.burstFlow)
-                                               : std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < RunRules.size(); ++i)
-        margins[i] = std::min(std::max(RunRules[i].share * multiple, smallest), largest);
+    const Margins margins = marginsOf(night, found.spread);
     bool repaired = false;
     const double limit = limitOf(rise, margins, flow, repaired);
     row.threshold = found.expected + limit;

@@ -11,6 +11,8 @@ namespace nivlaro {
 
 namespace {
 
+constexpr std::int64_t SecondsPerDay = 86400;
+
 // The real days, before and after a block's nights, that their readings reach: night D's
 // readings, and its day's hourly pressures, lie on the clock's day D (and D - 1 for a window
 // across midnight), a day more either way where clock and real time differ, and a day more for
@@ -36,11 +38,21 @@ StreamedNights streamNightMinimums(const LoggerZoneStream& zone, const NightWind
     const auto blocks = static_cast<std::size_t>((endNight - firstNight + days - 1) / days);
     const std::int64_t before = daysBefore(zone, window);
     const std::int64_t after = daysAfter(zone);
+    // Without the days' hourly pressures, a night needs only its window's readings, those an
+    // interval either side (neighbours, a totaliser's next volume, stamps moved back, a coarser
+    // series' mean) and those its clock changes move into the window.
+    const std::int64_t margin =
+        std::int64_t{3} * zone.head().intervalMinutes * 60 + zone.shiftSpread();
+    ClockBand band;
+    band.from = std::int64_t{window.startMinute} * 60 - margin;
+    band.to = std::int64_t{window.endMinute} * 60 +
+              (window.startMinute > window.endMinute ? SecondsPerDay : 0) + margin;
     std::vector<StreamedNights> found(blocks);
     runEach(blocks, availableProcessors(), [&](std::size_t block) {
         const std::int64_t from = firstNight + static_cast<std::int64_t>(block) * days;
         const std::int64_t to = std::min(from + days, endNight);
-        const LoggerData data = zone.days(from - before, to + after);
+        const LoggerData data =
+            zone.days(from - before, to + after, withProvenance ? nullptr : &band);
         StreamedNights& mine = found[block];
         for (NightResult& night : findNightMinimums(data, window, checkData)) {
             const std::int64_t day = nightDay(night);

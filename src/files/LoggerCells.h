@@ -81,15 +81,19 @@ inline void splitCells(std::string_view line, char separator,
     // A tab separator must not be trimmed away as a blank before the split.
     while (!line.empty() && (line.back() == '\r' || (line.back() == ' ' && separator != ' ')))
         line.remove_suffix(1);
-    // Cells are short: a plain scan beats a library search per cell.
+    // Cells are short: a plain scan beats a library search per cell. The scan has a loop of
+    // its own, without the calls that growing the list may make, so it runs in registers.
     const char* cell = line.data();
     const char* end = cell + line.size();
-    for (const char* p = cell; p != end; ++p)
-        if (*p == separator) {
-            cells.push_back(trimmed(std::string_view(cell, static_cast<std::size_t>(p - cell))));
-            cell = p + 1;
-        }
-    cells.push_back(trimmed(std::string_view(cell, static_cast<std::size_t>(end - cell))));
+    while (true) {
+        const char* p = cell;
+        while (p != end && *p != separator)
+            ++p;
+        cells.push_back(trimmed(std::string_view(cell, static_cast<std::size_t>(p - cell))));
+        if (p == end)
+            return;
+        cell = p + 1;
+    }
 }
 
 inline std::string columnList(const std::vector<LoggerColumn>& columns) {

@@ -258,7 +258,8 @@ void addPiece(const LoggerSetup& setup, PiecesRead& read, Piece& piece) {
         read.steps.merge(piece.steps);
     read.volumeDecimals = std::max(read.volumeDecimals, piece.flowDecimals);
     read.plainFlows = read.plainFlows && piece.plainFlows;
-    read.clockShifts = read.clockShifts || piece.clockShifts;
+    read.leastShift = std::min(read.leastShift, piece.leastShift);
+    read.mostShift = std::max(read.mostShift, piece.mostShift);
     if (piece.count > 0)
         read.lastReading = piece.lastReading;
     read.count += piece.count;

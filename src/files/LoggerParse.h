@@ -161,8 +161,9 @@ struct Piece {
     StepCounter steps;
     std::size_t flowDecimals = 0; // the most of the flow cells
     bool plainFlows = true;       // no cell in exponent form
-    bool clockShifts = false;     // a reading whose clock time is not its real time
-    LoggerReading firstReading;   // when count > 0
+    std::int32_t leastShift = 0;  // of the readings' clock minus real times, s
+    std::int32_t mostShift = 0;
+    LoggerReading firstReading; // when count > 0
     LoggerReading lastReading;
     std::exception_ptr error;
 };
@@ -211,7 +212,8 @@ void readPiece(const LoggerSetup& setup, Piece& piece, Keep&& keep, Tick&& tick)
                     piece.steps.add(reading.realTime - piece.lastReading.realTime);
                 }
             }
-            piece.clockShifts = piece.clockShifts || reading.clockShift != 0;
+            piece.leastShift = std::min(piece.leastShift, reading.clockShift);
+            piece.mostShift = std::max(piece.mostShift, reading.clockShift);
             keep(reading, line.data());
             piece.lastReading = reading;
             ++piece.count;
@@ -228,7 +230,8 @@ struct PiecesRead {
     StepCounter steps;
     std::size_t volumeDecimals = 0;
     bool plainFlows = true;
-    bool clockShifts = false;
+    std::int32_t leastShift = 0;
+    std::int32_t mostShift = 0;
     std::size_t count = 0;
     LoggerReading lastReading;
 };

@@ -123,7 +123,8 @@ LoggerScan::LoggerScan(const std::string& path, const LoggerReadOptions& options
     }
     guarded(*file_, [&] { settleInterval(setup_, read, setup_.head); });
     volumeDecimals_ = read.volumeDecimals;
-    clockShifts_ = read.clockShifts || setup_.zoneClock.has_value();
+    clockShifts_ = read.leastShift != 0 || read.mostShift != 0 || setup_.zoneClock.has_value();
+    shiftSpread_ = std::int64_t{read.mostShift} - read.leastShift;
     addFlowSeries(setup_.head);
 }
 
@@ -145,7 +146,19 @@ std::size_t LoggerScan::markOffset(std::size_t mark) const {
     return mark < marks_.size() ? marks_[mark].offset : setup_.body.size();
 }
 
-std::vector<LoggerReading> LoggerScan::readDays(std::int64_t fromDay, std::int64_t toDay) const {
+bool ClockBand::holds(std::int64_t clockTime) const {
+    if (wholeDay())
+        return true;
+    const std::int64_t secondOfDay = clockTime - dayOf(clockTime) * SecondsPerDay;
+    for (const std::int64_t time :
+         {secondOfDay - SecondsPerDay, secondOfDay, secondOfDay + SecondsPerDay})
+        if (time >= from && time <= to)
+            return true;
+    return false;
+}
+
+std::vector<LoggerReading> LoggerScan::readDays(std::int64_t fromDay, std::int64_t toDay,
+                                                const ClockBand* band) const {
     std::vector<LoggerReading> readings;
     const std::size_t first = markAt(fromDay);
     const std::size_t end = markAt(toDay);
@@ -154,13 +167,36 @@ std::vector<LoggerReading> LoggerScan::readDays(std::int64_t fromDay, std::int64
     Piece piece;
     piece.text = setup_.body.substr(marks_[first].offset, markOffset(end) - marks_[first].offset);
     piece.linesBefore = marks_[first].linesBefore;
+    const bool passesOver =
+        band && !band->wholeDay() && !setup_.zoneClock && setup_.head.layout.timeColumn == 0;
     guarded(*file_, [&] {
-        readPiece(
-            setup_, piece,
-            [&](const LoggerReading& reading, const char*) { readings.push_back(reading); },
-            doNothing);
-        if (piece.error)
-            std::rethrow_exception(piece.error);
+        if (passesOver) {
+            // The stamp of each line alone; the lines in the band read whole. Every line was
+            // read without error once, so one that fails now is read whole to say why.
+            LineReader lines(piece.text, setup_.lineEnd, piece.linesBefore);
+            LineParser parser(setup_);
+            DateCache dates;
+            ParsedStamp stamp;
+            std::string_view line;
+            LoggerReading reading;
+            const char separator = setup_.head.layout.separator;
+            while (lines.next(line)) {
+                const std::size_t cut = line.find(separator);
+                if (parseStamp(trimmed(line.substr(0, cut)), setup_.options.monthFirst, dates,
+                               stamp) &&
+                    !band->holds(stamp.clockTime))
+                    continue;
+                if (parser.read(line, lines.number(), reading, piece))
+                    readings.push_back(reading);
+            }
+        } else {
+            readPiece(
+                setup_, piece,
+                [&](const LoggerReading& reading, const char*) { readings.push_back(reading); },
+                doNothing);
+            if (piece.error)
+                std::rethrow_exception(piece.error);
+        }
         finishReadings(setup_, setup_.head, readings, volumeDecimals_);
     });
     return readings;
@@ -235,6 +271,7 @@ LoggerZoneStream::LoggerZoneStream(const std::string& flowFile, const std::strin
         firstDay_ = std::min(firstDay_, one->firstDay());
         lastDay_ = std::max(lastDay_, one->lastDay());
         clockShifts_ = clockShifts_ || one->clockShifts();
+        shiftSpread_ = std::max(shiftSpread_, one->shiftSpread());
     }
 }
 
@@ -244,10 +281,11 @@ LoggerData LoggerZoneStream::whole() const {
     return readMeteredZone(std::move(first), more_, moreOptions_);
 }
 
-LoggerData LoggerZoneStream::days(std::int64_t fromDay, std::int64_t toDay) const {
+LoggerData LoggerZoneStream::days(std::int64_t fromDay, std::int64_t toDay,
+                                  const ClockBand* band) const {
     const auto of = [&](std::size_t scan) {
         LoggerData data = scans_[scan]->head();
-        data.readings = scans_[scan]->readDays(fromDay, toDay);
+        data.readings = scans_[scan]->readDays(fromDay, toDay, band);
         return data;
     };
     LoggerData first = of(0);

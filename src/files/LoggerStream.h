@@ -19,6 +19,15 @@ namespace nivlaro {
 // The bytes of a file checked at once by one thread; small in tests, to cut lines anywhere.
 inline constexpr std::size_t LoggerPieceBytes = std::size_t{1} << 20;
 
+// The clock times of day whose readings are wanted, in seconds from midnight: from `from` up
+// to `to`, which may pass midnight; every time when the band is a day or more.
+struct ClockBand {
+    std::int64_t from = 0;
+    std::int64_t to = std::int64_t{2} * 86400;
+    bool wholeDay() const { return to - from >= 86400; }
+    bool holds(std::int64_t clockTime) const;
+};
+
 // One logger file, checked. Raises every error of readLoggerFile but the totaliser's, which
 // checkTotaliser raises, for a file in time order; for one out of order, none of the readings'.
 class LoggerScan {
@@ -37,9 +46,14 @@ public:
     std::int64_t lastDay() const { return marks_.back().day; }
     // Whether a clock time may differ from its real time: a named zone, or stamps with offsets.
     bool clockShifts() const { return clockShifts_; }
+    // The most that two readings' clock minus real times differ by, s.
+    std::int64_t shiftSpread() const { return shiftSpread_; }
     // The readings of the lines stamped on the days [fromDay, toDay) of real time, finished as
-    // the whole file's are (a totaliser's flows, stamps at the end of their interval).
-    std::vector<LoggerReading> readDays(std::int64_t fromDay, std::int64_t toDay) const;
+    // the whole file's are (a totaliser's flows, stamps at the end of their interval). With a
+    // band, and where the stamps alone tell the clock time (no named zone, stamps first), the
+    // lines stamped outside it are passed over unread.
+    std::vector<LoggerReading> readDays(std::int64_t fromDay, std::int64_t toDay,
+                                        const ClockBand* band = nullptr) const;
     // Raises the totaliser's errors of readLoggerFile (none for a rate).
     void checkTotaliser(std::size_t blockDays) const;
     // Gives back the memory of the file's pages of those days.
@@ -62,6 +76,7 @@ private:
     std::size_t volumeDecimals_ = 0;
     bool inOrder_ = true;
     bool clockShifts_ = false;
+    std::int64_t shiftSpread_ = 0;
 };
 
 // A zone's logger files as the tool reads them: a flow file (and its pressures, or a separate
@@ -84,9 +99,11 @@ public:
     std::int64_t firstDay() const { return firstDay_; }
     std::int64_t lastDay() const { return lastDay_; }
     bool clockShifts() const { return clockShifts_; }
+    std::int64_t shiftSpread() const { return shiftSpread_; }
     // The zone's joined readings from the lines of the days [fromDay, toDay) of real time;
-    // those near either end may lack what the other files hold beyond.
-    LoggerData days(std::int64_t fromDay, std::int64_t toDay) const;
+    // those near either end, or near the band's ends, may lack what lies beyond.
+    LoggerData days(std::int64_t fromDay, std::int64_t toDay,
+                    const ClockBand* band = nullptr) const;
     void releaseDays(std::int64_t fromDay, std::int64_t toDay) const;
     void checkUnchanged() const;
 
@@ -101,6 +118,7 @@ private:
     std::int64_t firstDay_ = 0;
     std::int64_t lastDay_ = 0;
     bool clockShifts_ = false;
+    std::int64_t shiftSpread_ = 0;
     bool streams_ = true;
 };
 

@@ -233,6 +233,19 @@ TEST(NoiseAwareAlarm, ARepairWhileTheNormalMovedLearnsTheLevelAgain) {
     }
 }
 
+TEST(NoiseAwareAlarm, ABurstWhileTheLevelIsLearntAgainIsFoundOnItsFirstNight) {
+    std::vector<double> flows = quietNights(30, 20, 0.1);
+    const std::vector<double> burst = quietNights(40, 25, 0.1);
+    flows.insert(flows.end(), burst.begin(), burst.end());
+    flows.insert(flows.end(), {21.5, 21.5, 24, 24}); // repaired, then a new burst at once
+    const std::vector<RowAlarm> alarms = noiseAware(nightsOf(flows));
+    EXPECT_EQ(alarms[71].state, AlarmState::None); // the repair
+    EXPECT_EQ(alarms[72].state, AlarmState::Burst);
+    EXPECT_EQ(alarms[73].state, AlarmState::Burst);
+    ASSERT_TRUE(alarms[72].expected);
+    EXPECT_NEAR(*alarms[72].expected, 21.5, 0.11); // the level the two nights after the repair set
+}
+
 TEST(NoiseAwareAlarm, SuspectAndUndatedRowsAreNeitherReferenceNorAlarm) {
     std::vector<AlarmNight> nights = nightsOf(quietNights(40, 20, 0.1));
     for (std::size_t i = 20; i < 30; ++i) { // a frozen logger stuck high, marked by the checks

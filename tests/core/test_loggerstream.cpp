@@ -68,7 +68,7 @@ template <typename Read> std::string outcomeOf(Read&& read) {
 }
 
 // As the files read whole give them.
-std::string wholeOutcome(const ZoneFiles& zone) {
+std::string wholeOutcome(const ZoneFiles& zone, bool withProvenance) {
     return outcomeOf([&] {
         LoggerReadOptions more = zone.options;
         more.flowUnit.reset();
@@ -78,19 +78,21 @@ std::string wholeOutcome(const ZoneFiles& zone) {
             zone.more, more);
         StreamedNights nights;
         nights.nights = findNightMinimums(data, zone.window, zone.checkData);
-        for (const NightResult& night : nights.nights)
-            nights.provenance.push_back(nightProvenance(night, data));
+        if (withProvenance)
+            for (const NightResult& night : nights.nights)
+                nights.provenance.push_back(nightProvenance(night, data));
         return nights;
     });
 }
 
-std::string streamedOutcome(const ZoneFiles& zone, std::size_t pieceBytes, int blockDays) {
+std::string streamedOutcome(const ZoneFiles& zone, bool withProvenance, std::size_t pieceBytes,
+                            int blockDays) {
     return outcomeOf([&] {
         LoggerReadOptions more = zone.options;
         more.flowUnit.reset();
         const LoggerZoneStream stream(zone.flow, zone.pressure, zone.options, zone.more, more,
                                       pieceBytes);
-        return zoneNightMinimums(stream, zone.window, zone.checkData, true, blockDays);
+        return zoneNightMinimums(stream, zone.window, zone.checkData, withProvenance, blockDays);
     });
 }
 
@@ -213,20 +215,24 @@ TEST(LoggerStream, NightsDayByDayAreThoseOfTheWholeRead) {
             zone.more.push_back({path, "", std::nullopt, FlowDirection::Outlet});
         }
 
-        const std::string whole = wholeOutcome(zone);
-        errors += whole.rfind("error: ", 0) == 0 ? 1 : 0;
-        streamed += whole.rfind("error: ", 0) == 0 ? 0 : 1;
-        for (const auto& [pieceBytes, blockDays] : {std::pair<std::size_t, int>{1, 1},
-                                                    {std::size_t(any(2, 4000)), any(1, 4)},
-                                                    {LoggerPieceBytes, 16}}) {
-            SCOPED_TRACE("pieces of " + std::to_string(pieceBytes) + " bytes, blocks of " +
-                         std::to_string(blockDays) + " days");
-            ASSERT_EQ(whole, streamedOutcome(zone, pieceBytes, blockDays));
+        // With the days' hourly pressures (import) and without (nights, which reads less).
+        for (const bool withProvenance : {true, false}) {
+            const std::string whole = wholeOutcome(zone, withProvenance);
+            const bool failed = whole.rfind("error: ", 0) == 0;
+            errors += failed ? 1 : 0;
+            streamed += failed ? 0 : 1;
+            for (const auto& [pieceBytes, blockDays] : {std::pair<std::size_t, int>{1, 1},
+                                                        {std::size_t(any(2, 4000)), any(1, 4)},
+                                                        {LoggerPieceBytes, 16}}) {
+                SCOPED_TRACE("pieces of " + std::to_string(pieceBytes) + " bytes, blocks of " +
+                             std::to_string(blockDays) + " days");
+                ASSERT_EQ(whole, streamedOutcome(zone, withProvenance, pieceBytes, blockDays));
+            }
         }
     }
     // Both kinds of outcome were met often.
-    EXPECT_GT(streamed, 60);
-    EXPECT_GT(errors, 20);
+    EXPECT_GT(streamed, 120);
+    EXPECT_GT(errors, 40);
 }
 
 TEST(LoggerStream, AFileCutShortWhileReadIsAClearError) {

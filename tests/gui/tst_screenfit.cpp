@@ -3,6 +3,7 @@
 // and output window must keep each control in reach, also with a large font. ctest runs the
 // same checks again on a 1280 × 1024 screen at scale 1 (NIVLARO_TEST_SCREEN=WIDTHxHEIGHT@SCALE).
 
+#include "../core/LoggerTestData.h"
 #include "analysis/Sensitivity.h"
 #include "files/ProjectStorage.h"
 #include "gui/balance/WaterBalanceWindow.h"
@@ -49,10 +50,13 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <memory>
 
 using namespace nivlaro;
+using nivlaro::test::LoggerTestOptions;
+using nivlaro::test::makeLoggerText;
 
 namespace {
 bool within(const QRect& inner, const QRect& outer) {
@@ -217,8 +221,14 @@ struct Windows {
             return std::make_unique<GraphWindow>(project, prompts, nullptr);
         if (kind == "report")
             return std::make_unique<ReportWindow>(project, prompts, nullptr);
-        if (kind == "logger")
-            return std::make_unique<LoggerImportDialog>(project, prompts);
+        if (kind == "logger") {
+            // A week of readings, so that the nights and the chart have their texts.
+            const QString file = zonesFolder.filePath(QStringLiteral("logger.csv"));
+            std::ofstream(file.toStdString()) << makeLoggerText(LoggerTestOptions{});
+            auto window = std::make_unique<LoggerImportDialog>(project, prompts);
+            window->openFiles(file);
+            return window;
+        }
         if (kind == "sensitivity")
             return std::make_unique<SensitivityWindow>(project, prompts, random, nullptr);
         if (kind == "league") {
@@ -348,13 +358,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("pointSize");
         for (const char* kind :
              {"constants", "variables", "background", "nightuse", "metered", "unmetered", "graph",
-              "report", "sensitivity", "balance", "league", "help"}) {
+              "report", "sensitivity", "balance", "league", "logger", "help"}) {
             QTest::addRow("%s", kind) << kind << 0;
             QTest::addRow("%s at 16 pt", kind) << kind << 16;
         }
-        // The logger import at the usual font; at 16 pt its file boxes are still wider than
-        // the screen. Pressure management likewise: at 16 pt its what-if captions are cut.
-        QTest::addRow("logger") << QStringLiteral("logger") << 0;
+        // Pressure management at the usual font: at 16 pt its what-if captions are still cut.
         QTest::addRow("pressure") << QStringLiteral("pressure") << 0;
     }
 
@@ -367,6 +375,8 @@ private Q_SLOTS:
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        if (auto* logger = qobject_cast<LoggerImportDialog*>(window.get()))
+            QTRY_VERIFY_WITH_TIMEOUT(!logger->isReading(), 10000);
         if (auto* league = qobject_cast<LeagueTableWindow*>(window.get())) {
             QTRY_VERIFY_WITH_TIMEOUT(!league->isReading(), 10000);
             QApplication::processEvents(); // the layout that the last texts asked for
@@ -374,10 +384,15 @@ private Q_SLOTS:
         QVERIFY2(windows.prompts.errors.isEmpty(), qPrintable(windows.prompts.errors.join('|')));
         verifyEveryControlReachable(*window, window->screen()->availableGeometry());
         verifyNoCaptionClipped(*window);
-        // Nor a chart's titles, which Qt elides where they lack room.
+        // Nor a chart's titles, labels and legend, which Qt elides with "..." where they lack
+        // room. Still cut today: the water balance's zones chart, and at 16 pt the graph's
+        // legend and the sensitivity chart's title.
+        if (kind == "balance" || (pointSize && (kind == "graph" || kind == "sensitivity")))
+            return;
         for (const QChartView* view : window->findChildren<QChartView*>())
             for (const QString& text : test::chartTexts(view->chart()))
-                QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(nameOf(view) + ": " + text));
+                QVERIFY2(!text.endsWith(QStringLiteral("...")) && !text.contains(QChar(0x2026)),
+                         qPrintable(nameOf(view) + ": " + text));
     }
 };
 

@@ -50,6 +50,7 @@ FlowSeriesList::FlowSeriesList(QWidget* parent)
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
+    table_->resizeColumnsToContents(); // the headings whole before any series, whatever the font
     table_->horizontalHeader()->setSectionResizeMode(FileColumn, QHeaderView::Stretch);
     // Room for three series without scrolling.
     table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +

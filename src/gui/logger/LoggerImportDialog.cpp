@@ -7,6 +7,7 @@
 #include "gui/common/DataCopy.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ErrorGuard.h"
+#include "gui/common/FlowForm.h"
 #include "gui/common/Printing.h"
 #include "gui/logger/FlowSeriesList.h"
 #include "model/DateText.h"
@@ -37,8 +38,12 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QThread>
@@ -177,32 +182,29 @@ void LoggerImportDialog::buildUi() {
     timeZoneEdit_->setPlaceholderText(QStringLiteral("clock times as written"));
 
     auto* columns = new QGroupBox(QStringLiteral("Columns and units"));
-    auto* columnsGrid = new QGridLayout(columns);
-    columnsGrid->addWidget(captionFor(flowColumnCombo_, QStringLiteral("F&low column:"),
-                                      QStringLiteral("The column with the flow or a totaliser")),
-                           0, 0);
-    columnsGrid->addWidget(flowColumnCombo_, 0, 1);
-    columnsGrid->addWidget(captionFor(flowUnitCombo_, QStringLiteral("Flow &unit:"),
-                                      QStringLiteral("l/s, m3/h, Ml/d, or m3 for a totaliser")),
-                           0, 2);
-    columnsGrid->addWidget(flowUnitCombo_, 0, 3);
-    columnsGrid->addWidget(captionFor(pressureColumnCombo_, QStringLiteral("Pressure colu&mn:"),
-                                      QStringLiteral("The column with the pressure, or none")),
-                           1, 0);
-    columnsGrid->addWidget(pressureColumnCombo_, 1, 1);
-    columnsGrid->addWidget(captionFor(pressureUnitCombo_, QStringLiteral("Pressure u&nit:"),
-                                      QStringLiteral("m or bar")),
-                           1, 2);
-    columnsGrid->addWidget(pressureUnitCombo_, 1, 3);
-    columnsGrid->addWidget(captionFor(intervalBox_, QStringLiteral("Interval:"),
-                                      QStringLiteral("The most common step between readings")),
-                           2, 0);
-    columnsGrid->addWidget(intervalBox_, 2, 1);
-    columnsGrid->addWidget(captionFor(timeZoneEdit_, QStringLiteral("&Time zone:"),
-                                      QStringLiteral("For example Europe/London; empty: the "
-                                                     "clock times as written")),
-                           2, 2);
-    columnsGrid->addWidget(timeZoneEdit_, 2, 3);
+    columnsForm_ = std::make_unique<FlowForm>(
+        *new QGridLayout(columns),
+        std::vector<FlowForm::Item>{
+            {captionFor(flowColumnCombo_, QStringLiteral("F&low column:"),
+                        QStringLiteral("The column with the flow or a totaliser")),
+             flowColumnCombo_},
+            {captionFor(flowUnitCombo_, QStringLiteral("Flow &unit:"),
+                        QStringLiteral("l/s, m3/h, Ml/d, or m3 for a totaliser")),
+             flowUnitCombo_},
+            {captionFor(pressureColumnCombo_, QStringLiteral("Pressure colu&mn:"),
+                        QStringLiteral("The column with the pressure, or none")),
+             pressureColumnCombo_},
+            {captionFor(pressureUnitCombo_, QStringLiteral("Pressure u&nit:"),
+                        QStringLiteral("m or bar")),
+             pressureUnitCombo_},
+            {captionFor(intervalBox_, QStringLiteral("Interval:"),
+                        QStringLiteral("The most common step between readings")),
+             intervalBox_},
+            {captionFor(timeZoneEdit_, QStringLiteral("&Time zone:"),
+                        QStringLiteral("For example Europe/London; empty: the "
+                                       "clock times as written")),
+             timeZoneEdit_}},
+        2);
 
     windowEdit_ = new QLineEdit(QStringLiteral("00:00-06:00"));
     windowEdit_->setObjectName(QStringLiteral("nightWindowEdit"));
@@ -228,25 +230,25 @@ void LoggerImportDialog::buildUi() {
     seriesList_ = new FlowSeriesList;
 
     auto* night = new QGroupBox(QStringLiteral("Nights"));
-    auto* nightGrid = new QGridLayout(night);
-    nightGrid->addWidget(captionFor(windowEdit_, QStringLiteral("Ni&ght window:"),
-                                    QStringLiteral("HH:MM-HH:MM, e.g. 02:00-05:00 or "
-                                                   "22:00-06:00 across midnight")),
-                         0, 0);
-    nightGrid->addWidget(windowEdit_, 0, 1);
-    nightGrid->addWidget(captionFor(pressureOffsetEdit_, QStringLiteral("Pressure &offset (m):"),
-                                    QStringLiteral("Added to every pressure: from the logger's "
-                                                   "point to the zone's AZNP point")),
-                         0, 2);
-    nightGrid->addWidget(pressureOffsetEdit_, 0, 3);
-    nightGrid->addWidget(captionFor(prefixEdit_, QStringLiteral("Reference prefi&x:"),
-                                    QStringLiteral("Put before each new row's yyyy-mm-dd")),
-                         0, 4);
-    nightGrid->addWidget(prefixEdit_, 0, 5);
-    nightGrid->addWidget(monthFirstCheck_, 1, 0, 1, 2);
-    nightGrid->addWidget(stampAtEndCheck_, 1, 2, 1, 2);
-    nightGrid->addWidget(weeklyCheck_, 1, 4, 1, 2);
-    nightGrid->addWidget(checkDataCheck_, 2, 0, 1, 6);
+    nightsForm_ = std::make_unique<FlowForm>(
+        *new QGridLayout(night),
+        std::vector<FlowForm::Item>{
+            {captionFor(windowEdit_, QStringLiteral("Ni&ght window:"),
+                        QStringLiteral("HH:MM-HH:MM, e.g. 02:00-05:00 or "
+                                       "22:00-06:00 across midnight")),
+             windowEdit_},
+            {captionFor(pressureOffsetEdit_, QStringLiteral("Pressure &offset (m):"),
+                        QStringLiteral("Added to every pressure: from the logger's "
+                                       "point to the zone's AZNP point")),
+             pressureOffsetEdit_},
+            {captionFor(prefixEdit_, QStringLiteral("Reference prefi&x:"),
+                        QStringLiteral("Put before each new row's yyyy-mm-dd")),
+             prefixEdit_},
+            {monthFirstCheck_},
+            {stampAtEndCheck_},
+            {weeklyCheck_},
+            {checkDataCheck_, nullptr, true}},
+        3);
 
     progressBar_ = new QProgressBar;
     progressBar_->setObjectName(QStringLiteral("progressBar"));
@@ -289,13 +291,12 @@ void LoggerImportDialog::buildUi() {
     chartView_->setMinimumSize(360, 260);
     chartView_->setFocusPolicy(Qt::StrongFocus);
 
-    auto* splitter = new QSplitter;
+    splitter_ = new QSplitter;
+    QSplitter* splitter = splitter_;
     splitter->addWidget(nightsTable_);
     splitter->addWidget(chartView_);
-    // The table wants the room of its seven columns; the chart reads well narrower.
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
-    splitter->setSizes({640, 440});
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
 
     exportPdfButton_ =
         makeDialogButton(this, QStringLiteral("exportPdfButton"), QStringLiteral("Export P&DF…"),
@@ -319,7 +320,7 @@ void LoggerImportDialog::buildUi() {
     layout->addLayout(progressRow);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
-    resize(1100, 760);
+    resize(1220, 800); // on a small screen the window is fitted to it
 
     setTabChain({flowFileEdit_,
                  browseFlow,
@@ -408,8 +409,58 @@ void LoggerImportDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!placed_) {
         placed_ = true;
+        fitForms(); // first, so that the window may be as narrow as the screen
         fitToScreen(*this);
     }
+}
+
+void LoggerImportDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (placed_)
+        fitForms();
+}
+
+void LoggerImportDialog::fitForms() {
+    // The room a group has: the window's width, or the screen's where that is less, without
+    // the margins and the scroll bar around the groups.
+    int room = width();
+    if (const QScreen* screen = this->screen())
+        room = std::min(room, screen->availableGeometry().width() -
+                                  (frameGeometry().width() - geometry().width()));
+    const QMargins margins = layout()->contentsMargins();
+    room -= margins.left() + margins.right() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (const auto* area = findChild<QScrollArea*>(QStringLiteral("contentsScrollArea"));
+        area && area->widget() && area->widget()->layout()) {
+        const QMargins inner = area->widget()->layout()->contentsMargins();
+        room -= inner.left() + inner.right() + 2 * area->frameWidth();
+    }
+    columnsForm_->fit(room);
+    nightsForm_->fit(room);
+    placeSplitter(room, false);
+}
+
+void LoggerImportDialog::placeSplitter(int room, bool again) {
+    // The chart under the table where the two side by side would squeeze the chart's texts
+    // (its legend wants some 70 characters' room).
+    int table =
+        2 * nightsTable_->frameWidth() + nightsTable_->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < nightsTable_->columnCount(); ++column)
+        table += std::max(
+            nightsTable_->horizontalHeader()->sectionSizeHint(column),
+            static_cast<const QAbstractItemView*>(nightsTable_)->sizeHintForColumn(column));
+    const int chart =
+        std::max(chartView_->minimumWidth(), chartView_->fontMetrics().averageCharWidth() * 70);
+    const Qt::Orientation orientation =
+        room < table + splitter_->handleWidth() + chart ? Qt::Vertical : Qt::Horizontal;
+    if (orientation == splitter_->orientation() && splitterPlaced_ && !again)
+        return;
+    splitterPlaced_ = true;
+    splitter_->setOrientation(orientation);
+    // Side by side, the table as wide as its columns and the chart the rest.
+    if (orientation == Qt::Horizontal)
+        splitter_->setSizes({table, std::max(chart, splitter_->width() - table)});
+    else
+        splitter_->setSizes({1, 1});
 }
 
 QString LoggerImportDialog::askForLoggerFile(const QString& title) {
@@ -659,6 +710,8 @@ void LoggerImportDialog::fillTable() {
         }
     }
     nightsTable_->resizeColumnsToContents();
+    if (placed_)
+        placeSplitter(splitter_->width(), true);
     if (!nights_.empty())
         nightsTable_->setCurrentCell(0, 0);
     showSelectedNight();

@@ -24,6 +24,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QSplitter;
 class QPushButton;
 class QTableWidget;
 class QThread;
@@ -31,6 +32,7 @@ class QTimer;
 
 namespace nivlaro {
 
+class FlowForm;
 class FlowSeriesList;
 
 class LoggerImportDialog : public QDialog {
@@ -64,9 +66,15 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildUi();
+    // The option groups' pairs, as many to a row as the window's width allows.
+    void fitForms();
+    // The nights table beside the chart where room allows both, else above it; again: sized
+    // afresh to the table's columns.
+    void placeSplitter(int room, bool again);
     void browseFlow();
     void browsePressure();
     void browseSeries();
@@ -131,6 +139,10 @@ private:
     NightWindow window_;
     std::vector<NightResult> nights_;
     bool placed_ = false;
+    std::unique_ptr<FlowForm> columnsForm_;
+    std::unique_ptr<FlowForm> nightsForm_;
+    QSplitter* splitter_ = nullptr;
+    bool splitterPlaced_ = false;
 };
 
 } // namespace nivlaro

@@ -89,6 +89,13 @@ bool isControl(const QWidget* widget) {
 // wholly (a grid, text or chart at least in part) and within the screen's available area.
 void verifyEveryControlReachable(QWidget& window, const QRect& area) {
     QVERIFY2(within(window.frameGeometry(), area), qPrintable(window.objectName()));
+    // No command behind a toolbar's ».
+    for (QToolBar* bar : window.findChildren<QToolBar*>())
+        if (bar->isVisibleTo(&window))
+            for (QAction* action : bar->actions())
+                if (!action->isSeparator())
+                    QVERIFY2(bar->widgetForAction(action)->isVisibleTo(&window),
+                             qPrintable(nameOf(bar) + QStringLiteral(": ") + action->text()));
     for (QWidget* widget : window.findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(&window) || !isControl(widget))
             continue;

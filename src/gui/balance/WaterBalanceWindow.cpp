@@ -559,7 +559,8 @@ void WaterBalanceWindow::showZones() {
 
 QChart* WaterBalanceWindow::makeZonesChart() const {
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Real losses over the period (m\u00b3), with 95 % ranges"));
+    // Short, so that it stays whole on a small screen.
+    chart->setTitle(QStringLiteral("Real losses (m\u00b3) with 95 % ranges"));
     chart->legend()->hide();
     if (!reconciliation_ || reconciliation_->included == 0 || !reconciliation_->zonesTotal.value ||
         !reconciliation_->topDown.value)

@@ -3,10 +3,15 @@
 #include "model/Workers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
+#include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nivlaro {
@@ -32,13 +37,42 @@ template <typename Work> void guarded(const MappedFile& file, Work&& work) {
 
 void doNothing(const char*) {}
 
+// A regular file mapped; a pipe or a terminal read to its end; anything else refused with the
+// reader's messages.
+std::unique_ptr<MappedFile> openMapped(const std::string& path) {
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        throw LoggerFileError(inFile(path) + ": cannot open the logger file (" +
+                              std::strerror(errno) + ")");
+    struct stat status {};
+    const bool known = ::fstat(file, &status) == 0;
+    if (known && S_ISREG(status.st_mode)) {
+        ::close(file);
+        return std::make_unique<MappedFile>(path);
+    }
+    std::string bytes;
+    bool read = known && (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode));
+    for (char buffer[1 << 16]; read;) {
+        const ::ssize_t got = ::read(file, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            read = got == 0;
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(file);
+    if (!read)
+        throw LoggerFileError(inFile(path) + ": cannot read the logger file");
+    return std::make_unique<MappedFile>(path, std::move(bytes));
+}
+
 } // namespace
 
 LoggerScan::LoggerScan(const std::string& path, const LoggerReadOptions& options,
                        std::size_t pieceBytes) {
-    std::size_t size = 0;
-    ::close(openLoggerFile(path, size)); // the reader's messages for a file it can't read
-    file_ = std::make_unique<MappedFile>(path);
+    file_ = openMapped(path);
     const std::string_view bytes = file_->bytes();
     guarded(*file_, [&] { setup_ = setUpLogger(bytes, path, options); });
     const std::string_view body = setup_.body;
@@ -146,6 +180,11 @@ std::size_t LoggerScan::markOffset(std::size_t mark) const {
     return mark < marks_.size() ? marks_[mark].offset : setup_.body.size();
 }
 
+std::int64_t ClockBand::nextStart(std::int64_t clockTime) const {
+    const std::int64_t since = clockTime - from;
+    return (since / SecondsPerDay - (since % SecondsPerDay < 0 ? 1 : 0) + 1) * SecondsPerDay + from;
+}
+
 bool ClockBand::holds(std::int64_t clockTime) const {
     if (wholeDay())
         return true;
@@ -171,24 +210,8 @@ std::vector<LoggerReading> LoggerScan::readDays(std::int64_t fromDay, std::int64
         band && !band->wholeDay() && !setup_.zoneClock && setup_.head.layout.timeColumn == 0;
     guarded(*file_, [&] {
         if (passesOver) {
-            // The stamp of each line alone; the lines in the band read whole. Every line was
-            // read without error once, so one that fails now is read whole to say why.
-            LineReader lines(piece.text, setup_.lineEnd, piece.linesBefore);
-            LineParser parser(setup_);
-            DateCache dates;
-            ParsedStamp stamp;
-            std::string_view line;
-            LoggerReading reading;
-            const char separator = setup_.head.layout.separator;
-            while (lines.next(line)) {
-                const std::size_t cut = line.find(separator);
-                if (parseStamp(trimmed(line.substr(0, cut)), setup_.options.monthFirst, dates,
-                               stamp) &&
-                    !band->holds(stamp.clockTime))
-                    continue;
-                if (parser.read(line, lines.number(), reading, piece))
-                    readings.push_back(reading);
-            }
+            readBand(piece, *band,
+                     [&](const LoggerReading& reading) { readings.push_back(reading); });
         } else {
             readPiece(
                 setup_, piece,
@@ -200,6 +223,74 @@ std::vector<LoggerReading> LoggerScan::readDays(std::int64_t fromDay, std::int64
         finishReadings(setup_, setup_.head, readings, volumeDecimals_);
     });
     return readings;
+}
+
+void LoggerScan::readBand(Piece& piece, const ClockBand& band,
+                          const std::function<void(const LoggerReading&)>& keep) const {
+    // The stamp of each line alone; the lines in the band read whole. Where the clock runs with
+    // real time (one shift throughout), the stamps rise through the text, so the lines up to
+    // the band's next start are passed over by halving the bytes between. The lines were all
+    // read without error once: their numbers are left out, and a line that fails now is read
+    // whole to say why.
+    const std::string_view text = piece.text;
+    const char lineEnd = setup_.lineEnd;
+    const char separator = setup_.head.layout.separator;
+    const bool rising = shiftSpread_ == 0;
+    LineParser parser(setup_);
+    DateCache dates;
+    ParsedStamp stamp;
+    const auto lineEndAfter = [&](std::size_t at) {
+        const void* found = std::memchr(text.data() + at, lineEnd, text.size() - at);
+        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                     : text.size();
+    };
+    const auto stampOf = [&](std::size_t at, std::size_t end) {
+        const std::string_view line = text.substr(at, end - at);
+        return parseStamp(trimmed(line.substr(0, line.find(separator))), setup_.options.monthFirst,
+                          dates, stamp);
+    };
+    // The clock time of the first stamped line starting at or after `at`, and its start.
+    const auto stampFrom = [&](std::size_t at, std::size_t& start) -> std::optional<std::int64_t> {
+        if (at > 0 && text[at - 1] != lineEnd)
+            at = lineEndAfter(at) + 1;
+        for (; at < text.size(); at = lineEndAfter(at) + 1)
+            if (stampOf(at, lineEndAfter(at))) {
+                start = at;
+                return stamp.clockTime;
+            }
+        return std::nullopt;
+    };
+    LoggerReading reading;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = lineEndAfter(at);
+        const std::size_t next = end + 1;
+        if (!stampOf(at, end) || band.holds(stamp.clockTime)) {
+            if (parser.read(text.substr(at, end - at), 0, reading, piece))
+                keep(reading);
+            at = next;
+            continue;
+        }
+        if (rising) {
+            const std::int64_t target = band.nextStart(stamp.clockTime);
+            std::size_t low = at; // a line stamped before the target
+            std::size_t high = text.size();
+            for (;;) {
+                const std::size_t middle = low + (high - low) / 2;
+                if (middle <= low)
+                    break;
+                std::size_t start = 0;
+                const auto clock = stampFrom(middle, start);
+                if (!clock || *clock >= target) {
+                    high = middle;
+                } else {
+                    low = start;
+                }
+            }
+            at = std::max(next, lineEndAfter(low) + 1);
+            continue;
+        }
+        at = next;
+    }
 }
 
 void LoggerScan::checkTotaliser(std::size_t blockDays) const {
@@ -243,21 +334,18 @@ LoggerZoneStream::LoggerZoneStream(const std::string& flowFile, const std::strin
     // Each file as reading it whole would meet its errors, its totaliser's included, before
     // the next is opened.
     const auto scan = [&](const std::string& path, const LoggerReadOptions& fileOptions) {
-        auto next = std::make_unique<LoggerScan>(path, fileOptions, pieceBytes);
-        if (!next->inTimeOrder())
+        scans_.push_back(std::make_unique<LoggerScan>(path, fileOptions, pieceBytes));
+        if (!scans_.back()->inTimeOrder())
             return false;
-        next->checkTotaliser(TotaliserBlockDays);
-        scans_.push_back(std::move(next));
+        scans_.back()->checkTotaliser(TotaliserBlockDays);
         return true;
     };
     streams_ = scan(flowFile, pressureFile.empty() ? options : flowFileOptions(options)) &&
                (pressureFile.empty() || scan(pressureFile, pressureFileOptions(options)));
     for (std::size_t i = 0; streams_ && i < more.size(); ++i)
         streams_ = scan(more[i].file, seriesOptions(moreOptions, more[i]));
-    if (!streams_) {
-        scans_.clear();
+    if (!streams_)
         return;
-    }
     if (!more.empty()) {
         std::vector<const LoggerData*> series{&scans_.front()->head()};
         for (std::size_t i = scans_.size() - more.size(); i < scans_.size(); ++i)
@@ -276,9 +364,17 @@ LoggerZoneStream::LoggerZoneStream(const std::string& flowFile, const std::strin
 }
 
 LoggerData LoggerZoneStream::whole() const {
-    LoggerData first = pressureFile_.empty() ? readLoggerFile(flowFile_, options_)
-                                             : readLoggerFiles(flowFile_, pressureFile_, options_);
-    return readMeteredZone(std::move(first), more_, moreOptions_);
+    // Each file from its scan, which holds a pipe's bytes, as far as the scans went; the rest
+    // read as readMeteredZone reads them.
+    std::size_t next = 0;
+    const auto read = [&](const std::string& path, const LoggerReadOptions& options) {
+        return next < scans_.size() ? scans_[next++]->whole() : readLoggerFile(path, options);
+    };
+    LoggerData first =
+        read(flowFile_, pressureFile_.empty() ? options_ : flowFileOptions(options_));
+    if (!pressureFile_.empty())
+        joinPressure(first, read(pressureFile_, pressureFileOptions(options_)));
+    return readMeteredZone(std::move(first), more_, moreOptions_, read);
 }
 
 LoggerData LoggerZoneStream::days(std::int64_t fromDay, std::int64_t toDay,

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct ClockBand {
     std::int64_t to = std::int64_t{2} * 86400;
     bool wholeDay() const { return to - from >= 86400; }
     bool holds(std::int64_t clockTime) const;
+    // The band's first time after a clock time outside it.
+    std::int64_t nextStart(std::int64_t clockTime) const;
 };
 
 // One logger file, checked. Raises every error of readLoggerFile but the totaliser's, which
@@ -69,6 +72,8 @@ private:
     };
     std::size_t markAt(std::int64_t day) const; // the first mark on or after the day
     std::size_t markOffset(std::size_t mark) const;
+    void readBand(loggerparse::Piece& piece, const ClockBand& band,
+                  const std::function<void(const LoggerReading&)>& keep) const;
 
     std::unique_ptr<MappedFile> file_;
     loggerparse::LoggerSetup setup_;

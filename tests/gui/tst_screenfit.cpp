@@ -44,6 +44,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -89,6 +90,13 @@ bool isControl(const QWidget* widget) {
 // wholly (a grid, text or chart at least in part) and within the screen's available area.
 void verifyEveryControlReachable(QWidget& window, const QRect& area) {
     QVERIFY2(within(window.frameGeometry(), area), qPrintable(window.objectName()));
+    // No command behind a toolbar's ».
+    for (QToolBar* bar : window.findChildren<QToolBar*>())
+        if (bar->isVisibleTo(&window))
+            for (QAction* action : bar->actions())
+                if (!action->isSeparator())
+                    QVERIFY2(bar->widgetForAction(action)->isVisibleTo(&window),
+                             qPrintable(nameOf(bar) + QStringLiteral(": ") + action->text()));
     for (QWidget* widget : window.findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(&window) || !isControl(widget))
             continue;
@@ -385,14 +393,25 @@ private Q_SLOTS:
         verifyEveryControlReachable(*window, window->screen()->availableGeometry());
         verifyNoCaptionClipped(*window);
         // Nor a chart's titles, labels and legend, which Qt elides with "..." where they lack
-        // room. Still cut today: the water balance's zones chart, and at 16 pt the graph's
-        // legend and the sensitivity chart's title.
-        if (kind == "balance" || (pointSize && (kind == "graph" || kind == "sensitivity")))
+        // room: each chart as it shows, on each page of a window with tabs. Still cut today: at
+        // 16 pt the graph's legend and the sensitivity chart's title.
+        if (pointSize && (kind == "graph" || kind == "sensitivity"))
             return;
-        for (const QChartView* view : window->findChildren<QChartView*>())
-            for (const QString& text : test::chartTexts(view->chart()))
-                QVERIFY2(!text.endsWith(QStringLiteral("...")) && !text.contains(QChar(0x2026)),
-                         qPrintable(nameOf(view) + ": " + text));
+        const auto verifyCharts = [&] {
+            for (const QChartView* view : window->findChildren<QChartView*>())
+                if (view->isVisibleTo(window.get()))
+                    for (const QString& text : test::chartTexts(view->chart()))
+                        QVERIFY2(!text.endsWith(QStringLiteral("...")) &&
+                                     !text.contains(QChar(0x2026)),
+                                 qPrintable(nameOf(view) + ": " + text));
+        };
+        verifyCharts();
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+            for (int page = 0; page < tabs->count(); ++page) {
+                tabs->setCurrentIndex(page);
+                QApplication::processEvents();
+                verifyCharts();
+            }
     }
 };
 

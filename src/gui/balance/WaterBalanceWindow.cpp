@@ -11,6 +11,7 @@
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/Printing.h"
 #include "gui/common/SpreadsheetExport.h"
+#include "gui/common/ToolBarRows.h"
 #include "model/DateText.h"
 
 #include <QAction>
@@ -38,7 +39,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -237,10 +237,8 @@ void WaterBalanceWindow::createActions() {
         {"closeAction", "Cl&ose", "window-close", QKeySequence(Qt::CTRL | Qt::Key_W),
          "Close the water balance", nullptr},
     };
-    toolBar_ = new QToolBar(this);
-    toolBar_->setObjectName(QStringLiteral("toolBar"));
-    toolBar_->setAccessibleName(QStringLiteral("Water balance tools"));
-    toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar_ = new ToolBarRows(QStringLiteral("toolBar"), QStringLiteral("Water balance tools"),
+                               Qt::ToolButtonTextOnly, this);
     for (const Def& def : defs) {
         QAction* action =
             makeAction(this, QString::fromLatin1(def.name), QString::fromUtf8(def.text),
@@ -248,8 +246,7 @@ void WaterBalanceWindow::createActions() {
         action->setToolTip(QString::fromUtf8(def.hint));
         action->setStatusTip(QString::fromUtf8(def.hint));
         actions_.push_back(action);
-        toolBar_->addAction(action);
-        QWidget* button = toolBar_->widgetForAction(action);
+        QWidget* button = toolBar_->addCommand(action);
         button->setFocusPolicy(Qt::TabFocus);
         button->setObjectName(action->objectName() + QStringLiteral("Btn"));
         button->setAccessibleDescription(action->toolTip());
@@ -266,6 +263,7 @@ void WaterBalanceWindow::createActions() {
             connect(action, &QAction::triggered, this, &QWidget::close);
         if (name == QLatin1String("saveBalanceAsAction") ||
             name == QLatin1String("compareZonesAction") ||
+            name == QLatin1String("copyDataAction") ||
             name == QLatin1String("exportWorkbookAction"))
             toolBar_->addSeparator();
     }
@@ -561,7 +559,8 @@ void WaterBalanceWindow::showZones() {
 
 QChart* WaterBalanceWindow::makeZonesChart() const {
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Real losses over the period (m\u00b3), with 95 % ranges"));
+    // Short, so that it stays whole on a small screen.
+    chart->setTitle(QStringLiteral("Real losses (m\u00b3) with 95 % ranges"));
     chart->legend()->hide();
     if (!reconciliation_ || reconciliation_->included == 0 || !reconciliation_->zonesTotal.value ||
         !reconciliation_->topDown.value)

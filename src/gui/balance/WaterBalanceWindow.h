@@ -24,9 +24,10 @@ class QProgressBar;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
-class QToolBar;
 
 namespace nivlaro {
+
+class ToolBarRows;
 
 class BalanceDiagram;
 class BalanceForm;
@@ -94,7 +95,7 @@ private:
     bool modified_ = false;
     bool placed_ = false;
 
-    QToolBar* toolBar_ = nullptr;
+    ToolBarRows* toolBar_ = nullptr;
     BalanceForm* form_ = nullptr;
     QLabel* messageLabel_ = nullptr;
     QTabWidget* tabs_ = nullptr;

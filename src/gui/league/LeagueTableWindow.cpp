@@ -7,6 +7,7 @@
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/Printing.h"
 #include "gui/common/SpreadsheetExport.h"
+#include "gui/common/ToolBarRows.h"
 #include "gui/common/WindowRole.h"
 #include "gui/league/LeagueTableModel.h"
 #include "model/DateText.h"
@@ -28,7 +29,6 @@
 #include <QShowEvent>
 #include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -102,20 +102,15 @@ LeagueTableWindow::LeagueTableWindow(Prompts& prompts, QWidget* parent)
         action->setStatusTip(QString::fromUtf8(hint));
     }
 
-    toolBar_ = new QToolBar(this);
-    toolBar_->setObjectName(QStringLiteral("toolBar"));
-    toolBar_->setAccessibleName(QStringLiteral("League table tools"));
-    toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    toolBar_->addActions({printAction_, exportPdfAction_, copyDataAction_});
-    toolBar_->addSeparator();
-    toolBar_->addActions({exportCsvAction_, exportWorkbookAction_});
-    toolBar_->addSeparator();
-    toolBar_->addAction(closeAction_);
+    toolBar_ = new ToolBarRows(QStringLiteral("toolBar"), QStringLiteral("League table tools"),
+                               Qt::ToolButtonTextOnly, this);
     // The toolbar's buttons are reached with Tab as well, not only with the mouse.
     QList<QWidget*> buttons;
     for (QAction* action : {printAction_, exportPdfAction_, copyDataAction_, exportCsvAction_,
                             exportWorkbookAction_, closeAction_}) {
-        QWidget* button = toolBar_->widgetForAction(action);
+        if (action == exportCsvAction_ || action == closeAction_)
+            toolBar_->addSeparator();
+        QWidget* button = toolBar_->addCommand(action);
         button->setFocusPolicy(Qt::TabFocus);
         button->setObjectName(action->objectName() + QStringLiteral("Btn"));
         buttons << button;

@@ -18,9 +18,10 @@ class QLineEdit;
 class QProgressBar;
 class QSortFilterProxyModel;
 class QTableView;
-class QToolBar;
 
 namespace nivlaro {
+
+class ToolBarRows;
 
 class LeagueTableModel;
 struct LeagueEntry;
@@ -72,7 +73,7 @@ private:
     Prompts& prompts_;
     LeagueTableModel* model_ = nullptr;
     QSortFilterProxyModel* proxy_ = nullptr;
-    QToolBar* toolBar_ = nullptr;
+    ToolBarRows* toolBar_ = nullptr;
     QLineEdit* filterBox_ = nullptr;
     void sortByCurrentColumn(Qt::SortOrder order);
     void sortAscending() { sortByCurrentColumn(Qt::AscendingOrder); }

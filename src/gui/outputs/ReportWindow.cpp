@@ -6,6 +6,7 @@
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/Printing.h"
 #include "gui/common/SpreadsheetExport.h"
+#include "gui/common/ToolBarRows.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -19,7 +20,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QToolBar>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -64,18 +64,15 @@ ReportWindow::ReportWindow(Project& project, Prompts& prompts, QWidget* parent)
     closeAction_ = makeAction(this, QStringLiteral("closeAction"), QStringLiteral("&Close"),
                               QStringLiteral("window-close"));
 
-    toolBar_ = new QToolBar(this);
-    toolBar_->setObjectName(QStringLiteral("toolBar"));
-    toolBar_->setAccessibleName(QStringLiteral("Report tools"));
-    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolBar_ = new ToolBarRows(QStringLiteral("toolBar"), QStringLiteral("Report tools"),
+                               Qt::ToolButtonTextBesideIcon, this);
     for (QAction* action :
          {printAction_, exportPdfAction_, exportCsvAction_, exportWorkbookAction_, closeAction_}) {
         if (action == closeAction_)
             toolBar_->addSeparator();
         // The button shows the mnemonic and Tab reaches it, as a dialog's buttons.
         action->setIconText(action->text());
-        toolBar_->addAction(action);
-        QWidget* button = toolBar_->widgetForAction(action);
+        QWidget* button = toolBar_->addCommand(action);
         button->setFocusPolicy(Qt::TabFocus);
         button->setObjectName(action->objectName() + QStringLiteral("Button"));
         button->setAccessibleName(QString(action->text()).remove(QLatin1Char('&')));

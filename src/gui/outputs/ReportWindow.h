@@ -12,9 +12,10 @@ class QPainter;
 class QPrinter;
 class QTextDocument;
 class QTextEdit;
-class QToolBar;
 
 namespace nivlaro {
+
+class ToolBarRows;
 
 struct PrintJob;
 
@@ -37,7 +38,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QToolBar* toolBar_ = nullptr;
+    ToolBarRows* toolBar_ = nullptr;
     QTextEdit* reportText_ = nullptr;
     QAction* printAction_ = nullptr;
     QAction* exportPdfAction_ = nullptr;

@@ -16,6 +16,7 @@
 #include "model/Project.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -137,6 +138,10 @@ LoggerArguments parseArguments(const std::vector<std::string>& args, bool forImp
 // The first lines of a file, enough for its header.
 std::string fileStart(const std::string& path) {
     constexpr std::size_t HeaderBytes = 1 << 16;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return {}; // a pipe is read once, by the reader
+
     std::ifstream in(path, std::ios::binary);
     std::string bytes(HeaderBytes, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));

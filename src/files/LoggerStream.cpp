@@ -3,12 +3,15 @@
 #include "model/Workers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <limits>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nivlaro {
@@ -34,13 +37,42 @@ template <typename Work> void guarded(const MappedFile& file, Work&& work) {
 
 void doNothing(const char*) {}
 
+// A regular file mapped; a pipe or a terminal read to its end; anything else refused with the
+// reader's messages.
+std::unique_ptr<MappedFile> openMapped(const std::string& path) {
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        throw LoggerFileError(inFile(path) + ": cannot open the logger file (" +
+                              std::strerror(errno) + ")");
+    struct stat status {};
+    const bool known = ::fstat(file, &status) == 0;
+    if (known && S_ISREG(status.st_mode)) {
+        ::close(file);
+        return std::make_unique<MappedFile>(path);
+    }
+    std::string bytes;
+    bool read = known && (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode));
+    for (char buffer[1 << 16]; read;) {
+        const ::ssize_t got = ::read(file, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            read = got == 0;
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(file);
+    if (!read)
+        throw LoggerFileError(inFile(path) + ": cannot read the logger file");
+    return std::make_unique<MappedFile>(path, std::move(bytes));
+}
+
 } // namespace
 
 LoggerScan::LoggerScan(const std::string& path, const LoggerReadOptions& options,
                        std::size_t pieceBytes) {
-    std::size_t size = 0;
-    ::close(openLoggerFile(path, size)); // the reader's messages for a file it can't read
-    file_ = std::make_unique<MappedFile>(path);
+    file_ = openMapped(path);
     const std::string_view bytes = file_->bytes();
     guarded(*file_, [&] { setup_ = setUpLogger(bytes, path, options); });
     const std::string_view body = setup_.body;
@@ -302,21 +334,18 @@ LoggerZoneStream::LoggerZoneStream(const std::string& flowFile, const std::strin
     // Each file as reading it whole would meet its errors, its totaliser's included, before
     // the next is opened.
     const auto scan = [&](const std::string& path, const LoggerReadOptions& fileOptions) {
-        auto next = std::make_unique<LoggerScan>(path, fileOptions, pieceBytes);
-        if (!next->inTimeOrder())
+        scans_.push_back(std::make_unique<LoggerScan>(path, fileOptions, pieceBytes));
+        if (!scans_.back()->inTimeOrder())
             return false;
-        next->checkTotaliser(TotaliserBlockDays);
-        scans_.push_back(std::move(next));
+        scans_.back()->checkTotaliser(TotaliserBlockDays);
         return true;
     };
     streams_ = scan(flowFile, pressureFile.empty() ? options : flowFileOptions(options)) &&
                (pressureFile.empty() || scan(pressureFile, pressureFileOptions(options)));
     for (std::size_t i = 0; streams_ && i < more.size(); ++i)
         streams_ = scan(more[i].file, seriesOptions(moreOptions, more[i]));
-    if (!streams_) {
-        scans_.clear();
+    if (!streams_)
         return;
-    }
     if (!more.empty()) {
         std::vector<const LoggerData*> series{&scans_.front()->head()};
         for (std::size_t i = scans_.size() - more.size(); i < scans_.size(); ++i)
@@ -335,9 +364,17 @@ LoggerZoneStream::LoggerZoneStream(const std::string& flowFile, const std::strin
 }
 
 LoggerData LoggerZoneStream::whole() const {
-    LoggerData first = pressureFile_.empty() ? readLoggerFile(flowFile_, options_)
-                                             : readLoggerFiles(flowFile_, pressureFile_, options_);
-    return readMeteredZone(std::move(first), more_, moreOptions_);
+    // Each file from its scan, which holds a pipe's bytes, as far as the scans went; the rest
+    // read as readMeteredZone reads them.
+    std::size_t next = 0;
+    const auto read = [&](const std::string& path, const LoggerReadOptions& options) {
+        return next < scans_.size() ? scans_[next++]->whole() : readLoggerFile(path, options);
+    };
+    LoggerData first =
+        read(flowFile_, pressureFile_.empty() ? options_ : flowFileOptions(options_));
+    if (!pressureFile_.empty())
+        joinPressure(first, read(pressureFile_, pressureFileOptions(options_)));
+    return readMeteredZone(std::move(first), more_, moreOptions_, read);
 }
 
 LoggerData LoggerZoneStream::days(std::int64_t fromDay, std::int64_t toDay,

@@ -160,12 +160,17 @@ void checkIntervalsDivide(const std::vector<const LoggerData*>& series) {
 
 LoggerData readMeteredZone(LoggerData first, const std::vector<FlowSeriesRequest>& more,
                            const LoggerReadOptions& options) {
+    return readMeteredZone(std::move(first), more, options, readLoggerFile);
+}
+
+LoggerData readMeteredZone(LoggerData first, const std::vector<FlowSeriesRequest>& more,
+                           const LoggerReadOptions& options, const LoggerReader& read) {
     if (more.empty())
         return first;
     std::vector<LoggerData> series;
     series.push_back(std::move(first));
     for (const FlowSeriesRequest& request : more) {
-        LoggerData data = readLoggerFile(request.file, seriesOptions(options, request));
+        LoggerData data = read(request.file, seriesOptions(options, request));
         data.series.front().source.direction = request.direction;
         series.push_back(std::move(data));
     }

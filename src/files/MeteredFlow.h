@@ -5,6 +5,7 @@
 #include "files/LoggerFile.h"
 #include "model/ProjectExtension.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,5 +43,9 @@ void checkIntervalsDivide(const std::vector<const LoggerData*>& series);
 // and joins them to the first.
 LoggerData readMeteredZone(LoggerData first, const std::vector<FlowSeriesRequest>& more,
                            const LoggerReadOptions& options);
+// The same with each series read by `read` in place of readLoggerFile.
+using LoggerReader = std::function<LoggerData(const std::string&, const LoggerReadOptions&)>;
+LoggerData readMeteredZone(LoggerData first, const std::vector<FlowSeriesRequest>& more,
+                           const LoggerReadOptions& options, const LoggerReader& read);
 
 } // namespace nivlaro

@@ -17,9 +17,11 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nivlaro {
@@ -233,6 +235,37 @@ TEST(LoggerStream, NightsDayByDayAreThoseOfTheWholeRead) {
     // Both kinds of outcome were met often.
     EXPECT_GT(streamed, 120);
     EXPECT_GT(errors, 40);
+}
+
+TEST(LoggerStream, APipeIsReadToItsEndInOrderOrNot) {
+    test::ScratchFolder folder;
+    test::LoggerTestOptions generated;
+    generated.days = 3;
+    std::vector<std::string> lines = linesOf(test::makeLoggerText(generated));
+    const std::string file = (folder.path() / "log.csv").string();
+    const std::string pipe = (folder.path() / "pipe").string();
+    for (const bool inOrder : {true, false}) {
+        SCOPED_TRACE(inOrder ? "in order" : "out of order");
+        if (!inOrder)
+            std::swap(lines[2], lines[3]);
+        std::string text;
+        for (const std::string& line : lines)
+            text += line;
+        writeFile(file, text);
+        ZoneFiles zone;
+        zone.flow = file;
+        std::string expected = wholeOutcome(zone, true);
+        for (std::size_t at = expected.find(file); at != std::string::npos;
+             at = expected.find(file, at))
+            expected.replace(at, file.size(), pipe);
+        ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+        std::thread writer([&] { writeFile(pipe, text); });
+        zone.flow = pipe;
+        const std::string piped = streamedOutcome(zone, true, LoggerPieceBytes, 16);
+        writer.join();
+        std::filesystem::remove(pipe);
+        EXPECT_EQ(expected, piped);
+    }
 }
 
 TEST(LoggerStream, AFileCutShortWhileReadIsAClearError) {

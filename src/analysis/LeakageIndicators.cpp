@@ -98,7 +98,11 @@ bool LeakageCalculator::stepTestChosen() const {
 }
 
 RowIndicators LeakageCalculator::rowIndicators(std::size_t zoneIndex) const {
-    const ZoneRecord& zone = project_.zones.at(zoneIndex);
+    return rowIndicators(project_.zones.at(zoneIndex), zoneIndex);
+}
+
+RowIndicators LeakageCalculator::rowIndicators(const ZoneRecord& zone,
+                                               std::size_t zoneIndex) const {
     const LoggedDay pressures = loggedDay(extension_, zoneIndex);
     const std::vector<StepTestPoint>* steps = extension_ && zoneIndex < extension_->rows.size() &&
                                                       !extension_->rows[zoneIndex].stepTest.empty()

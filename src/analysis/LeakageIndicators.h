@@ -75,6 +75,9 @@ class LeakageCalculator {
 public:
     LeakageCalculator(const Project& project, const ProjectExtension* extension);
     RowIndicators rowIndicators(std::size_t zoneIndex) const;
+    // The same of a zone held outside the project (a block of a file read block by block)
+    // that stands at zoneIndex; the project gives only its constants.
+    RowIndicators rowIndicators(const ZoneRecord& zone, std::size_t zoneIndex) const;
     const NightDayFactorModel& factorModel() const { return factorModel_; }
     // The project chose the rows' step tests (N1 on both parts) for the daily figures.
     bool stepTestChosen() const;

@@ -57,11 +57,11 @@ void readingFile(const std::string& fileName, const std::function<void()>& read)
     }
 }
 
-bool readsInBlocks(const std::string& fileName) {
+bool readsInBlocks(const std::string& fileName, bool paired) {
     if (fileName == StandardStream)
         return true;
     try {
-        return standsAlone(fileName);
+        return standsAlone(fileName) || paired;
     } catch (const FileError&) {
         return false; // the whole read reports it as opening does
     }

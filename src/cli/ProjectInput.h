@@ -31,7 +31,8 @@ void readingFile(const std::string& fileName, const std::function<void()>& read)
 // Whether the tool reads the file block by block (ProjectStream.h) rather than whole: any
 // project that stands alone, without an extension file whose rows' data is matched to the
 // rows once all are read (ProjectStorage.h); standard input has none.
-bool readsInBlocks(const std::string& fileName);
+// With `paired`, also one with an extension file, which the table pairs block by block.
+bool readsInBlocks(const std::string& fileName, bool paired = false);
 
 // The bytes of a file mapped, or of standard input for "-": mapped too when it is a file,
 // else read into a temporary file and mapped from there.

@@ -1,15 +1,18 @@
 #include "cli/TableCommand.h"
 
 #include "analysis/LeakageIndicators.h"
+#include "cli/CliMessages.h"
 #include "cli/ProjectInput.h"
 #include "files/AtomicFile.h"
 #include "files/ExtensionFile.h"
 #include "files/ProjectFile.h"
+#include "files/ProjectStorage.h"
 #include "model/Error.h"
 #include "model/Workers.h"
 #include "model/ZoneTable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -68,26 +71,74 @@ void writeTableRows(const Project& project, const LeakageCalculator& leakage, st
 
 } // namespace
 
+namespace {
+
+// The rows' identities and connections of the file, for pairing its extension file: read once,
+// checked as read, the stream checked from then on.
+ProjectRows rowsOfFile(std::optional<ProjectStream>& stream, const MappedFile& file,
+                       const std::string& fileName, std::size_t blockBytes) {
+    ProjectRows rows;
+    const auto collect = [&] {
+        rows = ProjectRows{};
+        return stream->run([](ZoneBlock&) {},
+                           [&](ZoneBlock& block) {
+                               for (const ZoneRecord& zone : block.zones) {
+                                   rows.identities.push_back({zone.reference, zone.measureDate});
+                                   rows.mostConnections = std::max<std::int64_t>(
+                                       rows.mostConnections, zone.connections);
+                               }
+                               return true;
+                           });
+    };
+    if (!collect()) {
+        readingFile(fileName, [&] { stream.emplace(file, blockBytes); });
+        collect();
+    }
+    return rows;
+}
+
+} // namespace
+
 void writeStreamedZoneTable(const std::string& fileName, ProvisionalOutput& out,
-                            std::size_t blockBytes) {
+                            std::ostream& notes, std::size_t blockBytes) {
     const std::unique_ptr<MappedFile> file = mapProjectInput(fileName);
     std::optional<ProjectStream> stream;
     readingFile(fileName, [&] { stream.emplace(*file, blockBytes, ProjectStream::Check::AsRead); });
+    // A file with an extension file beside it is read once for its rows' identities (which
+    // checks it), the extension file paired with them as opening does, then read for the
+    // table.
+    ProjectExtension extension;
+    const bool paired = fileName != StandardStream && !standsAlone(fileName);
+    if (paired) {
+        ProjectRows rows = rowsOfFile(stream, *file, fileName, blockBytes);
+        std::vector<std::string> told;
+        readingFile(fileName, [&] {
+            told = openExtensionOf(extension, fileName, [&] { return std::move(rows); });
+        });
+        for (const std::string& note : told)
+            notes << fileMessage(fileName, 0, note) << '\n';
+    }
     std::exception_ptr failure; // the first failing zone's; the rows stop before it
-    const auto rows = [&] {
-        const ZoneConstants& constants = stream->constants();
+    const auto tableRows = [&] {
+        Project constantsOnly;
+        constantsOnly.zones.clear();
+        constantsOnly.constants = stream->constants();
+        const ZoneConstants& constants = constantsOnly.constants;
         // As the file read whole: the model is made before any zone is calculated.
-        const NightDayFactorModel factors(constants.backgroundPressureFactor,
-                                          constants.burstPressureFactor, nullptr);
+        const LeakageCalculator leakage(constantsOnly, paired ? &extension : nullptr);
         failure = nullptr;
         return stream->run(
             [&](ZoneBlock& block) {
-                for (ZoneRecord& zone : block.zones) {
+                for (std::size_t i = 0; i < block.zones.size(); ++i) {
+                    ZoneRecord& zone = block.zones[i];
                     const std::size_t rowStart = block.text.size();
                     try {
                         calculateZone(zone, constants);
                         appendZoneRow(block.text, zone);
-                        appendIndicatorCells(block.text, zoneIndicators(zone, factors, {}, 0.0));
+                        // Unpaired, no figure depends on the row's place, which a stream
+                        // not yet checked does not know.
+                        appendIndicatorCells(block.text,
+                                             leakage.rowIndicators(zone, block.firstZone + i));
                     } catch (...) {
                         block.text.resize(rowStart);
                         block.failure = std::current_exception();
@@ -104,20 +155,20 @@ void writeStreamedZoneTable(const std::string& fileName, ProvisionalOutput& out,
     };
     // Read once, the rows written as they come; a file that does not read as the check
     // would read it (a bad text anywhere gives its message and no rows) is read again checked.
-    if (!rows()) {
+    if (!tableRows()) {
         out.takeBack();
         readingFile(fileName, [&] { stream.emplace(*file, blockBytes); });
-        rows();
+        tableRows();
     }
     out.keep();
     if (failure)
         std::rethrow_exception(failure);
 }
 
-void writeStreamedZoneTable(const std::string& fileName, std::ostream& out,
+void writeStreamedZoneTable(const std::string& fileName, std::ostream& out, std::ostream& notes,
                             std::size_t blockBytes) {
     ProvisionalOutput held(out);
-    writeStreamedZoneTable(fileName, held, blockBytes);
+    writeStreamedZoneTable(fileName, held, notes, blockBytes);
 }
 
 void writeZoneTable(Project& project, std::ostream& out) {

@@ -18,11 +18,14 @@ void writeZoneTable(Project& project, std::ostream& out);
 // The same of a file (or standard input, "-") read block by block on all processors, without
 // holding the project, each zone read once where the file reads. A bad text anywhere, after
 // a failing zone too, gives its error and no rows, as the file read whole does: the rows
-// written are taken back.
+// written are taken back. A file with an extension file beside it is read once more first,
+// for its rows' identities: what opening tells of the extension file goes to notes, and the
+// rows' figures use its data, as the file opened whole.
 void writeStreamedZoneTable(const std::string& fileName, ProvisionalOutput& out,
+                            std::ostream& notes,
                             std::size_t blockBytes = ProjectStream::DefaultBlockBytes);
 // To a stream: the rows held until the whole file has read.
-void writeStreamedZoneTable(const std::string& fileName, std::ostream& out,
+void writeStreamedZoneTable(const std::string& fileName, std::ostream& out, std::ostream& notes,
                             std::size_t blockBytes = ProjectStream::DefaultBlockBytes);
 
 } // namespace nivlaro

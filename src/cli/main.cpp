@@ -180,10 +180,10 @@ int table(const std::vector<std::string>& args) {
     if (isTableExport(args))
         return tableExportCommand(args, std::cout);
     expect(args, 2, 2);
-    if (readsInBlocks(args[1])) {
+    if (readsInBlocks(args[1], true)) {
         std::cout.flush(); // the rows go to the descriptor itself
         ProvisionalOutput out(STDOUT_FILENO, StandardOutputName);
-        writeStreamedZoneTable(args[1], out);
+        writeStreamedZoneTable(args[1], out, std::cerr);
     } else
         writeZoneTable(keptToTheEnd(loadProject(args[1], std::cerr)), std::cout);
     return 0;

@@ -124,13 +124,13 @@ struct Candidate {
 
 // Applies the extension file that carries the project file's digest, and finishes a save that
 // stopped before that file reached its own name: it is put in place and the other is removed.
-std::vector<std::string> applyMatching(Project& project, const PairNames& names,
-                                       const Candidate& matching) {
+std::vector<std::string> applyMatching(ProjectExtension& extension, const ProjectRows& rows,
+                                       const PairNames& names, const Candidate& matching) {
     std::vector<std::string> notes;
     try {
-        ExtensionFileContents contents = parseExtensionFile(
-            matching.bytes, rowIdentitiesOf(project), names.extension, mostConnections(project));
-        project.extension = std::move(contents.extension);
+        ExtensionFileContents contents = parseExtensionFile(matching.bytes, rows.identities,
+                                                            names.extension, rows.mostConnections);
+        extension = std::move(contents.extension);
         if (contents.droppedRows > 0)
             notes.push_back(droppedRowsMessage(contents.droppedRows));
     } catch (const ExtensionFileError& damaged) {
@@ -148,7 +148,9 @@ std::vector<std::string> applyMatching(Project& project, const PairNames& names,
     return notes;
 }
 
-std::vector<std::string> openExtension(Project& project, const PairNames& names) {
+std::vector<std::string> openExtension(ProjectExtension& extension,
+                                       const std::function<ProjectRows()>& projectRows,
+                                       const PairNames& names) {
     const bool hasExtension = isPresent(names.extension);
     const bool hasStaged = isRegularFile(names.staged);
     const bool hasSetAside = isRegularFile(names.setAside);
@@ -174,9 +176,10 @@ std::vector<std::string> openExtension(Project& project, const PairNames& names)
         candidates.push_back({names.setAside, readWholeFile(names.setAside)});
 
     const std::string digest = fileDigest(names.target);
+    const ProjectRows rows = projectRows();
     for (const Candidate& candidate : candidates)
         if (recordedProjectDigest(candidate.bytes) == digest)
-            return applyMatching(project, names, candidate);
+            return applyMatching(extension, rows, names, candidate);
 
     // No file was saved with this project file: it was changed by another program. The
     // extension file's rows go only where their reference and date still are.
@@ -185,11 +188,11 @@ std::vector<std::string> openExtension(Project& project, const PairNames& names)
     if (!extensionBytes)
         return {};
     try {
-        ExtensionFileContents contents = parseExtensionFile(
-            *extensionBytes, rowIdentitiesOf(project), names.extension, mostConnections(project));
+        ExtensionFileContents contents = parseExtensionFile(*extensionBytes, rows.identities,
+                                                            names.extension, rows.mostConnections);
         if (contents.rowsWithData > 0 && contents.droppedRows == contents.rowsWithData)
             return {anotherProjectMessage(names.extension)};
-        project.extension = std::move(contents.extension);
+        extension = std::move(contents.extension);
         if (contents.droppedRows > 0)
             return {droppedRowsMessage(contents.droppedRows)};
     } catch (const ExtensionFileError& damaged) {
@@ -359,7 +362,19 @@ std::string droppedRowsMessage(std::size_t rows) {
 std::vector<std::string> openProject(Project& project, const fs::path& fileName) {
     project.extension = ProjectExtension{};
     readProjectFile(project, fileName);
-    return openExtension(project, PairNames(fileName));
+    return openExtension(
+        project.extension,
+        [&] {
+            return ProjectRows{rowIdentitiesOf(project), mostConnections(project)};
+        },
+        PairNames(fileName));
+}
+
+std::vector<std::string> openExtensionOf(ProjectExtension& extension,
+                                         const std::filesystem::path& fileName,
+                                         const std::function<ProjectRows()>& rows) {
+    extension = ProjectExtension{};
+    return openExtension(extension, rows, PairNames(fileName));
 }
 
 bool standsAlone(const fs::path& fileName) {

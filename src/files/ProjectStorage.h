@@ -24,9 +24,11 @@
 // saves of the same files left when they were killed.
 
 #include "files/AtomicFile.h"
+#include "files/ExtensionFile.h"
 #include "model/Project.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -39,6 +41,19 @@ namespace nivlaro {
 // Returns what the user is to be told, one sentence each: rows whose data was dropped, or an
 // extension file that could not be read, in which case the project opens without its data.
 std::vector<std::string> openProject(Project& project, const std::filesystem::path& fileName);
+
+// What opening needs of a project's rows to pair its extension file with them: each row's
+// reference and date in table order, and the largest number of connections (at least 1).
+struct ProjectRows {
+    std::vector<RowIdentity> identities;
+    std::int64_t mostConnections = 1;
+};
+// openProject's second part for a project file read elsewhere (block by block): the extension
+// file beside fileName into extension, paired with the rows that rows() gives, asked for only
+// when there is an extension file to pair. Returns the same notes.
+std::vector<std::string> openExtensionOf(ProjectExtension& extension,
+                                         const std::filesystem::path& fileName,
+                                         const std::function<ProjectRows()>& rows);
 
 // Saves the project and its extension data as described above. Sets dataSaved only when
 // everything succeeded. Failures raise FileError (or the project file's own errors) naming the

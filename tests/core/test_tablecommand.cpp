@@ -6,6 +6,7 @@
 #include "cli/ResaveCommand.h"
 #include "cli/TableCommand.h"
 #include "files/ProjectFile.h"
+#include "files/ProjectStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,13 @@ namespace {
 struct Table {
     std::string out;
     std::string error;
+    std::string notes; // what opening told of the extension file
     bool operator==(const Table&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const Table& table) {
-    return os << table.out.size() << " bytes, error '" << table.error << "'";
+    return os << table.out.size() << " bytes, error '" << table.error << "', notes '" << table.notes
+              << "'";
 }
 
 Table whole(const std::string& file) {
@@ -43,14 +46,16 @@ Table whole(const std::string& file) {
         writeZoneTable(project, out);
     });
     table.out = out.str();
+    table.notes = notes.str();
     return table;
 }
 
 Table streamed(const std::string& file, std::size_t blockBytes) {
     Table table;
-    std::ostringstream out;
-    table.error = test::errorOf([&] { writeStreamedZoneTable(file, out, blockBytes); });
+    std::ostringstream out, notes;
+    table.error = test::errorOf([&] { writeStreamedZoneTable(file, out, notes, blockBytes); });
     table.out = out.str();
+    table.notes = notes.str();
     return table;
 }
 
@@ -118,11 +123,98 @@ TEST(StreamedZoneTable, SameRowsAndErrorAsTheFileReadWhole) {
         EXPECT_EQ(lines(expected.out), c.rows) << c.name;
         EXPECT_TRUE(expected.error.ends_with(c.error)) << c.name << ": " << expected.error;
     }
-    // Files with an extension file are read whole, their rows' data matched once all are read.
+    // report and resave read a file with an extension file whole; the table pairs it in blocks.
     EXPECT_TRUE(readsInBlocks(file.string()));
     EXPECT_TRUE(readsInBlocks(StandardStream.data()));
     std::ofstream(fs::path(file) += ".json") << "{}";
     EXPECT_FALSE(readsInBlocks(file.string()));
+}
+
+// A project with an extension file read block by block against the pair opened whole: the
+// same rows, notes, error and files left, for the pair as saved, a project file changed since
+// (its rows' data matched by reference and date), a damaged extension file, another project's,
+// a save stopped before the extension file reached its name, and a bad text.
+TEST(StreamedZoneTable, APairedFileGivesWhatOpeningThePairGives) {
+    test::ScratchFolder folder;
+    const fs::path pair = folder.path() / "pair";
+    const fs::path file = pair / "zones.nfa";
+    Project project = numberedZones(40);
+    for (std::size_t i = 0; i < project.zones.size(); ++i) {
+        project.zones[i].averageZoneNightPressure = 30 + static_cast<double>(i);
+        project.zones[i].connections = 200 + static_cast<int>(i) * 7;
+        project.zones[i].mainsLength = 2 + static_cast<double>(i % 5);
+    }
+    ProjectExtension& extension = project.extension;
+    extension.privatePipeLength = 0.5;
+    HourlyValues ratios{};
+    for (std::size_t hour = 0; hour < ratios.size(); ++hour)
+        ratios[hour] = 0.8 + 0.02 * static_cast<double>(hour % 12);
+    extension.typicalProfile = PressureProfile{ProfileKind::RatiosToNightPressure, ratios};
+    extension.dailyExponents = DailyExponents::StepTest;
+    extension.rows.resize(40);
+    for (const std::size_t row : {3u, 21u, 38u}) {
+        extension.rows[row].logger = LoggerProvenance{"flow.csv", "", "03:15", 24, {}, {}, {}, {}};
+        extension.rows[row].logger->hourlyPressures.assign(24, 35.0 + static_cast<double>(row));
+    }
+    extension.rows[7].stepTest = {{45, 25.0}, {35, 20.6}};
+    extension.rows[30].stepTest = {{45, 25.0}, {35, 20.6}};
+
+    const auto rewriteProject = [&](const std::function<void(Project&)>& change) {
+        Project changed = project;
+        change(changed);
+        writeProjectFile(changed, file);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> after; // what happens to the saved pair
+    };
+    const Case cases[] = {
+        {"as saved", [] {}},
+        {"changed since",
+         [&] { rewriteProject([](Project& p) { p.zones.erase(p.zones.begin() + 3); }); }},
+        {"damaged", [&] { std::ofstream(fs::path(file) += ".json") << "{"; }},
+        {"another project's",
+         [&] {
+             rewriteProject([](Project& p) {
+                 for (ZoneRecord& zone : p.zones)
+                     zone.reference += " elsewhere";
+             });
+         }},
+        {"a save stopped",
+         [&] { fs::rename(fs::path(file) += ".json", fs::path(file) += ".json.new"); }},
+        {"a bad text",
+         [&] {
+             std::string bytes = projectFileBytes(project);
+             bytes.replace(bytes.rfind("NumberOfConnections = ") + 22, 1, "2.5");
+             std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+         }},
+    };
+    const auto setUp = [&](const Case& c) {
+        fs::remove_all(pair);
+        fs::create_directories(pair);
+        saveProject(project, file);
+        c.after();
+    };
+    const auto filesLeft = [&] {
+        std::string names;
+        for (const auto& entry : fs::directory_iterator(pair))
+            names += entry.path().filename().string() + " " +
+                     std::to_string(fs::file_size(entry.path())) + "\n";
+        return names;
+    };
+    for (const Case& c : cases) {
+        setUp(c);
+        const Table expected = whole(file.string());
+        const std::string expectedFiles = filesLeft();
+        EXPECT_FALSE(expected.out.empty() && expected.error.empty()) << c.name;
+        for (const std::size_t blockBytes :
+             {std::size_t{1}, std::size_t{700}, std::size_t{1} << 20}) {
+            setUp(c);
+            EXPECT_EQ(streamed(file.string(), blockBytes), expected)
+                << c.name << ", blocks of " << blockBytes;
+            EXPECT_EQ(filesLeft(), expectedFiles) << c.name;
+        }
+    }
 }
 
 // The rows written before a late bad text is found are taken back on every kind of output: a
@@ -152,8 +244,8 @@ TEST(StreamedZoneTable, ALateBadTextLeavesNoRowsOnAnyOutput) {
             EXPECT_EQ(::write(fd, "before\n", 7), 7);
             ProvisionalOutput output(fd, "out");
             EXPECT_TRUE(output.inPlace());
-            table.error =
-                test::errorOf([&] { writeStreamedZoneTable(file.string(), output, 300); });
+            table.error = test::errorOf(
+                [&] { writeStreamedZoneTable(file.string(), output, std::cerr, 300); });
             ::close(fd);
             std::ifstream in(outFile, std::ios::binary);
             out.assign(std::istreambuf_iterator<char>(in), {});
@@ -171,8 +263,8 @@ TEST(StreamedZoneTable, ALateBadTextLeavesNoRowsOnAnyOutput) {
         {
             ProvisionalOutput output(ends[1], "pipe", kind == Kind::Pipe ? 1 << 20 : 64);
             EXPECT_FALSE(output.inPlace());
-            table.error =
-                test::errorOf([&] { writeStreamedZoneTable(file.string(), output, 300); });
+            table.error = test::errorOf(
+                [&] { writeStreamedZoneTable(file.string(), output, std::cerr, 300); });
         }
         ::close(ends[1]);
         reader.join();

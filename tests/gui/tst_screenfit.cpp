@@ -177,6 +177,16 @@ void verifyNoCaptionClipped(QWidget& window) {
             }
         }
     }
+    // A result box's text whole, or where it is cut, read from its start.
+    for (QLineEdit* box : window.findChildren<QLineEdit*>()) {
+        if (!box->isVisibleTo(&window) || !box->isReadOnly() || box->text().isEmpty() ||
+            insideOf(box, "QAbstractSpinBox") || insideOf(box, "QComboBox"))
+            continue;
+        const bool whole =
+            box->fontMetrics().horizontalAdvance(box->text()) < box->contentsRect().width() - 4;
+        QVERIFY2(whole || box->cursorPosition() == 0,
+                 qPrintable(nameOf(box) + QStringLiteral(": ") + box->text()));
+    }
     for (QPushButton* button : window.findChildren<QPushButton*>()) {
         if (!button->isVisibleTo(&window))
             continue;
@@ -207,7 +217,7 @@ struct Windows {
     QTemporaryDir zonesFolder;
 
     Windows() {
-        test::setZones(project, {test::sampleZone("NF-1", "05/03/2016", 50, 12.5),
+        test::setZones(project, {test::sampleZone("M001-NORTH-HILL", "05/03/2016", 50, 12.5),
                                  test::sampleZone("NF-2", "06/03/2016", 52, 11.0)});
         project.constants.zoneName = "Riverside";
     }

@@ -99,6 +99,10 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
     for (int i = 0; i < 4; ++i)
         *rowBoxes[i] = addBox(rowGrid, i, toQString(captions[i].label),
                               QString::fromLatin1(rowNames[i]), {}, true);
+    // A reference is a name, read from its start; a long one widens its box.
+    referenceBox_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    referenceBox_->setMinimumWidth(ValueWidth);
+    referenceBox_->setMaximumWidth(QWIDGETSIZE_MAX);
     layout->addWidget(rowGroup);
 
     auto* stepGroup = new QGroupBox(QStringLiteral("Step Test"), this);
@@ -228,6 +232,7 @@ void PressureManagementDialog::fillFromProject() {
         QLineEdit* rowBoxes[] = {referenceBox_, nightPressureBox_, nightUseBox_, nightLeakageBox_};
         for (int i = 0; i < 4; ++i)
             rowBoxes[i]->setText(toQString(figures[i].value));
+        referenceBox_->setCursorPosition(0); // where it is cut, the start shows
         const auto& rows = project_.extension.rows;
         setStepRows(index < rows.size() ? stepTestFill(rows[index].stepTest) : StepTestTexts{});
         targetBox_->clear();

@@ -177,6 +177,15 @@ void appendZoneReportText(std::string& out, const ZoneRecord& zone, const ZoneCo
                       [&] { return zoneIndicators(zone, factorModel, {}, 0.0); });
 }
 
+void appendZoneReportText(std::string& out, const ZoneRecord& zone, std::size_t zoneIndex,
+                          const ZoneConstants& constants, const ProjectExtension& extension,
+                          const LeakageCalculator& leakage) {
+    TextSink sink{out};
+    produceZoneReport(sink, zone, constants, extension,
+                      extension.uncertainties.value_or(StatedUncertainties{}),
+                      [&] { return leakage.rowIndicators(zone, zoneIndex); });
+}
+
 std::string reportPlainText(const std::vector<ReportLine>& lines) {
     std::size_t size = lines.size();
     for (const ReportLine& line : lines)

@@ -41,5 +41,10 @@ void streamReport(const Project& project, int start, int finish,
 std::string reportTitleText(const ZoneConstants& constants);
 void appendZoneReportText(std::string& out, const ZoneRecord& zone, const ZoneConstants& constants,
                           const NightDayFactorModel& factorModel);
+// The same of a zone of a project with extension data, the zone standing at zoneIndex; leakage
+// is over the project's constants and that extension data.
+void appendZoneReportText(std::string& out, const ZoneRecord& zone, std::size_t zoneIndex,
+                          const ZoneConstants& constants, const ProjectExtension& extension,
+                          const LeakageCalculator& leakage);
 
 } // namespace nivlaro

@@ -6,7 +6,9 @@
 #include "files/ProjectStorage.h"
 #include "model/Error.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -123,6 +125,37 @@ std::unique_ptr<MappedFile> mapProjectInput(const std::string& fileName) {
         ::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0)
         return std::make_unique<MappedFile>(StandardInputName, STDIN_FILENO);
     return spooledStandardInput();
+}
+
+bool pairInBlocks(std::optional<ProjectStream>& stream, const MappedFile& file,
+                  const std::string& fileName, std::size_t blockBytes, ProjectExtension& extension,
+                  std::ostream& notes) {
+    if (fileName == StandardStream || standsAlone(fileName))
+        return false;
+    ProjectRows rows;
+    const auto collect = [&] {
+        rows = ProjectRows{};
+        return stream->run([](ZoneBlock&) {},
+                           [&](ZoneBlock& block) {
+                               for (const ZoneRecord& zone : block.zones) {
+                                   rows.identities.push_back({zone.reference, zone.measureDate});
+                                   rows.mostConnections = std::max<std::int64_t>(
+                                       rows.mostConnections, zone.connections);
+                               }
+                               return true;
+                           });
+    };
+    if (!collect()) {
+        readingFile(fileName, [&] { stream.emplace(file, blockBytes); });
+        collect();
+    }
+    std::vector<std::string> told;
+    readingFile(fileName, [&] {
+        told = openExtensionOf(extension, fileName, [&] { return std::move(rows); });
+    });
+    for (const std::string& note : told)
+        notes << fileMessage(fileName, 0, note) << '\n';
+    return true;
 }
 
 Project loadProject(const std::string& fileName, std::ostream& notes) {

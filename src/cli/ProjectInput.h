@@ -3,11 +3,13 @@
 // (and a rejected text's line) in every message.
 
 #include "files/MappedFile.h"
+#include "files/ProjectStream.h"
 #include "model/Project.h"
 
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,14 @@ bool readsInBlocks(const std::string& fileName, bool paired = false);
 // The bytes of a file mapped, or of standard input for "-": mapped too when it is a file,
 // else read into a temporary file and mapped from there.
 std::unique_ptr<MappedFile> mapProjectInput(const std::string& fileName);
+
+// For a file with an extension file beside it: reads the file once for its rows' references,
+// dates and connections, checking it (the stream is checked from then on), pairs the extension
+// file with them into extension exactly as opening pairs it, and tells notes what opening
+// tells. False, having done nothing, for a file that stands alone (or standard input).
+bool pairInBlocks(std::optional<ProjectStream>& stream, const MappedFile& file,
+                  const std::string& fileName, std::size_t blockBytes, ProjectExtension& extension,
+                  std::ostream& notes);
 
 // The project of a file, or of standard input for "-". What the user is told about the
 // extension file goes to notes without failing; standard input has none.

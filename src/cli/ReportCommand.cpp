@@ -13,10 +13,12 @@
 namespace nivlaro {
 
 void writeReportInBlocks(const std::string& fileName, const ReportRange& range, std::ostream& out,
-                         std::size_t blockBytes) {
+                         std::ostream& notes, std::size_t blockBytes) {
     const std::unique_ptr<MappedFile> file = mapProjectInput(fileName);
     std::optional<ProjectStream> stream;
     readingFile(fileName, [&] { stream.emplace(*file, blockBytes, ProjectStream::Check::AsRead); });
+    ProjectExtension extension;
+    const bool paired = pairInBlocks(stream, *file, fileName, blockBytes, extension, notes);
 
     // The whole read calculates every zone before the report begins. That read checks the
     // file too; one that does not read as the check would read it is read again checked.
@@ -49,8 +51,10 @@ void writeReportInBlocks(const std::string& fileName, const ReportRange& range, 
     const auto [first, last] = range(stream->zoneCount());
     const std::string title = reportTitleText(constants);
     out.write(title.data(), static_cast<std::streamsize>(title.size()));
-    const NightDayFactorModel factors(constants.backgroundPressureFactor,
-                                      constants.burstPressureFactor, nullptr);
+    Project constantsOnly;
+    constantsOnly.zones.clear();
+    constantsOnly.constants = constants;
+    const LeakageCalculator leakage(constantsOnly, paired ? &extension : nullptr);
     stream->run(
         [&](ZoneBlock& block) {
             const std::size_t begin = std::max(first, block.firstZone);
@@ -58,7 +62,7 @@ void writeReportInBlocks(const std::string& fileName, const ReportRange& range, 
             for (std::size_t i = begin; i < end; ++i) {
                 ZoneRecord& zone = block.zones[i - block.firstZone];
                 calculateZone(zone, constants);
-                appendZoneReportText(block.text, zone, constants, factors);
+                appendZoneReportText(block.text, zone, i, constants, extension, leakage);
             }
         },
         [&](ZoneBlock& block) {

@@ -1,18 +1,15 @@
 #include "cli/TableCommand.h"
 
 #include "analysis/LeakageIndicators.h"
-#include "cli/CliMessages.h"
 #include "cli/ProjectInput.h"
 #include "files/AtomicFile.h"
 #include "files/ExtensionFile.h"
 #include "files/ProjectFile.h"
-#include "files/ProjectStorage.h"
 #include "model/Error.h"
 #include "model/Workers.h"
 #include "model/ZoneTable.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -71,53 +68,13 @@ void writeTableRows(const Project& project, const LeakageCalculator& leakage, st
 
 } // namespace
 
-namespace {
-
-// The rows' identities and connections of the file, for pairing its extension file: read once,
-// checked as read, the stream checked from then on.
-ProjectRows rowsOfFile(std::optional<ProjectStream>& stream, const MappedFile& file,
-                       const std::string& fileName, std::size_t blockBytes) {
-    ProjectRows rows;
-    const auto collect = [&] {
-        rows = ProjectRows{};
-        return stream->run([](ZoneBlock&) {},
-                           [&](ZoneBlock& block) {
-                               for (const ZoneRecord& zone : block.zones) {
-                                   rows.identities.push_back({zone.reference, zone.measureDate});
-                                   rows.mostConnections = std::max<std::int64_t>(
-                                       rows.mostConnections, zone.connections);
-                               }
-                               return true;
-                           });
-    };
-    if (!collect()) {
-        readingFile(fileName, [&] { stream.emplace(file, blockBytes); });
-        collect();
-    }
-    return rows;
-}
-
-} // namespace
-
 void writeStreamedZoneTable(const std::string& fileName, ProvisionalOutput& out,
                             std::ostream& notes, std::size_t blockBytes) {
     const std::unique_ptr<MappedFile> file = mapProjectInput(fileName);
     std::optional<ProjectStream> stream;
     readingFile(fileName, [&] { stream.emplace(*file, blockBytes, ProjectStream::Check::AsRead); });
-    // A file with an extension file beside it is read once for its rows' identities (which
-    // checks it), the extension file paired with them as opening does, then read for the
-    // table.
     ProjectExtension extension;
-    const bool paired = fileName != StandardStream && !standsAlone(fileName);
-    if (paired) {
-        ProjectRows rows = rowsOfFile(stream, *file, fileName, blockBytes);
-        std::vector<std::string> told;
-        readingFile(fileName, [&] {
-            told = openExtensionOf(extension, fileName, [&] { return std::move(rows); });
-        });
-        for (const std::string& note : told)
-            notes << fileMessage(fileName, 0, note) << '\n';
-    }
+    const bool paired = pairInBlocks(stream, *file, fileName, blockBytes, extension, notes);
     std::exception_ptr failure; // the first failing zone's; the rows stop before it
     const auto tableRows = [&] {
         Project constantsOnly;

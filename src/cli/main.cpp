@@ -210,9 +210,10 @@ std::pair<std::size_t, std::size_t> reportRange(const std::vector<std::string>& 
 
 int Report(const std::vector<std::string>& args) {
     expect(args, 2, 4);
-    if (readsInBlocks(args[1])) {
+    if (readsInBlocks(args[1], true)) {
         writeReportInBlocks(
-            args[1], [&](std::size_t zones) { return reportRange(args, zones); }, std::cout);
+            args[1], [&](std::size_t zones) { return reportRange(args, zones); }, std::cout,
+            std::cerr);
         return 0;
     }
     Project project = loadProject(args[1], std::cerr);

@@ -60,11 +60,11 @@ TEST(ReportInBlocks, SameLinesAndErrorAsTheFileReadWhole) {
         });
         for (const std::size_t blockBytes :
              {std::size_t{1}, std::size_t{700}, std::size_t{1} << 20}) {
-            std::ostringstream out;
+            std::ostringstream out, notes;
             const std::string error = test::errorOf([&] {
                 writeReportInBlocks(
                     file.string(), [&](std::size_t) { return std::pair(c.first, c.last); }, out,
-                    blockBytes);
+                    notes, blockBytes);
             });
             EXPECT_EQ(out.str(), expected) << c.name << ", " << blockBytes;
             EXPECT_EQ(error, expectedError) << c.name << ", " << blockBytes;

@@ -2,7 +2,9 @@
 
 #include "CoreTestSupport.h"
 #include "ScratchFolder.h"
+#include "analysis/Report.h"
 #include "cli/ProjectInput.h"
+#include "cli/ReportCommand.h"
 #include "cli/ResaveCommand.h"
 #include "cli/TableCommand.h"
 #include "files/ProjectFile.h"
@@ -131,9 +133,9 @@ TEST(StreamedZoneTable, SameRowsAndErrorAsTheFileReadWhole) {
 }
 
 // A project with an extension file read block by block against the pair opened whole: the
-// same rows, notes, error and files left, for the pair as saved, a project file changed since
-// (its rows' data matched by reference and date), a damaged extension file, another project's,
-// a save stopped before the extension file reached its name, and a bad text.
+// same rows and report, notes, error and files left, for the pair as saved, a project file changed
+// since (its rows' data matched by reference and date), a damaged extension file, another
+// project's, a save stopped before the extension file reached its name, and a bad text.
 TEST(StreamedZoneTable, APairedFileGivesWhatOpeningThePairGives) {
     test::ScratchFolder folder;
     const fs::path pair = folder.path() / "pair";
@@ -202,10 +204,37 @@ TEST(StreamedZoneTable, APairedFileGivesWhatOpeningThePairGives) {
                      std::to_string(fs::file_size(entry.path())) + "\n";
         return names;
     };
+    // The report of zones 2 to 35, whole and in blocks.
+    const auto wholeReport = [&] {
+        Table report;
+        std::ostringstream notes;
+        report.error = test::errorOf([&] {
+            Project read = loadProject(file.string(), notes);
+            calculateAll(read);
+            streamReport(read, 2, 35, [&](const std::string& line) { report.out += line + '\n'; });
+        });
+        report.notes = notes.str();
+        return report;
+    };
+    const auto reportInBlocks = [&](std::size_t blockBytes) {
+        Table report;
+        std::ostringstream out, notes;
+        report.error = test::errorOf([&] {
+            writeReportInBlocks(
+                file.string(),
+                [](std::size_t) { return std::pair<std::size_t, std::size_t>(2, 35); }, out, notes,
+                blockBytes);
+        });
+        report.out = out.str();
+        report.notes = notes.str();
+        return report;
+    };
     for (const Case& c : cases) {
         setUp(c);
         const Table expected = whole(file.string());
         const std::string expectedFiles = filesLeft();
+        setUp(c);
+        const Table expectedReport = wholeReport();
         EXPECT_FALSE(expected.out.empty() && expected.error.empty()) << c.name;
         for (const std::size_t blockBytes :
              {std::size_t{1}, std::size_t{700}, std::size_t{1} << 20}) {
@@ -213,6 +242,9 @@ TEST(StreamedZoneTable, APairedFileGivesWhatOpeningThePairGives) {
             EXPECT_EQ(streamed(file.string(), blockBytes), expected)
                 << c.name << ", blocks of " << blockBytes;
             EXPECT_EQ(filesLeft(), expectedFiles) << c.name;
+            setUp(c);
+            EXPECT_EQ(reportInBlocks(blockBytes), expectedReport)
+                << "report, " << c.name << ", blocks of " << blockBytes;
         }
     }
 }

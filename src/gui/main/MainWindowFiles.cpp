@@ -1,6 +1,4 @@
 // The main window's file commands: new, open, save, the save prompt and the exports.
-#include "gui/common/ElidedLabel.h"
-#include "gui/common/ZoneTableModel.h"
 #include "gui/main/MainWindow.h"
 
 #include "analysis/ExportTables.h"
@@ -8,8 +6,10 @@
 #include "files/ProjectStorage.h"
 #include "files/SettingsPath.h"
 #include "gui/common/DialogHelpers.h"
+#include "gui/common/ElidedLabel.h"
 #include "gui/common/Printing.h"
 #include "gui/common/SpreadsheetExport.h"
+#include "gui/common/ZoneTableModel.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The main window's zone table: its set-up, columns, mouse and keys, and its rows' commands.
-#include "gui/common/ElidedLabel.h"
 #include "gui/main/MainWindow.h"
 
+#include "gui/common/ElidedLabel.h"
 #include "gui/common/ZoneTableModel.h"
 #include "gui/main/ZoneTableHeader.h"
 #include "gui/nightuse/NightUseDialog.h"

@@ -368,6 +368,14 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
     LoggerData data = setup.head;
     const std::string_view body = setup.body;
     const char lineEnd = setup.lineEnd;
+    // The text's pages go back as soon as they are read, so a file read whole holds little
+    // more than its readings.
+    const auto releaseText = [&](std::string_view part) {
+        if (options.releaseText && !part.empty()) {
+            const auto from = static_cast<std::size_t>(part.data() - text.data());
+            options.releaseText(from, from + part.size());
+        }
+    };
 
     // A large file is read in pieces at once, each into its own part of the readings; in a
     // named zone one piece, as the order of the lines tells a repeated hour's passes apart.
@@ -395,6 +403,7 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
         linesBefore += chunkLines;
         // Blank and short lines take no room.
         readingSpace += countReadingLines(chunk.text, lineEnd);
+        releaseText(chunk.text);
         chunks.push_back(std::move(chunk));
         start = end;
     }
@@ -412,10 +421,13 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
             [&](const LoggerReading& reading, const char*) { out[chunk.count] = reading; },
             [&](const char* now) {
                 bytesDone += static_cast<std::size_t>(now - reported);
+                releaseText({reported, static_cast<std::size_t>(now - reported)});
                 reported = now;
                 if (reportsProgress)
                     options.progress(bytesDone.load(), body.size());
             });
+        releaseText(
+            {reported, static_cast<std::size_t>(chunk.text.data() + chunk.text.size() - reported)});
     };
     std::vector<std::thread> workers;
     for (std::size_t i = 1; i < chunks.size(); ++i) {

@@ -162,6 +162,12 @@ void duplicateTime(const LoggerSetup& setup, const LoggerReading& a, const Logge
                           clockTimeText(b.clockTime()));
 }
 
+namespace {
+bool isDecimalMark(char c) {
+    return c == '.' || c == ',' || c == 'e' || c == 'E';
+}
+} // namespace
+
 bool LineParser::read(std::string_view line, std::size_t lineNumber, LoggerReading& reading,
                       Piece& piece) {
     const LoggerSetup& setup = setup_;
@@ -170,8 +176,25 @@ bool LineParser::read(std::string_view line, std::size_t lineNumber, LoggerReadi
     const std::string_view fileName = setup.fileName;
     if (line.size() > MaxLineBytes)
         lineTooLong(fileName, lineNumber);
-    std::vector<std::string_view>& cells = cells_;
-    splitCells(line, layout.separator, cells);
+    splitCells(line, layout.separator, cells_);
+    return readCells(lineNumber, reading, piece);
+}
+
+bool LineParser::readNext(const char* start, const char* end, std::size_t lineNumber,
+                          LoggerReading& reading, Piece& piece, const char*& next) {
+    const char* const lineEnd =
+        splitLineCells(start, end, setup_.lineEnd, setup_.head.layout.separator, lineNumber,
+                       setup_.fileName, cells_);
+    next = lineEnd == end ? end : lineEnd + 1;
+    return readCells(lineNumber, reading, piece);
+}
+
+bool LineParser::readCells(std::size_t lineNumber, LoggerReading& reading, Piece& piece) {
+    const LoggerSetup& setup = setup_;
+    const LoggerData& data = setup.head;
+    const LoggerLayout& layout = data.layout;
+    const std::string_view fileName = setup.fileName;
+    const std::vector<std::string_view>& cells = cells_;
     if (allEmpty(cells))
         return false;
     const auto cell = [&](std::size_t column) {
@@ -220,10 +243,16 @@ bool LineParser::read(std::string_view line, std::size_t lineNumber, LoggerReadi
                                       quoted(flowText) + " is a flow beyond 1,000,000 m3/hr");
         }
         // The cells' decimals, so that sums of them can be made exactly.
-        if (const std::size_t point = flowText.find_first_of(".,eE");
-            point != std::string_view::npos) {
-            if (flowText[point] == 'e' || flowText[point] == 'E' ||
-                flowText.find_first_of("eE", point) != std::string_view::npos)
+        // A plain loop: the library's search of a set of characters searches the set per
+        // character.
+        std::size_t point = 0;
+        while (point < flowText.size() && !isDecimalMark(flowText[point]))
+            ++point;
+        if (point < flowText.size()) {
+            bool exponent = false;
+            for (std::size_t i = point; i < flowText.size(); ++i)
+                exponent = exponent || flowText[i] == 'e' || flowText[i] == 'E';
+            if (exponent)
                 piece.plainFlows = false;
             piece.flowDecimals = std::max(piece.flowDecimals, flowText.size() - point - 1);
         }

@@ -68,15 +68,16 @@ void writeTableRows(const Project& project, const LeakageCalculator& leakage, st
 
 } // namespace
 
-void writeStreamedZoneTable(const std::string& fileName, ProvisionalOutput& out,
-                            std::ostream& notes, std::size_t blockBytes) {
+void writeStreamedZoneLines(const std::string& fileName, ProvisionalOutput& out,
+                            std::ostream& notes, std::string_view head, const ZoneLine& line,
+                            std::size_t blockBytes) {
     const std::unique_ptr<MappedFile> file = mapProjectInput(fileName);
     std::optional<ProjectStream> stream;
     readingFile(fileName, [&] { stream.emplace(*file, blockBytes, ProjectStream::Check::AsRead); });
     ProjectExtension extension;
     const bool paired = pairInBlocks(stream, *file, fileName, blockBytes, extension, notes);
-    std::exception_ptr failure; // the first failing zone's; the rows stop before it
-    const auto tableRows = [&] {
+    std::exception_ptr failure; // the first failing zone's; the lines stop before it
+    const auto lines = [&] {
         Project constantsOnly;
         constantsOnly.zones.clear();
         constantsOnly.constants = stream->constants();
@@ -84,20 +85,19 @@ void writeStreamedZoneTable(const std::string& fileName, ProvisionalOutput& out,
         // As the file read whole: the model is made before any zone is calculated.
         const LeakageCalculator leakage(constantsOnly, paired ? &extension : nullptr);
         failure = nullptr;
+        out.write(head);
         return stream->run(
             [&](ZoneBlock& block) {
                 for (std::size_t i = 0; i < block.zones.size(); ++i) {
                     ZoneRecord& zone = block.zones[i];
-                    const std::size_t rowStart = block.text.size();
+                    const std::size_t lineStart = block.text.size();
                     try {
                         calculateZone(zone, constants);
-                        appendZoneRow(block.text, zone);
                         // Unpaired, no figure depends on the row's place, which a stream
                         // not yet checked does not know.
-                        appendIndicatorCells(block.text,
-                                             leakage.rowIndicators(zone, block.firstZone + i));
+                        line(block.text, zone, leakage.rowIndicators(zone, block.firstZone + i));
                     } catch (...) {
-                        block.text.resize(rowStart);
+                        block.text.resize(lineStart);
                         block.failure = std::current_exception();
                         return;
                     }
@@ -110,16 +110,28 @@ void writeStreamedZoneTable(const std::string& fileName, ProvisionalOutput& out,
                 return true;
             });
     };
-    // Read once, the rows written as they come; a file that does not read as the check
-    // would read it (a bad text anywhere gives its message and no rows) is read again checked.
-    if (!tableRows()) {
+    // Read once, the lines written as they come; a file that does not read as the check
+    // would read it (a bad text anywhere gives its message and no lines) is read again
+    // checked.
+    if (!lines()) {
         out.takeBack();
         readingFile(fileName, [&] { stream.emplace(*file, blockBytes); });
-        tableRows();
+        lines();
     }
     out.keep();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void writeStreamedZoneTable(const std::string& fileName, ProvisionalOutput& out,
+                            std::ostream& notes, std::size_t blockBytes) {
+    writeStreamedZoneLines(
+        fileName, out, notes, {},
+        [](std::string& text, const ZoneRecord& zone, const RowIndicators& row) {
+            appendZoneRow(text, zone);
+            appendIndicatorCells(text, row);
+        },
+        blockBytes);
 }
 
 void writeStreamedZoneTable(const std::string& fileName, std::ostream& out, std::ostream& notes,

@@ -255,6 +255,16 @@ int Graph(const std::vector<std::string>& args) {
 
 int indicators(const std::vector<std::string>& args) {
     expect(args, 2, 2);
+    if (readsInBlocks(args[1], true)) {
+        std::cout.flush(); // the lines go to the descriptor itself
+        ProvisionalOutput out(STDOUT_FILENO, StandardOutputName);
+        writeStreamedZoneLines(
+            args[1], out, std::cerr, indicatorsHeader() + '\n',
+            [](std::string& text, const ZoneRecord& zone, const RowIndicators& row) {
+                text += indicatorsLine(zone.reference, zone.measureDate, row);
+            });
+        return 0;
+    }
     Project project = loadProject(args[1], std::cerr);
     printIndicators(project, std::cout);
     return 0;

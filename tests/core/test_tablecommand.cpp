@@ -1,8 +1,10 @@
-// The tool's zone table of a file read block by block against the same file read whole.
+// The tool's zone table (and the lines of report and indicators) of a file read block by block
+// against the same file read whole.
 
 #include "CoreTestSupport.h"
 #include "ScratchFolder.h"
 #include "analysis/Report.h"
+#include "cli/IndicatorsCommand.h"
 #include "cli/ProjectInput.h"
 #include "cli/ReportCommand.h"
 #include "cli/ResaveCommand.h"
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -70,6 +73,29 @@ Project numberedZones(std::size_t count) {
     return project;
 }
 
+// The indicators command's lines of the file read whole, or read in blocks of that size.
+Table indicators(const std::string& file, std::optional<std::size_t> blockBytes) {
+    Table table;
+    std::ostringstream out, notes;
+    table.error = test::errorOf([&] {
+        if (!blockBytes) {
+            Project project = loadProject(file, notes);
+            printIndicators(project, out);
+            return;
+        }
+        ProvisionalOutput held(out);
+        writeStreamedZoneLines(
+            file, held, notes, indicatorsHeader() + '\n',
+            [](std::string& text, const ZoneRecord& zone, const RowIndicators& row) {
+                text += indicatorsLine(zone.reference, zone.measureDate, row);
+            },
+            *blockBytes);
+    });
+    table.out = out.str();
+    table.notes = notes.str();
+    return table;
+}
+
 std::size_t lines(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -118,10 +144,14 @@ TEST(StreamedZoneTable, SameRowsAndErrorAsTheFileReadWhole) {
     for (const Case& c : cases) {
         std::ofstream(file, std::ios::binary) << c.bytes;
         const Table expected = whole(file.string());
+        const Table expectedIndicators = indicators(file.string(), std::nullopt);
         for (const std::size_t blockBytes :
-             {std::size_t{1}, std::size_t{700}, std::size_t{1} << 20})
+             {std::size_t{1}, std::size_t{700}, std::size_t{1} << 20}) {
             EXPECT_EQ(streamed(file.string(), blockBytes), expected)
                 << c.name << ", " << blockBytes;
+            EXPECT_EQ(indicators(file.string(), blockBytes), expectedIndicators)
+                << "indicators, " << c.name << ", " << blockBytes;
+        }
         EXPECT_EQ(lines(expected.out), c.rows) << c.name;
         EXPECT_TRUE(expected.error.ends_with(c.error)) << c.name << ": " << expected.error;
     }
@@ -133,9 +163,9 @@ TEST(StreamedZoneTable, SameRowsAndErrorAsTheFileReadWhole) {
 }
 
 // A project with an extension file read block by block against the pair opened whole: the
-// same rows and report, notes, error and files left, for the pair as saved, a project file changed
-// since (its rows' data matched by reference and date), a damaged extension file, another
-// project's, a save stopped before the extension file reached its name, and a bad text.
+// same rows, report and indicators, notes, error and files left, for the pair as saved, a project
+// file changed since (its rows' data matched by reference and date), a damaged extension file,
+// another project's, a save stopped before the extension file reached its name, and a bad text.
 TEST(StreamedZoneTable, APairedFileGivesWhatOpeningThePairGives) {
     test::ScratchFolder folder;
     const fs::path pair = folder.path() / "pair";
@@ -235,6 +265,8 @@ TEST(StreamedZoneTable, APairedFileGivesWhatOpeningThePairGives) {
         const std::string expectedFiles = filesLeft();
         setUp(c);
         const Table expectedReport = wholeReport();
+        setUp(c);
+        const Table expectedIndicators = indicators(file.string(), std::nullopt);
         EXPECT_FALSE(expected.out.empty() && expected.error.empty()) << c.name;
         for (const std::size_t blockBytes :
              {std::size_t{1}, std::size_t{700}, std::size_t{1} << 20}) {
@@ -245,6 +277,9 @@ TEST(StreamedZoneTable, APairedFileGivesWhatOpeningThePairGives) {
             setUp(c);
             EXPECT_EQ(reportInBlocks(blockBytes), expectedReport)
                 << "report, " << c.name << ", blocks of " << blockBytes;
+            setUp(c);
+            EXPECT_EQ(indicators(file.string(), blockBytes), expectedIndicators)
+                << "indicators, " << c.name << ", blocks of " << blockBytes;
         }
     }
 }

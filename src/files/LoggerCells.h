@@ -96,6 +96,33 @@ inline void splitCells(std::string_view line, char separator,
     }
 }
 
+// Splits the line starting at `start` into cells as splitCells does, finding its end (the
+// line end or `end`) in the same walk; a line longer than MaxLineBytes is refused.
+inline const char* splitLineCells(const char* start, const char* end, char lineEnd, char separator,
+                                  std::size_t lineNumber, std::string_view fileName,
+                                  std::vector<std::string_view>& cells) {
+    cells.clear();
+    const char* cell = start;
+    while (true) {
+        const char* p = cell;
+        while (p != end && *p != separator && *p != lineEnd)
+            ++p;
+        if (static_cast<std::size_t>(p - start) > MaxLineBytes)
+            lineTooLong(fileName, lineNumber);
+        if (p == end || *p == lineEnd) {
+            // Blanks ending the line are trimmed from its last cell, a tab separator kept.
+            std::string_view last(cell, static_cast<std::size_t>(p - cell));
+            while (!last.empty() &&
+                   (last.back() == '\r' || (last.back() == ' ' && separator != ' ')))
+                last.remove_suffix(1);
+            cells.push_back(trimmed(last));
+            return p;
+        }
+        cells.push_back(trimmed(std::string_view(cell, static_cast<std::size_t>(p - cell))));
+        cell = p + 1;
+    }
+}
+
 inline std::string columnList(const std::vector<LoggerColumn>& columns) {
     std::string list;
     for (const LoggerColumn& column : columns) {

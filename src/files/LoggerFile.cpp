@@ -1,5 +1,7 @@
 #include "files/LoggerFile.h"
 
+#include "files/MappedFile.h"
+
 #include "files/LoggerCells.h"
 #include "files/LoggerParse.h"
 
@@ -58,7 +60,7 @@ std::size_t columnNamed(const LoggerLayout& layout, std::string_view name,
             if (layout.columns[i].header == name)
                 return i;
     }
-    throw LoggerFileError(inFile(fileName) + ": there is no column " + quoted(name) +
+    throw LoggerFileError(inFile(fileName) + ": there is no column " + loggercells::quoted(name) +
                           "; columns found: " + columnList(layout.columns));
 }
 
@@ -66,7 +68,7 @@ const date::time_zone* findZone(const std::string& name) {
     try {
         return date::locate_zone(name);
     } catch (const std::exception&) {
-        throw LoggerFileError("Unknown time zone " + quoted(name));
+        throw LoggerFileError("Unknown time zone " + loggercells::quoted(name));
     }
 }
 
@@ -160,6 +162,12 @@ void duplicateTime(const LoggerSetup& setup, const LoggerReading& a, const Logge
                           clockTimeText(b.clockTime()));
 }
 
+namespace {
+bool isDecimalMark(char c) {
+    return c == '.' || c == ',' || c == 'e' || c == 'E';
+}
+} // namespace
+
 bool LineParser::read(std::string_view line, std::size_t lineNumber, LoggerReading& reading,
                       Piece& piece) {
     const LoggerSetup& setup = setup_;
@@ -168,8 +176,25 @@ bool LineParser::read(std::string_view line, std::size_t lineNumber, LoggerReadi
     const std::string_view fileName = setup.fileName;
     if (line.size() > MaxLineBytes)
         lineTooLong(fileName, lineNumber);
-    std::vector<std::string_view>& cells = cells_;
-    splitCells(line, layout.separator, cells);
+    splitCells(line, layout.separator, cells_);
+    return readCells(lineNumber, reading, piece);
+}
+
+bool LineParser::readNext(const char* start, const char* end, std::size_t lineNumber,
+                          LoggerReading& reading, Piece& piece, const char*& next) {
+    const char* const lineEnd =
+        splitLineCells(start, end, setup_.lineEnd, setup_.head.layout.separator, lineNumber,
+                       setup_.fileName, cells_);
+    next = lineEnd == end ? end : lineEnd + 1;
+    return readCells(lineNumber, reading, piece);
+}
+
+bool LineParser::readCells(std::size_t lineNumber, LoggerReading& reading, Piece& piece) {
+    const LoggerSetup& setup = setup_;
+    const LoggerData& data = setup.head;
+    const LoggerLayout& layout = data.layout;
+    const std::string_view fileName = setup.fileName;
+    const std::vector<std::string_view>& cells = cells_;
     if (allEmpty(cells))
         return false;
     const auto cell = [&](std::size_t column) {
@@ -218,10 +243,16 @@ bool LineParser::read(std::string_view line, std::size_t lineNumber, LoggerReadi
                                       quoted(flowText) + " is a flow beyond 1,000,000 m3/hr");
         }
         // The cells' decimals, so that sums of them can be made exactly.
-        if (const std::size_t point = flowText.find_first_of(".,eE");
-            point != std::string_view::npos) {
-            if (flowText[point] == 'e' || flowText[point] == 'E' ||
-                flowText.find_first_of("eE", point) != std::string_view::npos)
+        // A plain loop: the library's search of a set of characters searches the set per
+        // character.
+        std::size_t point = 0;
+        while (point < flowText.size() && !isDecimalMark(flowText[point]))
+            ++point;
+        if (point < flowText.size()) {
+            bool exponent = false;
+            for (std::size_t i = point; i < flowText.size(); ++i)
+                exponent = exponent || flowText[i] == 'e' || flowText[i] == 'E';
+            if (exponent)
                 piece.plainFlows = false;
             piece.flowDecimals = std::max(piece.flowDecimals, flowText.size() - point - 1);
         }
@@ -339,6 +370,14 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
     LoggerData data = setup.head;
     const std::string_view body = setup.body;
     const char lineEnd = setup.lineEnd;
+    // The text's pages go back as soon as they are read, so a file read whole holds little
+    // more than its readings.
+    const auto releaseText = [&](std::string_view part) {
+        if (options.releaseText && !part.empty()) {
+            const auto from = static_cast<std::size_t>(part.data() - text.data());
+            options.releaseText(from, from + part.size());
+        }
+    };
 
     // A large file is read in pieces at once, each into its own part of the readings; in a
     // named zone one piece, as the order of the lines tells a repeated hour's passes apart.
@@ -366,6 +405,7 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
         linesBefore += chunkLines;
         // Blank and short lines take no room.
         readingSpace += countReadingLines(chunk.text, lineEnd);
+        releaseText(chunk.text);
         chunks.push_back(std::move(chunk));
         start = end;
     }
@@ -383,10 +423,13 @@ LoggerData readLoggerText(std::string_view text, std::string_view fileName,
             [&](const LoggerReading& reading, const char*) { out[chunk.count] = reading; },
             [&](const char* now) {
                 bytesDone += static_cast<std::size_t>(now - reported);
+                releaseText({reported, static_cast<std::size_t>(now - reported)});
                 reported = now;
                 if (reportsProgress)
                     options.progress(bytesDone.load(), body.size());
             });
+        releaseText(
+            {reported, static_cast<std::size_t>(chunk.text.data() + chunk.text.size() - reported)});
     };
     std::vector<std::thread> workers;
     for (std::size_t i = 1; i < chunks.size(); ++i) {
@@ -463,40 +506,22 @@ LoggerData readLoggerFile(const std::string& path, const LoggerReadOptions& opti
         int file;
         ~Closer() { ::close(file); }
     } closer{file};
-    // An uninitialised buffer (a string would first clear it all), filled by several reads at
-    // once on a large file.
-    std::unique_ptr<char[]> buffer(new char[size == 0 ? 1 : size]);
-    const std::size_t pieces = std::clamp<std::size_t>(size >> 22, 1, 8);
-    std::vector<char> failed(pieces, 0);
-    const auto readPiece = [&](std::size_t piece) {
-        std::size_t from = size / pieces * piece;
-        const std::size_t to = piece + 1 == pieces ? size : size / pieces * (piece + 1);
-        while (from < to) {
-            const ::ssize_t got =
-                ::pread(file, buffer.get() + from, to - from, static_cast<off_t>(from));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) { // an error, or the file became shorter
-                failed[piece] = 1;
-                return;
-            }
-            from += static_cast<std::size_t>(got);
-        }
+    // Mapped, its pages given back as they are read: a large file costs little more than its
+    // readings. A file shortened meanwhile reads as zeros, which the check turns into its error.
+    const MappedFile mapped(path, file);
+    LoggerReadOptions mappedOptions = options;
+    mappedOptions.releaseText = [&mapped](std::size_t from, std::size_t to) {
+        mapped.release(from, to);
     };
-    std::vector<std::thread> readers;
-    for (std::size_t piece = 1; piece < pieces; ++piece) {
-        try {
-            readers.emplace_back(readPiece, piece);
-        } catch (const std::system_error&) {
-            readPiece(piece);
-        }
+    LoggerData data;
+    try {
+        data = readLoggerText(mapped.bytes(), path, mappedOptions);
+    } catch (...) {
+        mapped.checkUnchanged();
+        throw;
     }
-    readPiece(0);
-    for (std::thread& reader : readers)
-        reader.join();
-    if (std::find(failed.begin(), failed.end(), 1) != failed.end())
-        throw LoggerFileError(inFile(path) + ": cannot read the logger file");
-    return readLoggerText(std::string_view(buffer.get(), size), path, options);
+    mapped.checkUnchanged();
+    return data;
 }
 
 void joinPressure(LoggerData& flow, const LoggerData& pressure) {

@@ -75,6 +75,9 @@ struct LoggerReadOptions {
     // Called now and then on the calling thread with the bytes read of the data so far; it may
     // throw to stop the reading.
     std::function<void(std::size_t done, std::size_t total)> progress;
+    // Called on any thread with a range [from, to) of the text that has been read and whose
+    // memory may be given back (a mapped file's pages, read again should they be needed).
+    std::function<void(std::size_t from, std::size_t to)> releaseText;
 };
 
 // One reading; times are seconds from 1 January 1970 as a calendar without time zones.

@@ -173,8 +173,14 @@ class LineParser {
 public:
     explicit LineParser(const LoggerSetup& setup) : setup_(setup), clock_(setup.zoneClock) {}
     bool read(std::string_view line, std::size_t lineNumber, LoggerReading& reading, Piece& piece);
+    // The same for the line starting at `start`, its line end found in the one walk that
+    // finds its cells; `next` is set to the start of the line after it (or `end`).
+    bool readNext(const char* start, const char* end, std::size_t lineNumber,
+                  LoggerReading& reading, Piece& piece, const char*& next);
 
 private:
+    bool readCells(std::size_t lineNumber, LoggerReading& reading, Piece& piece);
+
     const LoggerSetup& setup_;
     std::optional<ZoneClock> clock_;
     std::int64_t previousReal_ = std::numeric_limits<std::int64_t>::min();
@@ -190,16 +196,18 @@ template <typename Keep, typename Tick>
 void readPiece(const LoggerSetup& setup, Piece& piece, Keep&& keep, Tick&& tick) {
     std::size_t linesSinceTick = 0;
     try {
-        LineReader lines(piece.text, setup.lineEnd, piece.linesBefore);
         LineParser parser(setup);
-        std::string_view line;
         LoggerReading reading;
-        while (lines.next(line)) {
+        const char* next = piece.text.data();
+        const char* const end = next + piece.text.size();
+        std::size_t number = piece.linesBefore;
+        while (next != end) {
+            const char* const line = next;
             if (++linesSinceTick == 16384) {
-                tick(line.data());
+                tick(line);
                 linesSinceTick = 0;
             }
-            if (!parser.read(line, lines.number(), reading, piece))
+            if (!parser.readNext(line, end, ++number, reading, piece, next))
                 continue;
             // Files in time order, as most are, are checked while they are read.
             if (piece.count == 0) {
@@ -214,11 +222,11 @@ void readPiece(const LoggerSetup& setup, Piece& piece, Keep&& keep, Tick&& tick)
             }
             piece.leastShift = std::min(piece.leastShift, reading.clockShift);
             piece.mostShift = std::max(piece.mostShift, reading.clockShift);
-            keep(reading, line.data());
+            keep(reading, line);
             piece.lastReading = reading;
             ++piece.count;
         }
-        piece.lines = lines.number() - piece.linesBefore;
+        piece.lines = number - piece.linesBefore;
     } catch (...) {
         piece.error = std::current_exception();
     }

@@ -164,8 +164,9 @@ LoggerScan::LoggerScan(const std::string& path, const LoggerReadOptions& options
 
 LoggerData LoggerScan::whole() const {
     LoggerData data;
-    guarded(*file_,
-            [&] { data = readLoggerText(file_->bytes(), setup_.fileName, setup_.options); });
+    LoggerReadOptions options = setup_.options;
+    options.releaseText = [this](std::size_t from, std::size_t to) { file_->release(from, to); };
+    guarded(*file_, [&] { data = readLoggerText(file_->bytes(), setup_.fileName, options); });
     return data;
 }
 

@@ -20,6 +20,7 @@
 #include <system_error>
 #include <utility>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -238,33 +239,87 @@ std::vector<std::string> sheetNames(const std::vector<ExportTable>& sheets) {
     return names;
 }
 
+// The workbook library, loaded on the first workbook written: it brings a cryptography library
+// whose loading would double the start of every command, most of which never write one.
+struct WorkbookLibrary {
+    decltype(&workbook_new_opt) newWorkbook = nullptr;
+    decltype(&workbook_add_format) addFormat = nullptr;
+    decltype(&workbook_add_worksheet) addWorksheet = nullptr;
+    decltype(&workbook_close) close = nullptr;
+    decltype(&format_set_bold) setBold = nullptr;
+    decltype(&format_set_num_format) setNumberFormat = nullptr;
+    decltype(&worksheet_freeze_panes) freezePanes = nullptr;
+    decltype(&worksheet_set_column) setColumn = nullptr;
+    decltype(&worksheet_write_string) writeString = nullptr;
+    decltype(&worksheet_write_number) writeNumber = nullptr;
+    decltype(&worksheet_write_datetime) writeDate = nullptr;
+    decltype(&lxw_strerror) errorText = nullptr;
+    std::string loadError; // empty once every function is found
+};
+
+template <typename Function> bool lookUp(void* handle, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(::dlsym(handle, name));
+    return function != nullptr;
+}
+
+WorkbookLibrary loadWorkbookLibrary() {
+    WorkbookLibrary library;
+    void* handle = ::dlopen(NIVLARO_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
+    const bool found = handle && lookUp(handle, "workbook_new_opt", library.newWorkbook) &&
+                       lookUp(handle, "workbook_add_format", library.addFormat) &&
+                       lookUp(handle, "workbook_add_worksheet", library.addWorksheet) &&
+                       lookUp(handle, "workbook_close", library.close) &&
+                       lookUp(handle, "format_set_bold", library.setBold) &&
+                       lookUp(handle, "format_set_num_format", library.setNumberFormat) &&
+                       lookUp(handle, "worksheet_freeze_panes", library.freezePanes) &&
+                       lookUp(handle, "worksheet_set_column", library.setColumn) &&
+                       lookUp(handle, "worksheet_write_string", library.writeString) &&
+                       lookUp(handle, "worksheet_write_number", library.writeNumber) &&
+                       lookUp(handle, "worksheet_write_datetime", library.writeDate) &&
+                       lookUp(handle, "lxw_strerror", library.errorText);
+    if (!found) {
+        const char* why = ::dlerror();
+        library.loadError = why ? why : "the workbook library is incomplete";
+    }
+    return library; // the library stays loaded for the process
+}
+
+const WorkbookLibrary& workbookLibrary(const fs::path& target) {
+    static const WorkbookLibrary library = loadWorkbookLibrary();
+    if (!library.loadError.empty())
+        fail("write", target, library.loadError);
+    return library;
+}
+
 void writeWorkbook(const std::vector<ExportTable>& sheets, const std::string& fileName,
                    const fs::path& target) {
+    const WorkbookLibrary& lxw = workbookLibrary(target);
     const auto check = [&](lxw_error error) {
         if (error != LXW_NO_ERROR)
-            fail("write", target, lxw_strerror(error));
+            fail("write", target, lxw.errorText(error));
     };
     // Rows go to disk as they are written, so a large table needs little memory.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     struct Closer {
         lxw_workbook* workbook;
+        decltype(&workbook_close) close;
         ~Closer() {
             if (workbook)
-                workbook_close(workbook); // frees it; the caller removes the file
+                close(workbook); // frees it; the caller removes the file
         }
-    } open{workbook_new_opt(fileName.c_str(), &options)};
+    } open{lxw.newWorkbook(fileName.c_str(), &options), lxw.close};
     if (!open.workbook)
         check(LXW_ERROR_MEMORY_MALLOC_FAILED);
 
-    lxw_format* headerFormat = workbook_add_format(open.workbook);
-    format_set_bold(headerFormat);
+    lxw_format* headerFormat = lxw.addFormat(open.workbook);
+    lxw.setBold(headerFormat);
     std::map<std::string, lxw_format*> numberFormats;
     const auto formatOf = [&](const std::string& code) {
         lxw_format*& format = numberFormats[code];
         if (!format) {
-            format = workbook_add_format(open.workbook);
-            format_set_num_format(format, code.c_str());
+            format = lxw.addFormat(open.workbook);
+            lxw.setNumberFormat(format, code.c_str());
         }
         return format;
     };
@@ -272,10 +327,10 @@ void writeWorkbook(const std::vector<ExportTable>& sheets, const std::string& fi
     const std::vector<std::string> names = sheetNames(sheets);
     for (std::size_t index = 0; index < sheets.size(); ++index) {
         const ExportTable& table = sheets[index];
-        lxw_worksheet* sheet = workbook_add_worksheet(open.workbook, names[index].c_str());
+        lxw_worksheet* sheet = lxw.addWorksheet(open.workbook, names[index].c_str());
         if (!sheet)
             check(LXW_ERROR_MEMORY_MALLOC_FAILED);
-        worksheet_freeze_panes(sheet, 1, 0);
+        lxw.freezePanes(sheet, 1, 0);
 
         // Columns as wide as their longest text, within reason.
         std::vector<std::size_t> widths(table.header.size());
@@ -290,13 +345,13 @@ void writeWorkbook(const std::vector<ExportTable>& sheets, const std::string& fi
             for (std::size_t column = 0; column < row.size(); ++column)
                 widen(column, row[column].text);
         for (std::size_t column = 0; column < widths.size(); ++column)
-            check(worksheet_set_column(
+            check(lxw.setColumn(
                 sheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
                 static_cast<double>(std::min<std::size_t>(widths[column], 60) + 2), nullptr));
 
         for (std::size_t column = 0; column < table.header.size(); ++column)
-            check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column),
-                                         table.header[column].c_str(), headerFormat));
+            check(lxw.writeString(sheet, 0, static_cast<lxw_col_t>(column),
+                                  table.header[column].c_str(), headerFormat));
         for (std::size_t rowIndex = 0; rowIndex < table.rows.size(); ++rowIndex) {
             const auto row = static_cast<lxw_row_t>(rowIndex + 1);
             if (row != rowIndex + 1) // more rows than a sheet can hold
@@ -309,18 +364,17 @@ void writeWorkbook(const std::vector<ExportTable>& sheets, const std::string& fi
                     continue;
                 if (const auto date = cell.isDate ? shownDate(cell.text) : std::nullopt) {
                     lxw_datetime value = *date;
-                    check(
-                        worksheet_write_datetime(sheet, row, col, &value, formatOf("dd/mm/yyyy")));
+                    check(lxw.writeDate(sheet, row, col, &value, formatOf("dd/mm/yyyy")));
                 } else if (const auto value = cell.isNumber ? shownValue(cell.text) : std::nullopt)
-                    check(worksheet_write_number(sheet, row, col, *value,
-                                                 formatOf(numberFormat(cell.text, cell.decimals))));
+                    check(lxw.writeNumber(sheet, row, col, *value,
+                                          formatOf(numberFormat(cell.text, cell.decimals))));
                 else
-                    check(worksheet_write_string(sheet, row, col, cell.text.c_str(), nullptr));
+                    check(lxw.writeString(sheet, row, col, cell.text.c_str(), nullptr));
             }
         }
     }
     lxw_workbook* workbook = std::exchange(open.workbook, nullptr);
-    check(workbook_close(workbook));
+    check(lxw.close(workbook));
 }
 
 void writeBytes(const std::string& fileName, std::string_view bytes, const fs::path& target) {

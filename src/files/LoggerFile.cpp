@@ -1,5 +1,7 @@
 #include "files/LoggerFile.h"
 
+#include "files/MappedFile.h"
+
 #include "files/LoggerCells.h"
 #include "files/LoggerParse.h"
 
@@ -58,7 +60,7 @@ std::size_t columnNamed(const LoggerLayout& layout, std::string_view name,
             if (layout.columns[i].header == name)
                 return i;
     }
-    throw LoggerFileError(inFile(fileName) + ": there is no column " + quoted(name) +
+    throw LoggerFileError(inFile(fileName) + ": there is no column " + loggercells::quoted(name) +
                           "; columns found: " + columnList(layout.columns));
 }
 
@@ -66,7 +68,7 @@ const date::time_zone* findZone(const std::string& name) {
     try {
         return date::locate_zone(name);
     } catch (const std::exception&) {
-        throw LoggerFileError("Unknown time zone " + quoted(name));
+        throw LoggerFileError("Unknown time zone " + loggercells::quoted(name));
     }
 }
 
@@ -504,40 +506,22 @@ LoggerData readLoggerFile(const std::string& path, const LoggerReadOptions& opti
         int file;
         ~Closer() { ::close(file); }
     } closer{file};
-    // An uninitialised buffer (a string would first clear it all), filled by several reads at
-    // once on a large file.
-    std::unique_ptr<char[]> buffer(new char[size == 0 ? 1 : size]);
-    const std::size_t pieces = std::clamp<std::size_t>(size >> 22, 1, 8);
-    std::vector<char> failed(pieces, 0);
-    const auto readPiece = [&](std::size_t piece) {
-        std::size_t from = size / pieces * piece;
-        const std::size_t to = piece + 1 == pieces ? size : size / pieces * (piece + 1);
-        while (from < to) {
-            const ::ssize_t got =
-                ::pread(file, buffer.get() + from, to - from, static_cast<off_t>(from));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) { // an error, or the file became shorter
-                failed[piece] = 1;
-                return;
-            }
-            from += static_cast<std::size_t>(got);
-        }
+    // Mapped, its pages given back as they are read: a large file costs little more than its
+    // readings. A file shortened meanwhile reads as zeros, which the check turns into its error.
+    const MappedFile mapped(path, file);
+    LoggerReadOptions mappedOptions = options;
+    mappedOptions.releaseText = [&mapped](std::size_t from, std::size_t to) {
+        mapped.release(from, to);
     };
-    std::vector<std::thread> readers;
-    for (std::size_t piece = 1; piece < pieces; ++piece) {
-        try {
-            readers.emplace_back(readPiece, piece);
-        } catch (const std::system_error&) {
-            readPiece(piece);
-        }
+    LoggerData data;
+    try {
+        data = readLoggerText(mapped.bytes(), path, mappedOptions);
+    } catch (...) {
+        mapped.checkUnchanged();
+        throw;
     }
-    readPiece(0);
-    for (std::thread& reader : readers)
-        reader.join();
-    if (std::find(failed.begin(), failed.end(), 1) != failed.end())
-        throw LoggerFileError(inFile(path) + ": cannot read the logger file");
-    return readLoggerText(std::string_view(buffer.get(), size), path, options);
+    mapped.checkUnchanged();
+    return data;
 }
 
 void joinPressure(LoggerData& flow, const LoggerData& pressure) {

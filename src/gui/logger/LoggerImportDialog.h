@@ -21,6 +21,8 @@ class QChart;
 class QChartView;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -70,6 +72,17 @@ protected:
 
 private:
     void buildUi();
+    QGroupBox* buildFilesGroup();
+    QGroupBox* buildColumnsGroup();
+    QGroupBox* buildNightsGroup();
+    QHBoxLayout* buildProgressRow();
+    // The nights table and the chart of the selected night, in a splitter.
+    QSplitter* buildNightsPanel();
+    void connectControls();
+    // A new flow column brings its header's unit.
+    void chooseFlowColumnUnit();
+    // The status that asks for the unit still to choose.
+    QString unitPrompt() const;
     // The option groups' pairs, as many to a row as the window's width allows.
     void fitForms();
     // The nights table beside the chart where room allows both, else above it; again: sized
@@ -113,6 +126,8 @@ private:
     FlowSeriesList* seriesList_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
+    QPushButton* browseFlowButton_ = nullptr;
+    QPushButton* browsePressureButton_ = nullptr;
     QPushButton* readButton_ = nullptr;
     QPushButton* stopButton_ = nullptr;
     QTableWidget* nightsTable_ = nullptr;

@@ -3,6 +3,7 @@
 // the owner of every other window.
 
 #include "gui/common/CommandRunner.h"
+#include "gui/common/ErrorGuard.h"
 #include "gui/common/Prompts.h"
 #include "gui/common/Settings.h"
 #include "gui/main/CommandIcons.h"
@@ -11,6 +12,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QDialog;
@@ -131,6 +133,7 @@ protected:
 
 private:
     void buildUi();
+    void buildZoneTable();
     void fillFromProject();
     bool confirmClose(); // true when the window may close
     void createActions();
@@ -148,7 +151,7 @@ private:
     // Where the save dialog starts: the project's file, or the folder it was in after New.
     QString saveSuggestion() const;
     QString openFolder() const;
-    template <class F> void guard(F&& f);
+    template <class F> void guard(F&& f) { guarded(prompts_, this, std::forward<F>(f)); }
 
     Project& project_;
     Prompts& prompts_;

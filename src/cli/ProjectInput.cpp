@@ -2,6 +2,7 @@
 
 #include "cli/CliMessages.h"
 #include "cli/ProvisionalOutput.h"
+#include "files/ProjectDigest.h"
 #include "files/ProjectFile.h"
 #include "files/ProjectStorage.h"
 #include "model/Error.h"
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <ostream>
 #include <system_error>
 
@@ -132,6 +134,12 @@ bool pairInBlocks(std::optional<ProjectStream>& stream, const MappedFile& file,
                   std::ostream& notes) {
     if (fileName == StandardStream || standsAlone(fileName))
         return false;
+    // The digest that pairs the two files, taken of the mapped bytes beside the rows' read.
+    std::future<std::string> digest = std::async(std::launch::async, [&file] {
+        std::string text = projectDigest(file.bytes());
+        file.checkUnchanged();
+        return text;
+    });
     ProjectRows rows;
     const auto collect = [&] {
         rows = ProjectRows{};
@@ -151,7 +159,8 @@ bool pairInBlocks(std::optional<ProjectStream>& stream, const MappedFile& file,
     }
     std::vector<std::string> told;
     readingFile(fileName, [&] {
-        told = openExtensionOf(extension, fileName, [&] { return std::move(rows); });
+        told = openExtensionOf(
+            extension, fileName, [&] { return std::move(rows); }, [&] { return digest.get(); });
     });
     for (const std::string& note : told)
         notes << fileMessage(fileName, 0, note) << '\n';

@@ -11,9 +11,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 namespace nivlaro {
@@ -510,21 +510,36 @@ void checkRanges(const ProjectExtension& extension, const std::vector<ReadRow>& 
     }
 }
 
-// The zones that have each reference and date, by position.
-using ZonesByIdentity =
-    std::map<std::pair<std::string_view, std::string_view>, std::vector<std::size_t>>;
+using Identity = std::pair<std::string_view, std::string_view>;
+
+struct IdentityHash {
+    std::size_t operator()(const Identity& identity) const {
+        const std::hash<std::string_view> hash;
+        return hash(identity.first) * 31 + hash(identity.second);
+    }
+};
+
+// The rows saved with each reference and date, and the zones that have them now, by position.
+struct IdentityRows {
+    std::vector<ReadRow*> saved;
+    std::vector<std::size_t> zones;
+};
 
 // Data is applied only to a row with the reference and date it was saved with; anything else
 // would move it to another zone. Deleting or adding rows elsewhere keeps it with its row.
 void applyRows(std::vector<ReadRow>& rows, const std::vector<RowIdentity>& rowIdentities,
                ExtensionFileContents& contents) {
-    ZonesByIdentity zones;
-    for (std::size_t index = 0; index < rowIdentities.size(); ++index)
-        zones[{rowIdentities[index].reference, rowIdentities[index].date}].push_back(index);
-    std::map<std::pair<std::string_view, std::string_view>, std::vector<ReadRow*>> saved;
+    // Keyed by the saved rows only: a project has many more zones than rows with data.
+    std::unordered_map<Identity, IdentityRows, IdentityHash> byIdentity;
     for (ReadRow& row : rows)
         if (!row.data.empty())
-            saved[{row.identity.reference, row.identity.date}].push_back(&row);
+            byIdentity[{row.identity.reference, row.identity.date}].saved.push_back(&row);
+    for (std::size_t index = 0; index < rowIdentities.size(); ++index) {
+        const auto found =
+            byIdentity.find({rowIdentities[index].reference, rowIdentities[index].date});
+        if (found != byIdentity.end())
+            found->second.zones.push_back(index);
+    }
     contents.rowsWithData = 0;
     ProjectExtension& extension = contents.extension;
     const auto apply = [&](ReadRow& row, std::size_t zone) {
@@ -532,13 +547,14 @@ void applyRows(std::vector<ReadRow>& rows, const std::vector<RowIdentity>& rowId
             extension.rows.resize(zone + 1);
         extension.rows[zone] = std::move(row.data);
     };
-    for (auto& [identity, savedRows] : saved) {
+    // Each identity's rows go to zones of that identity alone, so the order of the
+    // identities does not matter.
+    for (auto& [identity, found] : byIdentity) {
+        std::vector<ReadRow*>& savedRows = found.saved;
         contents.rowsWithData += savedRows.size();
         std::sort(savedRows.begin(), savedRows.end(),
                   [](const ReadRow* a, const ReadRow* b) { return a->index < b->index; });
-        const auto found = zones.find(identity);
-        std::vector<std::size_t> free =
-            found == zones.end() ? std::vector<std::size_t>{} : found->second;
+        std::vector<std::size_t>& free = found.zones;
         if (free.size() == savedRows.size()) {
             for (std::size_t k = 0; k < free.size(); ++k)
                 apply(*savedRows[k], free[k]);
@@ -698,12 +714,74 @@ std::string extensionFileBytes(const ProjectExtension& extension,
     return bytes;
 }
 
+namespace {
+
+// Finds the top level's "projectDigest" (the last, should it appear twice, as a parse keeps
+// it) while checking that the whole text is JSON, without building the document: opening
+// asks this of every candidate file before it reads one.
+class DigestFinder : public nlohmann::json_sax<Json> {
+public:
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t& text) override {
+        if (atDigest())
+            digest = std::move(text);
+        return value();
+    }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override {
+        topObject = topObject || depth == 0;
+        return open();
+    }
+    bool key(string_t& key) override {
+        if (depth == 1) {
+            digestNext = key == ProjectDigestKey;
+            if (digestNext)
+                digest.clear();
+        }
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+    bool topObject = false;
+    std::string digest;
+
+private:
+    bool atDigest() const { return depth == 1 && digestNext; }
+    bool value() {
+        if (depth == 1)
+            digestNext = false;
+        return true;
+    }
+    bool open() {
+        value();
+        ++depth;
+        return true;
+    }
+    bool close() {
+        --depth;
+        return true;
+    }
+
+    std::size_t depth = 0;
+    bool digestNext = false;
+};
+
+} // namespace
+
 std::string recordedProjectDigest(std::string_view bytes) {
-    const Json root = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (!root.is_object())
+    DigestFinder finder;
+    if (!Json::sax_parse(bytes.begin(), bytes.end(), &finder) || !finder.topObject)
         return {};
-    const auto found = root.find(ProjectDigestKey);
-    return found != root.end() && found->is_string() ? found->get<std::string>() : std::string();
+    return finder.digest;
 }
 
 ExtensionFileContents parseExtensionFile(std::string_view bytes,

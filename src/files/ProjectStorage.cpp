@@ -150,6 +150,7 @@ std::vector<std::string> applyMatching(ProjectExtension& extension, const Projec
 
 std::vector<std::string> openExtension(ProjectExtension& extension,
                                        const std::function<ProjectRows()>& projectRows,
+                                       const std::function<std::string()>& digestOfProject,
                                        const PairNames& names) {
     const bool hasExtension = isPresent(names.extension);
     const bool hasStaged = isRegularFile(names.staged);
@@ -175,7 +176,7 @@ std::vector<std::string> openExtension(ProjectExtension& extension,
     if (hasSetAside)
         candidates.push_back({names.setAside, readWholeFile(names.setAside)});
 
-    const std::string digest = fileDigest(names.target);
+    const std::string digest = digestOfProject ? digestOfProject() : fileDigest(names.target);
     const ProjectRows rows = projectRows();
     for (const Candidate& candidate : candidates)
         if (recordedProjectDigest(candidate.bytes) == digest)
@@ -367,14 +368,15 @@ std::vector<std::string> openProject(Project& project, const fs::path& fileName)
         [&] {
             return ProjectRows{rowIdentitiesOf(project), mostConnections(project)};
         },
-        PairNames(fileName));
+        {}, PairNames(fileName));
 }
 
 std::vector<std::string> openExtensionOf(ProjectExtension& extension,
                                          const std::filesystem::path& fileName,
-                                         const std::function<ProjectRows()>& rows) {
+                                         const std::function<ProjectRows()>& rows,
+                                         const std::function<std::string()>& digest) {
     extension = ProjectExtension{};
-    return openExtension(extension, rows, PairNames(fileName));
+    return openExtension(extension, rows, digest, PairNames(fileName));
 }
 
 bool standsAlone(const fs::path& fileName) {

@@ -50,10 +50,12 @@ struct ProjectRows {
 };
 // openProject's second part for a project file read elsewhere (block by block): the extension
 // file beside fileName into extension, paired with the rows that rows() gives, asked for only
-// when there is an extension file to pair. Returns the same notes.
+// when there is an extension file to pair. digest(), when given, is projectDigest of the
+// project file's bytes as read (else the file is read again for it). Returns the same notes.
 std::vector<std::string> openExtensionOf(ProjectExtension& extension,
                                          const std::filesystem::path& fileName,
-                                         const std::function<ProjectRows()>& rows);
+                                         const std::function<ProjectRows()>& rows,
+                                         const std::function<std::string()>& digest = {});
 
 // Saves the project and its extension data as described above. Sets dataSaved only when
 // everything succeeded. Failures raise FileError (or the project file's own errors) naming the

@@ -162,6 +162,30 @@ TEST(ExtensionFile, RoundTripKeepsEveryFieldAndUnknownKeysAtBothLevels) {
     EXPECT_LT(bytes.find("\"zeta\""), bytes.find("\"alpha\""));
 }
 
+// Read without building the document: only the top level's key counts, the last of two as a
+// parse keeps it, and nothing is recorded by a text that is not JSON anywhere.
+TEST(ExtensionFile, RecordedDigestIsTheTopLevelsAsAParseReadsIt) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"projectDigest": "a", "rows": [{"projectDigest": "b"}]})", "a"},
+        {R"({"rows": {"projectDigest": "b"}, "projectDigest": "a"})", "a"},
+        {R"({"projectDigest": "a", "projectDigest": "c"})", "c"},
+        {R"({"projectDigest": "a", "projectDigest": 5})", ""},
+        {R"({"projectDigest": {"projectDigest": "a"}})", ""},
+        {R"({"projectDigest": "a", "rows": [1,]})", ""},
+        {R"({"projectDigest": "a"} x)", ""},
+        {R"({"projectDigest": "a", "n": 1e999})", ""},
+        {R"([{"projectDigest": "a"}])", ""},
+        {R"("projectDigest")", ""},
+    };
+    for (const auto& [bytes, digest] : cases) {
+        EXPECT_EQ(recordedProjectDigest(bytes), digest) << bytes;
+        const auto root = nlohmann::ordered_json::parse(bytes, nullptr, false);
+        const bool parsed =
+            root.is_object() && root.contains("projectDigest") && root["projectDigest"].is_string();
+        EXPECT_EQ(parsed ? root["projectDigest"].get<std::string>() : "", digest) << bytes;
+    }
+}
+
 TEST(ExtensionFile, ReadsWhatAnotherVersionWroteAndKeepsItsNewKeys) {
     const std::string bytes = R"({
   "rows": [{"date": "11/01/2023", "row": 2, "reference": "Night 3", "note": "checked",

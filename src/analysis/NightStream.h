@@ -7,6 +7,8 @@
 #include "files/LoggerStream.h"
 #include "model/ProjectExtension.h"
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace nivlaro {
@@ -25,6 +27,21 @@ StreamedNights streamNightMinimums(const LoggerZoneStream& zone, const NightWind
 // when a file became shorter while it was read.
 StreamedNights zoneNightMinimums(const LoggerZoneStream& zone, const NightWindow& window,
                                  bool checkData, bool withProvenance, int blockDays = 16);
+
+// A zone's logger files and how to read them, as LoggerZoneStream takes them.
+struct ZoneLoggerFiles {
+    std::string flow;
+    std::string pressure; // empty: the flow file's pressures
+    LoggerReadOptions options;
+    std::vector<FlowSeriesRequest> more;
+    LoggerReadOptions moreOptions;
+};
+
+// zoneNightMinimums of the files, read once where the zone is one file in time order with one
+// interval throughout: each piece's nights are found as it is checked.
+StreamedNights readZoneNights(const ZoneLoggerFiles& files, const NightWindow& window,
+                              bool checkData, bool withProvenance,
+                              std::size_t pieceBytes = LoggerPieceBytes, int blockDays = 16);
 
 // weeklyFigures of the nights, each week with the provenance its last night's day gives it.
 StreamedNights streamedWeeklyFigures(const StreamedNights& nights);

@@ -187,15 +187,15 @@ LoggerReadOptions firstSeriesOptions(const LoggerArguments& parsed, const std::s
 }
 
 // The nights of the zone's files (weekly figures with --weekly), each with its origin when
-// asked for: read day by day, or whole when a file is out of time order.
+// asked for: read once, day by day, or whole when a file is out of time order.
 StreamedNights nightsOf(const LoggerArguments& parsed, const std::string& flowFile,
                         bool withProvenance) {
     LoggerReadOptions more = parsed.read;
     more.flowUnit.reset(); // --flow-unit is the first file's alone
-    const LoggerZoneStream zone(flowFile, parsed.pressureFile, firstSeriesOptions(parsed, flowFile),
-                                parsed.moreSeries, more);
     const StreamedNights nights =
-        zoneNightMinimums(zone, parsed.window, parsed.checkData, withProvenance);
+        readZoneNights({flowFile, parsed.pressureFile, firstSeriesOptions(parsed, flowFile),
+                        parsed.moreSeries, more},
+                       parsed.window, parsed.checkData, withProvenance);
     return parsed.weekly ? streamedWeeklyFigures(nights) : nights;
 }
 

@@ -71,7 +71,7 @@ std::unique_ptr<MappedFile> openMapped(const std::string& path) {
 } // namespace
 
 LoggerScan::LoggerScan(const std::string& path, const LoggerReadOptions& options,
-                       std::size_t pieceBytes) {
+                       std::size_t pieceBytes, const PieceFold* fold) {
     file_ = openMapped(path);
     const std::string_view bytes = file_->bytes();
     guarded(*file_, [&] { setup_ = setUpLogger(bytes, path, options); });
@@ -98,9 +98,14 @@ LoggerScan::LoggerScan(const std::string& path, const LoggerReadOptions& options
         start = end;
     }
     std::vector<std::vector<DayMark>> pieceMarks(pieces.size());
+    guesses_.assign(pieces.size(), Guess());
+    // Only a rate's readings are final as read (a totaliser's flows and stamps marking an
+    // interval's end need the file's interval).
+    const bool folds = fold && *fold && !setup_.totaliser && !setup_.options.stampAtEnd;
     runEach(pieces.size(), availableProcessors(), [&](std::size_t i) {
         Piece& piece = pieces[i];
         std::vector<DayMark>& marks = pieceMarks[i];
+        std::vector<LoggerReading> readings;
         readPiece(
             setup_, piece,
             [&](const LoggerReading& reading, const char* line) {
@@ -108,8 +113,12 @@ LoggerScan::LoggerScan(const std::string& path, const LoggerReadOptions& options
                 if (marks.empty() || marks.back().day != day)
                     marks.push_back({day, static_cast<std::size_t>(line - body.data()),
                                      reading.line - std::size_t{1}});
+                if (folds)
+                    readings.push_back(reading);
             },
             doNothing);
+        if (folds)
+            foldPiece(i, piece, readings, *fold);
         // Tiny pieces (in tests) would each give back the same pages.
         if (piece.text.size() >= pieceBytes && pieceBytes >= (std::size_t{64} << 10)) {
             const auto from = static_cast<std::size_t>(piece.text.data() - bytes.data());
@@ -160,6 +169,36 @@ LoggerScan::LoggerScan(const std::string& path, const LoggerReadOptions& options
     clockShifts_ = read.leastShift != 0 || read.mostShift != 0 || setup_.zoneClock.has_value();
     shiftSpread_ = std::int64_t{read.mostShift} - read.leastShift;
     addFlowSeries(setup_.head);
+}
+
+void LoggerScan::foldPiece(std::size_t index, const Piece& piece,
+                           std::vector<LoggerReading>& readings, const PieceFold& fold) {
+    if (piece.error || !piece.inOrder || piece.count < 2)
+        return;
+    PiecesRead read;
+    Piece alone = piece;
+    LoggerData data = setup_.head;
+    try {
+        addPiece(setup_, read, alone);
+        settleInterval(setup_, read, data);
+    } catch (const LoggerFileError&) {
+        return; // no interval the file could have: the file decides
+    }
+    addFlowSeries(data);
+    // The days after the first reading's and before the last's are wholly in the piece.
+    const std::int64_t fromDay = dayOf(piece.firstReading.realTime) + 1;
+    const std::int64_t toDay = dayOf(piece.lastReading.realTime);
+    if (fromDay >= toDay)
+        return;
+    data.readings = std::move(readings);
+    guesses_[index] = {data.intervalMinutes, data.flowDecimals};
+    fold(index, data, fromDay, toDay);
+}
+
+bool LoggerScan::guessHeld(std::size_t piece) const {
+    return piece < guesses_.size() && guesses_[piece].intervalMinutes != 0 &&
+           guesses_[piece].intervalMinutes == setup_.head.intervalMinutes &&
+           guesses_[piece].flowDecimals == setup_.head.flowDecimals;
 }
 
 LoggerData LoggerScan::whole() const {
@@ -328,14 +367,18 @@ void LoggerScan::releaseDays(std::int64_t fromDay, std::int64_t toDay) const {
 LoggerZoneStream::LoggerZoneStream(const std::string& flowFile, const std::string& pressureFile,
                                    const LoggerReadOptions& options,
                                    const std::vector<FlowSeriesRequest>& more,
-                                   const LoggerReadOptions& moreOptions, std::size_t pieceBytes)
+                                   const LoggerReadOptions& moreOptions, std::size_t pieceBytes,
+                                   const PieceFold* fold)
     : flowFile_(flowFile), pressureFile_(pressureFile), options_(options), more_(more),
       moreOptions_(moreOptions) {
     constexpr std::size_t TotaliserBlockDays = 16;
     // Each file as reading it whole would meet its errors, its totaliser's included, before
     // the next is opened.
     const auto scan = [&](const std::string& path, const LoggerReadOptions& fileOptions) {
-        scans_.push_back(std::make_unique<LoggerScan>(path, fileOptions, pieceBytes));
+        // A fold's data are one file's: only a zone of one file is folded.
+        const bool alone = scans_.empty() && pressureFile.empty() && more.empty();
+        scans_.push_back(
+            std::make_unique<LoggerScan>(path, fileOptions, pieceBytes, alone ? fold : nullptr));
         if (!scans_.back()->inTimeOrder())
             return false;
         scans_.back()->checkTotaliser(TotaliserBlockDays);
@@ -362,6 +405,10 @@ LoggerZoneStream::LoggerZoneStream(const std::string& flowFile, const std::strin
         clockShifts_ = clockShifts_ || one->clockShifts();
         shiftSpread_ = std::max(shiftSpread_, one->shiftSpread());
     }
+}
+
+bool LoggerZoneStream::foldHeld(std::size_t piece) const {
+    return streams_ && scans_.size() == 1 && scans_.front()->guessHeld(piece);
 }
 
 LoggerData LoggerZoneStream::whole() const {

@@ -31,12 +31,21 @@ struct ClockBand {
     std::int64_t nextStart(std::int64_t clockTime) const;
 };
 
+// Work on a piece's readings done while the file is checked, on the guess that the file's
+// interval and flow decimals are the piece's own: the data with the readings of the days
+// [fromDay, toDay), which the piece wholly holds. Called on the pool's threads; what it finds
+// counts only where LoggerScan::guessHeld says the guess proved right.
+using PieceFold = std::function<void(std::size_t piece, const LoggerData& data,
+                                     std::int64_t fromDay, std::int64_t toDay)>;
+
 // One logger file, checked. Raises every error of readLoggerFile but the totaliser's, which
 // checkTotaliser raises, for a file in time order; for one out of order, none of the readings'.
 class LoggerScan {
 public:
     LoggerScan(const std::string& path, const LoggerReadOptions& options,
-               std::size_t pieceBytes = LoggerPieceBytes);
+               std::size_t pieceBytes = LoggerPieceBytes, const PieceFold* fold = nullptr);
+    // Whether the piece was folded with the interval and decimals the whole file has.
+    bool guessHeld(std::size_t piece) const;
 
     // False: the readings are not in time order, and the file must be read whole.
     bool inTimeOrder() const { return inOrder_; }
@@ -75,6 +84,14 @@ private:
     void readBand(loggerparse::Piece& piece, const ClockBand& band,
                   const std::function<void(const LoggerReading&)>& keep) const;
 
+    void foldPiece(std::size_t index, const loggerparse::Piece& piece,
+                   std::vector<LoggerReading>& readings, const PieceFold& fold);
+
+    struct Guess {
+        int intervalMinutes = 0; // 0: not folded
+        int flowDecimals = 0;
+    };
+    std::vector<Guess> guesses_; // by piece
     std::unique_ptr<MappedFile> file_;
     loggerparse::LoggerSetup setup_;
     std::vector<DayMark> marks_;
@@ -92,7 +109,10 @@ public:
     LoggerZoneStream(const std::string& flowFile, const std::string& pressureFile,
                      const LoggerReadOptions& options, const std::vector<FlowSeriesRequest>& more,
                      const LoggerReadOptions& moreOptions,
-                     std::size_t pieceBytes = LoggerPieceBytes);
+                     std::size_t pieceBytes = LoggerPieceBytes, const PieceFold* fold = nullptr);
+
+    // Whether the fold's work on the piece stands: a zone of one file whose guess held.
+    bool foldHeld(std::size_t piece) const;
 
     // False: a file is out of time order; whole() then reads the zone.
     bool streams() const { return streams_; }

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -92,9 +93,8 @@ std::string streamedOutcome(const ZoneFiles& zone, bool withProvenance, std::siz
     return outcomeOf([&] {
         LoggerReadOptions more = zone.options;
         more.flowUnit.reset();
-        const LoggerZoneStream stream(zone.flow, zone.pressure, zone.options, zone.more, more,
-                                      pieceBytes);
-        return zoneNightMinimums(stream, zone.window, zone.checkData, withProvenance, blockDays);
+        return readZoneNights({zone.flow, zone.pressure, zone.options, zone.more, more},
+                              zone.window, zone.checkData, withProvenance, pieceBytes, blockDays);
     });
 }
 
@@ -223,8 +223,12 @@ TEST(LoggerStream, NightsDayByDayAreThoseOfTheWholeRead) {
             const bool failed = whole.rfind("error: ", 0) == 0;
             errors += failed ? 1 : 0;
             streamed += failed ? 0 : 1;
+            // Pieces of several days each, whose nights are found as they are checked.
+            const auto severalDays =
+                std::size_t(std::filesystem::file_size(zone.flow)) / std::size_t(any(2, 3));
             for (const auto& [pieceBytes, blockDays] : {std::pair<std::size_t, int>{1, 1},
                                                         {std::size_t(any(2, 4000)), any(1, 4)},
+                                                        {severalDays, any(1, 16)},
                                                         {LoggerPieceBytes, 16}}) {
                 SCOPED_TRACE("pieces of " + std::to_string(pieceBytes) + " bytes, blocks of " +
                              std::to_string(blockDays) + " days");
@@ -235,6 +239,47 @@ TEST(LoggerStream, NightsDayByDayAreThoseOfTheWholeRead) {
     // Both kinds of outcome were met often.
     EXPECT_GT(streamed, 120);
     EXPECT_GT(errors, 40);
+}
+
+// Pieces found as they are checked guess the file's interval and decimals from their own
+// readings; where a piece's differ, its nights are found again with the file's.
+TEST(LoggerStream, APieceUnlikeTheFileIsReadAgainWithTheFilesInterval) {
+    test::ScratchFolder folder;
+    const auto days = [](int count, int interval, std::int64_t start) {
+        test::LoggerTestOptions generated;
+        generated.start = start;
+        generated.days = count;
+        generated.intervalMinutes = interval;
+        return test::makeLoggerText(generated);
+    };
+    const auto body = [](const std::string& text) { return text.substr(text.find('\n') + 1); };
+    const std::int64_t start = clockAt(2023, 1, 9);
+    const auto after = [&](int count) { return start + count * std::int64_t{86400}; };
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    // The last line's flow with a fifth decimal: the file's flows then have five.
+    std::string fifthDecimal = days(20, 5, start);
+    fifthDecimal.insert(fifthDecimal.rfind(','), "1");
+    const Case cases[] = {
+        {"15-minute readings, then more of 5", days(8, 15, start) + body(days(12, 5, after(8)))},
+        {"5-minute readings, then fewer of 15", days(12, 5, start) + body(days(8, 15, after(12)))},
+        {"one flow with a decimal more, at the end", fifthDecimal},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        ZoneFiles zone;
+        zone.flow = (folder.path() / "flow.csv").string();
+        writeFile(zone.flow, one.text);
+        for (const bool withProvenance : {true, false}) {
+            const std::string whole = wholeOutcome(zone, withProvenance);
+            ASSERT_EQ(whole.rfind("error: ", 0), std::string::npos) << whole;
+            for (const std::size_t pieces : {2, 3, 5})
+                ASSERT_EQ(whole,
+                          streamedOutcome(zone, withProvenance, one.text.size() / pieces, 4));
+        }
+    }
 }
 
 TEST(LoggerStream, APipeIsReadToItsEndInOrderOrNot) {

@@ -376,12 +376,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("pointSize");
         for (const char* kind :
              {"constants", "variables", "background", "nightuse", "metered", "unmetered", "graph",
-              "report", "sensitivity", "balance", "league", "logger", "help"}) {
+              "report", "sensitivity", "pressure", "balance", "league", "logger", "help"}) {
             QTest::addRow("%s", kind) << kind << 0;
             QTest::addRow("%s at 16 pt", kind) << kind << 16;
         }
-        // Pressure management at the usual font: at 16 pt its what-if captions are still cut.
-        QTest::addRow("pressure") << QStringLiteral("pressure") << 0;
     }
 
     void everyControlInReach() {

@@ -19,8 +19,12 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScatterSeries>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -33,6 +37,14 @@ namespace {
 
 constexpr int MinimumStepRows = 6;
 constexpr int ValueWidth = 90;
+
+// A chart that asks for no more height than its least: a chart's own wish grows with the font,
+// and the page scrolls at the heights its parts ask for.
+class StepChartView : public QChartView {
+public:
+    using QChartView::QChartView;
+    QSize sizeHint() const override { return {QChartView::sizeHint().width(), minimumHeight()}; }
+};
 
 QGridLayout* groupGrid(QGroupBox* group) {
     auto* grid = new QGridLayout(group);
@@ -79,16 +91,18 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
     outer->setContentsMargins(6, 6, 6, 6);
     outer->setSpacing(4);
     // The row and its step test on the left, the what-if on the right: low enough for a small
-    // screen at twice the scale.
-    auto* columns = new QHBoxLayout;
-    columns->setSpacing(8);
-    outer->addLayout(columns, 1);
+    // screen at twice the scale. Where a large font leaves no room for both, one above the other.
+    columns_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    columns_->setSpacing(8);
+    outer->addLayout(columns_, 1);
     auto* layout = new QVBoxLayout;
+    leftColumn_ = layout;
     layout->setSpacing(4);
-    columns->addLayout(layout, 1);
+    columns_->addLayout(layout, 1);
     auto* right = new QVBoxLayout;
+    rightColumn_ = right;
     right->setSpacing(4);
-    columns->addLayout(right, 1);
+    columns_->addLayout(right, 1);
 
     auto* rowGroup = new QGroupBox(QStringLiteral("Zone"), this);
     rowGroup->setObjectName(QStringLiteral("rowGroup"));
@@ -127,6 +141,13 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
         QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     stepGrid_->setTabKeyNavigation(false);
     stepGrid_->setFixedHeight(128);
+    // Wide enough for both headings whole, the row numbers and a scroll bar.
+    int gridWidth = 2 * stepGrid_->frameWidth() +
+                    stepGrid_->verticalScrollBar()->sizeHint().width() +
+                    stepGrid_->fontMetrics().horizontalAdvance(QStringLiteral("0000"));
+    for (int column = 0; column < 2; ++column)
+        gridWidth += stepGrid_->horizontalHeader()->sectionSizeHint(column);
+    stepGrid_->setMinimumWidth(gridWidth);
     stepLayout->addWidget(stepGrid_, 0, 0, 1, 2);
     addStepButton_ =
         makeDialogButton(stepGroup, QStringLiteral("addStepButton"), QStringLiteral("&Add step"),
@@ -163,10 +184,11 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
     exponentsNote_ = addNote(whatIf, 6, QStringLiteral("ExponentsNote"));
     right->addWidget(whatIfGroup);
     chart_ = makeStepChart();
-    chartView_ = new QChartView(chart_.chart, this);
+    chartView_ = new StepChartView(chart_.chart, this);
     chartView_->setObjectName(QStringLiteral("stepTestChart"));
     chartView_->setRenderHint(QPainter::Antialiasing);
-    chartView_->setMinimumHeight(170);
+    // Tall enough for the axis titles and labels at the font in use.
+    chartView_->setMinimumHeight(std::max(170, 12 * chartView_->fontMetrics().height()));
     right->addWidget(chartView_, 1);
 
     okButton_ = makeDialogButton(this, QStringLiteral("okButton"), QStringLiteral("OK"),
@@ -191,12 +213,36 @@ PressureManagementDialog::PressureManagementDialog(Project& project, Prompts& pr
 
     setTabChain({stepGrid_, addStepButton_, targetBox_, calculateButton_, printButton_, okButton_,
                  cancelButton_});
-    setClientSize(720, 440);
+    // Resizable: on a small screen or at a large font the page scrolls, the columns stacked.
+    resize(QSize(720, 440).expandedTo(minimumSizeHint()));
+    keepControlsReachable(*this, okButton_);
+}
+
+void PressureManagementDialog::placeColumns(int room) {
+    // Each column's own least width, the same whichever way they are placed.
+    const int both = leftColumn_->minimumSize().width() + columns_->spacing() +
+                     rightColumn_->minimumSize().width();
+    const QBoxLayout::Direction direction =
+        room < both ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (columns_->direction() != direction)
+        columns_->setDirection(direction);
+}
+
+void PressureManagementDialog::resizeEvent(QResizeEvent* event) {
+    EditorDialog::resizeEvent(event);
+    placeColumns(width() - 2 * 6 - style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 void PressureManagementDialog::showEvent(QShowEvent* event) {
     if (!event->spontaneous())
         fillFromProject();
+    if (!event->spontaneous()) {
+        // First, so that a window too wide for the screen stacks its columns before it is fitted.
+        int room = width();
+        if (const QScreen* shown = screen())
+            room = std::min(room, shown->availableGeometry().width());
+        placeColumns(room - 2 * 6 - style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    }
     EditorDialog::showEvent(event);
     if (!event->spontaneous()) {
         fitToScreen(*this);

@@ -8,6 +8,7 @@
 #include "gui/common/Prompts.h"
 #include "model/Project.h"
 
+class QBoxLayout;
 class QChart;
 class QChartView;
 class QLabel;
@@ -16,6 +17,7 @@ class QScatterSeries;
 class QValueAxis;
 class QLineEdit;
 class QPushButton;
+class QResizeEvent;
 class QShowEvent;
 class QTableWidget;
 
@@ -46,6 +48,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     StepTestTexts stepTexts() const;
@@ -72,6 +75,11 @@ private:
     QLineEdit* savingBox_ = nullptr;
     QLabel* exponentsNote_ = nullptr;
     QChartView* chartView_ = nullptr;
+    // The row and step test beside the what-if where the width allows both, else above it.
+    void placeColumns(int room);
+    QBoxLayout* columns_ = nullptr;
+    QBoxLayout* leftColumn_ = nullptr;
+    QBoxLayout* rightColumn_ = nullptr;
     StepChart chart_;
     QPushButton* printButton_ = nullptr;
     QPushButton* okButton_ = nullptr;

@@ -136,7 +136,7 @@ bool pairInBlocks(std::optional<ProjectStream>& stream, const MappedFile& file,
         return false;
     // The digest that pairs the two files, taken of the mapped bytes beside the rows' read.
     std::future<std::string> digest = std::async(std::launch::async, [&file] {
-        std::string text = projectDigest(file.bytes());
+        std::string text = mappedDigest(file);
         file.checkUnchanged();
         return text;
     });

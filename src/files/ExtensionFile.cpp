@@ -1,6 +1,8 @@
 #include "files/ExtensionFile.h"
 
+#include "files/JsonList.h"
 #include "model/ShownText.h"
+#include "model/Workers.h"
 
 #include "model/DateText.h"
 #include "model/Error.h"
@@ -8,8 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <set>
@@ -588,17 +592,76 @@ std::string placeOf(std::string_view bytes, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-ExtensionFileContents readContents(std::string_view bytes,
-                                   const std::vector<RowIdentity>& rowIdentities,
-                                   std::int64_t mostConnections) {
-    Json root;
+constexpr std::size_t ItemsPerPart = 1024;
+
+// work(first, last) for each run of ItemsPerPart items, on the pool's threads.
+void eachItemPart(std::size_t items, const std::function<void(std::size_t, std::size_t)>& work) {
+    runEach((items + ItemsPerPart - 1) / ItemsPerPart, availableProcessors(),
+            [&](std::size_t part) {
+                work(part * ItemsPerPart, std::min(items, (part + 1) * ItemsPerPart));
+            });
+}
+
+// A big file's rows read on the pool's threads, each item as the whole text's parse reads
+// it; rows[k] is left as it is after the first item whose reading raises, and that Damage is
+// kept. False when an item does not read as JSON: the whole text is then read, to say where.
+bool readRowItems(const std::vector<std::string_view>& items, std::vector<ReadRow>& rows,
+                  std::optional<Damage>& firstDamage) {
+    rows.resize(items.size());
+    std::vector<std::optional<Damage>> damages(items.size() / ItemsPerPart + 1);
+    std::atomic<bool> unread = false;
+    eachItemPart(items.size(), [&](std::size_t first, std::size_t last) {
+        const std::size_t part = first / ItemsPerPart;
+        for (std::size_t k = first; k < last && !unread; ++k) {
+            const Json item = Json::parse(items[k].begin(), items[k].end(), nullptr, false);
+            if (item.is_discarded()) {
+                unread = true;
+                return;
+            }
+            if (damages[part])
+                continue; // the later items are still checked to be JSON
+            try {
+                rows[k] = readRow(item);
+            } catch (const Damage& damage) {
+                damages[part] = damage;
+            }
+        }
+    });
+    if (unread)
+        return false;
+    for (std::optional<Damage>& damage : damages)
+        if (damage) {
+            firstDamage = std::move(damage);
+            break;
+        }
+    return true;
+}
+
+Json parseWhole(std::string_view bytes) {
     try {
-        root = Json::parse(bytes.begin(), bytes.end());
+        return Json::parse(bytes.begin(), bytes.end());
     } catch (const Json::parse_error& e) {
         throw Damage{"it is not valid JSON (" + placeOf(bytes, e.byte) + ")"};
     } catch (const Json::out_of_range&) {
         throw Damage{"it holds a number too large to read"};
     }
+}
+
+ExtensionFileContents readContents(std::string_view bytes,
+                                   const std::vector<RowIdentity>& rowIdentities,
+                                   std::int64_t mostConnections) {
+    // The rows, nearly all of a big file, read apart from the rest where the text allows.
+    std::optional<JsonListLayout> layout = topLevelList(bytes, RowsKey);
+    std::vector<ReadRow> itemRows;
+    std::optional<Damage> rowDamage;
+    Json root;
+    if (layout) {
+        root = Json::parse(layout->rest, nullptr, false);
+        if (root.is_discarded() || !readRowItems(layout->items, itemRows, rowDamage))
+            layout.reset();
+    }
+    if (!layout)
+        root = parseWhole(bytes);
     const auto format = root.is_object() ? root.find(FormatKey) : root.end();
     if (!root.is_object() || format == root.end() || !format->is_string() ||
         format->get<std::string>() != ExtensionFormatName)
@@ -642,6 +705,12 @@ ExtensionFileContents readContents(std::string_view bytes,
     ifPresent(root, RowsKey, [&](const Json& v) {
         if (!v.is_array())
             throw Damage{quoted(RowsKey) + " is not a list"};
+        if (layout) {
+            if (rowDamage)
+                throw *rowDamage;
+            rows = std::move(itemRows);
+            return;
+        }
         for (const Json& row : v)
             rows.push_back(readRow(row));
     });
@@ -779,6 +848,21 @@ private:
 
 std::string recordedProjectDigest(std::string_view bytes) {
     DigestFinder finder;
+    // The rows, nearly all of a big file, checked on the pool's threads.
+    if (const std::optional<JsonListLayout> layout = topLevelList(bytes, RowsKey)) {
+        std::atomic<bool> unread = false;
+        eachItemPart(layout->items.size(), [&](std::size_t first, std::size_t last) {
+            for (std::size_t k = first; k < last && !unread; ++k)
+                if (!Json::accept(layout->items[k].begin(), layout->items[k].end()))
+                    unread = true;
+        });
+        if (unread)
+            return {};
+        bytes = layout->rest;
+        return Json::sax_parse(bytes.begin(), bytes.end(), &finder) && finder.topObject
+                   ? finder.digest
+                   : std::string();
+    }
     if (!Json::sax_parse(bytes.begin(), bytes.end(), &finder) || !finder.topObject)
         return {};
     return finder.digest;

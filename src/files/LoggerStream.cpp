@@ -191,14 +191,16 @@ void LoggerScan::foldPiece(std::size_t index, const Piece& piece,
     if (fromDay >= toDay)
         return;
     data.readings = std::move(readings);
-    guesses_[index] = {data.intervalMinutes, data.flowDecimals};
+    const bool shifts = piece.leastShift != 0 || piece.mostShift != 0 || setup_.zoneClock;
+    guesses_[index] = {data.intervalMinutes, data.flowDecimals, shifts};
     fold(index, data, fromDay, toDay);
 }
 
 bool LoggerScan::guessHeld(std::size_t piece) const {
     return piece < guesses_.size() && guesses_[piece].intervalMinutes != 0 &&
            guesses_[piece].intervalMinutes == setup_.head.intervalMinutes &&
-           guesses_[piece].flowDecimals == setup_.head.flowDecimals;
+           guesses_[piece].flowDecimals == setup_.head.flowDecimals &&
+           guesses_[piece].clockShifts == clockShifts_;
 }
 
 LoggerData LoggerScan::whole() const {

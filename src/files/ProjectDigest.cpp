@@ -1,9 +1,11 @@
 #include "files/ProjectDigest.h"
 
+#include "files/MappedFile.h"
 #include "files/RegularFile.h"
 
 #include <nettle/sha2.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -38,6 +40,18 @@ private:
 std::string projectDigest(std::string_view bytes) {
     Sha256 sha;
     sha.add(bytes);
+    return sha.text();
+}
+
+std::string mappedDigest(const MappedFile& file) {
+    constexpr std::size_t PieceSize = std::size_t{4} << 20;
+    const std::string_view bytes = file.bytes();
+    Sha256 sha;
+    for (std::size_t offset = 0; offset < bytes.size(); offset += PieceSize) {
+        const std::size_t end = std::min(bytes.size(), offset + PieceSize);
+        sha.add(bytes.substr(offset, end - offset));
+        file.release(offset, end);
+    }
     return sha.text();
 }
 

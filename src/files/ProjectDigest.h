@@ -8,9 +8,13 @@
 
 namespace nivlaro {
 
+class MappedFile;
+
 // "SHA-256:" and the digest in lower-case hex.
 std::string projectDigest(std::string_view bytes);
 // The same over a file as it is on disk; raises FileError when it cannot be read.
 std::string fileDigest(const std::filesystem::path& fileName);
+// The same over a mapped file's bytes, its pages given back as they are read.
+std::string mappedDigest(const MappedFile& file);
 
 } // namespace nivlaro

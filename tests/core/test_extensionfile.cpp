@@ -164,6 +164,23 @@ TEST(ExtensionFile, RoundTripKeepsEveryFieldAndUnknownKeysAtBothLevels) {
 
 // Read without building the document: only the top level's key counts, the last of two as a
 // parse keeps it, and nothing is recorded by a text that is not JSON anywhere.
+// Brackets, commas and quotes inside texts do not cut the rows; nor does a nested "rows".
+TEST(ExtensionFile, RowsWithBracketsInTheirTextsReadAsWritten) {
+    const std::string reference = R"(a"], {"rows": [\)";
+    const std::vector<RowIdentity> rows = {{"x", "d"}, {reference, "d"}};
+    ProjectExtension extension;
+    extension.rows.resize(2);
+    extension.rows[1].stepTest = {{45, 25}};
+    extension.rows[1].unknownKeys = R"({"note":{"rows":[1,"]"]}})";
+    const std::string bytes = extensionFileBytes(extension, rows, "SHA-256:0a");
+    const ExtensionFileContents back = parse(bytes, rows);
+    ASSERT_EQ(back.extension.rows.size(), 2u);
+    EXPECT_EQ(back.extension.rows[1].stepTest.size(), 1u);
+    EXPECT_EQ(back.extension.rows[1].unknownKeys, extension.rows[1].unknownKeys);
+    EXPECT_EQ(recordedProjectDigest(bytes), "SHA-256:0a");
+    EXPECT_EQ(extensionFileBytes(back.extension, rows, "SHA-256:0a"), bytes);
+}
+
 TEST(ExtensionFile, RecordedDigestIsTheTopLevelsAsAParseReadsIt) {
     const std::pair<std::string, std::string> cases[] = {
         {R"({"projectDigest": "a", "rows": [{"projectDigest": "b"}]})", "a"},
@@ -277,6 +294,14 @@ TEST(ExtensionFile, RowsWithTheSameReferenceAndDateAreToldApartByPosition) {
     EXPECT_EQ(flowFiles({saved[0]}), (std::vector<std::string>{"first.csv"}));
 }
 
+// count rows: count - 1 rows without data, then `last`.
+std::string manyRows(int count, const std::string& last) {
+    std::string rows;
+    for (int k = 0; k + 1 < count; ++k)
+        rows += R"({"row": )" + std::to_string(k) + R"(, "reference": "", "date": ""},)";
+    return rows + last;
+}
+
 TEST(ExtensionFile, DamagedFilesRaiseWithTheFileAndTheReason) {
     const std::string head = R"({"format": "nivlaro-extension", "version": 1, )";
     const struct {
@@ -355,9 +380,22 @@ TEST(ExtensionFile, DamagedFilesRaiseWithTheFileAndTheReason) {
             "hourlyPressures": [40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40,
                                 40, 40, 40, 40, 40, 40, 40, 40]}}]})",
          "\"hourlyPressures\" does not hold 23 numbers, one a clock hour of the day"},
+        // The rows are read apart from the rest, yet a text that is not JSON anywhere is
+        // that first, then the top level, then the first damaged row.
+        {head + R"("rows": [7, {"row": 0,}]})", "it is not valid JSON (line 1, column 69)"},
+        {head + R"("rows": [{"row": 0, "reference": "", "date": ""},]})",
+         "it is not valid JSON (line 1, column 96)"},
+        {head + R"("rows": [7], "currency": 5})", "\"currency\" is not a text"},
+        {head + R"("rows": [{"row": 1e999}]})", "it holds a number too large to read"},
+        {head + R"("rows": [7], "rows": [8]})", "a row is not an object"},
+        {head + R"("\u0072ows": [7]})", "a row is not an object"},
+        {head + R"("rows": [)" + manyRows(1500, "7") + "," + manyRows(1500, R"({"row": 0})") + "]}",
+         "a row is not an object"},
+        {head + R"("rows": [)" + manyRows(1500, R"({"row": 0})") + "," + manyRows(1500, "7") + "]}",
+         "a row has no \"reference\""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.bytes);
+        SCOPED_TRACE(c.bytes.substr(0, 200));
         std::string message = "(no error)";
         try {
             parse(c.bytes);

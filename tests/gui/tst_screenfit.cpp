@@ -33,6 +33,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QChartView>
+#include <QCheckBox>
 #include <QDialog>
 #include <QGraphicsView>
 #include <QGroupBox>
@@ -196,6 +197,13 @@ void verifyNoCaptionClipped(QWidget& window) {
         QVERIFY2(metrics.horizontalAdvance(caption) <= button->width() &&
                      metrics.height() <= button->height(),
                  qPrintable(nameOf(button) + QStringLiteral(": ") + caption));
+    }
+    // A check box as wide as its box and its caption need.
+    for (QCheckBox* box : window.findChildren<QCheckBox*>()) {
+        if (!box->isVisibleTo(&window) || box->text().isEmpty())
+            continue;
+        QVERIFY2(box->width() >= box->sizeHint().width(),
+                 qPrintable(nameOf(box) + QStringLiteral(": ") + box->text()));
     }
 }
 

@@ -401,10 +401,7 @@ private Q_SLOTS:
         verifyEveryControlReachable(*window, window->screen()->availableGeometry());
         verifyNoCaptionClipped(*window);
         // Nor a chart's titles, labels and legend, which Qt elides with "..." where they lack
-        // room: each chart as it shows, on each page of a window with tabs. Still cut today: at
-        // 16 pt the graph's legend and the sensitivity chart's title.
-        if (pointSize && (kind == "graph" || kind == "sensitivity"))
-            return;
+        // room: each chart as it shows, on each page of a window with tabs.
         const auto verifyCharts = [&] {
             for (const QChartView* view : window->findChildren<QChartView*>())
                 if (view->isVisibleTo(window.get()))

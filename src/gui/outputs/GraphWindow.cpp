@@ -4,6 +4,7 @@
 #include "analysis/ChartSummary.h"
 #include "analysis/DailyLeakageSeries.h"
 #include "analysis/GraphAxes.h"
+#include "gui/common/ChartFit.h"
 #include "gui/common/DataCopy.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ErrorGuard.h"
@@ -159,6 +160,7 @@ GraphWindow::ChartParts GraphWindow::makeChart() {
     c.chart->addAxis(c.dateAxis, Qt::AlignBottom);
     c.chart->addAxis(c.flowAxis, Qt::AlignLeft);
     c.chart->addAxis(c.burstAxis, Qt::AlignRight);
+    keepChartTextsWhole(*c.chart);
 
     for (int i = 0; i < 3; ++i) {
         c.upper[i] = new QLineSeries;

@@ -106,6 +106,10 @@ LoggerScan::LoggerScan(const std::string& path, const LoggerReadOptions& options
         Piece& piece = pieces[i];
         std::vector<DayMark>& marks = pieceMarks[i];
         std::vector<LoggerReading> readings;
+        // Room for lines of 24 bytes, about a reading's shortest with a flow and a pressure:
+        // most pieces then fill it without growing.
+        if (folds)
+            readings.reserve(piece.text.size() / 24);
         readPiece(
             setup_, piece,
             [&](const LoggerReading& reading, const char* line) {

@@ -146,14 +146,17 @@ StreamedNights readZoneNights(const ZoneLoggerFiles& files, const NightWindow& w
                               bool checkData, bool withProvenance, std::size_t pieceBytes,
                               int blockDays) {
     // Each piece's nights found as it is checked, on the guess that its interval and decimals
-    // are the file's; those of a wrong guess are found again a block at a time. A night's
-    // readings reach at most these days of real time either side of its date.
-    const std::int64_t before = 2 + (window.startMinute > window.endMinute ? 1 : 0);
-    const std::int64_t after = 2;
+    // are the file's; those of a wrong guess are found again a block at a time.
     std::mutex guard;
     std::vector<FoldedNights> folded;
     const PieceFold fold = [&](std::size_t piece, const LoggerData& data, std::int64_t fromDay,
                                std::int64_t toDay) {
+        // The days either side of a night's date that its readings reach, as for a block.
+        const bool shifts = std::any_of(data.readings.begin(), data.readings.end(),
+                                        [](const LoggerReading& r) { return r.clockShift != 0; }) ||
+                            !data.timeZone.empty();
+        const std::int64_t before = 1 + (window.startMinute > window.endMinute ? 1 : 0) + shifts;
+        const std::int64_t after = 1 + (shifts ? 1 : 0);
         FoldedNights mine{piece, fromDay + before, toDay - after, {}};
         if (mine.from >= mine.to)
             return;

@@ -106,6 +106,10 @@ LoggerScan::LoggerScan(const std::string& path, const LoggerReadOptions& options
         Piece& piece = pieces[i];
         std::vector<DayMark>& marks = pieceMarks[i];
         std::vector<LoggerReading> readings;
+        // Room for lines of 24 bytes, about a reading's shortest with a flow and a pressure:
+        // most pieces then fill it without growing.
+        if (folds)
+            readings.reserve(piece.text.size() / 24);
         readPiece(
             setup_, piece,
             [&](const LoggerReading& reading, const char* line) {
@@ -191,14 +195,16 @@ void LoggerScan::foldPiece(std::size_t index, const Piece& piece,
     if (fromDay >= toDay)
         return;
     data.readings = std::move(readings);
-    guesses_[index] = {data.intervalMinutes, data.flowDecimals};
+    const bool shifts = piece.leastShift != 0 || piece.mostShift != 0 || setup_.zoneClock;
+    guesses_[index] = {data.intervalMinutes, data.flowDecimals, shifts};
     fold(index, data, fromDay, toDay);
 }
 
 bool LoggerScan::guessHeld(std::size_t piece) const {
     return piece < guesses_.size() && guesses_[piece].intervalMinutes != 0 &&
            guesses_[piece].intervalMinutes == setup_.head.intervalMinutes &&
-           guesses_[piece].flowDecimals == setup_.head.flowDecimals;
+           guesses_[piece].flowDecimals == setup_.head.flowDecimals &&
+           guesses_[piece].clockShifts == clockShifts_;
 }
 
 LoggerData LoggerScan::whole() const {

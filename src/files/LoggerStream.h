@@ -32,7 +32,8 @@ struct ClockBand {
 };
 
 // Work on a piece's readings done while the file is checked, on the guess that the file's
-// interval and flow decimals are the piece's own: the data with the readings of the days
+// interval and flow decimals are the piece's own, and that its clock shifts from real time
+// where the piece's does (any reading's clockShift): the data with the readings of the days
 // [fromDay, toDay), which the piece wholly holds. Called on the pool's threads; what it finds
 // counts only where LoggerScan::guessHeld says the guess proved right.
 using PieceFold = std::function<void(std::size_t piece, const LoggerData& data,
@@ -90,6 +91,7 @@ private:
     struct Guess {
         int intervalMinutes = 0; // 0: not folded
         int flowDecimals = 0;
+        bool clockShifts = false;
     };
     std::vector<Guess> guesses_; // by piece
     std::unique_ptr<MappedFile> file_;

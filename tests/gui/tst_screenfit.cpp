@@ -33,6 +33,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QChartView>
+#include <QCheckBox>
 #include <QDialog>
 #include <QGraphicsView>
 #include <QGroupBox>
@@ -196,6 +197,13 @@ void verifyNoCaptionClipped(QWidget& window) {
         QVERIFY2(metrics.horizontalAdvance(caption) <= button->width() &&
                      metrics.height() <= button->height(),
                  qPrintable(nameOf(button) + QStringLiteral(": ") + caption));
+    }
+    // A check box as wide as its box and its caption need.
+    for (QCheckBox* box : window.findChildren<QCheckBox*>()) {
+        if (!box->isVisibleTo(&window) || box->text().isEmpty())
+            continue;
+        QVERIFY2(box->width() >= box->sizeHint().width(),
+                 qPrintable(nameOf(box) + QStringLiteral(": ") + box->text()));
     }
 }
 
@@ -401,10 +409,7 @@ private Q_SLOTS:
         verifyEveryControlReachable(*window, window->screen()->availableGeometry());
         verifyNoCaptionClipped(*window);
         // Nor a chart's titles, labels and legend, which Qt elides with "..." where they lack
-        // room: each chart as it shows, on each page of a window with tabs. Still cut today: at
-        // 16 pt the graph's legend and the sensitivity chart's title.
-        if (pointSize && (kind == "graph" || kind == "sensitivity"))
-            return;
+        // room: each chart as it shows, on each page of a window with tabs.
         const auto verifyCharts = [&] {
             for (const QChartView* view : window->findChildren<QChartView*>())
                 if (view->isVisibleTo(window.get()))

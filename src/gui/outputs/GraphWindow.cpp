@@ -4,6 +4,7 @@
 #include "analysis/ChartSummary.h"
 #include "analysis/DailyLeakageSeries.h"
 #include "analysis/GraphAxes.h"
+#include "gui/common/ChartFit.h"
 #include "gui/common/DataCopy.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ErrorGuard.h"
@@ -21,6 +22,7 @@
 #include <QDateTimeAxis>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLegend>
 #include <QLegendMarker>
@@ -28,6 +30,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScatterSeries>
 #include <QScreen>
 #include <QShortcut>
@@ -109,15 +112,17 @@ GraphWindow::GraphWindow(Project& project, Prompts& prompts, QWidget* parent)
     dailyLeakageBox_->setAccessibleDescription(dailyLeakageBox_->toolTip());
 
     auto* strip = new QWidget(this);
-    strip->setFixedHeight(35);
-    auto* buttons = new QHBoxLayout(strip);
-    buttons->setContentsMargins(6, 4, 6, 4);
+    strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    strip_ = new QGridLayout(strip);
+    strip_->setContentsMargins(6, 4, 6, 4);
+    strip_->setVerticalSpacing(2);
+    int column = 0;
     for (QPushButton* button :
          {previousButton_, nextButton_, printButton_, exportPdfButton_, copyDataButton_})
-        buttons->addWidget(button);
-    buttons->addWidget(dailyLeakageBox_);
-    buttons->addStretch(1);
-    buttons->addWidget(closeButton_);
+        strip_->addWidget(button, 0, column++);
+    strip_->addWidget(dailyLeakageBox_, 0, column);
+    strip_->setColumnStretch(column + 1, 1);
+    strip_->addWidget(closeButton_, 0, column + 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -159,6 +164,7 @@ GraphWindow::ChartParts GraphWindow::makeChart() {
     c.chart->addAxis(c.dateAxis, Qt::AlignBottom);
     c.chart->addAxis(c.flowAxis, Qt::AlignLeft);
     c.chart->addAxis(c.burstAxis, Qt::AlignRight);
+    keepChartTextsWhole(*c.chart);
 
     for (int i = 0; i < 3; ++i) {
         c.upper[i] = new QLineSeries;
@@ -286,6 +292,30 @@ void GraphWindow::fillChart(const ChartParts& c, const QString& title,
     c.dateAxis->setTickCount(axes.dateTickCount);
     setAxis(c.flowAxis, axes.flow);
     setAxis(c.burstAxis, axes.bursts);
+}
+
+void GraphWindow::placeStrip(int room) {
+    const QMargins margins = strip_->contentsMargins();
+    int needed = margins.left() + margins.right();
+    for (const QWidget* widget : std::initializer_list<const QWidget*>{
+             previousButton_, nextButton_, printButton_, exportPdfButton_, copyDataButton_,
+             dailyLeakageBox_, closeButton_})
+        needed += widget->sizeHint().width() + strip_->horizontalSpacing();
+    const int row = room < needed ? 1 : 0;
+    int now = 0, column = 0, rows = 0, columns = 0;
+    strip_->getItemPosition(strip_->indexOf(dailyLeakageBox_), &now, &column, &rows, &columns);
+    if (now == row)
+        return;
+    strip_->removeWidget(dailyLeakageBox_);
+    if (row == 0)
+        strip_->addWidget(dailyLeakageBox_, 0, 5);
+    else
+        strip_->addWidget(dailyLeakageBox_, 1, 0, 1, 6);
+}
+
+void GraphWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    placeStrip(width());
 }
 
 void GraphWindow::showEvent(QShowEvent* event) {

@@ -17,6 +17,7 @@ class QCheckBox;
 class QChart;
 class QChartView;
 class QDateTimeAxis;
+class QGridLayout;
 class QLineSeries;
 class QGraphicsSimpleTextItem;
 class QPushButton;
@@ -68,6 +69,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QChartView* chartView_ = nullptr;
@@ -78,6 +80,9 @@ private:
     QPushButton* copyDataButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
     QCheckBox* dailyLeakageBox_ = nullptr;
+    // The buttons in one row, the check box on a row of its own where they don't all fit.
+    QGridLayout* strip_ = nullptr;
+    void placeStrip(int room);
     static ChartParts makeChart();
     static void fillChart(const ChartParts& chart, const QString& title,
                           std::span<const GraphPoint> points, bool dailyLeakage);

@@ -4,6 +4,7 @@
 #include "analysis/ExportTables.h"
 #include "analysis/LoggedSpread.h"
 #include "analysis/SensitivityPrintLayout.h"
+#include "gui/common/ChartFit.h"
 #include "gui/common/DataCopy.h"
 #include "gui/common/DialogHelpers.h"
 #include "gui/common/ElidedLabel.h"
@@ -334,6 +335,7 @@ SensitivityWindow::ChartParts SensitivityWindow::makeChart() {
     left->setLabelFormat(QStringLiteral("%d"));
     c.chart->addAxis(c.bottom, Qt::AlignBottom);
     c.chart->addAxis(left, Qt::AlignLeft);
+    keepChartTextsWhole(*c.chart);
 
     c.series = new QLineSeries;
     c.series->setPen(QPen(Qt::black, 1.5));

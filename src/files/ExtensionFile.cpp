@@ -2,7 +2,6 @@
 
 #include "files/JsonList.h"
 #include "model/ShownText.h"
-#include "model/Workers.h"
 
 #include "model/DateText.h"
 #include "model/Error.h"
@@ -13,7 +12,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <optional>
 #include <set>
@@ -522,16 +520,6 @@ void checkRanges(const ProjectExtension& extension, const std::vector<ReadRow>& 
     }
 }
 
-constexpr std::size_t ItemsPerPart = 1024;
-
-// work(first, last) for each run of ItemsPerPart items, on the pool's threads.
-void eachItemPart(std::size_t items, const std::function<void(std::size_t, std::size_t)>& work) {
-    runEach((items + ItemsPerPart - 1) / ItemsPerPart, availableProcessors(),
-            [&](std::size_t part) {
-                work(part * ItemsPerPart, std::min(items, (part + 1) * ItemsPerPart));
-            });
-}
-
 using Identity = std::pair<std::string_view, std::string_view>;
 
 struct IdentityHash {
@@ -802,89 +790,8 @@ std::string extensionFileBytes(const ProjectExtension& extension,
     return bytes;
 }
 
-namespace {
-
-// Finds the top level's "projectDigest" (the last, should it appear twice, as a parse keeps
-// it) while checking that the whole text is JSON, without building the document: opening
-// asks this of every candidate file before it reads one.
-class DigestFinder : public nlohmann::json_sax<Json> {
-public:
-    bool null() override { return value(); }
-    bool boolean(bool) override { return value(); }
-    bool number_integer(number_integer_t) override { return value(); }
-    bool number_unsigned(number_unsigned_t) override { return value(); }
-    bool number_float(number_float_t, const string_t&) override { return value(); }
-    bool string(string_t& text) override {
-        if (atDigest())
-            digest = std::move(text);
-        return value();
-    }
-    bool binary(binary_t&) override { return value(); }
-    bool start_object(std::size_t) override {
-        topObject = topObject || depth == 0;
-        return open();
-    }
-    bool key(string_t& key) override {
-        if (depth == 1) {
-            digestNext = key == ProjectDigestKey;
-            if (digestNext)
-                digest.clear();
-        }
-        return true;
-    }
-    bool end_object() override { return close(); }
-    bool start_array(std::size_t) override { return open(); }
-    bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;
-    }
-
-    bool topObject = false;
-    std::string digest;
-
-private:
-    bool atDigest() const { return depth == 1 && digestNext; }
-    bool value() {
-        if (depth == 1)
-            digestNext = false;
-        return true;
-    }
-    bool open() {
-        value();
-        ++depth;
-        return true;
-    }
-    bool close() {
-        --depth;
-        return true;
-    }
-
-    std::size_t depth = 0;
-    bool digestNext = false;
-};
-
-} // namespace
-
 std::string recordedProjectDigest(std::string_view bytes) {
-    DigestFinder finder;
-    // The rows, nearly all of a big file, checked on the pool's threads.
-    if (const std::optional<JsonListLayout> layout = topLevelList(bytes, RowsKey)) {
-        std::atomic<bool> unread = false;
-        eachItemPart(layout->items.size(), [&](std::size_t first, std::size_t last) {
-            for (std::size_t k = first; k < last && !unread; ++k)
-                if (!Json::accept(layout->items[k].begin(), layout->items[k].end()))
-                    unread = true;
-        });
-        if (unread)
-            return {};
-        bytes = layout->rest;
-        return Json::sax_parse(bytes.begin(), bytes.end(), &finder) && finder.topObject
-                   ? finder.digest
-                   : std::string();
-    }
-    if (!Json::sax_parse(bytes.begin(), bytes.end(), &finder) || !finder.topObject)
-        return {};
-    return finder.digest;
+    return topLevelText(bytes, ProjectDigestKey, RowsKey);
 }
 
 ExtensionFileContents parseExtensionFile(std::string_view bytes,

@@ -4,6 +4,7 @@
 // their own, each on any thread, and the rest of the text apart.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,5 +26,16 @@ struct JsonListLayout {
 // or brackets that do not pair. That the pieces are JSON is not checked: a piece that does not
 // read means the whole does not either.
 std::optional<JsonListLayout> topLevelList(std::string_view text, std::string_view key);
+
+// The text that the top-level object holds under key (the last, should the key appear twice,
+// as a parse keeps it); empty when it holds none, or no text there, or when the text is not
+// JSON anywhere. The document is not built; the items of the top level's list listKey are
+// checked on the pool's threads.
+std::string topLevelText(std::string_view text, std::string_view key, std::string_view listKey);
+
+// A long list's items worked on in runs: work(first, last) for each run of ItemsPerPart of
+// `items`, on the pool's threads.
+inline constexpr std::size_t ItemsPerPart = 1024;
+void eachItemPart(std::size_t items, const std::function<void(std::size_t, std::size_t)>& work);
 
 } // namespace nivlaro

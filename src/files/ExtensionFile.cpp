@@ -476,8 +476,16 @@ template <typename Values>
 void requireEachWithin(const Values& values, const std::string& place, double lowest,
                        double highest, std::string_view unit) {
     std::size_t index = 0;
-    for (const double value : values)
-        requireWithin(value, place + "[" + std::to_string(index++) + "]", lowest, highest, unit);
+    for (const double value : values) {
+        if (!(value >= lowest && value <= highest)) // the place is spelled out only then
+            requireWithin(value, place + "[" + std::to_string(index) + "]", lowest, highest, unit);
+        ++index;
+    }
+}
+
+template <typename Values> bool allWithin(const Values& values, double lowest, double highest) {
+    return std::all_of(values.begin(), values.end(),
+                       [&](double value) { return value >= lowest && value <= highest; });
 }
 
 void checkRanges(const ProjectExtension& extension, const std::vector<ReadRow>& rows,
@@ -507,11 +515,21 @@ void checkRanges(const ProjectExtension& extension, const std::vector<ReadRow>& 
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const auto& logger = rows[k].data.logger;
-        if (logger)
+        if (logger && !allWithin(logger->hourlyPressures, 0, MostPressure))
             requireEachWithin(logger->hourlyPressures,
                               "rows[" + std::to_string(k) + "].logger.hourlyPressures", 0,
                               MostPressure, "m");
     }
+}
+
+constexpr std::size_t ItemsPerPart = 1024;
+
+// work(first, last) for each run of ItemsPerPart items, on the pool's threads.
+void eachItemPart(std::size_t items, const std::function<void(std::size_t, std::size_t)>& work) {
+    runEach((items + ItemsPerPart - 1) / ItemsPerPart, availableProcessors(),
+            [&](std::size_t part) {
+                work(part * ItemsPerPart, std::min(items, (part + 1) * ItemsPerPart));
+            });
 }
 
 using Identity = std::pair<std::string_view, std::string_view>;
@@ -538,14 +556,25 @@ void applyRows(std::vector<ReadRow>& rows, const std::vector<RowIdentity>& rowId
     for (ReadRow& row : rows)
         if (!row.data.empty())
             byIdentity[{row.identity.reference, row.identity.date}].saved.push_back(&row);
-    for (std::size_t index = 0; index < rowIdentities.size(); ++index) {
-        const auto found =
-            byIdentity.find({rowIdentities[index].reference, rowIdentities[index].date});
-        if (found != byIdentity.end())
-            found->second.zones.push_back(index);
-    }
+    // The zones looked up on the pool's threads, a run each, and taken in order.
+    std::vector<std::vector<std::pair<std::size_t, IdentityRows*>>> found(
+        rowIdentities.size() / ItemsPerPart + 1);
+    eachItemPart(rowIdentities.size(), [&](std::size_t first, std::size_t last) {
+        auto& inPart = found[first / ItemsPerPart];
+        for (std::size_t index = first; index < last; ++index) {
+            const auto at =
+                byIdentity.find({rowIdentities[index].reference, rowIdentities[index].date});
+            if (at != byIdentity.end())
+                inPart.emplace_back(index, &at->second);
+        }
+    });
+    for (const auto& inPart : found)
+        for (const auto& [index, identityRows] : inPart)
+            identityRows->zones.push_back(index);
     contents.rowsWithData = 0;
     ProjectExtension& extension = contents.extension;
+    if (!byIdentity.empty()) // the rows grow to the last zone with data, moved but once
+        extension.rows.reserve(rowIdentities.size());
     const auto apply = [&](ReadRow& row, std::size_t zone) {
         if (extension.rows.size() <= zone)
             extension.rows.resize(zone + 1);
@@ -553,12 +582,12 @@ void applyRows(std::vector<ReadRow>& rows, const std::vector<RowIdentity>& rowId
     };
     // Each identity's rows go to zones of that identity alone, so the order of the
     // identities does not matter.
-    for (auto& [identity, found] : byIdentity) {
-        std::vector<ReadRow*>& savedRows = found.saved;
+    for (auto& [identity, rowsOf] : byIdentity) {
+        std::vector<ReadRow*>& savedRows = rowsOf.saved;
         contents.rowsWithData += savedRows.size();
         std::sort(savedRows.begin(), savedRows.end(),
                   [](const ReadRow* a, const ReadRow* b) { return a->index < b->index; });
-        std::vector<std::size_t>& free = found.zones;
+        std::vector<std::size_t>& free = rowsOf.zones;
         if (free.size() == savedRows.size()) {
             for (std::size_t k = 0; k < free.size(); ++k)
                 apply(*savedRows[k], free[k]);
@@ -590,16 +619,6 @@ std::string placeOf(std::string_view bytes, std::size_t offset) {
     const std::size_t column =
         lineStart == std::string_view::npos ? offset : offset - lineStart - 1;
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-constexpr std::size_t ItemsPerPart = 1024;
-
-// work(first, last) for each run of ItemsPerPart items, on the pool's threads.
-void eachItemPart(std::size_t items, const std::function<void(std::size_t, std::size_t)>& work) {
-    runEach((items + ItemsPerPart - 1) / ItemsPerPart, availableProcessors(),
-            [&](std::size_t part) {
-                work(part * ItemsPerPart, std::min(items, (part + 1) * ItemsPerPart));
-            });
 }
 
 // A big file's rows read on the pool's threads, each item as the whole text's parse reads

@@ -161,11 +161,12 @@ std::vector<std::string> openExtension(ProjectExtension& extension,
     const bool extensionReadable =
         hasExtension && fs::status(names.extension, error).type() != fs::file_type::not_found;
     std::vector<Candidate> candidates;
-    std::optional<std::string> extensionBytes;
+    candidates.reserve(3);
+    const std::string* extensionBytes = nullptr; // the first candidate's, not copied
     if (extensionReadable) {
         try {
-            extensionBytes = readWholeFile(names.extension);
-            candidates.push_back({names.extension, *extensionBytes});
+            candidates.push_back({names.extension, readWholeFile(names.extension)});
+            extensionBytes = &candidates.front().bytes;
         } catch (const FileError& unreadable) {
             return {std::string(unreadable.what()) +
                     " The project opens without its extension data."};

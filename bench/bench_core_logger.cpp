@@ -58,14 +58,17 @@ std::string readingsFile(int days) {
     return file.string();
 }
 
-// A year of stamps without readings: the most lines, and readings, for the bytes.
-std::string bareStampsFile() {
-    const fs::path file = Folder() / "stamps.csv";
+// A year of stamps without readings: the most lines, and readings, for the bytes. Backwards in
+// time, the file can't be read day by day and is read whole.
+std::string bareStampsFile(bool backwards) {
+    const fs::path file = Folder() / (backwards ? "stamps-backwards.csv" : "stamps.csv");
     if (fs::exists(file))
         return file.string();
     std::ofstream out(file, std::ios::binary);
     out << "Time,Flow (l/s)\n";
-    for (int minute = 0; minute < 365 * 1440; ++minute) {
+    constexpr int Minutes = 365 * 1440;
+    for (int line = 0; line < Minutes; ++line) {
+        const int minute = backwards ? Minutes - 1 - line : line;
         const std::int64_t day = test::clockAt(2023, 1, 1) / 86400 + minute / 1440;
         const date::year_month_day ymd{date::sys_days(date::days(day))};
         char stamp[32];
@@ -161,9 +164,10 @@ BENCHMARK(BM_LoggerAgainstWc)
     ->Iterations(11)
     ->Unit(benchmark::kMillisecond);
 
-// Peak memory of `nights` on the bare stamp lines and a small file, beside the file's size.
+// Peak memory of `nights` on the bare stamp lines (arg 1: backwards in time) and a small file,
+// beside the file's size.
 void BM_PeakOnBareStamps(benchmark::State& state) {
-    const std::string file = bareStampsFile();
+    const std::string file = bareStampsFile(state.range(0) == 1);
     const std::string small = (Folder() / "small.csv").string();
     std::ofstream(small) << "Time,Flow (l/s)\n01/01/2023 00:00,1.0\n01/01/2023 00:01,1.0\n";
     double peak = 0.0;
@@ -178,7 +182,7 @@ void BM_PeakOnBareStamps(benchmark::State& state) {
     state.counters["peak_to_file"] = peak / megabytes; // goal < 3
     state.counters["small_file_peak_MiB"] = floor;     // the process without a file to speak of
 }
-BENCHMARK(BM_PeakOnBareStamps)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakOnBareStamps)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

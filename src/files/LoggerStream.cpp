@@ -106,10 +106,10 @@ LoggerScan::LoggerScan(const std::string& path, const LoggerReadOptions& options
         Piece& piece = pieces[i];
         std::vector<DayMark>& marks = pieceMarks[i];
         std::vector<LoggerReading> readings;
-        // Room for lines of 24 bytes, about a reading's shortest with a flow and a pressure:
-        // most pieces then fill it without growing.
+        // Room for every line that may hold a reading, made once: growing would hold the old
+        // room and the new together, which on short lines outweighs the piece itself.
         if (folds)
-            readings.reserve(piece.text.size() / 24);
+            readings.reserve(countReadingLines(piece.text, lineEnd));
         readPiece(
             setup_, piece,
             [&](const LoggerReading& reading, const char* line) {
@@ -117,17 +117,18 @@ LoggerScan::LoggerScan(const std::string& path, const LoggerReadOptions& options
                 if (marks.empty() || marks.back().day != day)
                     marks.push_back({day, static_cast<std::size_t>(line - body.data()),
                                      reading.line - std::size_t{1}});
-                if (folds)
+                // A piece out of time order is never folded: nothing of it is held.
+                if (folds && piece.inOrder)
                     readings.push_back(reading);
             },
             doNothing);
-        if (folds)
-            foldPiece(i, piece, readings, *fold);
         // Tiny pieces (in tests) would each give back the same pages.
         if (piece.text.size() >= pieceBytes && pieceBytes >= (std::size_t{64} << 10)) {
             const auto from = static_cast<std::size_t>(piece.text.data() - bytes.data());
             file_->release(from, from + piece.text.size());
         }
+        if (folds)
+            foldPiece(i, piece, readings, *fold);
     });
 
     // The pieces in file order, their lines numbered in the file: the first error as a

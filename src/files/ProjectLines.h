@@ -17,6 +17,10 @@
 #include <string>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace nivlaro::projectlines {
 
 constexpr std::string_view ConstantsHeader = "[Zone Constants]";
@@ -123,18 +127,31 @@ private:
             return (x - Ones) & ~x & Highs;
         };
         const char* data = window_.data();
-        for (std::size_t at = position_; at + 8 <= window_.size(); at += 8) {
+        const auto plainEnd = [&](std::size_t end) {
+            const std::size_t next = data[end] == '\n' ? end + 1 : end + 2;
+            return next < window_.size() && data[next - 1] == '\n' ? end : std::string_view::npos;
+        };
+        std::size_t at = position_;
+#ifdef __SSE2__
+        // Sixteen bytes at a time first: most lines end within the first two loads.
+        const __m128i crs = _mm_set1_epi8('\r');
+        const __m128i lfs = _mm_set1_epi8('\n');
+        for (; at + 16 <= window_.size(); at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            const auto found = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, crs), _mm_cmpeq_epi8(bytes, lfs))));
+            if (found != 0)
+                return plainEnd(at + static_cast<std::size_t>(std::countr_zero(found)));
+        }
+#endif
+        for (; at + 8 <= window_.size(); at += 8) {
             std::uint64_t word;
             std::memcpy(&word, data + at, 8);
             const std::uint64_t found = holds(word, '\r') | holds(word, '\n');
             if (found == 0)
                 continue;
             // The lowest flagged byte is a true match: borrows only run upwards.
-            const std::size_t end = at + static_cast<std::size_t>(std::countr_zero(found) / 8);
-            const std::size_t next = data[end] == '\n' ? end + 1 : end + 2;
-            if (next < window_.size() && data[next - 1] == '\n')
-                return end;
-            return std::string_view::npos;
+            return plainEnd(at + static_cast<std::size_t>(std::countr_zero(found) / 8));
         }
         return std::string_view::npos;
     }

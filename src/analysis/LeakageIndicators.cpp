@@ -177,12 +177,15 @@ std::array<std::string, IndicatorColumns> indicatorCells(const RowIndicators& ro
 }
 
 void appendIndicatorCells(std::string& out, const RowIndicators& row) {
-    char number[RealTextCapacity];
+    // Gathered first and appended at once, as the zone's own cells are.
+    char cells[std::size(IndicatorCells) * (RealTextCapacity + 1)];
+    char* end = cells;
     for (const IndicatorCell& cell : IndicatorCells) {
-        out += '\t';
+        *end++ = '\t';
         if (const std::optional<double>& value = row.*cell.figure)
-            out.append(number, realToText(cell.decimals, *value, number));
+            end += realToText(cell.decimals, *value, end);
     }
+    out.append(cells, end);
 }
 
 const std::array<std::array<const char*, IndicatorColumns>, 2> IndicatorColumnHeadingRows = {{

@@ -91,10 +91,14 @@ std::array<std::string, ZoneTableColumns> zoneRowCells(const ZoneRecord& zone) {
 // to the list must be added here too.
 void appendZoneRow(std::string& out, const ZoneRecord& zone) {
     static_assert(ZoneColumnCount == 9, "appendZoneRow writes every column");
-    char number[RealTextCapacity];
+    // The figures' cells are gathered first and appended at once, which a table of a
+    // million rows feels.
+    constexpr std::size_t Figures = 7;
+    char cells[Figures * (RealTextCapacity + 1)];
+    char* end = cells;
     const auto real = [&](int decimals, double value) {
-        out += '\t';
-        out.append(number, realToText(decimals, value, number));
+        *end++ = '\t';
+        end += realToText(decimals, value, end);
     };
     appendPrintableName(out, zone.reference);
     out += '\t';
@@ -106,6 +110,7 @@ void appendZoneRow(std::string& out, const ZoneRecord& zone) {
     real(2, zone.expectedNightFlow);
     real(2, zone.excessNightFlow);
     real(1, zone.equivalentBursts);
+    out.append(cells, end);
 }
 
 std::string calculationFailedText(const std::string& message) {

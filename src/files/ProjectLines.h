@@ -187,7 +187,7 @@ private:
 class Values {
 public:
     std::string_view of(std::string_view line) {
-        const std::size_t equals = line.find('=');
+        const std::size_t equals = firstEquals(line);
         if (equals != std::string_view::npos && equals + 1 < line.size() &&
             static_cast<unsigned char>(line[equals + 1]) < 0x80)
             return line.substr(equals + 2);
@@ -196,6 +196,27 @@ public:
     }
 
 private:
+    // line.find('='), inline for the short lines of a project: a library call costs more
+    // than the search.
+    static std::size_t firstEquals(std::string_view line) {
+        std::size_t at = 0;
+#ifdef __SSE2__
+        const __m128i equals = _mm_set1_epi8('=');
+        for (; at + 16 <= line.size(); at += 16) {
+            const __m128i bytes =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+            const auto found =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, equals)));
+            if (found != 0)
+                return at + static_cast<std::size_t>(std::countr_zero(found));
+        }
+#endif
+        for (; at < line.size(); ++at)
+            if (line[at] == '=')
+                return at;
+        return std::string_view::npos;
+    }
+
     std::string value_;
 };
 

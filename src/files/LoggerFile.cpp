@@ -514,12 +514,7 @@ LoggerData readLoggerFile(const std::string& path, const LoggerReadOptions& opti
         mapped.release(from, to);
     };
     LoggerData data;
-    try {
-        data = readLoggerText(mapped.bytes(), path, mappedOptions);
-    } catch (...) {
-        mapped.checkUnchanged();
-        throw;
-    }
+    guardedRead(mapped, [&] { data = readLoggerText(mapped.bytes(), path, mappedOptions); });
     mapped.checkUnchanged();
     return data;
 }

@@ -24,17 +24,6 @@ std::int64_t dayOf(std::int64_t realTime) {
     return realTime / SecondsPerDay - (realTime % SecondsPerDay < 0 ? 1 : 0);
 }
 
-// Runs work, and should it fail, says first whether the file lost bytes meanwhile: its
-// vanished pages read as zeros, which make any error.
-template <typename Work> void guarded(const MappedFile& file, Work&& work) {
-    try {
-        work();
-    } catch (...) {
-        file.checkUnchanged();
-        throw;
-    }
-}
-
 void doNothing(const char*) {}
 
 // A regular file mapped; a pipe or a terminal read to its end; anything else refused with the
@@ -74,7 +63,7 @@ LoggerScan::LoggerScan(const std::string& path, const LoggerReadOptions& options
                        std::size_t pieceBytes, const PieceFold* fold) {
     file_ = openMapped(path);
     const std::string_view bytes = file_->bytes();
-    guarded(*file_, [&] { setup_ = setUpLogger(bytes, path, options); });
+    guardedRead(*file_, [&] { setup_ = setUpLogger(bytes, path, options); });
     const std::string_view body = setup_.body;
     const char lineEnd = setup_.lineEnd;
     const std::size_t headerLines = setup_.head.layout.headerLine;
@@ -169,7 +158,7 @@ LoggerScan::LoggerScan(const std::string& path, const LoggerReadOptions& options
             }
         linesBefore += piece.lines;
     }
-    guarded(*file_, [&] { settleInterval(setup_, read, setup_.head); });
+    guardedRead(*file_, [&] { settleInterval(setup_, read, setup_.head); });
     volumeDecimals_ = read.volumeDecimals;
     clockShifts_ = read.leastShift != 0 || read.mostShift != 0 || setup_.zoneClock.has_value();
     shiftSpread_ = std::int64_t{read.mostShift} - read.leastShift;
@@ -212,7 +201,7 @@ LoggerData LoggerScan::whole() const {
     LoggerData data;
     LoggerReadOptions options = setup_.options;
     options.releaseText = [this](std::size_t from, std::size_t to) { file_->release(from, to); };
-    guarded(*file_, [&] { data = readLoggerText(file_->bytes(), setup_.fileName, options); });
+    guardedRead(*file_, [&] { data = readLoggerText(file_->bytes(), setup_.fileName, options); });
     return data;
 }
 
@@ -255,7 +244,7 @@ std::vector<LoggerReading> LoggerScan::readDays(std::int64_t fromDay, std::int64
     piece.linesBefore = marks_[first].linesBefore;
     const bool passesOver =
         band && !band->wholeDay() && !setup_.zoneClock && setup_.head.layout.timeColumn == 0;
-    guarded(*file_, [&] {
+    guardedRead(*file_, [&] {
         if (passesOver) {
             readBand(piece, *band,
                      [&](const LoggerReading& reading) { readings.push_back(reading); });

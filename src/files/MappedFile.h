@@ -44,4 +44,15 @@ private:
     std::string held_;
 };
 
+// Runs work that reads the file, and should it fail, raises first the file's own error if it
+// lost bytes meanwhile: its vanished pages read as zeros, which make any error.
+template <typename Work> void guardedRead(const MappedFile& file, Work&& work) {
+    try {
+        work();
+    } catch (...) {
+        file.checkUnchanged();
+        throw;
+    }
+}
+
 } // namespace nivlaro

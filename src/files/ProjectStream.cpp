@@ -108,24 +108,8 @@ ZoneRecord& ZoneList::emplace_back() {
         ++size_;
         return records_.emplace_back();
     }
-    // Emptied in place: a fresh record moved over it costs more than reading the zone.
-    static_assert(sizeof(ZoneRecord) == 192, "a new field of ZoneRecord is emptied here too");
     ZoneRecord& zone = records_[size_++];
-    zone.mainsLength = 0.0;
-    zone.connections = 0;
-    zone.properties = 0;
-    zone.population = 0;
-    zone.reference.clear();
-    zone.measureDate.clear();
-    zone.averageZoneNightPressure = 0.0;
-    zone.measuredMinimumNightFlow = 0.0;
-    zone.backgroundLosses = 0.0;
-    zone.normalNightUse = 0.0;
-    zone.expectedNightFlow = 0.0;
-    zone.excessNightFlow = 0.0;
-    zone.equivalentBursts = 0.0;
-    zone.unmeteredUsers.clear();
-    zone.meteredUsers.clear();
+    zone.clear();
     return zone;
 }
 

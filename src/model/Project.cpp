@@ -15,6 +15,26 @@
 
 namespace nivlaro {
 
+static_assert(sizeof(ZoneRecord) == 192, "a new field of ZoneRecord is cleared in clear() too");
+
+void ZoneRecord::clear() {
+    mainsLength = 0.0;
+    connections = 0;
+    properties = 0;
+    population = 0;
+    reference.clear();
+    measureDate.clear();
+    averageZoneNightPressure = 0.0;
+    measuredMinimumNightFlow = 0.0;
+    backgroundLosses = 0.0;
+    normalNightUse = 0.0;
+    expectedNightFlow = 0.0;
+    excessNightFlow = 0.0;
+    equivalentBursts = 0.0;
+    unmeteredUsers.clear();
+    meteredUsers.clear();
+}
+
 namespace {
 ZoneRecord blankZone() {
     ZoneRecord zone;

@@ -39,6 +39,10 @@ struct ZoneRecord {
     double equivalentBursts = 0.0;
     std::vector<UnmeteredUser> unmeteredUsers;
     std::vector<MeteredUser> meteredUsers;
+
+    // Back to a new record's values, keeping the room its texts and lists have: a record reused
+    // zone after zone costs less than a fresh one moved over it.
+    void clear();
 };
 
 struct ZoneConstants {
